@@ -1,0 +1,47 @@
+// Vector and matrix types shared by the whole library.
+//
+// Fixed-size 3-vectors and 3x3 matrices are std::array values; m[i][j] is
+// row i, column j (0-based in code). General matrices are column-major
+// (element (i, j) follows element (i-1, j)), as the binary formats and the
+// numerical routines store them, with 0-based (row, column) access. Where an
+// operation reports a position to its caller (an index, a rank, a row), that
+// number counts from 1.
+#pragma once
+
+#include <array>
+#include <complex>
+#include <cstddef>
+#include <vector>
+
+namespace TNVL_Math {
+
+using Vec3 = std::array<float, 3>;
+using Vec3d = std::array<double, 3>;
+using Vec3i = std::array<int, 3>;
+using Mat3 = std::array<std::array<float, 3>, 3>;
+using Mat3d = std::array<std::array<double, 3>, 3>;
+using Mat3i = std::array<std::array<int, 3>, 3>;
+
+// A dense rows x cols matrix stored column by column.
+template <typename T>
+class Matrix {
+ public:
+  Matrix() = default;
+  Matrix(int rows, int cols, T value = T{})
+      : rows_(rows), cols_(cols), data_(static_cast<std::size_t>(rows) * cols, value) {}
+
+  int rows() const { return rows_; }
+  int cols() const { return cols_; }
+  T& operator()(int i, int j) { return data_[static_cast<std::size_t>(j) * rows_ + i]; }
+  const T& operator()(int i, int j) const { return data_[static_cast<std::size_t>(j) * rows_ + i]; }
+  T* data() { return data_.data(); }
+  const T* data() const { return data_.data(); }
+  bool operator==(const Matrix&) const = default;
+
+ private:
+  int rows_ = 0;
+  int cols_ = 0;
+  std::vector<T> data_;
+};
+
+}  // namespace TNVL_Math

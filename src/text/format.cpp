@@ -1,0 +1,458 @@
+#include "text/format.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <system_error>
+
+namespace TNVL_Format {
+
+namespace {
+
+std::string stars(int w) { return std::string(w > 0 ? w : 0, '*'); }
+
+// Right-adjusts a finished field text in w places, or asterisks when it is
+// longer than w. w = 0 keeps the text as it is.
+std::string place(std::string text, int w) {
+  if (w <= 0) return text;
+  if (static_cast<int>(text.size()) > w) return stars(w);
+  return std::string(w - text.size(), ' ') + text;
+}
+
+// Drops the optional leading zero of "0.xxx" / "-0.xxx" when the text does
+// not fit in w places.
+void drop_leading_zero_to_fit(std::string& text, int w) {
+  if (w <= 0 || static_cast<int>(text.size()) <= w) return;
+  std::size_t z = (!text.empty() && text[0] == '-') ? 1 : 0;
+  if (text.size() > z + 1 && text[z] == '0' && text[z + 1] == '.') text.erase(z, 1);
+}
+
+// NaN and infinities in a field of width w.
+std::string non_finite(double value, int w) {
+  if (std::isnan(value)) return w > 0 && w < 3 ? stars(w) : place("NaN", w);
+  std::string sign = value < 0 ? "-" : "";
+  if (w <= 0) return sign + "Infinity";
+  if (w >= static_cast<int>(sign.size()) + 8) return place(sign + "Infinity", w);
+  if (w >= static_cast<int>(sign.size()) + 3) return place(sign + "Inf", w);
+  return stars(w);
+}
+
+// The decimal digits of x (finite, non-negative) in scientific form with
+// `precision` digits after the first: the significant digits without the
+// point, and the decimal exponent of the first digit.
+void scientific_digits(double x, int precision, std::string& digits, int& exponent) {
+  char buf[64];
+  auto res = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific, precision);
+  std::string_view s(buf, res.ptr - buf);
+  std::size_t e = s.find('e');
+  digits.clear();
+  for (char c : s.substr(0, e))
+    if (c != '.') digits.push_back(c);
+  exponent = 0;
+  std::from_chars(s.data() + e + 1 + (s[e + 1] == '+'), s.data() + s.size(), exponent);
+}
+
+// List-directed text from the shortest scientific text of a value.
+std::string list_text(std::string_view sci) {
+  // sci is "[-]d[.ddd]e[+-]xx" as to_chars writes it.
+  std::string sign;
+  if (!sci.empty() && sci[0] == '-') {
+    sign = "-";
+    sci.remove_prefix(1);
+  }
+  std::size_t e = sci.find('e');
+  std::string digits;
+  for (char c : sci.substr(0, e))
+    if (c != '.') digits.push_back(c);
+  int exponent = 0;
+  std::from_chars(sci.data() + e + 1 + (sci[e + 1] == '+'), sci.data() + sci.size(), exponent);
+  if (digits == "0") return sign + "0.0";
+  if (exponent >= -3 && exponent < 8) {
+    std::string out;
+    if (exponent >= 0) {
+      std::string whole = digits.substr(0, std::min<std::size_t>(digits.size(), exponent + 1));
+      whole.append(exponent + 1 - whole.size(), '0');
+      std::string frac = digits.size() > static_cast<std::size_t>(exponent + 1)
+                             ? digits.substr(exponent + 1)
+                             : "0";
+      out = whole + "." + frac;
+    } else {
+      out = "0." + std::string(-exponent - 1, '0') + digits;
+    }
+    return sign + out;
+  }
+  std::string mant = digits.substr(0, 1) + "." + (digits.size() > 1 ? digits.substr(1) : "0");
+  std::string ex = std::to_string(std::abs(exponent));
+  if (ex.size() < 2) ex.insert(0, "0");
+  return sign + mant + "E" + (exponent < 0 ? "-" : "+") + ex;
+}
+
+// A real number in Fortran input form, without blanks: [sign] digits with an
+// optional point [exponent], the exponent as E/D/Q (either case) with an
+// optional sign, or a bare sign. Without a point, the last d digits are
+// decimals. Also "Inf", "Infinity" and "NaN" (any case, Inf signed).
+template <typename Real>
+bool parse_real(std::string_view s, int d, Real& value) {
+  std::size_t i = 0;
+  std::string norm;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
+    if (s[i] == '-') norm.push_back('-');
+    ++i;
+  }
+  {
+    std::string rest;
+    for (char c : s.substr(i)) rest.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+    if (rest == "inf" || rest == "infinity") {
+      value = norm.empty() ? std::numeric_limits<Real>::infinity() : -std::numeric_limits<Real>::infinity();
+      return true;
+    }
+    if (rest == "nan" && norm.empty()) {
+      value = std::numeric_limits<Real>::quiet_NaN();
+      return true;
+    }
+  }
+  std::string mant;
+  bool point = false;
+  int ndigits = 0;
+  for (; i < s.size(); ++i) {
+    char c = s[i];
+    if (c >= '0' && c <= '9') {
+      mant.push_back(c);
+      ++ndigits;
+    } else if (c == '.' && !point) {
+      mant.push_back(c);
+      point = true;
+    } else {
+      break;
+    }
+  }
+  if (ndigits == 0) return false;
+  long long exponent = 0;
+  if (i < s.size()) {
+    char c = static_cast<char>(std::tolower(static_cast<unsigned char>(s[i])));
+    if (c == 'e' || c == 'd' || c == 'q') ++i;
+    else if (c != '+' && c != '-') return false;
+    bool neg = false;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
+      neg = s[i] == '-';
+      ++i;
+    }
+    if (i >= s.size()) return false;
+    for (; i < s.size(); ++i) {
+      if (s[i] < '0' || s[i] > '9') return false;
+      if (exponent < 100000) exponent = exponent * 10 + (s[i] - '0');
+    }
+    if (neg) exponent = -exponent;
+  }
+  if (!point && d > 0) exponent -= d;
+  norm += mant;
+  norm += 'e';
+  norm += std::to_string(exponent);
+  Real v{};
+  auto res = std::from_chars(norm.data(), norm.data() + norm.size(), v);
+  if (res.ec == std::errc::result_out_of_range) {
+    // Underflow reads as a signed zero; overflow is not a value of the type.
+    if (exponent < 0) {
+      value = norm[0] == '-' ? -Real(0) : Real(0);
+      return true;
+    }
+    return false;
+  }
+  if (res.ec != std::errc() || res.ptr != norm.data() + norm.size()) return false;
+  value = v;
+  return true;
+}
+
+bool parse_integer(std::string_view s, long long& value) {
+  std::size_t i = 0;
+  bool neg = false;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
+    neg = s[i] == '-';
+    ++i;
+  }
+  if (i >= s.size()) return false;
+  unsigned long long mag = 0;
+  const unsigned long long limit = neg ? 9223372036854775808ULL : 9223372036854775807ULL;
+  for (; i < s.size(); ++i) {
+    if (s[i] < '0' || s[i] > '9') return false;
+    unsigned digit = s[i] - '0';
+    if (mag > (limit - digit) / 10) return false;
+    mag = mag * 10 + digit;
+  }
+  value = neg ? static_cast<long long>(0 - mag) : static_cast<long long>(mag);
+  return true;
+}
+
+std::string without_blanks(std::string_view field) {
+  std::string out;
+  for (char c : field)
+    if (c != ' ') out.push_back(c);
+  return out;
+}
+
+bool is_separator(char c) { return c == ' ' || c == ',' || c == '/'; }
+
+}  // namespace
+
+// ---- field writers ---------------------------------------------------------
+
+std::string I(long long value, int w, int m) {
+  unsigned long long mag = value < 0 ? 0ULL - static_cast<unsigned long long>(value)
+                                     : static_cast<unsigned long long>(value);
+  std::string digits = std::to_string(mag);
+  if (m > 0 && static_cast<int>(digits.size()) < m) digits.insert(0, m - digits.size(), '0');
+  return place(value < 0 ? "-" + digits : digits, w);
+}
+
+std::string F(double value, int w, int d) {
+  if (!std::isfinite(value)) return non_finite(value, w);
+  if (d < 0) d = 0;
+  std::string buf(330 + d, '\0');
+  auto res = std::to_chars(buf.data(), buf.data() + buf.size(), value, std::chars_format::fixed, d);
+  std::string text(buf.data(), res.ptr);
+  if (d == 0) text.push_back('.');
+  drop_leading_zero_to_fit(text, w);
+  return place(std::move(text), w);
+}
+
+std::string E(double value, int w, int d) {
+  if (!std::isfinite(value)) return non_finite(value, w);
+  if (d < 1) return stars(w);
+  std::string digits;
+  int exponent = 0;
+  if (value == 0.0) {
+    digits.assign(d, '0');
+  } else {
+    scientific_digits(std::fabs(value), d - 1, digits, exponent);
+    exponent += 1;  // 0.d1d2... form
+  }
+  std::string ex = std::to_string(std::abs(exponent));
+  std::string exp_text;
+  if (ex.size() <= 2) {
+    exp_text = std::string("E") + (exponent < 0 ? "-" : "+") + (ex.size() < 2 ? "0" + ex : ex);
+  } else if (ex.size() == 3) {
+    exp_text = (exponent < 0 ? "-" : "+") + ex;
+  } else {
+    return stars(w);
+  }
+  std::string text = std::string(std::signbit(value) ? "-" : "") + "0." + digits + exp_text;
+  drop_leading_zero_to_fit(text, w);
+  return place(std::move(text), w);
+}
+
+std::string A(std::string_view text, int w) {
+  if (w <= 0) return std::string(text);
+  if (static_cast<int>(text.size()) >= w) return std::string(text.substr(0, w));
+  return std::string(w - text.size(), ' ') + std::string(text);
+}
+
+std::string X(int n) { return std::string(n > 0 ? n : 0, ' '); }
+
+std::string List_Real(float value) {
+  if (!std::isfinite(value)) return non_finite(value, 0);
+  char buf[64];
+  auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
+  return list_text(std::string_view(buf, res.ptr - buf));
+}
+
+std::string List_Real(double value) {
+  if (!std::isfinite(value)) return non_finite(value, 0);
+  char buf[64];
+  auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
+  return list_text(std::string_view(buf, res.ptr - buf));
+}
+
+// ---- records ---------------------------------------------------------------
+
+Record& Record::T(int column) {
+  pos_ = column > 1 ? column - 1 : 0;
+  return *this;
+}
+
+Record& Record::TR(int n) {
+  if (n > 0) pos_ += n;
+  return *this;
+}
+
+Record& Record::TL(int n) {
+  if (n > 0) pos_ = pos_ > n ? pos_ - n : 0;
+  return *this;
+}
+
+Record& Record::put(std::string_view text) {
+  std::size_t end = pos_ + text.size();
+  if (text_.size() < end) text_.resize(end, ' ');
+  text_.replace(pos_, text.size(), text);
+  pos_ = static_cast<int>(end);
+  return *this;
+}
+
+// ---- formatted input -------------------------------------------------------
+
+bool Read_I(std::string_view field, long long& value) {
+  std::string s = without_blanks(field);
+  if (s.empty()) {
+    value = 0;
+    return true;
+  }
+  return parse_integer(s, value);
+}
+
+bool Read_I(std::string_view field, int& value) {
+  long long v = 0;
+  if (!Read_I(field, v) || v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
+    return false;
+  value = static_cast<int>(v);
+  return true;
+}
+
+bool Read_F(std::string_view field, int d, double& value) {
+  std::string s = without_blanks(field);
+  if (s.empty()) {
+    value = 0.0;
+    return true;
+  }
+  return parse_real(s, d, value);
+}
+
+bool Read_F(std::string_view field, int d, float& value) {
+  std::string s = without_blanks(field);
+  if (s.empty()) {
+    value = 0.0f;
+    return true;
+  }
+  return parse_real(s, d, value);
+}
+
+// ---- list-directed input ---------------------------------------------------
+
+List_Reader::Slot List_Reader::peek() const {
+  Slot s{Status::End, {}, pos_, repeat_left_, repeat_item_, ended_};
+  if (s.repeat_left > 0) {
+    --s.repeat_left;
+    s.item = s.repeat_item;
+    s.status = s.item.empty() ? Status::Null : Status::Ok;
+    return s;
+  }
+  if (s.ended) return s;
+  std::size_t p = pos_;
+  while (p < text_.size() && text_[p] == ' ') ++p;
+  s.pos = p;
+  if (p >= text_.size()) return s;
+  char c = text_[p];
+  if (c == '/') {
+    s.ended = true;
+    return s;
+  }
+  if (c == ',') {  // a comma where a value should stand: a null value
+    s.status = Status::Null;
+    s.pos = p + 1;
+    return s;
+  }
+  std::size_t end = p;
+  if (c == '\'' || c == '"') {
+    ++end;
+    while (end < text_.size()) {
+      if (text_[end] == c && !(end + 1 < text_.size() && text_[end + 1] == c)) {
+        ++end;
+        break;
+      }
+      end += text_[end] == c ? 2 : 1;
+    }
+  } else {
+    while (end < text_.size() && !is_separator(text_[end])) ++end;
+  }
+  s.item = text_.substr(p, end - p);
+  s.status = Status::Ok;
+  // r*c and r*: a positive repeat count of digits before a star.
+  std::size_t star = s.item.find('*');
+  long long r = 0;
+  if (c != '\'' && c != '"' && star != std::string_view::npos && star > 0 && c >= '0' &&
+      c <= '9' && parse_integer(s.item.substr(0, star), r) && r > 0) {
+    s.repeat_item = s.item.substr(star + 1);
+    s.repeat_left = static_cast<int>(std::min<long long>(r, std::numeric_limits<int>::max())) - 1;
+    s.item = s.repeat_item;
+    s.status = s.item.empty() ? Status::Null : Status::Ok;
+  }
+  // The separator after a value: blanks and at most one comma.
+  while (end < text_.size() && text_[end] == ' ') ++end;
+  if (end < text_.size() && text_[end] == ',') ++end;
+  s.pos = end;
+  return s;
+}
+
+void List_Reader::commit(const Slot& slot) {
+  pos_ = slot.pos;
+  repeat_left_ = slot.repeat_left;
+  repeat_item_ = slot.repeat_item;
+  ended_ = slot.ended;
+}
+
+template <typename T, typename Convert>
+List_Reader::Status List_Reader::take(T& value, Convert convert) {
+  Slot s = peek();
+  if (s.status == Status::Ok) {
+    T v{};
+    if (!convert(s.item, v)) return Status::Error;
+    value = v;
+  }
+  commit(s);
+  return s.status;
+}
+
+List_Reader::Status List_Reader::next(long long& value) {
+  return take(value, [](std::string_view item, long long& v) { return parse_integer(item, v); });
+}
+
+List_Reader::Status List_Reader::next(int& value) {
+  return take(value, [](std::string_view item, int& v) {
+    long long w = 0;
+    if (!parse_integer(item, w) || w < std::numeric_limits<int>::min() ||
+        w > std::numeric_limits<int>::max())
+      return false;
+    v = static_cast<int>(w);
+    return true;
+  });
+}
+
+List_Reader::Status List_Reader::next(float& value) {
+  return take(value, [](std::string_view item, float& v) { return parse_real(item, 0, v); });
+}
+
+List_Reader::Status List_Reader::next(double& value) {
+  return take(value, [](std::string_view item, double& v) { return parse_real(item, 0, v); });
+}
+
+List_Reader::Status List_Reader::next(std::string& value) {
+  return take(value, [](std::string_view item, std::string& v) {
+    char q = item.empty() ? '\0' : item[0];
+    if (q != '\'' && q != '"') {
+      v = std::string(item);
+      return true;
+    }
+    if (item.size() < 2 || item.back() != q) return false;  // no closing quote
+    v.clear();
+    for (std::size_t i = 1; i + 1 < item.size(); ++i) {
+      v.push_back(item[i]);
+      if (item[i] == q) ++i;  // a doubled quote stands for one
+    }
+    return true;
+  });
+}
+
+bool Read_List(std::string_view text, int& value) {
+  return List_Reader(text).next(value) == List_Reader::Status::Ok;
+}
+bool Read_List(std::string_view text, long long& value) {
+  return List_Reader(text).next(value) == List_Reader::Status::Ok;
+}
+bool Read_List(std::string_view text, float& value) {
+  return List_Reader(text).next(value) == List_Reader::Status::Ok;
+}
+bool Read_List(std::string_view text, double& value) {
+  return List_Reader(text).next(value) == List_Reader::Status::Ok;
+}
+
+}  // namespace TNVL_Format

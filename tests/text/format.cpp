@@ -1,0 +1,167 @@
+#include "text/format.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using namespace TNVL_Format;
+
+// Expected texts are those of gfortran 12 writing the same value with the
+// same edit descriptor (checked once on this machine).
+TEST(FormatOutput, IntegerFields) {
+  struct Case { long long v; int w; int m; const char* text; } cases[] = {
+      {42, 5, 0, "   42"}, {-99, 3, 0, "-99"}, {1000, 3, 0, "***"}, {-100, 3, 0, "***"},
+      {-99, 0, 0, "-99"},   {7, 4, 3, " 007"}, {0, 1, 0, "0"},
+      {std::numeric_limits<long long>::min(), 20, 0, "-9223372036854775808"}};
+  for (const auto& c : cases) EXPECT_EQ(I(c.v, c.w, c.m), c.text) << c.v;
+}
+
+TEST(FormatOutput, FixedPointFieldsRoundTiesToEvenAndKeepSigns) {
+  struct Case { double v; int w; int d; const char* text; } cases[] = {
+      {0.125, 5, 2, " 0.12"},  {0.375, 5, 2, " 0.38"},  {0.25, 5, 1, "  0.2"},
+      {-0.0, 5, 2, "-0.00"},   {-0.001, 5, 2, "-0.00"}, {0.125, 4, 3, ".125"},
+      {-0.125, 4, 3, "****"},  {-0.01, 3, 1, "-.0"},    {2.5, 6, 0, "    2."},
+      {-0.4, 6, 0, "   -0."},  {2.675f, 8, 2, "    2.67"}, {123.456, 6, 2, "123.46"},
+      {123.456, 5, 2, "*****"}, {1e20, 8, 1, "********"}, {-12.3456, 8, 2, "  -12.35"},
+      {0.5, 3, 0, " 0."},     {0.6, 2, 0, "1."}};
+  for (const auto& c : cases) EXPECT_EQ(F(c.v, c.w, c.d), c.text) << c.v << " F" << c.w << "." << c.d;
+}
+
+TEST(FormatOutput, NonFiniteValues) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  EXPECT_EQ(F(inf, 8, 3), "Infinity");
+  EXPECT_EQ(F(inf, 5, 3), "  Inf");
+  EXPECT_EQ(F(-inf, 3, 3), "***");
+  EXPECT_EQ(F(-inf, 4, 1), "-Inf");
+  EXPECT_EQ(F(nan, 8, 3), "     NaN");
+  EXPECT_EQ(E(nan, 2, 1), "**");
+}
+
+TEST(FormatOutput, ExponentFields) {
+  struct Case { double v; int w; int d; const char* text; } cases[] = {
+      {12345678.0, 8, 2, "0.12E+08"}, {-1.5, 12, 5, "-0.15000E+01"}, {0.0, 12, 5, " 0.00000E+00"},
+      {1.0e-120, 10, 3, " 0.100-119"}, {1.0e120, 12, 3, "   0.100+121"}, {-12345678.0, 7, 2, "*******"},
+      {0.995f, 9, 2, " 0.10E+01"}, {0.995, 9, 2, " 0.99E+00"},     {-12345678.0, 8, 1, "-0.1E+08"}, {1.0, 7, 2, ".10E+01"}};
+  for (const auto& c : cases) EXPECT_EQ(E(c.v, c.w, c.d), c.text) << c.v << " E" << c.w << "." << c.d;
+}
+
+TEST(FormatOutput, TextFieldsAndSkips) {
+  EXPECT_EQ(A("abcdef", 3), "abc");
+  EXPECT_EQ(A("ab", 6), "    ab");
+  EXPECT_EQ(A("ab"), "ab");
+  EXPECT_EQ(X(3), "   ");
+}
+
+TEST(FormatOutput, ListDirectedRealIsShortestRoundTrip) {
+  struct Case { float v; const char* text; } cases[] = {
+      {12345678.0f, "12345678.0"}, {0.1f, "0.1"}, {1.5e-7f, "1.5E-07"}, {100.0f, "100.0"},
+      {1e10f, "1.0E+10"}, {-2.5f, "-2.5"}, {0.0f, "0.0"}, {0.001f, "0.001"}, {1e8f, "1.0E+08"},
+      {1500.0f, "1500.0"}, {3.4028235e38f, "3.4028235E+38"}, {1e-45f, "1.0E-45"}};
+  for (const auto& c : cases) EXPECT_EQ(List_Real(c.v), c.text);
+  for (float v : {0.1f, 1.0f / 3.0f, 123456.789f, -7.7e-12f}) {
+    float back = 0;
+    ASSERT_TRUE(Read_List(List_Real(v), back));
+    EXPECT_EQ(back, v);
+  }
+}
+
+TEST(FormatRecord, TabsOverwriteAndRecordEndsAtFurthestWrite) {
+  Record r;
+  r.put("abcdef").T(3).put("XY");
+  EXPECT_EQ(r.str(), "abXYef");
+  r.T(10).put("Z").TL(3).put("q");
+  EXPECT_EQ(r.str(), "abXYef q Z");
+  Record s;
+  s.I(5, 3).X(4);  // a trailing skip writes nothing
+  EXPECT_EQ(s.str(), "  5");
+  s.TR(2).F(1.5, 4, 1);
+  EXPECT_EQ(s.str(), "  5       1.5");
+  EXPECT_EQ(s.column(), 14);
+  Record t;
+  t.T(0).put("a");  // columns before the first read as column 1
+  EXPECT_EQ(t.str(), "a");
+}
+
+TEST(FormatInput, FieldReads) {
+  int i = -1;
+  EXPECT_TRUE(Read_I("  1 2", i));  EXPECT_EQ(i, 12);  // blanks are ignored
+  EXPECT_TRUE(Read_I("    ", i));   EXPECT_EQ(i, 0);
+  EXPECT_TRUE(Read_I(" -7", i));    EXPECT_EQ(i, -7);
+  EXPECT_FALSE(Read_I("1.5", i));   EXPECT_EQ(i, -7);
+  EXPECT_FALSE(Read_I("3000000000", i));
+  struct Case { const char* field; int d; double v; } ok[] = {
+      {"  1.5", 0, 1.5}, {"   15", 1, 1.5}, {"1.5E3", 0, 1500.0}, {"1.5d-1", 0, 0.15},
+      {"1.5+3", 0, 1500.0}, {"     ", 3, 0.0}, {"  -.5", 0, -0.5}, {"12345", 2, 123.45},
+      {" 1 . 5", 0, 1.5}, {"5.", 4, 5.0}};
+  for (const auto& c : ok) {
+    double v = -99;
+    EXPECT_TRUE(Read_F(c.field, c.d, v)) << c.field;
+    EXPECT_DOUBLE_EQ(v, c.v) << c.field;
+  }
+  for (const char* bad : {"1.2.3", "abc", "1e", "+", "1,5", "1E5E2", "."}) {
+    double v = -99;
+    EXPECT_FALSE(Read_F(bad, 0, v)) << bad;
+    EXPECT_EQ(v, -99);
+  }
+  float f = 0;
+  EXPECT_TRUE(Read_F("0.1", 0, f));
+  EXPECT_EQ(f, 0.1f);  // read straight to single precision, no double rounding
+}
+
+TEST(FormatInput, ListDirectedSeparatorsAndNulls) {
+  List_Reader r("  3, 4.5 /7");
+  int a = 0; double b = 0; int c = -1;
+  EXPECT_EQ(r.next(a), List_Reader::Status::Ok);   EXPECT_EQ(a, 3);
+  EXPECT_EQ(r.next(b), List_Reader::Status::Ok);   EXPECT_EQ(b, 4.5);
+  EXPECT_EQ(r.next(c), List_Reader::Status::End);  EXPECT_EQ(c, -1);  // slash ends the list
+
+  List_Reader n("1,,3 , ,5");
+  int v[5] = {-1, -1, -1, -1, -1};
+  List_Reader::Status want[5] = {List_Reader::Status::Ok, List_Reader::Status::Null,
+                                 List_Reader::Status::Ok, List_Reader::Status::Null,
+                                 List_Reader::Status::Ok};
+  for (int k = 0; k < 5; ++k) EXPECT_EQ(n.next(v[k]), want[k]) << k;
+  EXPECT_EQ(v[0], 1); EXPECT_EQ(v[1], -1); EXPECT_EQ(v[2], 3); EXPECT_EQ(v[3], -1); EXPECT_EQ(v[4], 5);
+  EXPECT_EQ(n.next(v[0]), List_Reader::Status::End);
+
+  List_Reader rep("2*1.5 3* 4");
+  double x[6] = {0, 0, 0, 0, 0, 0};
+  for (int k = 0; k < 6; ++k) n.next(a);
+  EXPECT_EQ(rep.next(x[0]), List_Reader::Status::Ok);
+  EXPECT_EQ(rep.next(x[1]), List_Reader::Status::Ok);
+  EXPECT_EQ(rep.next(x[2]), List_Reader::Status::Null);
+  EXPECT_EQ(rep.next(x[3]), List_Reader::Status::Null);
+  EXPECT_EQ(rep.next(x[4]), List_Reader::Status::Null);
+  EXPECT_EQ(rep.next(x[5]), List_Reader::Status::Ok);
+  EXPECT_EQ(x[0], 1.5); EXPECT_EQ(x[1], 1.5); EXPECT_EQ(x[2], 0.0); EXPECT_EQ(x[5], 4.0);
+}
+
+TEST(FormatInput, ListDirectedTypesAndErrors) {
+  int i = 0;
+  EXPECT_FALSE(Read_List("14.75", i));  // not an integer
+  EXPECT_TRUE(Read_List(" +14 ", i));   EXPECT_EQ(i, 14);
+  EXPECT_FALSE(Read_List("", i));
+  double d = 0;
+  EXPECT_TRUE(Read_List("1.5D3", d));   EXPECT_EQ(d, 1500.0);
+  EXPECT_TRUE(Read_List("2.5e-2,", d)); EXPECT_EQ(d, 0.025);
+  EXPECT_TRUE(Read_List("90\r", d) == false);  // a stray CR is not part of a number
+  float f = 0;
+  EXPECT_TRUE(Read_List("1e-50", f));   EXPECT_EQ(f, 0.0f);  // underflow reads as zero
+  EXPECT_FALSE(Read_List("1e50", f));   // beyond single precision
+
+  List_Reader r("7 x 8");
+  int a = 0;
+  EXPECT_EQ(r.next(a), List_Reader::Status::Ok);
+  EXPECT_EQ(r.next(a), List_Reader::Status::Error);
+  std::string s;
+  EXPECT_EQ(r.next(s), List_Reader::Status::Ok);  // the failing item is still there
+  EXPECT_EQ(s, "x");
+  EXPECT_EQ(r.next(a), List_Reader::Status::Ok);  EXPECT_EQ(a, 8);
+
+  List_Reader q("'it''s here', \"b c\" word");
+  EXPECT_EQ(q.next(s), List_Reader::Status::Ok);  EXPECT_EQ(s, "it's here");
+  EXPECT_EQ(q.next(s), List_Reader::Status::Ok);  EXPECT_EQ(s, "b c");
+  EXPECT_EQ(q.next(s), List_Reader::Status::Ok);  EXPECT_EQ(s, "word");
+}
