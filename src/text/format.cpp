@@ -455,4 +455,129 @@ bool Read_List(std::string_view text, double& value) {
   return List_Reader(text).next(value) == List_Reader::Status::Ok;
 }
 
+// ---- input through a format text --------------------------------------------
+
+Format_Reader::Format_Reader(std::string_view record, std::string_view format)
+    : record_(record) {
+  std::string f;
+  for (char ch : format)
+    if (ch != ' ') f.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(ch))));
+  if (f.size() >= 2 && f.front() == '(' && f.back() == ')') f = f.substr(1, f.size() - 2);
+  if (f.empty()) return;
+  auto digits = [](std::string_view s, std::size_t& i, int& value) {
+    const std::size_t b = i;
+    long long v = 0;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') {
+      if (v < 1000000) v = v * 10 + (s[i] - '0');
+      ++i;
+    }
+    if (i == b) return false;
+    value = static_cast<int>(v);
+    return true;
+  };
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t comma = f.find(',', start);
+    const std::string_view item =
+        std::string_view(f).substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    std::size_t i = 0;
+    int repeat = 1, w = 0, d = 0;
+    const bool has_repeat = digits(item, i, repeat);
+    const std::string_view rest = item.substr(i);
+    bool ok = true;
+    Item it{'?', 0, 0};
+    if (rest == "X") {  // nX: the count is the skip, not a repeat
+      it = {'R', repeat, 0};
+      repeat = 1;
+    } else if (!rest.empty() && rest[0] == 'T') {
+      const bool two = rest.size() >= 2 && (rest[1] == 'R' || rest[1] == 'L');
+      std::size_t j = two ? 2 : 1;
+      ok = !has_repeat && digits(rest, j, w) && j == rest.size() && (two || w >= 1);
+      it = {two ? (rest[1] == 'R' ? 'R' : 'L') : 'T', w, 0};
+    } else if (!rest.empty() && (rest[0] == 'I' || rest[0] == 'A')) {
+      std::size_t j = 1;
+      ok = digits(rest, j, w) && j == rest.size() && w >= 1;
+      it = {rest[0], w, 0};
+    } else if (!rest.empty() && (rest[0] == 'F' || rest[0] == 'E' || rest[0] == 'D')) {
+      std::size_t j = 1;
+      ok = digits(rest, j, w) && w >= 1 && j < rest.size() && rest[j] == '.';
+      if (ok) {
+        ++j;
+        ok = digits(rest, j, d) && j == rest.size();
+      }
+      it = {'F', w, d};
+    } else {
+      ok = false;
+    }
+    if (!ok || repeat < 1) {
+      valid_ = false;
+      items_.clear();
+      return;
+    }
+    for (int k = 0; k < repeat; ++k) items_.push_back(it);
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+}
+
+const Format_Reader::Item* Format_Reader::next_field(std::string_view& field) {
+  for (; item_ < items_.size(); ++item_) {
+    const Item& it = items_[item_];
+    if (it.kind == 'T') {
+      pos_ = static_cast<std::size_t>(it.w - 1);
+    } else if (it.kind == 'R') {
+      pos_ += static_cast<std::size_t>(it.w);
+    } else if (it.kind == 'L') {
+      pos_ = pos_ > static_cast<std::size_t>(it.w) ? pos_ - it.w : 0;
+    } else {
+      const std::size_t w = static_cast<std::size_t>(it.w);
+      if (record_.size() < pos_ + w) record_.resize(pos_ + w, ' ');
+      field = std::string_view(record_).substr(pos_, w);
+      pos_ += w;
+      ++item_;
+      return &it;
+    }
+  }
+  return nullptr;
+}
+
+Format_Reader::Status Format_Reader::next(long long& value) {
+  std::string_view field;
+  const Item* it = next_field(field);
+  if (it == nullptr) return Status::End;
+  return it->kind == 'I' && Read_I(field, value) ? Status::Ok : Status::Error;
+}
+
+Format_Reader::Status Format_Reader::next(int& value) {
+  std::string_view field;
+  const Item* it = next_field(field);
+  if (it == nullptr) return Status::End;
+  return it->kind == 'I' && Read_I(field, value) ? Status::Ok : Status::Error;
+}
+
+Format_Reader::Status Format_Reader::next(float& value) {
+  std::string_view field;
+  const Item* it = next_field(field);
+  if (it == nullptr) return Status::End;
+  return it->kind == 'F' && Read_F(field, it->d, value) ? Status::Ok : Status::Error;
+}
+
+Format_Reader::Status Format_Reader::next(double& value) {
+  std::string_view field;
+  const Item* it = next_field(field);
+  if (it == nullptr) return Status::End;
+  return it->kind == 'F' && Read_F(field, it->d, value) ? Status::Ok : Status::Error;
+}
+
+Format_Reader::Status Format_Reader::next(std::string& value) {
+  std::string_view field;
+  const Item* it = next_field(field);
+  if (it == nullptr) return Status::End;
+  if (it->kind != 'A') return Status::Error;
+  std::size_t n = field.size();
+  while (n > 0 && field[n - 1] == ' ') --n;
+  value = std::string(field.substr(0, n));
+  return Status::Ok;
+}
+
 }  // namespace TNVL_Format

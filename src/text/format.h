@@ -15,6 +15,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace TNVL_Format {
 
@@ -147,5 +148,52 @@ bool Read_List(std::string_view text, int& value);
 bool Read_List(std::string_view text, long long& value);
 bool Read_List(std::string_view text, float& value);
 bool Read_List(std::string_view text, double& value);
+
+// ---- input through a format text --------------------------------------------
+
+// Reads the fields of one record through a format text, as a formatted read
+// of that record does: Format_Reader r(line, "(a8,f7.0,tr1,a9,i2)"), then
+// r.next(...) for each variable in turn. Descriptors: [r]Iw, [r]Fw.d,
+// [r]Ew.d and [r]Dw.d (read as Fw.d), [r]Aw, nX (X alone is 1X), Tn, TRn,
+// TLn; letters in either case, blanks ignored, the outer parentheses
+// optional; no nested groups. The record is padded with blanks where a field
+// reaches beyond its end, so a missing field reads 0 (or a blank text).
+class Format_Reader {
+ public:
+  enum class Status { Ok, End, Error };
+
+  Format_Reader(std::string_view record, std::string_view format);
+
+  // False when the format text is not a list of the descriptors above.
+  bool valid() const { return valid_; }
+
+  // Each reads the next data field into the variable. Ok: stored. End: no
+  // data descriptor left (always, for a format that is not valid). Error:
+  // the field does not hold a value of the type, or its descriptor is of
+  // another kind (an integer through F, a text through I); the variable is
+  // untouched and the field passed over.
+  Status next(int& value);
+  Status next(long long& value);
+  Status next(float& value);
+  Status next(double& value);
+  // Through Aw: the w characters, trailing blanks removed.
+  Status next(std::string& value);
+
+ private:
+  struct Item {
+    char kind;  // 'I', 'F', 'A'; 'T' (Tn), 'R' (TRn, nX), 'L' (TLn)
+    int w;
+    int d;
+  };
+  // Moves over the positioning items up to the next data item; that item
+  // and its field, or nullptr when none is left.
+  const Item* next_field(std::string_view& field);
+
+  std::string record_;
+  std::vector<Item> items_;
+  std::size_t item_ = 0;
+  std::size_t pos_ = 0;  // 0-based position in the record
+  bool valid_ = true;
+};
 
 }  // namespace TNVL_Format

@@ -165,3 +165,51 @@ TEST(FormatInput, ListDirectedTypesAndErrors) {
   EXPECT_EQ(q.next(s), List_Reader::Status::Ok);  EXPECT_EQ(s, "b c");
   EXPECT_EQ(q.next(s), List_Reader::Status::Ok);  EXPECT_EQ(s, "word");
 }
+
+// Expected values are those of gfortran 12 reading the same record with the
+// same format text.
+TEST(FormatReader, ReadsFieldsAndPositionsThroughAFormatText) {
+  Format_Reader r("abcdefgh", "(t5,a2,tl4,a2)");
+  std::string s;
+  EXPECT_EQ(r.next(s), Format_Reader::Status::Ok);  EXPECT_EQ(s, "ef");
+  EXPECT_EQ(r.next(s), Format_Reader::Status::Ok);  EXPECT_EQ(s, "cd");
+  EXPECT_EQ(r.next(s), Format_Reader::Status::End);
+
+  Format_Reader q(" 1 2 3  Z", "(3I2, 2X, A1)");
+  int i[3] = {};
+  for (int& v : i) EXPECT_EQ(q.next(v), Format_Reader::Status::Ok);
+  EXPECT_EQ(i[0], 1); EXPECT_EQ(i[1], 2); EXPECT_EQ(i[2], 3);
+  EXPECT_EQ(q.next(s), Format_Reader::Status::Ok);  EXPECT_EQ(s, "Z");
+
+  // A point in the field overrides d; without one the last d digits are decimals.
+  Format_Reader f("  125 1.5", "(f5.2,f4.0)");
+  float x = 0, y = 0;
+  EXPECT_EQ(f.next(x), Format_Reader::Status::Ok);  EXPECT_FLOAT_EQ(x, 1.25f);
+  EXPECT_EQ(f.next(y), Format_Reader::Status::Ok);  EXPECT_FLOAT_EQ(y, 1.5f);
+}
+
+TEST(FormatReader, ShortRecordsArePaddedWithBlanks) {
+  Format_Reader r("XRAY 1.5", "(a4,f4.0,f1.0,tr1,a8)");
+  std::string name = "?", rest = "?";
+  float x = -1, y = -1;
+  EXPECT_EQ(r.next(name), Format_Reader::Status::Ok);  EXPECT_EQ(name, "XRAY");
+  EXPECT_EQ(r.next(x), Format_Reader::Status::Ok);     EXPECT_FLOAT_EQ(x, 1.5f);
+  EXPECT_EQ(r.next(y), Format_Reader::Status::Ok);     EXPECT_EQ(y, 0.0f);
+  EXPECT_EQ(r.next(rest), Format_Reader::Status::Ok);  EXPECT_EQ(rest, "");
+}
+
+TEST(FormatReader, RejectsBadFormatsAndMismatchedFields) {
+  for (const char* bad : {"(a,i3)", "(i3,(i2))", "(f5)", "(q4)", "(2t3)", "(i0)"}) {
+    Format_Reader r("123", bad);
+    EXPECT_FALSE(r.valid()) << bad;
+    int v = 7;
+    EXPECT_EQ(r.next(v), Format_Reader::Status::End) << bad;
+  }
+  Format_Reader r(" 1.5 12 ab", "(f4.0,i3,i3)");
+  int n = 7;
+  EXPECT_EQ(r.next(n), Format_Reader::Status::Error);  // an integer through F
+  EXPECT_EQ(n, 7);
+  EXPECT_EQ(r.next(n), Format_Reader::Status::Ok);     EXPECT_EQ(n, 12);
+  EXPECT_EQ(r.next(n), Format_Reader::Status::Error);  // " ab" is no integer
+  EXPECT_EQ(r.next(n), Format_Reader::Status::End);
+}

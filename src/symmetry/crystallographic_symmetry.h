@@ -1,0 +1,468 @@
+// TNVL_Crystallographic_Symmetry: symmetry operators, lattices, point groups
+// and space groups.
+//
+// This header declares the module's records (Sym_Oper_Type, Space_Group_Type
+// with its Wyckoff part, Lattice_Centring_Type), its error state and module
+// data, and the operations on operators and their texts, the reference
+// operators of m-3m and 6/mmm, the Laue classes and point groups, the
+// lattices, and the Hall and Hermann-Mauguin symbol interpreters.
+//
+// Conventions. Texts are std::string without trailing blanks; a field's
+// declared width is applied where it cuts or pads. Operators, rows and
+// columns are indexed from 0 in code; numbers a caller sees (operator counts,
+// table positions, lattice and crystal-system indexes) are those of the
+// crystallographic conventions, counted from 1. Reals are single precision.
+//
+// The module keeps state between calls (the error state, the lattice work
+// data, the hexagonal reference flag and the work data of the space-group
+// construction): it is used from one thread at a time.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "math/math_types.h"
+#include "symmetry/space_group_tables.h"
+
+namespace TNVL_Crystallographic_Symmetry {
+
+using TNVL_Math::Mat3;
+using TNVL_Math::Mat3i;
+using TNVL_Math::Vec3;
+using TNVL_Math::Vec3i;
+
+// ============================================================================
+// Error state
+// ============================================================================
+
+inline constexpr std::size_t Symmetry_Message_Length = 150;
+
+inline bool Symmetry_Error_Flag = false;
+// The last failure, without trailing blanks, at most 150 characters.
+inline std::string Symmetry_Error_Message;
+
+// Flag false, message blank.
+void Reset_Symmetry_Error();
+// Flag true; the message stored without trailing blanks, cut to 150
+// characters. For the operations of the module that report a failure.
+void Set_Symmetry_Error(std::string_view message);
+
+// ============================================================================
+// Symmetry operators
+// ============================================================================
+
+// image = Rotation * point + Translation, in fractions of the cell edges.
+struct Sym_Oper_Type {
+  Mat3i Rotation{};   // Rotation[i][j]: coefficient of coordinate j in component i
+  Vec3 Translation{};
+  bool operator==(const Sym_Oper_Type&) const = default;  // exact, for containers
+};
+
+// Tolerance on translation components of Is_Same_Sym_Oper.
+inline constexpr float Sym_Oper_Tolerance = 2.0e-4f;
+
+// Component i = ((R[i][0] x0 + R[i][1] x1) + R[i][2] x2) + t[i]; no reduction.
+Vec3 Apply_Sym_Oper(const Sym_Oper_Type& op, const Vec3& x);
+// Identical rotations and translations within 2.0e-4 per component (no
+// reduction modulo lattice translations: 0 and 1 differ).
+bool Is_Same_Sym_Oper(const Sym_Oper_Type& op1, const Sym_Oper_Type& op2);
+// True when none of the first n operators of the list equals op (n is cut to
+// the list's size); true for n <= 0.
+bool Is_New_Sym_Oper(const Sym_Oper_Type& op, int n, std::span<const Sym_Oper_Type> list);
+// op2 first, then op1: (R1 R2, R1 t2 + t1); the translation is not reduced.
+Sym_Oper_Type Multiply_Sym_Opers(const Sym_Oper_Type& op1, const Sym_Oper_Type& op2);
+// The same product, its translation brought into [0, 1) unless reduce is false.
+Sym_Oper_Type Multiply_Sym_Opers_Reduced(const Sym_Oper_Type& op1, const Sym_Oper_Type& op2,
+                                         bool reduce = true);
+// 1, 2, 3, 4, 6 for proper rotations of that order; -1 the inversion, -2 a
+// mirror, -3, -4, -6 rotoinversions; 0 for a matrix that is none of these.
+int Get_Rotation_Type(const Mat3i& rotation);
+// True when some rotation 2..n has a column 0 or 1 whose absolute values sum
+// beyond 1 (a rotation referred to hexagonal axes); n is cut to the list.
+bool Has_Hexagonal_Rotations(int n, std::span<const Mat3i> rotations);
+
+// ============================================================================
+// Operator texts ("-y,x-y,z+1/3")
+// ============================================================================
+
+inline constexpr std::size_t Operator_Text_Length = 50;
+
+// Reads three comma-separated components from position `start` (1-based) into
+// the rows of `rotation` and, when given, the components of `translation`.
+// A component is a sum of signed terms: a variable x, y, z (either case) with
+// an optional integer coefficient ("2x"), or a constant written as an
+// integer, a decimal or a fraction with any number of digits ("1/12",
+// "0.75"). Blanks are ignored; a "*" ends a component as a comma does; a text
+// of fewer than three components repeats its last one; text after the third
+// component is ignored. With `check`, a rotation of determinant 0 is an
+// error. Clears the error state; on failure sets it with " Blank operator
+// field", " Invalid character... <c> in operator string" or " The above
+// operator is wrong: <text>" (also for a coefficient that is not an integer),
+// the components read before the failing one kept.
+void Read_Operator_Text(std::string_view text, int start, Mat3i& rotation,
+                        Vec3* translation = nullptr, bool check = true);
+void Read_Operator_Text(std::string_view text, int start, Mat3i& rotation, Vec3& translation,
+                        bool check = true);
+
+// The operator as "x,y,z" text: per row the terms of x, y, z (+x, -x, +2x...),
+// then the translation as Format_Fraction writes it when beyond 2.0e-4, a
+// leading "+" dropped, no blanks; rows joined by commas; cut to `length`.
+std::string Get_Operator_Text(const Mat3i& rotation, const Vec3& translation,
+                              std::size_t length = Operator_Text_Length);
+// The same for a real matrix: fractional coefficients are written with their
+// letter ("x/2", "2x/3"), a row without terms shows its translation ("0",
+// "1/4"); cut to `length`.
+std::string Get_Real_Operator_Text(const Mat3& matrix, const Vec3& translation,
+                                   std::size_t length = Operator_Text_Length);
+
+// ============================================================================
+// Wyckoff positions and the space-group record
+// ============================================================================
+
+inline constexpr int Max_Wyckoff_Orbits = 26;
+inline constexpr int Max_Wyckoff_Points = 48;
+inline constexpr std::size_t Wyckoff_Point_Length = 40;
+
+struct Wyckoff_Orbit_Type {
+  int Multiplicity = 0;         // Num_Lattice_Points * Num_Points
+  std::string Site_Letter;      // 6 characters
+  int Num_Points = 0;           // positions modulo centring, at most 48
+  std::string Representative;   // 40 characters
+  std::array<std::string, Max_Wyckoff_Points> Points;  // 40 characters each; Points[0] the representative
+};
+
+struct Wyckoff_Type {
+  int Num_Orbits = 0;  // special positions, 0..26
+  std::array<Wyckoff_Orbit_Type, Max_Wyckoff_Orbits> Orbits;
+};
+
+// Field widths of Space_Group_Type.
+inline constexpr std::size_t SG_HM_Symbol_Length = 20;
+inline constexpr std::size_t SG_Hall_Symbol_Length = 16;
+inline constexpr std::size_t SG_Gen_Hall_Symbol_Length = 90;
+inline constexpr std::size_t SG_Crystal_System_Length = 12;
+inline constexpr std::size_t SG_Laue_Class_Length = 5;
+inline constexpr std::size_t SG_Point_Group_Length = 5;
+inline constexpr std::size_t SG_Setting_Choice_Length = 5;
+inline constexpr std::size_t SG_Setting_Type_Length = 90;
+inline constexpr std::size_t SG_Lattice_Symbol_Length = 2;
+inline constexpr std::size_t SG_Centring_Text_Length = 51;
+inline constexpr std::size_t SG_Centric_Text_Length = 80;
+
+// A space group. Copying copies the operator arrays. The default value is
+// the record every construction starts from.
+struct Space_Group_Type {
+  int Group_Number = 0;          // 1..230 when recognised; 0 otherwise
+  std::string HM_Symbol;         // 20
+  std::string Hall_Symbol;       // 16
+  std::string Gen_Hall_Symbol;   // 90
+  std::string Crystal_System;    // 12: one of Crystal_System_Names
+  std::string Laue_Class;        // 5
+  std::string Point_Group;       // 5
+  std::string Setting_Choice;    // 5: setting code of the tabulated setting
+  std::string Setting_Type;      // 90: how the group was made
+  bool Hexagonal_Axes = false;
+  std::string Lattice_Letter;    // 1: P A B C I R F, or Z for explicit centring vectors
+  std::string Lattice_Symbol;    // 2: family letter and lattice letter ("mP", "cF")
+  int Num_Lattice_Points = 0;    // L = centring vectors + 1
+  std::vector<Vec3> Centring_Vectors;  // L vectors, [0] the null vector
+  std::string Centring_Text;     // 51
+  std::string Centric_Text;      // 80
+  int Centric_Code = 0;          // 0 centric, -1 off the origin; 1 acentric; 2 centric, -1 at the origin
+  Vec3 Centre_Of_Symmetry{};
+  int Num_Reduced_Ops = 0;
+  int Multiplicity = 0;          // number of elements of Sym_Ops
+  int Num_Generators = 0;
+  std::vector<Sym_Oper_Type> Sym_Ops;     // reduced operators first
+  std::vector<std::string> Sym_Op_Texts;  // 50 characters each
+  Wyckoff_Type Wyckoff_Info;
+  // Asymmetric unit: Asym_Unit[i][0] the minimum, Asym_Unit[i][1] the maximum
+  // of coordinate i, in fractions of the cell edges.
+  std::array<std::array<float, 2>, 3> Asym_Unit{{{0.0f, 1.0f}, {0.0f, 1.0f}, {0.0f, 1.0f}}};
+};
+
+// Same multiplicity (not 0) and the same set of operator texts.
+bool Is_Same_Space_Group(const Space_Group_Type& g1, const Space_Group_Type& g2);
+
+// Texts by Centric_Code 0, 1, 2 (26 characters).
+inline constexpr std::array<std::string_view, 3> Centric_Texts = {
+    "Centric (-1 not at origin)", "Acentric", "Centric (-1 at origin)"};
+// By crystal-system number 1..7 (entry n is [n - 1]) and by lattice index
+// 1..8: the tables of the space-group tables.
+inline constexpr const auto& Crystal_System_Names = TNVL_Space_Group_Tables::Crystal_System_Names;
+inline constexpr const auto& Centring_Texts = TNVL_Space_Group_Tables::Centring_Texts;
+
+// Copy of Hexagonal_Axes of the last group built; selects the hexagonal or
+// the cubic reference list in the reference-operator lookups.
+inline bool Hexagonal_Reference_Flag = false;
+
+// Work data of the space-group construction, overwritten on every build.
+inline constexpr int Max_Work_Operators = 384;
+inline std::string Work_Symbol;        // 20
+inline std::string Work_Symbol_Saved;  // the first value of Work_Symbol
+inline std::string Work_Mode;          // 3
+inline std::array<Mat3i, Max_Work_Operators> Work_Rotations{};
+inline std::array<Vec3, Max_Work_Operators> Work_Translations{};
+inline std::string Work_Lattice_Symbol;  // 2
+inline Vec3 Work_Centre{};
+inline std::string Work_Generator_Text;  // 130
+
+// ============================================================================
+// Reference operators of P m -3 m and P 6/m m m
+//
+// The tables are those of the space-group tables, reached here under the
+// names the symmetry operations use. Cubic entries 1..48, hexagonal 1..24;
+// the element, label and moment lists hold the 48 cubic entries, then the 24
+// hexagonal ones (hexagonal entry n at list entry 48 + n). Entry n is [n - 1].
+// ============================================================================
+
+// Positions 1..24 the proper rotations of cubic entries 1..24, 25..36 those
+// of hexagonal entries 1..12.
+inline constexpr const auto& Reference_Rotations = TNVL_Space_Group_Tables::Reference_Rotations;
+inline constexpr const auto& Cubic_Reference_Texts = TNVL_Space_Group_Tables::Cubic_Operator_Texts;
+inline constexpr const auto& Hexagonal_Reference_Texts =
+    TNVL_Space_Group_Tables::Hexagonal_Operator_Texts;
+inline constexpr const auto& Reference_Element_Texts =
+    TNVL_Space_Group_Tables::Reference_Element_Symbols;
+inline constexpr const auto& Reference_Labels = TNVL_Space_Group_Tables::Reference_Operator_Labels;
+inline constexpr const auto& Reference_Moment_Texts =
+    TNVL_Space_Group_Tables::Magnetic_Operator_Texts;
+inline constexpr const auto& Reference_Displacement_Texts =
+    TNVL_Space_Group_Tables::Displacement_Operator_Texts;
+// The second numbering of the same operators, with its compact symbols
+// ("2z", "-3xyz") and compact operator texts ("-x,-y,z").
+inline constexpr const auto& Numbered_Cubic_Symbols = TNVL_Space_Group_Tables::Cubic_Compact_Symbols;
+inline constexpr const auto& Numbered_Hexagonal_Symbols =
+    TNVL_Space_Group_Tables::Hexagonal_Compact_Symbols;
+inline constexpr const auto& Numbered_Cubic_Texts = TNVL_Space_Group_Tables::Cubic_Compact_Texts;
+inline constexpr const auto& Numbered_Hexagonal_Texts =
+    TNVL_Space_Group_Tables::Hexagonal_Compact_Texts;
+
+// Fractions of the Seitz symbols with their 3-character names.
+struct Seitz_Fraction {
+  float Value;
+  std::string_view Name;
+};
+extern const std::array<Seitz_Fraction, 16> Seitz_Fractions;
+
+// Position of the rotation among reference rotations first..last (1..36):
+// k when it equals rotation k, -k when it equals its negative (searched after
+// every positive match failed). 0 when neither, with the error " Try to
+// re-write your S.O. using a rotational part" and the reference group.
+// Clears the error state on entry.
+int Get_Reference_Operator_Number(const Mat3i& rotation, int first, int last);
+// The 14-character element text ("  2 ( 0, 0, z)") of the rotation, searched
+// in the list Hexagonal_Reference_Flag selects. Blank on failure (error set).
+std::string Get_Reference_Element_Text(const Mat3i& rotation);
+// Element text, " -> " and the label: 21 characters ("  2 ( 0, 0, z) ->  h4").
+std::string Get_Reference_Element_Label(const Mat3i& rotation);
+// The 19-character moment text ("(-Mx,-My, Mz)"), searched over all 36
+// rotations whatever the flag.
+std::string Get_Rotation_Mxyz_Text(const Mat3i& rotation);
+// Writes "{-x,-y, z| 1/2  0 -1/4}" for reference entry n (1..48 cubic, or
+// 1..24 hexagonal when the flag is set) over the first characters of `text`,
+// the rest of the text left as it was. A component that is none of the
+// Seitz fractions writes nothing. An entry out of range writes nothing and
+// sets the error.
+void Format_Seitz_Text(int n, const Vec3& translation, std::string& text);
+// "(2x|0,1/2,0)" for numbered operator n of the list the flag selects, with a
+// prime when time_reversal is -1. An entry out of range gives a blank text
+// and sets the error. Cut to `length`.
+std::string Get_Operator_Symbol_By_Number(int n, int time_reversal, const Vec3& translation,
+                                          std::size_t length = 30);
+// A setting transformation as "(0,0,0; a,b,c)", or with `order` as
+// "(a,b,c; 0,0,0)". Cut to `length`.
+std::string Get_Mag_Operator_Text(const Mat3i& matrix, const Vec3& origin, bool order = false,
+                                  std::size_t length = 30);
+// "( 1/2,0, 1/4)": the fractions of the vector, a blank in place of each "+".
+// Cut to `length`.
+std::string Get_Rotation_Text(const Vec3& vector, std::size_t length = 30);
+
+// ============================================================================
+// Laue classes and point groups
+// ============================================================================
+
+// Position of the symbol (left-adjusted, first 5 characters, exact case)
+// among the 16 Laue symbols, 15 and 16 giving 13 and 14; 0 when absent.
+int Get_Laue_Class_Number(std::string_view symbol);
+// Among the 42 point-group symbols, 40, 41, 42 giving 36, 39, 23; 0 when absent.
+int Get_Point_Group_Number(std::string_view symbol);
+// Symbol of Laue class 1..16 (point group 1..41); otherwise `symbol` is left
+// as it was and the error " Laue Number Incorrect" (" Point Group Number
+// Incorrect") is set. Clear the error state on entry.
+void Get_Laue_Class_Symbol(int number, std::string& symbol);
+void Get_Point_Group_Symbol(int number, std::string& symbol);
+// Laue class and point group of the group's reduced operators, its centric
+// code and its axes. The result does not depend on the order of the
+// operators. Clears the error state; errors " No symmetry operators are
+// given" and " Rotation Not Determined" (both texts blank). Operators that
+// are not reference rotations are no error.
+void Get_Laue_And_Point_Group(const Space_Group_Type& group, std::string& laue,
+                              std::string& point_group);
+
+// ============================================================================
+// Lattices
+// ============================================================================
+
+// Lattice indexes 1 P, 2 A, 3 B, 4 C, 5 I, 6 R, 7 F, 8 Z (explicit vectors).
+inline constexpr std::string_view Lattice_Letters = "PABCIRFZ";
+inline constexpr int Max_Lattice_Points = 192;
+
+// A set of centring vectors: one per column of `Vectors` (3 or 4 rows).
+struct Lattice_Centring_Type {
+  int Num_Vectors = 0;
+  bool Is_Set = false;
+  TNVL_Math::Matrix<float> Vectors;  // unallocated: 0 x 0
+};
+
+// Centring vectors of A, B, C, I, R and F (in that order), the null vector
+// first; those of the space-group tables.
+inline constexpr std::array<std::span<const Vec3>, 6> Conventional_Lattice_Vectors = {
+    std::span<const Vec3>(TNVL_Space_Group_Tables::Centring_Vectors_A),
+    std::span<const Vec3>(TNVL_Space_Group_Tables::Centring_Vectors_B),
+    std::span<const Vec3>(TNVL_Space_Group_Tables::Centring_Vectors_C),
+    std::span<const Vec3>(TNVL_Space_Group_Tables::Centring_Vectors_I),
+    std::span<const Vec3>(TNVL_Space_Group_Tables::Centring_Vectors_R),
+    std::span<const Vec3>(TNVL_Space_Group_Tables::Centring_Vectors_F)};
+// The centring vectors in twelfths: A, B, C, I, R, R.
+inline constexpr std::array<Vec3i, 6> Centring_Twelfths_Table = {
+    {{0, 6, 6}, {6, 0, 6}, {6, 6, 0}, {6, 6, 6}, {8, 4, 4}, {4, 8, 8}}};
+
+// Lattice work data: the lattice last set by Set_Lattice_Translations or
+// Set_Lattice_From_Letter.
+inline int Work_Lattice_Index = 0;      // 1..8; kept by a failed call
+inline char Work_Lattice_Letter = ' ';
+inline int Work_Num_Lattice_Points = 0;
+inline std::array<Vec3, Max_Lattice_Points> Work_Lattice_Vectors{};  // [0] the null vector
+
+// Centring reset, then `Vectors` allocated with 3 (or 4) rows and max(n, 0)
+// zero columns; Num_Vectors = n, Is_Set false.
+void Allocate_Lattice_Centring(Lattice_Centring_Type& centring, int n, bool four_rows = false);
+
+// Sets the lattice work data from the lattice letter of the symbol (the first
+// character that is neither "-" nor blank, either case). Z or X take the n
+// given vectors (at most 191). Clears the error state; errors "Wrong Lattice
+// Symbol <letter>" and "Unconventional Lattice Symbol Z needs centring
+// vectors".
+void Set_Lattice_Translations(std::string_view symbol);
+void Set_Lattice_Translations(std::string_view symbol, int n, std::span<const Vec3> vectors);
+// The same without lattice Z.
+void Set_Lattice_From_Letter(std::string_view symbol);
+
+// True when v is an integer vector, or differs from one by a centring vector
+// of the lattice named by the letter ("A".."F" in either case; "Z" the
+// vectors of the lattice work data).
+bool Is_Lattice_Translation(const Vec3& v, std::string_view letter);
+// The same, with "Z" testing the group's own centring vectors ([0] the null
+// vector), as Space_Group_Type::Centring_Vectors holds them.
+bool Is_Lattice_Translation(const Vec3& v, std::string_view letter,
+                            std::span<const Vec3> centring_vectors);
+// Same rotation and translations that differ by a lattice translation.
+bool Are_Lattice_Equivalent_Ops(const Sym_Oper_Type& op1, const Sym_Oper_Type& op2,
+                                std::string_view letter);
+bool Are_Lattice_Equivalent_Ops(const Sym_Oper_Type& op1, const Sym_Oper_Type& op2,
+                                std::string_view letter, std::span<const Vec3> centring_vectors);
+
+// Lattice letter of n centring vectors by their twelfths: "Z" for more than
+// three or for a vector of no conventional lattice, "P" for none.
+char Get_Lattice_Letter_From_Vectors(int n, std::span<const Vec3> vectors);
+// The same, vectors of no conventional lattice passed over.
+char Get_Conventional_Lattice_Letter(int n, std::span<const Vec3> vectors);
+// Removes null and repeated vectors from the first n, completes the list
+// with the sums of its vectors reduced into the cell, and names the lattice
+// ("P" for n = 0 on entry; "Z" when the completed list is empty or longer
+// than three, or would not fit the span, in which case the error is set).
+// vectors.size() is the room of the list; n is updated.
+char Get_Lattice_Symbol_From_Vectors(int& n, std::span<Vec3> vectors);
+
+// ============================================================================
+// Lattice type and crystal system of an operator list
+// ============================================================================
+
+// Crystal systems 1 triclinic .. 7 cubic and their family letters.
+inline constexpr std::string_view Crystal_Family_Letters = "amothhc";
+
+// Crystal system and family letter of n rotations by the counts of their
+// rotation types. Does not clear the error state; a rotation of type 0 sets
+// " Axes rotation wrong" and leaves the outputs unwritten.
+void Get_Crystal_System_From_Rotations(int n, std::span<const Mat3i> rotations, int& system,
+                                       char& family_letter);
+// The same over operator texts (rotation parts only; reading errors ignored).
+void Get_Crystal_System_From_Texts(int n, std::span<const std::string> texts, int& system,
+                                   char& family_letter);
+
+// Lattice, centre of symmetry and crystal system of an explicit operator
+// list. With a non-blank given letter the centring translations are the
+// translations of the operators with the identity rotation (lattice "Z");
+// with a blank or absent letter the lattice is recognised from them. Sets
+// the lattice work data.
+void Get_Lattice_Type_From_Ops_Letter(int& system, int& centric, int& lattice_index, int n,
+                                      std::span<const Mat3i> rotations,
+                                      std::span<const Vec3> translations,
+                                      std::string& lattice_symbol, Vec3& centre, char& letter,
+                                      std::optional<char> given_letter = std::nullopt);
+// As above with a non-blank given letter.
+void Get_Lattice_Type_From_Ops(int& system, int& centric, int& lattice_index, int n,
+                               std::span<const Mat3i> rotations, std::span<const Vec3> translations,
+                               std::string& lattice_symbol, Vec3& centre, char& letter);
+
+// ============================================================================
+// Hall symbols
+// ============================================================================
+
+// The reduced operators of a Hall symbol (at most 24, the identity first):
+// without the centring translations and, for a centric symbol, without the
+// operators of the inversion-related half. Also the lattice, the centric code
+// and centre, the crystal system and lattice symbol, and the lattice work
+// data. The arrays need room for 24 operators. Clears the error state; a
+// symbol that is not a well-formed Hall symbol sets the flag (with " IBRAVL
+// is Equal Zero" for a lattice letter outside P A B C I R F, a blank message
+// otherwise).
+void Interpret_Hall_Symbol(int& system, int& centric, int& lattice_index, int& num_ops,
+                           std::span<Mat3i> rotations, std::span<Vec3> translations,
+                           std::string& lattice_symbol, Vec3& centre, int& num_generators,
+                           std::string_view hall);
+
+// ============================================================================
+// Hermann-Mauguin symbols
+// ============================================================================
+
+// The characters of up to three direction symbols of an HM symbol:
+// Direction_Symbols[d][p] is character p of direction d, blank when unused.
+using Direction_Symbols_Type = std::array<std::array<char, 4>, 3>;
+
+// Syntax of the direction symbols (upper case). Clears the error state; sets
+// it with the first rule broken.
+void Check_HM_Symbol_Syntax(const Direction_Symbols_Type& symbols);
+bool Is_Rotation_Digit(std::string_view text);     // "1".."6"
+bool Is_Decimal_Digit(std::string_view text);      // a substring of "0123456789"
+bool Is_Plane_Letter(std::string_view text);       // A B C D M N
+bool Is_Coordinate_Letter(std::string_view text);  // x X y Y z Z
+
+// The tabulated HM symbol (upper case, as the setting table spells it) that
+// the symbol denotes when written without its blanks or with other blanks
+// ("P21/c", "Fm-3m", "p 21 21 21"); empty when no tabulated symbol matches.
+std::string Find_Tabulated_HM_Symbol(std::string_view symbol);
+
+// The reduced operators of an HM symbol without ":" suffix: the operators
+// without the centring translations and, for a centrosymmetric symbol,
+// without the inversion at the origin. A compact symbol of a tabulated
+// setting is read as that setting. Clears the error state; errors " Wrong
+// space-group symbol: <symbol>" (also for a symbol whose lattice letter is
+// not followed by a blank, or with more than three directions or four
+// characters in a direction) and those of Check_HM_Symbol_Syntax. The arrays
+// need room for 24 operators; operators 1..24 are cleared.
+void GET_SO_FROM_HMS(int& crystal_system_index, int& centric_code, int& lattice_index,
+                     int& num_ops, std::span<Mat3i> rotations, std::span<Vec3> translations,
+                     std::string& lattice_symbol, std::string_view symbol);
+// Brings the first n translations into [0, 1); centric_code, when given,
+// becomes 2 - inversion_count.
+void Reduce_Translations(int n, int inversion_count, std::span<Vec3> translations,
+                         int* centric_code = nullptr);
+
+}  // namespace TNVL_Crystallographic_Symmetry

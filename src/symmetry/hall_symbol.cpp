@@ -1,0 +1,455 @@
+// The Hall-symbol interpreter: the reduced operators of a space group from
+// its Hall symbol (S. R. Hall, Acta Cryst. A37 (1981) 517; International
+// Tables for Crystallography, Vol. B, section 1.4). Translations are held in
+// twelfths of a cell edge until the operators are written out.
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "symmetry/crystallographic_symmetry.h"
+#include "text/fixed_text.h"
+#include "text/string_tools.h"
+
+namespace TNVL_Crystallographic_Symmetry {
+
+namespace {
+
+constexpr int Max_Hall_Operators = 24;
+constexpr std::string_view Hall_Lattices = "PABCIRF";
+
+// Axis codes: 1 x, 2 y, 3 z, 4 ' (first face diagonal), 5 " (second face
+// diagonal), 6 * (body diagonal).
+int axis_code(char c) {
+  switch (c) {
+    case 'X': return 1;
+    case 'Y': return 2;
+    case 'Z': return 3;
+    case '\'': return 4;
+    case '"': return 5;
+    case '*': return 6;
+    default: return 0;
+  }
+}
+
+// Translation symbols in twelfths.
+bool translation_symbol(char c, Vec3i& v) {
+  switch (c) {
+    case 'A': v = {6, 0, 0}; return true;
+    case 'B': v = {0, 6, 0}; return true;
+    case 'C': v = {0, 0, 6}; return true;
+    case 'N': v = {6, 6, 6}; return true;
+    case 'U': v = {3, 0, 0}; return true;
+    case 'V': v = {0, 3, 0}; return true;
+    case 'W': v = {0, 0, 3}; return true;
+    case 'D': v = {3, 3, 3}; return true;
+    default: return false;
+  }
+}
+
+// The proper rotation of an order and axis; the face-diagonal 2-folds are
+// referred to the principal axis (the axis of the first generator).
+bool hall_rotation(int order, int axis, int principal, Mat3i& r) {
+  using M = Mat3i;
+  switch (order) {
+    case 1:
+      if (axis < 1 || axis > 3) return false;
+      r = M{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+      return true;
+    case 2:
+      switch (axis) {
+        case 1: r = M{{{1, 0, 0}, {0, -1, 0}, {0, 0, -1}}}; return true;
+        case 2: r = M{{{-1, 0, 0}, {0, 1, 0}, {0, 0, -1}}}; return true;
+        case 3: r = M{{{-1, 0, 0}, {0, -1, 0}, {0, 0, 1}}}; return true;
+        case 4:
+          if (principal == 1) { r = M{{{-1, 0, 0}, {0, 0, -1}, {0, -1, 0}}}; return true; }
+          if (principal == 2) { r = M{{{0, 0, -1}, {0, -1, 0}, {-1, 0, 0}}}; return true; }
+          if (principal == 3 || principal == 6) {
+            r = M{{{0, -1, 0}, {-1, 0, 0}, {0, 0, -1}}};
+            return true;
+          }
+          return false;
+        case 5:
+          if (principal == 1) { r = M{{{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}}}; return true; }
+          if (principal == 2) { r = M{{{0, 0, 1}, {0, -1, 0}, {1, 0, 0}}}; return true; }
+          if (principal == 3) { r = M{{{0, 1, 0}, {1, 0, 0}, {0, 0, -1}}}; return true; }
+          return false;
+        default: return false;
+      }
+    case 3:
+      switch (axis) {
+        case 1: r = M{{{1, 0, 0}, {0, 0, -1}, {0, 1, -1}}}; return true;
+        case 2: r = M{{{-1, 0, 1}, {0, 1, 0}, {-1, 0, 0}}}; return true;
+        case 3: r = M{{{0, -1, 0}, {1, -1, 0}, {0, 0, 1}}}; return true;
+        case 6: r = M{{{0, 0, 1}, {1, 0, 0}, {0, 1, 0}}}; return true;
+        default: return false;
+      }
+    case 4:
+      switch (axis) {
+        case 1: r = M{{{1, 0, 0}, {0, 0, -1}, {0, 1, 0}}}; return true;
+        case 2: r = M{{{0, 0, 1}, {0, 1, 0}, {-1, 0, 0}}}; return true;
+        case 3: r = M{{{0, -1, 0}, {1, 0, 0}, {0, 0, 1}}}; return true;
+        default: return false;
+      }
+    case 6:
+      switch (axis) {
+        case 1: r = M{{{1, 0, 0}, {0, 1, -1}, {0, 1, 0}}}; return true;
+        case 2: r = M{{{0, 0, 1}, {0, 1, 0}, {-1, 0, 1}}}; return true;
+        case 3: r = M{{{1, -1, 0}, {1, 0, 0}, {0, 0, 1}}}; return true;
+        default: return false;
+      }
+    default:
+      return false;
+  }
+}
+
+struct Generator {
+  int order = 0;  // 1, 2, 3, 4, 6
+  int axis = 0;
+  Mat3i rotation{};
+  Vec3i translation{};  // twelfths, not yet reduced
+};
+
+// An operator of the table: rotation and translation in twelfths (0..11).
+struct Table_Op {
+  Mat3i rotation{};
+  Vec3i translation{};
+};
+
+int mod12(int t) { return ((t % 12) + 12) % 12; }
+Vec3i mod12(const Vec3i& t) { return {mod12(t[0]), mod12(t[1]), mod12(t[2])}; }
+
+Vec3i rotate(const Mat3i& r, const Vec3i& t) {
+  Vec3i u{};
+  for (int i = 0; i < 3; ++i) u[i] = r[i][0] * t[0] + r[i][1] * t[1] + r[i][2] * t[2];
+  return u;
+}
+
+Table_Op product(const Table_Op& a, const Table_Op& b) {
+  Table_Op p;
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j)
+      p.rotation[i][j] =
+          a.rotation[i][0] * b.rotation[0][j] + a.rotation[i][1] * b.rotation[1][j] +
+          a.rotation[i][2] * b.rotation[2][j];
+  const Vec3i rt = rotate(a.rotation, b.translation);
+  p.translation = mod12(Vec3i{rt[0] + a.translation[0], rt[1] + a.translation[1],
+                              rt[2] + a.translation[2]});
+  return p;
+}
+
+// Subtracts at most one centring vector of the lattice from a translation in
+// 0..11; true when one was subtracted.
+bool reduce_centring(char lattice, Vec3i& t) {
+  auto sub = [&](int a, int b, int c) {
+    t[0] -= a;
+    t[1] -= b;
+    t[2] -= c;
+    return true;
+  };
+  switch (lattice) {
+    case 'A': if (t[1] >= 6 && t[2] >= 6) return sub(0, 6, 6); return false;
+    case 'B': if (t[0] >= 6 && t[2] >= 6) return sub(6, 0, 6); return false;
+    case 'C': if (t[0] >= 6 && t[1] >= 6) return sub(6, 6, 0); return false;
+    case 'I': if (t[0] >= 6 && t[1] >= 6 && t[2] >= 6) return sub(6, 6, 6); return false;
+    case 'R':
+      if (t[0] >= 8) {
+        if (t[1] >= 4 && t[2] >= 4) return sub(8, 4, 4);
+      } else if (t[0] >= 4) {
+        if (t[1] >= 8 && t[2] >= 8) return sub(4, 8, 8);
+      }
+      return false;
+    case 'F':
+      if (t[1] >= 6) {
+        if (t[2] >= 6) return sub(0, 6, 6);
+        if (t[0] >= 6) return sub(6, 6, 0);
+      } else if (t[0] >= 6 && t[2] >= 6) {
+        return sub(6, 0, 6);
+      }
+      return false;
+    default:
+      return false;
+  }
+}
+
+// After a reduction: the components that the centring reaches are all zero.
+bool reduced_to_zero(char lattice, const Vec3i& t) {
+  switch (lattice) {
+    case 'A': return t[1] == 0 && t[2] == 0;
+    case 'B': return t[0] == 0 && t[2] == 0;
+    case 'C': return t[0] == 0 && t[1] == 0;
+    default: return t == Vec3i{};
+  }
+}
+
+// The centring vectors of the lattice in twelfths.
+std::vector<Vec3i> centring_twelfths(char lattice) {
+  switch (lattice) {
+    case 'A': return {{0, 6, 6}};
+    case 'B': return {{6, 0, 6}};
+    case 'C': return {{6, 6, 0}};
+    case 'I': return {{6, 6, 6}};
+    case 'R': return {{8, 4, 4}, {4, 8, 8}};
+    case 'F': return {{0, 6, 6}, {6, 0, 6}, {6, 6, 0}};
+    default: return {};
+  }
+}
+
+// A malformed symbol: the flag alone, as for the other faults of its tokens.
+void fail() {
+  Symmetry_Error_Flag = true;
+  Symmetry_Error_Message.clear();
+}
+
+}  // namespace
+
+void Interpret_Hall_Symbol(int& system, int& centric, int& lattice_index, int& num_ops,
+                           std::span<Mat3i> rotations, std::span<Vec3> translations,
+                           std::string& lattice_symbol, Vec3& centre, int& num_generators,
+                           std::string_view hall) {
+  system = 0;
+  centric = 1;
+  lattice_index = 0;
+  num_ops = 0;
+  std::fill(rotations.begin(), rotations.end(), Mat3i{});
+  std::fill(translations.begin(), translations.end(), Vec3{});
+  lattice_symbol.clear();
+  centre = Vec3{};
+  num_generators = 1;
+  Reset_Symmetry_Error();
+  if (rotations.size() < Max_Hall_Operators || translations.size() < Max_Hall_Operators) {
+    Set_Symmetry_Error(" Operator arrays too small for a Hall symbol (24 operators)");
+    return;
+  }
+
+  // Work text: 16 characters, upper case, left-adjusted.
+  std::string w = TNVL_Text::fit(hall, 16);
+  TNVL_String_Tools::Make_Upper_Case(w);
+  w = TNVL_Text::adjust_left(w);
+  std::size_t len = TNVL_Text::len_trim(w);
+
+  // Inversion: a leading "-" puts it at the origin; otherwise a last "-1"
+  // token, with its translation, is cut off the symbol.
+  bool malformed = false;
+  std::size_t lat = 0;
+  if (len > 0 && w[0] == '-') {
+    centric = 2;
+    lat = 1;
+  } else {
+    const std::size_t paren = w.find('(');
+    const std::string_view region =
+        std::string_view(w).substr(0, paren == std::string::npos ? len : std::min(len, paren + 1));
+    const std::size_t k = region.rfind("-1");
+    if (k != std::string_view::npos) {
+      std::size_t end = w.find(' ', k);
+      if (end == std::string::npos || end > len) end = len;
+      if (k == 0 || w[k - 1] != ' ' || end != len) malformed = true;  // not the last token
+      Vec3i v{};
+      for (std::size_t i = k + 2; i < end; ++i) {
+        Vec3i s;
+        if (translation_symbol(w[i], s)) {
+          for (int c = 0; c < 3; ++c) v[c] += s[c];
+        } else {
+          malformed = true;
+        }
+      }
+      v = mod12(v);
+      for (int c = 0; c < 3; ++c) centre[c] = static_cast<float>(v[c]) / 24.0f;
+      centric = v == Vec3i{} ? 2 : 0;
+      len = k > 0 ? k - 1 : 0;
+    }
+  }
+
+  const char lattice = lat < len ? w[lat] : ' ';
+  const std::size_t li = Hall_Lattices.find(lattice);
+  if (lattice == ' ' || li == std::string_view::npos) {
+    lattice_index = 0;
+    Set_Symmetry_Error(" IBRAVL is Equal Zero");
+    return;
+  }
+  lattice_index = static_cast<int>(li) + 1;
+  if (malformed) return fail();
+
+  // Tokens, separated by single blanks.
+  std::vector<Generator> gens;
+  std::size_t pos = lat + 1;
+  if (pos < len) {
+    if (w[pos] != ' ') return fail();
+    ++pos;
+  }
+  while (pos < len) {
+    if (w[pos] == ' ') return fail();  // two blanks in a row
+    if (w[pos] == '(') {
+      // Origin shift in twelfths, (x y z); the last token.
+      if (w[len - 1] != ')') return fail();
+      const std::string_view inner = std::string_view(w).substr(pos + 1, len - 1 - (pos + 1));
+      Vec3i v{};
+      int nv = 0;
+      std::size_t i = 0;
+      while (i < inner.size()) {
+        if (inner[i] == ' ') {
+          ++i;
+          continue;
+        }
+        std::size_t j = i;
+        bool negative = false;
+        if (inner[j] == '-') {
+          negative = true;
+          ++j;
+        }
+        const std::size_t digits = j;
+        int value = 0;
+        while (j < inner.size() && inner[j] >= '0' && inner[j] <= '9' && j - digits < 4)
+          value = 10 * value + (inner[j++] - '0');
+        if (j == digits || (j < inner.size() && inner[j] != ' ')) return fail();
+        if (nv == 3) return fail();
+        v[nv++] = negative ? -value : value;
+        i = j;
+      }
+      for (Generator& g : gens) {
+        const Vec3i rv = rotate(g.rotation, v);
+        for (int c = 0; c < 3; ++c) g.translation[c] += v[c] - rv[c];
+      }
+      break;
+    }
+    std::size_t end = w.find(' ', pos);
+    if (end == std::string::npos || end > len) end = len;
+    const std::string_view token = std::string_view(w).substr(pos, end - pos);
+    pos = end + 1;
+
+    // [-] order [axis] [screw digit and translation letters]
+    std::size_t i = 0;
+    const bool improper = token[0] == '-';
+    if (improper) ++i;
+    if (i >= token.size()) return fail();
+    const char oc = token[i];
+    if (oc != '1' && oc != '2' && oc != '3' && oc != '4' && oc != '6') return fail();
+    if (gens.size() >= 4) return fail();  // at most four rotation parts
+    Generator g;
+    g.order = oc - '0';
+    const std::size_t index = gens.size();
+    const std::string_view rest = token.substr(i + 1);
+    auto default_axis = [&]() {
+      if (g.axis != 0) return;
+      if (index == 1)
+        g.axis = (g.order == 2 && (gens[0].order == 3 || gens[0].order == 6)) ? 4 : 1;
+      else if (index == 2)
+        g.axis = g.order == 3 ? 6 : 1;
+      else
+        g.axis = 1;
+    };
+    if (index == 0) g.axis = 3;
+    bool screw = false;
+    for (std::size_t k = 0; k < rest.size(); ++k) {
+      const char c = rest[k];
+      const int a = axis_code(c);
+      if (a != 0) {
+        if (k != 0) return fail();  // the axis comes right after the order
+        g.axis = a;
+        continue;
+      }
+      default_axis();
+      Vec3i s;
+      if (translation_symbol(c, s)) {
+        for (int q = 0; q < 3; ++q) g.translation[q] += s[q];
+      } else if (c >= '1' && c <= '5') {
+        const int d = c - '0';
+        if (g.order != 3 && g.order != 4 && g.order != 6) return fail();
+        if (g.axis < 1 || g.axis > 3 || screw || d >= g.order) return fail();
+        g.translation = Vec3i{};
+        g.translation[g.axis - 1] = d * 12 / g.order;
+        screw = true;
+      } else {
+        return fail();
+      }
+    }
+    default_axis();
+    const int principal = index == 0 ? g.axis : gens[0].axis;
+    if (!hall_rotation(g.order, g.axis, principal, g.rotation)) return fail();
+    if (improper)
+      for (auto& row : g.rotation)
+        for (int& e : row) e = -e;
+    // An inversion at the origin is already given by the centric code.
+    if (improper && g.order == 1 && centric == 2 && mod12(g.translation) == Vec3i{}) continue;
+    gens.push_back(g);
+  }
+
+  // Operator table: the identity, the generators, their powers, then the
+  // products until the table is closed.
+  num_generators = static_cast<int>(gens.size());
+  std::vector<Table_Op> table;
+  table.reserve(Max_Hall_Operators + 1);
+  table.push_back({Mat3i{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}, Vec3i{}});
+  const bool only_identity = gens.size() == 1 && gens[0].order == 1;
+  if (!only_identity)
+    for (const Generator& g : gens) table.push_back({g.rotation, mod12(g.translation)});
+  const std::size_t ngen = only_identity ? 0 : gens.size();
+
+  const std::vector<Vec3i> centring = centring_twelfths(lattice);
+  for (std::size_t k = 1; k <= ngen; ++k) {
+    const Table_Op g = table[k];
+    const int type = Get_Rotation_Type(g.rotation);
+    const int order = type == -1 ? 2 : type == -3 ? 6 : std::abs(type);
+    Table_Op power{Mat3i{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}, Vec3i{}};
+    for (int p = 1; p < order; ++p) {
+      power = product(power, g);
+      bool present = false;
+      for (const Table_Op& e : table)
+        if (e.rotation == power.rotation && e.translation == power.translation) present = true;
+      if (present) continue;
+      Table_Op candidate = power;
+      if (reduce_centring(lattice, candidate.translation) &&
+          reduced_to_zero(lattice, candidate.translation))
+        continue;
+      if (table.size() >= Max_Hall_Operators) {
+        Set_Symmetry_Error(" Dimension of Table exceeded (I)");
+        return;
+      }
+      table.push_back(candidate);
+    }
+  }
+
+  auto present = [&](const Table_Op& op) {
+    for (const Table_Op& e : table) {
+      if (e.rotation != op.rotation) continue;
+      if (e.translation == op.translation) return true;
+      const Vec3i d = mod12(Vec3i{op.translation[0] - e.translation[0],
+                                  op.translation[1] - e.translation[1],
+                                  op.translation[2] - e.translation[2]});
+      for (const Vec3i& c : centring)
+        if (d == c) return true;
+    }
+    return false;
+  };
+  bool added = true;
+  while (added) {
+    added = false;
+    const std::size_t k0 = table.size();
+    for (std::size_t i = 0; i < k0; ++i) {
+      for (std::size_t j = i; j < k0; ++j) {
+        Table_Op p = product(table[i], table[j]);
+        reduce_centring(lattice, p.translation);
+        if (present(p)) continue;
+        if (table.size() >= Max_Hall_Operators) {
+          Set_Symmetry_Error(" Dimension of Table exceeded (II)");
+          return;
+        }
+        table.push_back(p);
+        added = true;
+      }
+    }
+  }
+
+  num_ops = static_cast<int>(table.size());
+  for (int k = 0; k < num_ops; ++k) {
+    rotations[k] = table[k].rotation;
+    for (int c = 0; c < 3; ++c)
+      translations[k][c] = static_cast<float>(table[k].translation[c]) / 12.0f;
+  }
+  Set_Lattice_From_Letter(std::string_view(&lattice, 1));
+  char family = ' ';
+  Get_Crystal_System_From_Rotations(num_ops, rotations, system, family);
+  lattice_symbol = std::string{family, lattice};
+}
+
+}  // namespace TNVL_Crystallographic_Symmetry

@@ -1,0 +1,695 @@
+// Hermann-Mauguin symbols: the syntax of the direction symbols, the
+// tabulated symbol of a compact one, and the reduced operators of a symbol
+// from the rules of each crystal system.
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "math/math_general.h"
+#include "symmetry/crystallographic_symmetry.h"
+#include "text/fixed_text.h"
+#include "text/string_tools.h"
+
+namespace TNVL_Crystallographic_Symmetry {
+
+// ---------------------------------------------------------------------------
+// Syntax
+// ---------------------------------------------------------------------------
+
+bool Is_Rotation_Digit(std::string_view text) {
+  const std::string_view t = TNVL_Text::trim_right(text);
+  return t.size() == 1 && t[0] >= '1' && t[0] <= '6';
+}
+
+bool Is_Decimal_Digit(std::string_view text) {
+  return std::string_view("0123456789").find(text) != std::string_view::npos;
+}
+
+bool Is_Plane_Letter(std::string_view text) {
+  const std::string_view t = TNVL_Text::trim_right(text);
+  return t.size() == 1 && std::string_view("ABCDMN").find(t[0]) != std::string_view::npos;
+}
+
+bool Is_Coordinate_Letter(std::string_view text) {
+  const std::string_view t = TNVL_Text::trim_right(text);
+  return t.size() == 1 && std::string_view("xXyYzZ").find(t[0]) != std::string_view::npos;
+}
+
+namespace {
+
+bool rotation_digit(char c) { return c >= '1' && c <= '6'; }
+bool plane_letter(char c) { return std::string_view("ABCDMN").find(c) != std::string_view::npos; }
+
+}  // namespace
+
+void Check_HM_Symbol_Syntax(const Direction_Symbols_Type& symbols) {
+  Reset_Symmetry_Error();
+  constexpr std::string_view allowed = "123456ABCDMNP/- ";
+  for (int d = 0; d < 3; ++d) {
+    for (int p = 0; p < 4; ++p) {
+      const char c = symbols[d][p];
+      if (allowed.find(c) == std::string_view::npos) {
+        Set_Symmetry_Error(std::string(" The symbol: ") + c + " is not allowed");
+        return;
+      }
+      if (c == '5' && p == 0) {
+        Set_Symmetry_Error(" The fivefold axis is not allowed");
+        return;
+      }
+    }
+  }
+  for (int d = 0; d < 3; ++d) {
+    for (int p = 0; p < 3; ++p) {
+      const char c = symbols[d][p];
+      if (c == ' ') continue;
+      for (int q = p + 1; q < 4; ++q)
+        if (symbols[d][q] == c) {
+          Set_Symmetry_Error(std::string(" The symbol: ") + c +
+                             " has been repeated within the same symmetry direction");
+          return;
+        }
+      const char next = symbols[d][p + 1];
+      if (rotation_digit(c) && plane_letter(next)) {
+        Set_Symmetry_Error(
+            " A rotation axis cannot be immediately followed by a plane\r within the same "
+            "symmetry direction");
+        return;
+      }
+      if (plane_letter(c) && rotation_digit(next)) {
+        Set_Symmetry_Error(
+            " A mirror plane cannot be immediately followed by a rotation axis\r within the same "
+            "symmetry direction");
+        return;
+      }
+    }
+  }
+  for (int d = 0; d < 3; ++d) {
+    int planes = 0;
+    for (char c : symbols[d])
+      if (plane_letter(c)) ++planes;
+    if (planes > 1) {
+      Set_Symmetry_Error(" There is more than one plane within the same symmetry direction");
+      return;
+    }
+  }
+  for (int d = 0; d < 3; ++d) {
+    int digits = 0;
+    for (char c : symbols[d])
+      if (rotation_digit(c)) ++digits;
+    const char d1 = symbols[d][0];
+    const char d2 = symbols[d][1];
+    if (digits > 1 && static_cast<unsigned char>(d1) < static_cast<unsigned char>(d2)) {
+      Set_Symmetry_Error(std::string(" Screw axis: ") + d1 + " " + d2 + " not allowed");
+      return;
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Compact symbols
+// ---------------------------------------------------------------------------
+
+std::string Find_Tabulated_HM_Symbol(std::string_view symbol) {
+  const std::string key = TNVL_String_Tools::To_Upper_Case(TNVL_String_Tools::Remove_Blanks(symbol));
+  if (key.empty()) return {};
+  if (TNVL_Space_Group_Tables::Setting_Table.empty()) TNVL_Space_Group_Tables::Set_Setting_Table();
+  for (const auto& row : TNVL_Space_Group_Tables::Setting_Table)
+    if (TNVL_String_Tools::Remove_Blanks(row.HM_Symbol) == key) return row.HM_Symbol;
+  return {};
+}
+
+// ---------------------------------------------------------------------------
+// Operators from the symbol
+// ---------------------------------------------------------------------------
+
+namespace {
+
+constexpr int Max_HMS_Operators = 24;
+constexpr float Tolerance = 2.0e-4f;
+
+using Ops_R = std::array<Mat3i, Max_HMS_Operators>;
+using Ops_T = std::array<Vec3, Max_HMS_Operators>;
+
+constexpr Mat3i Identity{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+
+Mat3i mul(const Mat3i& a, const Mat3i& b) {
+  Mat3i p{};
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j)
+      p[i][j] = a[i][0] * b[0][j] + a[i][1] * b[1][j] + a[i][2] * b[2][j];
+  return p;
+}
+
+Vec3 mul(const Mat3i& a, const Vec3& t) {
+  Vec3 u{};
+  for (int i = 0; i < 3; ++i)
+    u[i] = (static_cast<float>(a[i][0]) * t[0] + static_cast<float>(a[i][1]) * t[1]) +
+           static_cast<float>(a[i][2]) * t[2];
+  return u;
+}
+
+Vec3 add(const Vec3& a, const Vec3& b) { return {a[0] + b[0], a[1] + b[1], a[2] + b[2]}; }
+
+bool near(float a, float b) { return std::fabs(a - b) <= Tolerance; }
+
+// The extension of the operator list by the extra generator: operator n + k
+// is the generator applied to operator k. Each iteration writes its own
+// operator only, so the static split over threads gives the serial result.
+void extend_by_generator(int n, const Mat3i& m, const Vec3& g, Ops_R& r, Ops_T& t) {
+#pragma omp parallel for schedule(static)
+  for (int k = 0; k < n; ++k) {
+    r[n + k] = mul(m, r[k]);
+    t[n + k] = add(mul(m, t[k]), g);
+  }
+}
+
+struct HM_Work {
+  Direction_Symbols_Type dir{};  // upper case, blank when unused
+  int directions = 0;            // number of direction symbols written
+  char lattice = ' ';            // as written (upper case)
+  int inversion_count = 1;       // 0 for a centrosymmetric symbol
+  Ops_R r{};
+  Ops_T t{};
+  int n = 1;                     // operators built by the system rules
+  int num_ops = 1;
+  Mat3i m{};                     // extra generator
+  Vec3 g{};
+  bool has_generator = false;
+
+  char c(int d, int p) const { return dir[d][p]; }  // 0-based direction and cell
+  char first(int d) const { return dir[d][0]; }
+};
+
+// ---- triclinic and monoclinic ---------------------------------------------
+
+void build_monoclinic(HM_Work& w) {
+  w.n = w.num_ops = 2;
+  int u = 0;
+  for (int d = 0; d < 3; ++d)
+    if (w.first(d) != '1') u = d;
+  Mat3i r{};
+  const bool rotation = w.first(u) == '2';
+  for (int i = 0; i < 3; ++i) r[i][i] = rotation ? -1 : 1;
+  r[u][u] = rotation ? 1 : -1;
+  Vec3 t{};
+  auto plane = [&](char ch, int i) {
+    switch (ch) {
+      case 'A': t[0] = 0.5f; break;
+      case 'B': t[1] = 0.5f; break;
+      case 'C': t[2] = 0.5f; break;
+      case 'N':
+        for (int q = 0; q < 3; ++q)
+          if (q != i) t[q] = 0.5f;
+        break;
+      default: break;
+    }
+  };
+  for (int i = 0; i < 3; ++i) {
+    if (w.first(i) == '2' && w.c(i, 1) == '1')
+      t[i] = 0.5f;
+    else
+      plane(w.first(i), i);
+    for (int p = 1; p < 4; ++p) plane(w.c(i, p), i);
+  }
+  w.r[1] = r;
+  w.t[1] = t;
+}
+
+// ---- orthorhombic ---------------------------------------------------------
+
+void build_orthorhombic(HM_Work& w, int lattice_index) {
+  w.n = w.num_ops = 4;
+  bool any_two = false;
+  for (int d = 0; d < 3; ++d) any_two = any_two || w.first(d) == '2';
+  const bool centro = !any_two;
+  const int s = centro ? -1 : 1;
+  if (centro) w.inversion_count = 0;
+  bool has_d = false;
+  for (int d = 0; d < 3; ++d) {
+    const int td = w.first(d) == '2' ? -1 : 1;
+    Mat3i r{};
+    for (int i = 0; i < 3; ++i) r[i][i] = s * td;
+    r[d][d] = -r[d][d];
+    Vec3 t{};
+    if (w.first(d) == '2' && w.c(d, 1) == '1') t[d] = 0.5f;
+    for (int p = 0; p < 4; ++p) {
+      switch (w.c(d, p)) {
+        case 'A': t[0] = 0.5f; break;
+        case 'B': t[1] = 0.5f; break;
+        case 'C': t[2] = 0.5f; break;
+        case 'N':
+          for (int q = 0; q < 3; ++q)
+            if (q != d) t[q] = 0.5f;
+          break;
+        case 'D':
+          has_d = true;
+          for (int q = 0; q < 3; ++q)
+            if (!centro || q != d) t[q] = 0.25f;
+          break;
+        default: break;
+      }
+    }
+    w.r[d + 1] = r;
+    w.t[d + 1] = t;
+  }
+  if (has_d) return;
+
+  auto zero_if_one = [](float v) { return near(v, 1.0f) ? 0.0f : v; };
+  if (centro) {
+    w.t[1][0] = zero_if_one(w.t[2][0] + w.t[3][0]);
+    w.t[2][1] = zero_if_one(w.t[3][1] + w.t[1][1]);
+    w.t[3][2] = zero_if_one(w.t[1][2] + w.t[2][2]);
+    if (lattice_index >= 2 && lattice_index <= 5) {
+      std::array<bool, 3> mirror{};
+      int flagged = 0;
+      for (int d = 0; d < 3; ++d) {
+        for (int p = 0; p < 4; ++p)
+          if (w.c(d, p) == 'M') mirror[d] = true;
+        if (mirror[d]) ++flagged;
+      }
+      const int k = lattice_index - 1;  // 1 A, 2 B, 3 C (direction k), 4 I
+      bool shift = false;
+      Vec3 v{0.25f, 0.25f, 0.25f};
+      if (lattice_index == 5) {
+        shift = flagged == 2;
+      } else {
+        shift = (flagged == 1 || flagged == 2) && !mirror[k - 1];
+        v[k - 1] = 0.0f;
+      }
+      if (shift) {
+        for (int op = 0; op < w.n; ++op) {
+          for (int i = 0; i < 3; ++i) {
+            float iv = v[i];
+            for (int j = 0; j < 3; ++j) iv -= static_cast<float>(w.r[op][i][j]) * v[j];
+            float x = w.t[op][i] + iv;
+            if (x > 1.0f) x -= 1.0f;
+            if (x < 0.0f) x += 1.0f;
+            w.t[op][i] = x;
+          }
+        }
+      }
+    }
+    return;
+  }
+
+  bool three_twofolds = true;
+  for (int d = 0; d < 3; ++d) three_twofolds = three_twofolds && w.first(d) == '2';
+  if (three_twofolds) {
+    const std::array<float, 3> screw{w.t[1][0], w.t[2][1], w.t[3][2]};
+    const float f = screw[0] + screw[1] + screw[2];
+    if (near(f, 0.0f)) return;
+    if (f > 1.0f) {
+      for (int d = 0; d < 3; ++d) w.t[d + 1][(d + 1) % 3] = 0.5f;
+    } else if (f > 0.5f) {
+      int d0 = 0;
+      for (int d = 0; d < 3; ++d)
+        if (screw[d] < 1.0e-6f) d0 = d;
+      const int e1 = (d0 + 1) % 3;
+      const int e2 = (d0 + 2) % 3;
+      w.t[e1 + 1][e2] = 0.5f;
+      w.t[e2 + 1][e1] = 0.5f;
+    } else {
+      for (int d = 0; d < 3; ++d)
+        if (screw[d] >= Tolerance) w.t[(d + 2) % 3 + 1][d] = 0.5f;
+    }
+    return;
+  }
+
+  // One 2-fold and two mirrors.
+  int k = 1;
+  for (int op = 1; op <= 3; ++op)
+    if (w.r[op][0][0] * w.r[op][1][1] * w.r[op][2][2] == 1) k = op;
+  const bool m_then_n = (w.first(0) == 'M' && w.first(1) == 'N') ||
+                        (w.first(1) == 'M' && w.first(2) == 'N') ||
+                        (w.first(2) == 'M' && w.first(0) == 'N');
+  for (int i = 0; i < 3; ++i) {
+    const float sum = w.t[1][i] + w.t[2][i] + w.t[3][i];
+    if (near(sum, 0.0f) || near(sum, 1.0f)) continue;
+    if (m_then_n) {
+      static constexpr int op_of_component[3] = {3, 1, 2};  // x in 4, y in 2, z in 3
+      w.t[op_of_component[i]][i] = 0.5f;
+    } else {
+      for (int op = 1; op <= 3; ++op)
+        if (op != k) w.t[op][i] = 0.5f;
+    }
+  }
+}
+
+// ---- tetragonal -----------------------------------------------------------
+
+void build_tetragonal(HM_Work& w, int lattice_index) {
+  const bool three = w.directions == 3;
+  w.n = 4;
+  w.num_ops = three ? 8 : 4;
+  const bool centro = w.inversion_count == 0;
+  const bool bar = w.first(0) == '-';
+  Vec3 t{};
+  bool centro_i_rule = false;
+  if (!bar) {
+    w.r[1] = Mat3i{{{0, -1, 0}, {1, 0, 0}, {0, 0, 1}}};
+    const char c2 = w.c(0, 1), c3 = w.c(0, 2), c4 = w.c(0, 3);
+    if (c2 == '1') t[2] = 0.25f;
+    if (c2 == '2') t[2] = 0.5f;
+    if (c2 == '3') t[2] = 0.75f;
+    if (c3 == 'N') t[0] = 0.5f;
+    if (c3 != 'N' && c4 == 'N' && three) t[0] = 0.5f;
+    if (c4 == 'N' && w.directions == 1) t[1] = 0.5f;
+    if (c2 == '1' && lattice_index == 5) {
+      if (centro) {
+        centro_i_rule = true;
+        if (w.directions == 1) {
+          t[0] = 0.75f;
+          t[1] = 0.25f;
+        } else {
+          t[0] = 0.25f;
+          t[1] = 0.75f;
+        }
+      } else {
+        t[1] = 0.5f;
+      }
+    }
+    if (!centro_i_rule) {
+      const bool d2_21 = w.c(1, 0) == '2' && w.c(1, 1) == '1' && w.c(1, 2) == ' ';
+      if (d2_21 || (c4 != 'N' && w.first(1) == 'N' && w.first(2) == 'M')) {
+        t[0] = 0.5f;
+        t[1] = 0.5f;
+      }
+    }
+  } else {
+    w.r[1] = Mat3i{{{0, 1, 0}, {-1, 0, 0}, {0, 0, -1}}};
+  }
+  w.t[1] = t;
+  w.r[2] = Mat3i{{{-1, 0, 0}, {0, -1, 0}, {0, 0, 1}}};
+  w.t[2] = add(mul(w.r[1], w.t[1]), w.t[1]);
+  w.r[3] = mul(w.r[1], w.r[2]);
+  w.t[3] = add(mul(w.r[1], w.t[2]), w.t[1]);
+  if (!three) return;
+
+  w.has_generator = true;
+  Vec3 g{};
+  const char d2 = w.first(1), d3 = w.first(2);
+  if (centro) {
+    w.m = Mat3i{{{-1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+    if (d2 == 'C') g[2] = 0.5f;
+    if (d2 == 'B') g[0] = g[1] = 0.5f;
+    if (d2 == 'N') g[0] = g[1] = g[2] = 0.5f;
+    if (w.c(0, 2) == 'N' || w.c(0, 3) == 'N') g[0] += 0.5f;
+  } else if (d2 == '2' && d3 != '2') {
+    w.m = Mat3i{{{1, 0, 0}, {0, -1, 0}, {0, 0, -1}}};
+    if (d3 == 'C') g[2] = 0.5f;
+    if (d3 == 'D') {
+      g[2] = 0.25f;
+      g[1] = 0.5f;
+    }
+    if (w.c(1, 1) == '1') g[0] = g[1] = 0.5f;
+  } else if (d2 == '2' && d3 == '2') {
+    w.m = Mat3i{{{0, 1, 0}, {1, 0, 0}, {0, 0, -1}}};
+    const bool plain_two = w.c(1, 1) == ' ';
+    if (plain_two && lattice_index != 5 && w.first(0) == '4') {
+      if (w.c(0, 1) == '1') g[2] = 0.75f;
+      if (w.c(0, 1) == '2') g[2] = 0.5f;
+      if (w.c(0, 1) == '3') g[2] = 0.25f;
+    }
+  } else {
+    w.m = Mat3i{{{-1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+    if (d2 == 'C' || d2 == 'N') g[2] = 0.5f;
+    if (d2 == 'B' || d2 == 'N') g[0] = g[1] = 0.5f;
+  }
+  w.g = g;
+}
+
+// ---- trigonal and hexagonal -----------------------------------------------
+
+void build_hexagonal(HM_Work& w) {
+  const bool more = w.directions > 1;
+  const char d1 = w.first(0);
+  const bool bar = d1 == '-';
+  const char order = bar ? w.c(0, 1) : d1;
+  const char screw = bar ? ' ' : w.c(0, 1);
+  float screw_z = 0.0f;
+  if (order == '3') {
+    if (screw == '1') screw_z = 1.0f / 3.0f;
+    if (screw == '2') screw_z = 2.0f / 3.0f;
+    w.r[1] = Mat3i{{{0, -1, 0}, {1, -1, 0}, {0, 0, 1}}};
+    w.t[1] = Vec3{0.0f, 0.0f, screw_z};
+    w.r[2] = Mat3i{{{-1, 1, 0}, {-1, 0, 0}, {0, 0, 1}}};
+    float z2 = 2.0f * screw_z;
+    if (z2 >= 1.0f) z2 -= 1.0f;
+    w.t[2] = Vec3{0.0f, 0.0f, z2};
+    w.n = 3;
+    w.num_ops = more ? 6 : 3;
+    if (bar) w.inversion_count = 0;
+  } else if (order == '6' && !bar) {
+    if (screw >= '1' && screw <= '5') screw_z = static_cast<float>(screw - '0') / 6.0f;
+    w.r[1] = Mat3i{{{1, -1, 0}, {1, 0, 0}, {0, 0, 1}}};
+    w.t[1] = Vec3{0.0f, 0.0f, screw_z};
+    for (int k = 2; k < 6; ++k) {
+      w.r[k] = mul(w.r[1], w.r[k - 1]);
+      w.t[k] = add(mul(w.r[1], w.t[k - 1]), w.t[1]);
+      for (float& x : w.t[k])
+        if (x > 1.0f) x -= 1.0f;
+    }
+    w.n = 6;
+    w.num_ops = more ? 12 : 6;
+  } else {  // -6: the 3-fold and the mirror normal to c
+    w.r[1] = Mat3i{{{0, -1, 0}, {1, -1, 0}, {0, 0, 1}}};
+    w.r[2] = Mat3i{{{-1, 1, 0}, {-1, 0, 0}, {0, 0, 1}}};
+    const Mat3i mirror{{{1, 0, 0}, {0, 1, 0}, {0, 0, -1}}};
+    const Vec3 mt{0.0f, 0.0f, (w.first(1) == 'C' || w.first(2) == 'C') ? 0.5f : 0.0f};
+    for (int k = 0; k < 3; ++k) {
+      w.r[k + 3] = mul(mirror, w.r[k]);
+      w.t[k + 3] = add(mul(mirror, w.t[k]), mt);
+    }
+    w.n = 6;
+    w.num_ops = more ? 12 : 6;
+  }
+  if (!more) return;
+
+  w.has_generator = true;
+  Vec3 g{};
+  const char d2 = w.first(1);
+  if (d2 == '1') {
+    const char d3 = w.first(2);
+    if (d3 == '2') {
+      w.m = Mat3i{{{0, -1, 0}, {-1, 0, 0}, {0, 0, -1}}};
+      float z = 2.0f * screw_z;
+      if (z >= 1.0f) z -= 1.0f;
+      g[2] = z;
+    } else {
+      w.m = Mat3i{{{0, 1, 0}, {1, 0, 0}, {0, 0, 1}}};
+      if (d3 == 'C') g[2] = 0.5f;
+    }
+  } else if (d2 == '2') {
+    w.m = Mat3i{{{0, 1, 0}, {1, 0, 0}, {0, 0, -1}}};
+    if (order == '6') g[2] = 2.0f * screw_z;
+  } else {
+    w.m = Mat3i{{{0, -1, 0}, {-1, 0, 0}, {0, 0, 1}}};
+    if (d2 == 'C') g[2] = 0.5f;
+  }
+  w.g = g;
+}
+
+// ---- cubic ----------------------------------------------------------------
+
+void build_cubic(HM_Work& w, int lattice_index) {
+  const bool three = w.directions == 3;
+  w.n = 12;
+  w.num_ops = three ? 24 : 12;
+  const char d1 = w.first(0);
+  if (d1 != '2' && d1 != '4' && d1 != '-') w.inversion_count = 0;
+  w.r[1] = Mat3i{{{1, 0, 0}, {0, -1, 0}, {0, 0, -1}}};
+  w.r[2] = Mat3i{{{-1, 0, 0}, {0, 1, 0}, {0, 0, -1}}};
+  w.r[3] = Mat3i{{{-1, 0, 0}, {0, -1, 0}, {0, 0, 1}}};
+  if (d1 == 'N') {
+    w.t[1] = {0.0f, 0.5f, 0.5f};
+    w.t[2] = {0.5f, 0.0f, 0.5f};
+    w.t[3] = {0.5f, 0.5f, 0.0f};
+  } else if (d1 == 'D') {
+    w.t[1] = {0.0f, 0.25f, 0.25f};
+    w.t[2] = {0.25f, 0.0f, 0.25f};
+    w.t[3] = {0.25f, 0.25f, 0.0f};
+  }
+  const char c2 = w.c(0, 1);
+  if (lattice_index != 7 && (d1 == 'A' || c2 == '1' || c2 == '3' || w.first(2) == 'D')) {
+    w.t[1] = {0.5f, 0.5f, 0.0f};
+    w.t[2] = {0.0f, 0.5f, 0.5f};
+    w.t[3] = {0.5f, 0.0f, 0.5f};
+  }
+  const Mat3i three_yzx{{{0, 1, 0}, {0, 0, 1}, {1, 0, 0}}};
+  const Mat3i three_zxy{{{0, 0, 1}, {1, 0, 0}, {0, 1, 0}}};
+  for (int k = 0; k < 4; ++k) {
+    w.r[k + 4] = mul(three_yzx, w.r[k]);
+    w.t[k + 4] = mul(three_yzx, w.t[k]);
+    w.r[k + 8] = mul(three_zxy, w.r[k]);
+    w.t[k + 8] = mul(three_zxy, w.t[k]);
+  }
+  if (!three) return;
+
+  w.has_generator = true;
+  Vec3 g{};
+  if (d1 == '4') {
+    w.m = Mat3i{{{0, 1, 0}, {1, 0, 0}, {0, 0, -1}}};
+    if (c2 == '2') g = {0.5f, 0.5f, 0.5f};
+    if (c2 == '1' && lattice_index == 7) g = {0.25f, 0.25f, 0.25f};
+    if ((c2 == '3' && lattice_index == 1) || (c2 == '1' && lattice_index == 5))
+      g = {0.25f, 0.75f, 0.75f};
+    if (c2 == '1' && lattice_index == 1) g = {0.75f, 0.25f, 0.25f};
+  } else {
+    w.m = Mat3i{{{0, 1, 0}, {1, 0, 0}, {0, 0, 1}}};
+    switch (w.first(2)) {
+      case 'N': g = {0.5f, 0.5f, 0.5f}; break;
+      case 'C': g = {0.0f, 0.0f, 0.5f}; break;
+      case 'D': g = {0.25f, 0.25f, 0.25f}; break;
+      default: break;
+    }
+  }
+  w.g = g;
+}
+
+}  // namespace
+
+void Reduce_Translations(int n, int inversion_count, std::span<Vec3> translations,
+                         int* centric_code) {
+  const int count = std::min<int>(n, static_cast<int>(translations.size()));
+  for (int k = 0; k < count; ++k)
+    translations[k] = TNVL_Math_General::Reduce_To_Unit_Range(translations[k]);
+  if (centric_code) *centric_code = 2 - inversion_count;
+}
+
+void GET_SO_FROM_HMS(int& crystal_system_index, int& centric_code, int& lattice_index,
+                     int& num_ops, std::span<Mat3i> rotations, std::span<Vec3> translations,
+                     std::string& lattice_symbol, std::string_view symbol) {
+  HM_Work w;
+  for (auto& d : w.dir) d.fill(' ');
+  w.r[0] = Identity;
+  num_ops = 1;
+  lattice_index = 0;
+  Reset_Symmetry_Error();
+  const std::size_t room = std::min(rotations.size(), translations.size());
+  for (std::size_t k = 0; k < std::min<std::size_t>(room, Max_HMS_Operators); ++k) {
+    rotations[k] = Mat3i{};
+    translations[k] = Vec3{};
+  }
+  if (room >= 1) rotations[0] = Identity;
+  const std::string given = TNVL_Text::cut(TNVL_Text::adjust_left(TNVL_Text::fit(symbol, 20)), 20);
+  auto wrong_symbol = [&]() {
+    Set_Symmetry_Error(" Wrong space-group symbol: " + TNVL_Text::fit(symbol, 20));
+  };
+  if (room < Max_HMS_Operators) {
+    Set_Symmetry_Error(" Operator arrays too small for a Hermann-Mauguin symbol (24 operators)");
+    return;
+  }
+
+  // A tabulated symbol written without its blanks, or with others, is read
+  // in the table's spelling.
+  std::string work = TNVL_String_Tools::To_Upper_Case(given);
+  const std::string tabulated = Find_Tabulated_HM_Symbol(work);
+  if (!tabulated.empty()) work = tabulated;
+
+  // Cut the symbol into the lattice letter and the direction symbols.
+  int direction = -1;
+  int position = 0;
+  bool previous_non_blank = true;
+  const std::size_t len = TNVL_Text::len_trim(work);
+  for (std::size_t i = 0; i < len; ++i) {
+    const char ch = work[i];
+    if (ch == ' ') {
+      previous_non_blank = false;
+      position = 0;
+      continue;
+    }
+    if (direction < 0) {
+      static constexpr std::string_view letters = "PABCFIR";
+      static constexpr int index_of[7] = {1, 2, 3, 4, 7, 5, 6};
+      const std::size_t li = letters.find(ch);
+      if (li == std::string_view::npos) {
+        wrong_symbol();
+        return;
+      }
+      lattice_index = index_of[li];
+      w.lattice = ch;
+      direction = 0;
+      previous_non_blank = true;
+      continue;
+    }
+    if (!previous_non_blank) ++direction;
+    // The lattice letter must stand alone; at most three directions of at
+    // most four characters.
+    if (direction == 0 || direction > 3 || position >= 4) {
+      wrong_symbol();
+      return;
+    }
+    w.dir[direction - 1][position++] = ch;
+    previous_non_blank = true;
+    if (ch == '/') w.inversion_count = 0;
+  }
+  if (direction < 1) {  // a lattice letter alone, or nothing
+    wrong_symbol();
+    return;
+  }
+  w.directions = std::max(direction, 0);
+
+  // Crystal system.
+  auto dir_has = [&](int d, char ch) {
+    for (char c : w.dir[d])
+      if (c == ch) return true;
+    return false;
+  };
+  int system = 0;
+  char family = ' ';
+  if (dir_has(1, '3')) {
+    system = 7;
+  } else {
+    for (int p = 0; p < 4 && system == 0; ++p) {
+      const char ch = w.c(0, p);
+      if (ch == '3') system = 5;
+      else if (ch == '6') system = 6;
+      else if (ch == '4') system = 4;
+    }
+  }
+  if (system == 0) {
+    if (w.directions < 2) {
+      if (w.first(0) == '1' || w.first(0) == '-') {
+        system = 1;
+      } else {
+        system = 2;
+        w.dir[1] = w.dir[0];
+        w.dir[0] = {'1', ' ', ' ', ' '};
+        w.dir[2] = {'1', ' ', ' ', ' '};
+      }
+    } else {
+      system = (w.first(0) == '1' || w.first(1) == '1') ? 2 : 3;
+    }
+  }
+  family = Crystal_Family_Letters[system - 1];
+  crystal_system_index = system;
+  lattice_symbol = std::string{family, system == 6 ? 'P' : w.lattice};
+
+  Reset_Symmetry_Error();
+  Check_HM_Symbol_Syntax(w.dir);
+  if (Symmetry_Error_Flag) return;
+  Set_Lattice_From_Letter(std::string_view(&w.lattice, 1));
+
+  switch (system) {
+    case 1:
+      w.n = w.num_ops = 1;
+      if (w.first(0) == '-') w.inversion_count = 0;
+      break;
+    case 2: build_monoclinic(w); break;
+    case 3: build_orthorhombic(w, lattice_index); break;
+    case 4: build_tetragonal(w, lattice_index); break;
+    case 5:
+    case 6: build_hexagonal(w); break;
+    default: build_cubic(w, lattice_index); break;
+  }
+  if (w.has_generator && w.num_ops == 2 * w.n) extend_by_generator(w.n, w.m, w.g, w.r, w.t);
+
+  num_ops = w.num_ops;
+  for (int k = 0; k < num_ops; ++k) {
+    rotations[k] = w.r[k];
+    translations[k] = w.t[k];
+  }
+  Reduce_Translations(num_ops, w.inversion_count, translations, &centric_code);
+}
+
+}  // namespace TNVL_Crystallographic_Symmetry

@@ -1,0 +1,238 @@
+// Operator texts in the "x,y,z" manner: the reader and the two writers.
+#include <cmath>
+#include <string>
+
+#include "math/math_3d.h"
+#include "math/math_general.h"
+#include "symmetry/crystallographic_symmetry.h"
+#include "text/fixed_text.h"
+#include "text/fraction_texts.h"
+#include "text/string_tools.h"
+
+namespace TNVL_Crystallographic_Symmetry {
+
+namespace {
+
+constexpr float Text_Tolerance = 2.0e-4f;
+constexpr std::size_t Piece_Length = 30;  // longest component a writer keeps
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+int variable_index(char c) {
+  switch (c) {
+    case 'x': case 'X': return 0;
+    case 'y': case 'Y': return 1;
+    case 'z': case 'Z': return 2;
+    default: return -1;
+  }
+}
+
+enum class Component_Status { Ok, Blank, Invalid, Not_Integer };
+
+struct Component {
+  std::array<int, 3> row{};
+  float value = 0.0f;
+  char bad = ' ';
+};
+
+// Reads one component (blanks already part of it) as a sum of signed terms.
+// A term is a number (digits, an optional decimal part, an optional "/" and
+// integer denominator) with an optional variable after it, or a variable.
+Component_Status read_component(std::string_view text, Component& out) {
+  std::string s;
+  for (char c : text)
+    if (c != ' ') s += c;
+  if (s.empty()) return Component_Status::Blank;
+  for (char c : s)
+    if (!(is_digit(c) || variable_index(c) >= 0 || c == '+' || c == '-' || c == '/' || c == '.')) {
+      out.bad = c;
+      return Component_Status::Invalid;
+    }
+  std::size_t k = 0;
+  float sign = 1.0f;
+  while (k < s.size()) {
+    const char c = s[k];
+    if (c == '+' || c == '-') {
+      sign = c == '-' ? -1.0f : 1.0f;
+      ++k;
+      continue;
+    }
+    const int var = variable_index(c);
+    if (var >= 0) {
+      out.row[var] = sign < 0.0f ? -1 : 1;
+      sign = 1.0f;
+      ++k;
+      if (k < s.size() && s[k] == '/') return Component_Status::Not_Integer;  // x/2
+      continue;
+    }
+    // A number: integer part, decimals, denominator.
+    if (!is_digit(c) && c != '.') {
+      out.bad = c;
+      return Component_Status::Invalid;
+    }
+    float v = 0.0f;
+    while (k < s.size() && is_digit(s[k])) v = 10.0f * v + static_cast<float>(s[k++] - '0');
+    if (k < s.size() && s[k] == '.') {
+      ++k;
+      float scale = 1.0f;
+      while (k < s.size() && is_digit(s[k])) {
+        scale *= 10.0f;
+        v += static_cast<float>(s[k++] - '0') / scale;
+      }
+      if (k < s.size() && s[k] == '.') {
+        out.bad = '.';
+        return Component_Status::Invalid;
+      }
+    }
+    if (k < s.size() && s[k] == '/') {
+      ++k;
+      if (k >= s.size() || !is_digit(s[k])) {
+        out.bad = '/';
+        return Component_Status::Invalid;
+      }
+      float d = 0.0f;
+      while (k < s.size() && is_digit(s[k])) d = 10.0f * d + static_cast<float>(s[k++] - '0');
+      if (d == 0.0f) return Component_Status::Not_Integer;
+      v = v / d;
+      if (k < s.size() && (s[k] == '.' || s[k] == '/')) {
+        out.bad = s[k];
+        return Component_Status::Invalid;
+      }
+    }
+    if (k < s.size() && variable_index(s[k]) >= 0) {
+      // A coefficient of the variable that follows.
+      if (v != std::nearbyint(v) || std::fabs(v) > 1.0e6f) return Component_Status::Not_Integer;
+      out.row[variable_index(s[k])] = static_cast<int>(sign * v);
+      ++k;
+      if (k < s.size() && s[k] == '/') return Component_Status::Not_Integer;
+    } else {
+      out.value += sign * v;
+    }
+    sign = 1.0f;
+  }
+  return Component_Status::Ok;
+}
+
+// Appends a term of integer coefficient c and letter l ("+x", "-y", "+2z").
+void append_term(std::string& piece, int c, char l) {
+  if (c == 0) return;
+  if (c == 1) {
+    piece += '+';
+  } else if (c == -1) {
+    piece += '-';
+  } else {
+    if (c > 0) piece += '+';
+    piece += std::to_string(c);
+  }
+  piece += l;
+}
+
+std::string finish_piece(std::string piece) {
+  piece = TNVL_String_Tools::Remove_Blanks(piece);
+  if (!piece.empty() && piece[0] == '+') piece.erase(0, 1);
+  return std::string(TNVL_Text::cut(piece, Piece_Length));
+}
+
+}  // namespace
+
+void Read_Operator_Text(std::string_view text, int start, Mat3i& rotation, Vec3* translation,
+                        bool check) {
+  Reset_Symmetry_Error();
+  const std::size_t n = TNVL_Text::len_trim(text);
+  rotation = Mat3i{};
+  if (translation) *translation = Vec3{};
+  std::size_t p = start > 1 ? static_cast<std::size_t>(start - 1) : 0;
+  for (int j = 0; j < 3; ++j) {
+    if (p >= n) {
+      Set_Symmetry_Error(" Blank operator field");
+      return;
+    }
+    std::size_t end = p;
+    while (end < n && text[end] != ',' && text[end] != '*') ++end;
+    Component comp;
+    switch (read_component(text.substr(p, end - p), comp)) {
+      case Component_Status::Ok:
+        break;
+      case Component_Status::Blank:
+        Set_Symmetry_Error(" Blank operator field");
+        return;
+      case Component_Status::Invalid:
+        Set_Symmetry_Error(std::string(" Invalid character... ") + comp.bad + " in operator string");
+        return;
+      case Component_Status::Not_Integer:
+        Set_Symmetry_Error(std::string(" The above operator is wrong: ") + std::string(text));
+        return;
+    }
+    rotation[j] = comp.row;
+    if (translation) (*translation)[j] = comp.value;
+    // Without a separator the next component starts where this one did.
+    if (end < n) p = end + 1;
+  }
+  if (check && TNVL_Math_3D::Compute_Determinant_3x3(rotation) == 0)
+    Set_Symmetry_Error(std::string(" The above operator is wrong: ") + std::string(text));
+}
+
+void Read_Operator_Text(std::string_view text, int start, Mat3i& rotation, Vec3& translation,
+                        bool check) {
+  Read_Operator_Text(text, start, rotation, &translation, check);
+}
+
+std::string Get_Operator_Text(const Mat3i& rotation, const Vec3& translation, std::size_t length) {
+  static constexpr char letters[3] = {'x', 'y', 'z'};
+  std::string text;
+  for (int i = 0; i < 3; ++i) {
+    std::string piece;
+    for (int j = 0; j < 3; ++j) append_term(piece, rotation[i][j], letters[j]);
+    if (std::fabs(translation[i]) > Text_Tolerance)
+      piece += TNVL_String_Tools::Format_Fraction(translation[i]);
+    if (i > 0) text += ',';
+    text += finish_piece(piece);
+  }
+  return std::string(TNVL_Text::cut(text, length));
+}
+
+std::string Get_Real_Operator_Text(const Mat3& matrix, const Vec3& translation, std::size_t length) {
+  static constexpr char letters[3] = {'x', 'y', 'z'};
+  std::string text;
+  for (int i = 0; i < 3; ++i) {
+    std::string row;
+    bool first = true;
+    for (int j = 0; j < 3; ++j) {
+      const float a = matrix[i][j];
+      if (!(std::fabs(a) > 0.0f)) continue;
+      std::string w;
+      if (std::fabs(std::fabs(a) - 1.0f) <= Text_Tolerance) {
+        w = a < 0.0f ? "-" : (first ? "" : "+");
+      } else {
+        w = std::string(TNVL_Text::trim(TNVL_String_Tools::Format_Fraction(a)));
+        if (first && !w.empty() && w[0] == '+') w.erase(0, 1);
+      }
+      const std::size_t slash = w.find('/');
+      if (slash == std::string::npos) {
+        w += letters[j];
+      } else {
+        // A numerator of 1 gives way to the letter (x/2, -x/3); another
+        // numerator keeps it (3x/2).
+        const std::size_t num_start = (!w.empty() && (w[0] == '+' || w[0] == '-')) ? 1 : 0;
+        if (slash == num_start + 1 && w[num_start] == '1')
+          w[num_start] = letters[j];
+        else
+          w.insert(slash, 1, letters[j]);
+      }
+      row += w;
+      first = false;
+    }
+    const float t = translation[i];
+    if (!(std::fabs(t) <= Text_Tolerance && !first)) {
+      std::string w(TNVL_Text::trim(TNVL_String_Tools::Format_Fraction(t)));
+      const float sum = std::fabs(matrix[i][0]) + std::fabs(matrix[i][1]) + std::fabs(matrix[i][2]);
+      if (sum <= 0.0006f && !w.empty() && w[0] == '+') w.erase(0, 1);
+      row += w;
+    }
+    if (i > 0) text += ',';
+    text += row;
+  }
+  return std::string(TNVL_Text::cut(TNVL_String_Tools::Remove_Blanks(text), length));
+}
+
+}  // namespace TNVL_Crystallographic_Symmetry

@@ -1,0 +1,40 @@
+// Compile-time images of the space-group tables, from which the setters fill
+// the module's tables and over which the lookups search. Internal to the
+// space-group tables; other modules read the tables of space_group_tables.h.
+#pragma once
+
+#include <array>
+#include <string_view>
+
+namespace TNVL_Space_Group_Tables::Data {
+
+struct Setting_Row {
+  int number;
+  std::string_view hm_symbol;
+  std::string_view hall_symbol;
+  int laue_number;
+  int point_group_number;
+  std::array<int, 6> asym_unit;  // 24ths: x, y, z minima, x, y, z maxima
+  std::string_view setting_code;
+};
+
+// One text per group: columns 1-10 the symbol, ":", a blank, the generators.
+using Generator_Entry = std::string_view;
+
+struct Transform_Row {
+  std::string_view schoenflies;
+  std::string_view ml, ko, bc, za;
+};
+
+struct Wyckoff_Row {
+  std::string_view hm_symbol;
+  int num_positions;
+  std::string_view positions;  // the representatives in letter order, one blank between them
+};
+
+extern const std::array<Setting_Row, 612> Setting_Rows;
+extern const std::array<Generator_Entry, 230> Generator_Entries;
+extern const std::array<Transform_Row, 230> Transform_Rows;
+extern const std::array<Wyckoff_Row, 273> Wyckoff_Rows;
+
+}  // namespace TNVL_Space_Group_Tables::Data

@@ -1,0 +1,75 @@
+// Setters and removers of the module's tables. Each setter allocates its table
+// on the first call (or after the remover) and rewrites every entry on every
+// call from the constant images of space_group_table_data.h.
+#include <vector>
+
+#include "symmetry/space_group_table_data.h"
+#include "symmetry/space_group_tables.h"
+
+namespace TNVL_Space_Group_Tables {
+
+namespace {
+template <typename T>
+void free_table(std::vector<T>& table) {
+  std::vector<T>().swap(table);  // releases the storage, not only the content
+}
+}  // namespace
+
+void Set_Setting_Table() {
+  if (Setting_Table.empty()) Setting_Table.resize(Data::Setting_Rows.size());
+  for (std::size_t i = 0; i < Data::Setting_Rows.size(); ++i) {
+    const Data::Setting_Row& r = Data::Setting_Rows[i];
+    Setting_Table_Entry_Type& e = Setting_Table[i];
+    e.Number = r.number;
+    e.HM_Symbol = r.hm_symbol;
+    e.Hall_Symbol = r.hall_symbol;
+    e.Laue_Number = r.laue_number;
+    e.Point_Group_Number = r.point_group_number;
+    e.Asym_Unit = r.asym_unit;
+    e.Setting_Code = r.setting_code;
+  }
+}
+
+void Remove_Setting_Table() { free_table(Setting_Table); }
+
+void Set_Generator_Table() {
+  for (std::size_t i = 0; i < Data::Generator_Entries.size(); ++i)
+    Generator_Table[i] = Data::Generator_Entries[i];
+  Generator_Table_Set = true;
+}
+
+void Set_Setting_Transform_Table() {
+  if (Setting_Transform_Table.empty()) Setting_Transform_Table.resize(Data::Transform_Rows.size());
+  for (std::size_t i = 0; i < Data::Transform_Rows.size(); ++i) {
+    const Data::Transform_Row& r = Data::Transform_Rows[i];
+    Setting_Transform_Entry_Type& e = Setting_Transform_Table[i];
+    e.Schoenflies_Symbol = r.schoenflies;
+    e.ML_Text = r.ml;
+    e.KO_Text = r.ko;
+    e.BC_Text = r.bc;
+    e.ZA_Text = r.za;
+  }
+}
+
+void Remove_Setting_Transform_Table() { free_table(Setting_Transform_Table); }
+
+void Set_Wyckoff_Table() {
+  if (Wyckoff_Table.empty()) Wyckoff_Table.resize(Data::Wyckoff_Rows.size());
+  for (std::size_t i = 0; i < Data::Wyckoff_Rows.size(); ++i) {
+    const Data::Wyckoff_Row& r = Data::Wyckoff_Rows[i];
+    Wyckoff_Table_Entry_Type& e = Wyckoff_Table[i];
+    e.HM_Symbol = r.hm_symbol;
+    e.Num_Positions = r.num_positions;
+    // The representatives are stored one blank apart; every slot after them is blank.
+    std::string_view rest = r.positions;
+    for (std::string& p : e.Positions) {
+      std::size_t end = rest.find(' ');
+      p = rest.substr(0, end);
+      rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
+    }
+  }
+}
+
+void Remove_Wyckoff_Table() { free_table(Wyckoff_Table); }
+
+}  // namespace TNVL_Space_Group_Tables

@@ -1,0 +1,136 @@
+// The registry of numbered units over std::fstream.
+#include "text/file_units.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <system_error>
+
+namespace TNVL_File_Units {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Connection {
+  std::string name;  // as opened
+  fs::path key;      // the file, for the "connected to which unit" question
+  Access access = Access::Read;
+  std::unique_ptr<std::fstream> stream;
+};
+
+std::map<int, Connection>& registry() {
+  static std::map<int, Connection> units;
+  return units;
+}
+
+bool is_standard(int unit) { return unit == Standard_Input || unit == Standard_Output; }
+
+// One spelling per file: absolute, normalised, symbolic links resolved as
+// far as the path exists.
+fs::path file_key(std::string_view name) {
+  std::error_code ec;
+  fs::path p(name);
+  fs::path key = fs::weakly_canonical(p, ec);
+  if (ec) {
+    key = fs::absolute(p, ec);
+    if (ec) return p.lexically_normal();
+    key = key.lexically_normal();
+  }
+  return key;
+}
+
+Connection* find(int unit) {
+  auto it = registry().find(unit);
+  return it == registry().end() ? nullptr : &it->second;
+}
+
+}  // namespace
+
+bool Is_Connected(int unit) { return is_standard(unit) || find(unit) != nullptr; }
+
+bool File_Exists(std::string_view name) {
+  if (name.empty()) return false;
+  std::error_code ec;
+  fs::file_status st = fs::status(fs::path(name), ec);
+  return !ec && fs::exists(st) && !fs::is_directory(st);
+}
+
+int Unit_Of_File(std::string_view name) {
+  if (name.empty() || registry().empty()) return -1;
+  fs::path key = file_key(name);
+  for (const auto& [unit, c] : registry())
+    if (c.key == key) return unit;
+  return -1;
+}
+
+std::string File_Name(int unit) {
+  const Connection* c = find(unit);
+  return c ? c->name : std::string();
+}
+
+bool Open(int unit, std::string_view name, Access access) {
+  if (unit < 0 || is_standard(unit)) return false;
+  Close(unit);
+  if (name.empty()) return false;
+  if (access == Access::Read && !File_Exists(name)) return false;
+  std::ios::openmode mode = std::ios::binary;
+  switch (access) {
+    case Access::Read: mode |= std::ios::in; break;
+    case Access::Write: mode |= std::ios::out | std::ios::trunc; break;
+    case Access::Append: mode |= std::ios::out | std::ios::app; break;
+  }
+  auto stream = std::make_unique<std::fstream>(std::string(name), mode);
+  if (!stream->is_open()) return false;
+  Connection c;
+  c.name = std::string(name);
+  c.key = file_key(name);
+  c.access = access;
+  c.stream = std::move(stream);
+  registry().emplace(unit, std::move(c));
+  return true;
+}
+
+void Close(int unit) {
+  auto it = registry().find(unit);
+  if (it == registry().end()) return;
+  it->second.stream->close();
+  registry().erase(it);
+}
+
+bool Rewind(int unit) {
+  Connection* c = find(unit);
+  if (!c) return false;
+  c->stream->clear();
+  if (c->access == Access::Read) c->stream->seekg(0);
+  else c->stream->seekp(0);
+  return !c->stream->fail();
+}
+
+Read_Status Read_Record(int unit, std::string& record) {
+  record.clear();
+  std::istream* in = Input(unit);
+  if (!in) return Read_Status::Error;
+  if (!std::getline(*in, record)) {
+    record.clear();
+    return in->eof() && !in->bad() ? Read_Status::End_Of_File : Read_Status::Error;
+  }
+  if (!record.empty() && record.back() == '\r') record.pop_back();
+  return Read_Status::Ok;
+}
+
+std::istream* Input(int unit) {
+  if (unit == Standard_Input) return &std::cin;
+  Connection* c = find(unit);
+  return c && c->access == Access::Read ? c->stream.get() : nullptr;
+}
+
+std::ostream* Output(int unit) {
+  if (unit == Standard_Output) return &std::cout;
+  Connection* c = find(unit);
+  return c && c->access != Access::Read ? c->stream.get() : nullptr;
+}
+
+}  // namespace TNVL_File_Units

@@ -1,0 +1,64 @@
+// TNVL_File_Units: numbered file units, the library's file layer.
+//
+// A unit is an integer naming a connection to a file, opened for reading or
+// for writing. Units 5 and 6 are standard input and standard output, always
+// connected; they cannot be opened, closed or rewound. The registry is
+// module-level state: call it from one thread at a time.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <string_view>
+
+namespace TNVL_File_Units {
+
+inline constexpr int Standard_Input = 5;
+inline constexpr int Standard_Output = 6;
+
+enum class Access {
+  Read,    // an existing file, from its start
+  Write,   // a new or emptied file
+  Append,  // a new file or the end of an existing one
+};
+
+// Outcome of reading one record.
+enum class Read_Status { Ok, End_Of_File, Error };
+
+// True when the unit is connected (5 and 6 always are).
+bool Is_Connected(int unit);
+
+// True when a regular file of that name exists (names are case-sensitive).
+bool File_Exists(std::string_view name);
+
+// The unit the named file is connected to, -1 when it is not connected.
+int Unit_Of_File(std::string_view name);
+
+// The name the unit was opened with (empty for a unit not connected and for
+// 5 and 6).
+std::string File_Name(int unit);
+
+// Connects the unit to the named file. A unit already connected is closed
+// first. False, and the unit left unconnected, when the file cannot be opened
+// (for Read: when it does not exist), or for a negative unit or 5 and 6.
+bool Open(int unit, std::string_view name, Access access);
+
+// Disconnects the unit (flushing what was written). Nothing for a unit that
+// is not connected, or for 5 and 6.
+void Close(int unit);
+
+// Back to the start of the file. False for a unit that is not connected to a
+// file.
+bool Rewind(int unit);
+
+// Reads the next record of a unit connected for reading (or of unit 5): the
+// line without its end (a trailing CR is dropped too). A last line without a
+// newline is a record. End_Of_File when no record is left; Error when the
+// unit cannot be read. The record is empty unless the status is Ok.
+Read_Status Read_Record(int unit, std::string& record);
+
+// The stream of a unit connected for reading (unit 5: std::cin), or of one
+// connected for writing (unit 6: std::cout); nullptr otherwise.
+std::istream* Input(int unit);
+std::ostream* Output(int unit);
+
+}  // namespace TNVL_File_Units

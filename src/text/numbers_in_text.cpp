@@ -1,0 +1,302 @@
+// Numbers in text: GETNUM, values with standard deviations and their texts.
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "text/fixed_text.h"
+#include "text/format.h"
+#include "text/string_tools.h"
+
+namespace TNVL_String_Tools {
+
+namespace {
+
+constexpr const char* Not_A_Number = "The variable cannot be computed as a number in GETNUM ";
+constexpr const char* Bad_Digits = "Limits of digit variable exceeded in GETNUM";
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// 10^e (e >= 0) by repeated squaring in double precision, rounded to single.
+float power_of_ten(long long e) {
+  double result = 1.0;
+  double base = 10.0;
+  while (e > 0) {
+    if (e & 1) result *= base;
+    base *= base;
+    e >>= 1;
+  }
+  return static_cast<float>(result);
+}
+
+// The single-precision power of ten of a digit position; a negative power is
+// the reciprocal of the positive one.
+float digit_power(long long p) {
+  return p >= 0 ? power_of_ten(p) : 1.0f / power_of_ten(-p);
+}
+
+// Converts one item of GETNUM. False, with the error state set, when the
+// item is not a number.
+bool convert_item(const std::string& word, float& real, int& integer) {
+  const std::size_t first_e = word.find('E');
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    char c = word[i];
+    if (c == 'E' || is_digit(c) || c == '.' || c == '-') continue;
+    if (c == '+' && first_e != std::string::npos && i == first_e + 1) continue;
+    Set_String_Tools_Error(Not_A_Number);
+    return false;
+  }
+
+  const bool negative = !word.empty() && word[0] == '-';
+  const std::size_t start = negative ? 1 : 0;
+  const std::size_t mantissa_end = first_e == std::string::npos ? word.size() : first_e;
+  const std::size_t dot = word.find('.');
+  long long p = dot != std::string::npos
+                    ? static_cast<long long>(dot) - static_cast<long long>(start) - 1
+                    : static_cast<long long>(mantissa_end) - static_cast<long long>(start) - 1;
+
+  // The integer part is kept in 64 bits and saturates at 2^31, which still
+  // negates into the 32-bit range.
+  constexpr long long Integer_Cap = 2147483648LL;
+  float sum = 0.0f;
+  long long integer_part = 0;
+  bool seen_dot = false;
+  for (std::size_t i = start; i < mantissa_end; ++i) {
+    char c = word[i];
+    if (c == '.') {
+      if (seen_dot) {  // "1.2.3" is no number
+        Set_String_Tools_Error(Bad_Digits);
+        return false;
+      }
+      seen_dot = true;
+      continue;
+    }
+    if (!is_digit(c)) {
+      Set_String_Tools_Error(Bad_Digits);
+      return false;
+    }
+    int k = c - '0';
+    if (k != 0) sum += static_cast<float>(k) * digit_power(p);
+    if (p >= 0) integer_part = std::min(integer_part * 10 + k, Integer_Cap);
+    --p;
+  }
+
+  long long exponent = 0;
+  bool negative_exponent = false;
+  if (first_e != std::string::npos) {
+    std::size_t j = first_e + 1;
+    if (j < word.size() && (word[j] == '-' || word[j] == '+')) {
+      negative_exponent = word[j] == '-';
+      ++j;
+    }
+    for (; j < word.size(); ++j) {
+      if (!is_digit(word[j])) {
+        Set_String_Tools_Error(Bad_Digits);
+        return false;
+      }
+      exponent = std::min(exponent * 10 + (word[j] - '0'), 100000LL);
+    }
+  }
+
+  if (negative) {
+    integer = static_cast<int>(-integer_part);
+    sum = -sum;
+  } else {
+    integer = static_cast<int>(std::min<long long>(integer_part, std::numeric_limits<int>::max()));
+  }
+  if (exponent > 0) {
+    float scale = power_of_ten(exponent);
+    sum = negative_exponent ? sum * (1.0f / scale) : sum * scale;
+  }
+  real = sum;
+  return true;
+}
+
+// One number read by GETNUM: true when the text holds exactly one.
+bool read_one_number(std::string_view text, float& value) {
+  float r[1];
+  int n[1];
+  int count = 0;
+  GETNUM(text, r, n, count);
+  if (String_Tools_Error_Flag || count != 1) return false;
+  value = r[0];
+  return true;
+}
+
+}  // namespace
+
+void GETNUM(std::string_view text, std::span<float> reals, std::span<int> integers, int& count) {
+  Reset_String_Tools_Error();
+  count = 0;
+  std::fill(reals.begin(), reals.end(), 0.0f);
+  std::fill(integers.begin(), integers.end(), 0);
+  const std::size_t extent = std::min(reals.size(), integers.size());
+
+  std::string work = To_Upper_Case(TNVL_Text::trim_right(text));
+  while (true) {
+    std::string word;
+    int length = 0;
+    Cut_First_Word(work, nullptr, &word, &length);
+    if (length == 0) return;
+    if (static_cast<std::size_t>(count) >= extent) {
+      Set_String_Tools_Error("Dimension of the arrays exceeded in GETNUM");
+      return;
+    }
+    float real = 0.0f;
+    int integer = 0;
+    if (!convert_item(word, real, integer)) return;
+    reals[count] = real;
+    integers[count] = integer;
+    ++count;
+    if (TNVL_Text::is_blank(work)) return;
+  }
+}
+
+void Parse_Values_Std(std::string_view text, std::span<float> values, std::span<float> deviations,
+                      int& count) {
+  Reset_String_Tools_Error();
+  count = 0;
+  std::fill(values.begin(), values.end(), 0.0f);
+  std::fill(deviations.begin(), deviations.end(), 0.0f);
+  const std::size_t extent = std::min(values.size(), deviations.size());
+
+  if (TNVL_Text::is_blank(text)) {
+    Set_String_Tools_Error("Blank line");
+    return;
+  }
+  std::size_t comment = text.find('!');
+  if (comment == std::string_view::npos) comment = text.find('#');
+  std::string work(TNVL_Text::trim(text.substr(0, comment)));
+
+  while (!TNVL_Text::is_blank(work)) {
+    std::string word;
+    Cut_First_Word(work, nullptr, &word);
+    if (static_cast<std::size_t>(count) >= extent) {
+      Set_String_Tools_Error("Dimension of the arrays exceeded in Parse_Values_Std");
+      return;
+    }
+    const std::size_t open = word.find('(');
+    const std::size_t close = word.find(')');
+    if (open == std::string::npos && close == std::string::npos) {
+      float v = 0.0f;
+      if (!read_one_number(word, v)) {
+        Set_String_Tools_Error("Bad format");
+        return;
+      }
+      values[count++] = v;
+      continue;
+    }
+    if (open == std::string::npos || close == std::string::npos || close < open) {
+      Set_String_Tools_Error("Wrong format using Standard values");
+      return;
+    }
+    const std::string value_text = word.substr(0, open);
+    const std::string deviation_text = word.substr(open + 1, close - open - 1);
+    float v = 0.0f;
+    if (!read_one_number(value_text, v)) {
+      Set_String_Tools_Error("Bad format");
+      return;
+    }
+    values[count++] = v;
+    float d = 0.0f;
+    if (!read_one_number(deviation_text, d)) {
+      Set_String_Tools_Error("Bad format");
+      return;
+    }
+    // The deviation counts units of the last decimal of the mantissa; an
+    // exponent of the value scales it as well (1.5E-2(2) is 0.002).
+    const std::size_t e = value_text.find_first_of("Ee");
+    const std::size_t mantissa_end = e == std::string::npos ? value_text.size() : e;
+    const std::size_t dot = value_text.find('.');
+    long long decimals = dot != std::string::npos && dot < mantissa_end
+                             ? static_cast<long long>(mantissa_end - dot - 1)
+                             : 0;
+    long long exponent = 0;
+    if (e != std::string::npos) {  // GETNUM has checked the exponent's form
+      std::size_t j = e + 1;
+      bool negative = false;
+      if (j < value_text.size() && (value_text[j] == '-' || value_text[j] == '+')) {
+        negative = value_text[j] == '-';
+        ++j;
+      }
+      for (; j < value_text.size(); ++j) exponent = std::min(exponent * 10 + (value_text[j] - '0'), 100000LL);
+      if (negative) exponent = -exponent;
+    }
+    const long long shift = decimals - exponent;
+    if (shift > 0) d /= power_of_ten(shift);
+    else if (shift < 0) d *= power_of_ten(-shift);
+    deviations[count - 1] = d;
+  }
+}
+
+std::string Format_Real_Field(float value, int width) {
+  const int w = std::min(width, 40);
+  if (w <= 0) return std::string();
+  if (std::isnan(value) || std::isinf(value)) {
+    std::string mark = std::isnan(value) ? "NaN" : "INF";
+    if (w < 3) return mark.substr(3 - w);
+    return std::string(w - 3, ' ') + mark;
+  }
+  float t = value + 0.001f;
+  int g = 0;
+  double limit = 0.0;
+  if (t > 0.0f) {
+    limit = std::pow(10.0, w - 1) - 1.0;
+  } else {
+    limit = std::pow(10.0, w - 2) - 1.0;
+    g = 1;
+    t = std::fabs(t);
+  }
+  if (t > limit) {
+    int m = w - g - 6;
+    if (m < 0) m = 1;
+    return TNVL_Format::E(value, w, m);
+  }
+  int k = 2;
+  do {
+    t /= 10.0f;
+    ++k;
+  } while (t > 1.0f);
+  return TNVL_Format::F(value, w, std::max(w - g - k, 0));
+}
+
+std::string SetNum_Std(float value, float deviation) {
+  if (deviation < 0.0f) {
+    Set_String_Tools_Error("A negative standard deviation was passed on SetNum_Std procedure!");
+    return std::string();
+  }
+  std::string text;
+  const float v = value;
+  const float s = deviation;
+  if (!std::isfinite(v) || std::fabs(s) < 1.0e-8f) {
+    // A non-finite value is written alone whatever the deviation.
+    text = std::string(TNVL_Text::trim(Format_Real_Field(v, 8)));
+  } else if (!std::isfinite(s) || std::fabs(v / s) > 1.0e6f || std::fabs(v) < FLT_MIN) {
+    text = std::fabs(v) > 999999.0f ? TNVL_Format::List_Real(v)
+                                    : std::string(TNVL_Text::trim(TNVL_Format::F(v, 16, 5)));
+  } else {
+    float f = std::fabs(s);
+    int n = 0;
+    while (f < 2.0f) {
+      f *= 10.0f;
+      ++n;
+    }
+    // Deviation digits, saturated to 64 bits.
+    constexpr float Cap = 9223372036854775808.0f;  // 2^63
+    long long d = f >= Cap ? std::numeric_limits<long long>::max() : static_cast<long long>(f);
+    if (f < Cap && f - static_cast<float>(d) > 0.09999f) ++d;
+    if (d == 20 && s < 1.0f) {
+      d = 2;
+      --n;
+    }
+    const int w = std::max(n + 6, static_cast<int>(TNVL_Format::List_Real(v).size()));
+    text = std::string(TNVL_Text::trim(TNVL_Format::F(v, w, n)));
+    if (!text.empty() && text.back() == '.') text.pop_back();
+    text += "(" + TNVL_Format::I(d, 0) + ")";
+  }
+  if (text.empty() || text[0] != '-') text.insert(0, " ");
+  return text;
+}
+
+}  // namespace TNVL_String_Tools

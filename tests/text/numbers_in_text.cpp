@@ -1,0 +1,306 @@
+// Numbers in text: GETNUM, values with standard deviations, SetNum_Std.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "text/string_tools.h"
+
+namespace ST = TNVL_String_Tools;
+
+namespace {
+
+constexpr const char* Not_A_Number = "The variable cannot be computed as a number in GETNUM";
+constexpr const char* Bad_Digits = "Limits of digit variable exceeded in GETNUM";
+
+TEST(GETNUM, ConvertsBlankSeparatedItems) {
+  std::vector<float> r(8, 7.0f);
+  std::vector<int> n(8, 7);
+  int count = -1;
+  ST::Set_String_Tools_Error("stale");
+  ST::GETNUM("  3 -2.5 1.5e3   2.5E-2 1.0E+05 .5   ", r, n, count);
+  EXPECT_FALSE(ST::String_Tools_Error_Flag);
+  EXPECT_EQ(ST::String_Tools_Error_Message, "");
+  ASSERT_EQ(count, 6);
+  const float reals[] = {3.0f, -2.5f, 1500.0f, 0.025f, 100000.0f, 0.5f};
+  const int ints[] = {3, -2, 1, 2, 1, 0};
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_FLOAT_EQ(r[i], reals[i]) << i;
+    EXPECT_EQ(n[i], ints[i]) << i;
+  }
+  EXPECT_EQ(r[6], 0.0f);  // the whole arrays are zeroed first
+  EXPECT_EQ(n[7], 0);
+}
+
+TEST(GETNUM, ReadsDegenerateItemsAsZero) {
+  struct Case {
+    std::string text;
+    float real;
+    int integer;
+  };
+  const std::vector<Case> cases = {
+      {"-", -0.0f, 0}, {"E", 0.0f, 0},   {"E5", 0.0f, 0},       {"1e", 1.0f, 1},
+      {"12.", 12.0f, 12}, {"-.25", -0.25f, 0}, {"2E-0", 2.0f, 2}, {"007", 7.0f, 7},
+  };
+  for (const auto& c : cases) {
+    float r[2];
+    int n[2];
+    int count = 0;
+    ST::GETNUM(c.text, r, n, count);
+    EXPECT_FALSE(ST::String_Tools_Error_Flag) << c.text;
+    ASSERT_EQ(count, 1) << c.text;
+    EXPECT_FLOAT_EQ(r[0], c.real) << c.text;
+    EXPECT_EQ(std::signbit(r[0]), std::signbit(c.real)) << c.text;
+    EXPECT_EQ(n[0], c.integer) << c.text;
+  }
+}
+
+TEST(GETNUM, RejectsWhatIsNotANumberAndKeepsTheItemsBefore) {
+  struct Case {
+    std::string text;
+    const char* message;
+    int count;
+  };
+  const std::vector<Case> cases = {
+      {"12 3X 4", Not_A_Number, 1},
+      {"+5", Not_A_Number, 0},
+      {"1,2", Not_A_Number, 0},
+      {"1\t2", Not_A_Number, 0},
+      {"90\r", Not_A_Number, 0},
+      {"1E5E+2", Not_A_Number, 0},  // "+" only right after the first E
+      {"1-2", Bad_Digits, 0},
+      {"1E5E2", Bad_Digits, 0},
+      {"1E2.5", Bad_Digits, 0},
+      {"4 1.2.3", Bad_Digits, 1},   // a second point is no number
+      {"1..", Bad_Digits, 0},
+  };
+  for (const auto& c : cases) {
+    float r[4];
+    int n[4];
+    int count = -1;
+    ST::GETNUM(c.text, r, n, count);
+    EXPECT_TRUE(ST::String_Tools_Error_Flag) << c.text;
+    EXPECT_EQ(ST::String_Tools_Error_Message, c.message) << c.text;
+    EXPECT_EQ(count, c.count) << c.text;
+    EXPECT_EQ(r[c.count], 0.0f) << c.text;
+  }
+}
+
+TEST(GETNUM, BlankTextGivesNoItemsAndNoError) {
+  float r[1] = {5.0f};
+  int n[1] = {5};
+  int count = -1;
+  ST::GETNUM("    ", r, n, count);
+  EXPECT_EQ(count, 0);
+  EXPECT_FALSE(ST::String_Tools_Error_Flag);
+  EXPECT_EQ(r[0], 0.0f);
+  EXPECT_EQ(n[0], 0);
+}
+
+TEST(GETNUM, StopsAtTheExtentOfTheArrays) {
+  std::vector<float> r(3);
+  std::vector<int> n(2);  // the smaller array is the extent
+  int count = 0;
+  ST::GETNUM("1 2 3", r, n, count);
+  EXPECT_TRUE(ST::String_Tools_Error_Flag);
+  EXPECT_EQ(ST::String_Tools_Error_Message, "Dimension of the arrays exceeded in GETNUM");
+  EXPECT_EQ(count, 2);
+  EXPECT_EQ(r[1], 2.0f);
+  EXPECT_EQ(r[2], 0.0f);
+  ST::GETNUM("1 2", r, n, count);
+  EXPECT_FALSE(ST::String_Tools_Error_Flag);
+  EXPECT_EQ(count, 2);
+}
+
+TEST(GETNUM, IntegerPartSaturatesBeyond32Bits) {
+  struct Case {
+    std::string text;
+    int integer;
+    float real;
+  };
+  const int max = std::numeric_limits<int>::max();
+  const int min = std::numeric_limits<int>::min();
+  const std::vector<Case> cases = {
+      {"2147483647", max, 2147483647.0f},
+      {"-2147483648", min, -2147483648.0f},
+      {"123456789012", max, 123456789012.0f},
+      {"-99999999999.5", min, -99999999999.5f},
+      {"99999999999999999999999", max, 1e23f},
+  };
+  for (const auto& c : cases) {
+    float r[1];
+    int n[1];
+    int count = 0;
+    ST::GETNUM(c.text, r, n, count);
+    ASSERT_EQ(count, 1) << c.text;
+    EXPECT_EQ(n[0], c.integer) << c.text;
+    EXPECT_NEAR(r[0], c.real, std::fabs(c.real) * 1e-6f) << c.text;
+  }
+}
+
+TEST(ParseValuesStd, ReadsValuesWithDeviationsInUnitsOfTheLastDecimal) {
+  struct Case {
+    std::string text;
+    std::vector<float> values, deviations;
+  };
+  const std::vector<Case> cases = {
+      {"1.234(5) 2.5 3(1)", {1.234f, 2.5f, 3.0f}, {0.005f, 0.0f, 1.0f}},
+      {"1234(5)", {1234.0f}, {5.0f}},
+      {"12.(3)", {12.0f}, {3.0f}},
+      {"-0.0123(45)", {-0.0123f}, {0.0045f}},
+      {"1.5(2)xyz 7", {1.5f, 7.0f}, {0.2f, 0.0f}},  // the rest of a word after ")" is ignored
+      {"  4.1(2) ! 5.0(1)", {4.1f}, {0.2f}},
+      {"4.1(2) # 5.0(1)", {4.1f}, {0.2f}},
+      {"! only a comment", {}, {}},
+  };
+  for (const auto& c : cases) {
+    std::vector<float> v(4, 9.0f), d(4, 9.0f);
+    int count = -1;
+    ST::Parse_Values_Std(c.text, v, d, count);
+    EXPECT_FALSE(ST::String_Tools_Error_Flag) << c.text << ": " << ST::String_Tools_Error_Message;
+    ASSERT_EQ(count, static_cast<int>(c.values.size())) << c.text;
+    for (std::size_t i = 0; i < c.values.size(); ++i) {
+      EXPECT_FLOAT_EQ(v[i], c.values[i]) << c.text;
+      EXPECT_FLOAT_EQ(d[i], c.deviations[i]) << c.text;
+    }
+    EXPECT_EQ(v[count], 0.0f);
+    EXPECT_EQ(d[count], 0.0f);
+  }
+}
+
+TEST(ParseValuesStd, ExponentScalesTheDeviationAfterTheMantissaDecimals) {
+  struct Case {
+    std::string text;
+    float value, deviation;
+  };
+  const std::vector<Case> cases = {
+      {"1.5E-2(2)", 0.015f, 0.002f},
+      {"1.5e-2(2)", 0.015f, 0.002f},
+      {"15E-2(2)", 0.15f, 0.02f},
+      {"1.25E3(5)", 1250.0f, 50.0f},
+      {"2.0E+1(3)", 20.0f, 3.0f},
+  };
+  for (const auto& c : cases) {
+    float v[1], d[1];
+    int count = 0;
+    ST::Parse_Values_Std(c.text, v, d, count);
+    ASSERT_EQ(count, 1) << c.text;
+    EXPECT_FLOAT_EQ(v[0], c.value) << c.text;
+    EXPECT_FLOAT_EQ(d[0], c.deviation) << c.text;
+  }
+}
+
+TEST(ParseValuesStd, ReportsBadWords) {
+  struct Case {
+    std::string text;
+    const char* message;
+    int count;
+    float last_value;
+  };
+  const std::vector<Case> cases = {
+      {"   ", "Blank line", 0, 0.0f},
+      {"", "Blank line", 0, 0.0f},
+      {"(5)", "Bad format", 0, 0.0f},
+      {"1.2(x)", "Bad format", 1, 1.2f},
+      {"1.2()", "Bad format", 1, 1.2f},
+      {"abc", "Bad format", 0, 0.0f},
+      {"2 1.2(3", "Wrong format using Standard values", 1, 2.0f},
+      {"1.2)3(", "Wrong format using Standard values", 0, 0.0f},
+      {"1.2)", "Wrong format using Standard values", 0, 0.0f},
+      {"1 # 2 ! 3", "Bad format", 1, 1.0f},  // with a "!" the "#" is no comment
+  };
+  for (const auto& c : cases) {
+    float v[3], d[3];
+    int count = -1;
+    ST::Parse_Values_Std(c.text, v, d, count);
+    EXPECT_TRUE(ST::String_Tools_Error_Flag) << c.text;
+    EXPECT_EQ(ST::String_Tools_Error_Message, c.message) << c.text;
+    EXPECT_EQ(count, c.count) << c.text;
+    if (c.count > 0) {
+      EXPECT_FLOAT_EQ(v[c.count - 1], c.last_value) << c.text;
+      EXPECT_EQ(d[c.count - 1], 0.0f) << c.text;
+    }
+  }
+}
+
+TEST(ParseValuesStd, StopsAtTheExtentOfTheArrays) {
+  float v[2], d[2];
+  int count = 0;
+  ST::Parse_Values_Std("1(1) 2(1) 3(1)", v, d, count);
+  EXPECT_TRUE(ST::String_Tools_Error_Flag);
+  EXPECT_EQ(ST::String_Tools_Error_Message, "Dimension of the arrays exceeded in Parse_Values_Std");
+  EXPECT_EQ(count, 2);
+  EXPECT_EQ(v[1], 2.0f);
+}
+
+TEST(SetNumStd, WritesValueAndDeviationInUnitsOfTheLastDigit) {
+  struct Case {
+    float value, deviation;
+    std::string text;
+  };
+  const std::vector<Case> cases = {
+      {1.2345f, 0.0012f, " 1.2345(12)"},
+      {0.5432f, 0.0195f, " 0.54(2)"},  // digits round to 20: one decimal fewer
+      {-12.3456f, 0.034f, "-12.35(4)"},
+      {152.0f, 3.0f, " 152(3)"},
+      {5.0f, 1.0f, " 5.0(10)"},
+      {7.25f, 0.0f, " 7.25000"},
+      {-2.5f, 0.0f, "-2.5000"},
+      {12345678.0f, 0.0f, " 0.12E+08"},
+      {3.5f, 0.000001f, " 3.50000"},
+      {0.0f, 0.01f, " 0.00000"},
+      {100.0f, 19.95f, " 100(20)"},
+      {2000000.0f, 1.0f, " 2000000.0"},  // more than a million times its deviation
+      {1.0f, -0.0f, " 1.00000"},          // a negative zero is no negative deviation
+  };
+  ST::Reset_String_Tools_Error();
+  for (const auto& c : cases) EXPECT_EQ(ST::SetNum_Std(c.value, c.deviation), c.text) << c.value;
+  EXPECT_FALSE(ST::String_Tools_Error_Flag);
+}
+
+TEST(SetNumStd, NegativeDeviationGivesBlankTextAndTheError) {
+  ST::Reset_String_Tools_Error();
+  EXPECT_EQ(ST::SetNum_Std(5.0f, -0.1f), "");
+  EXPECT_TRUE(ST::String_Tools_Error_Flag);
+  EXPECT_EQ(ST::String_Tools_Error_Message,
+            "A negative standard deviation was passed on SetNum_Std procedure!");
+  // A good call does not clear the state.
+  EXPECT_EQ(ST::SetNum_Std(1.2345f, 0.0012f), " 1.2345(12)");
+  EXPECT_TRUE(ST::String_Tools_Error_Flag);
+}
+
+TEST(SetNumStd, NonFiniteValuesAreWrittenAloneWhateverTheDeviation) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    float value, deviation;
+    std::string text;
+  };
+  const std::vector<Case> cases = {
+      {nan, 0.0f, " NaN"}, {inf, 0.0f, " INF"},  {-inf, 0.0f, " INF"},
+      {nan, 0.5f, " NaN"}, {inf, 0.5f, " INF"},  {-inf, 2.0f, " INF"},
+      {1.5f, inf, " 1.50000"}, {1.5f, nan, " 1.50000"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ST::SetNum_Std(c.value, c.deviation), c.text) << c.value << " " << c.deviation;
+}
+
+TEST(FormatRealField, FitsAsManyDecimalsAsTheWidthAllows) {
+  const float inf = std::numeric_limits<float>::infinity();
+  struct Case {
+    float value;
+    int width;
+    std::string text;
+  };
+  const std::vector<Case> cases = {
+      {9.99f, 8, " 9.99000"},     {10.5f, 8, " 10.5000"},    {1234567.0f, 8, "1234567."},
+      {9999999.0f, 8, "9999999."}, {10000000.0f, 8, "0.10E+08"}, {-1234567.0f, 8, "-0.1E+07"},
+      {-2.5f, 8, " -2.5000"},     {0.0f, 8, " 0.00000"},     {-0.0005f, 8, "-0.00050"},
+      {std::nanf(""), 8, "     NaN"}, {-inf, 8, "     INF"}, {3.14159f, 12, " 3.141590118"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ST::Format_Real_Field(c.value, c.width), c.text) << c.value;
+}
+
+}  // namespace
