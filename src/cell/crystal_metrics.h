@@ -21,7 +21,6 @@
 #pragma once
 
 #include <array>
-#include <iosfwd>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -137,8 +136,8 @@ Adp6 Convert_Adp_B_to_U(const Adp6& B);
 
 // Cell of a new basis. Mat holds the new axes in its rows, or in its columns
 // when Code is exactly "IT" or "it". New_Cell has frame "CA" and no
-// deviations. A singular Mat sets the error state and leaves New_Cell as it
-// was.
+// deviations. A singular Mat, or new parameters that Set_Cell rejects, set
+// the error state and leave New_Cell as it was.
 void Transform_Cell(const Cell_Type& Cell, const Mat3& Mat, Cell_Type& New_Cell,
                     std::optional<std::string_view> Code = std::nullopt);
 

@@ -1,6 +1,6 @@
 // Helpers shared by the sources of TNVL_Crystal_Metrics (not part of its
-// interface): the error setter, small 3x3 products and the cell parameters
-// of a new basis.
+// interface): the error setter, small 3x3 products, the cell parameters of a
+// new basis and the search over small integer transformations.
 #pragma once
 
 #include <array>
@@ -58,10 +58,6 @@ void Basis_Parameters(const Mat3& R, const Mat3& G, Vec3& lengths, Vec3& angles)
 
 // Upper-cased copy of a text (ASCII letters).
 std::string Upper(std::string_view text);
-
-}  // namespace TNVL_Crystal_Metrics::detail
-
-namespace TNVL_Crystal_Metrics::detail {
 
 // First integer matrix in the fixed enumeration order (nine elements from -2
 // to 2, element (1,1) outermost, then down the columns) whose determinant is

@@ -101,9 +101,13 @@ void Ql_Iterate(std::span<float> d_, std::span<float> e_, int n, Matrix<float>* 
     int iter = 0;
     int m;
     do {
+      // Split point: e(m) negligible beside its two diagonal neighbours. The
+      // neighbours are summed first, so that (|e| + dd) - dd is exactly 0 when
+      // e(m) is lost in dd (summing them one by one leaves the rounding error
+      // of dd behind, and a zero e(m) would never pass).
       for (m = l; m <= n - 1; ++m) {
-        const float s = ((std::fabs(e(m)) + std::fabs(d(m))) + std::fabs(d(m + 1))) -
-                        std::fabs(d(m)) - std::fabs(d(m + 1));
+        const float dd = std::fabs(d(m)) + std::fabs(d(m + 1));
+        const float s = (std::fabs(e(m)) + dd) - dd;
         if (Negligible(s)) break;
       }
       if (m == l) break;

@@ -230,6 +230,10 @@ float Compute_Bessel_Jn(int n, float x) {
     }
     sum = 2.0f * sum - bj;
     result = ans / sum;
+    // For tiny arguments (|x| below about 1e-10) the recurrence leaves the
+    // single-precision range and gives NaN; Jn(x) is then below about 1e-20,
+    // and 0 is the value to single precision.
+    if (!std::isfinite(result)) result = 0.0f;
   }
   if (x < 0.0f && n % 2 == 1) result = -result;
   return result;

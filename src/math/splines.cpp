@@ -212,8 +212,7 @@ void Smooth_Vector(std::span<float> y, int n, int passes, std::vector<float>* ou
     }
   }
   if (out != nullptr) {
-    if (static_cast<int>(out->size()) < used) out->resize(static_cast<std::size_t>(used));
-    std::copy(v.begin(), v.end(), out->begin());
+    *out = v;
   } else {
     std::copy(v.begin(), v.end(), y.begin());
   }

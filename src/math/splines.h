@@ -43,9 +43,9 @@ void Set_Points_On_Segment(const std::array<float, 2>& p1, const std::array<floa
                            int n, TNVL_Math::Matrix<float>& pts);
 
 // passes passes of smoothing of y(1..n) by binomial weights 1, 5, 10, 10,
-// 5, 1 on the six neighbours of each point. The result replaces y, or goes
-// to out (y then unchanged) when out is given. With n < 6 (or beyond the
-// size of y) the values are returned unchanged.
+// 5, 1 on the six neighbours of each point. The result replaces y(1..n), or
+// becomes the n elements of out (y then unchanged) when out is given. With
+// n < 6 (or beyond the size of y) the values are returned unchanged.
 void Smooth_Vector(std::span<float> y, int n, int passes, std::vector<float>* out = nullptr);
 
 }  // namespace TNVL_Math_General

@@ -449,6 +449,14 @@ bool Is_Coordinate_Letter(std::string_view text);  // x X y Y z Z
 // ("P21/c", "Fm-3m", "p 21 21 21"); empty when no tabulated symbol matches.
 std::string Find_Tabulated_HM_Symbol(std::string_view symbol);
 
+// Row (1..612) of the setting table that group `number` with the origin or
+// axes choice after its ":" denotes: no choice gives the group's first row,
+// or its second origin choice when it has two; "1" and "2" choose the
+// origin of the groups with two origins, "H" and "R" (either case) the axes
+// of 146, 148, 155, 160, 161, 166 and 167. 0 for a number outside 1..230 or
+// a choice the group does not have ("14:2", "230:H").
+int Find_Setting_Row(int number, std::string_view choice = {});
+
 // The reduced operators of an HM symbol without ":" suffix: the operators
 // without the centring translations and, for a centrosymmetric symbol,
 // without the inversion at the origin. A compact symbol of a tabulated

@@ -118,6 +118,25 @@ std::string Find_Tabulated_HM_Symbol(std::string_view symbol) {
   return {};
 }
 
+int Find_Setting_Row(int number, std::string_view choice) {
+  const int first = TNVL_Space_Group_Tables::Find_Setting_By_Number(number);
+  if (first == 0) return 0;
+  if (TNVL_Space_Group_Tables::Setting_Table.empty()) TNVL_Space_Group_Tables::Set_Setting_Table();
+  const auto& table = TNVL_Space_Group_Tables::Setting_Table;
+  const std::string_view hm = TNVL_Text::trim_right(table[first - 1].HM_Symbol);
+  const bool two_origins = hm.size() >= 2 && hm.substr(hm.size() - 2) == ":1";
+  const bool two_axes = first < static_cast<int>(table.size()) &&
+                        TNVL_Text::trim_right(table[first].HM_Symbol).ends_with(":R") &&
+                        table[first].Number == number;
+  const std::string c = TNVL_String_Tools::To_Upper_Case(TNVL_Text::trim(choice));
+  if (c.empty()) return two_origins ? first + 1 : first;
+  if (two_origins && c == "1") return first;
+  if (two_origins && c == "2") return first + 1;
+  if (two_axes && c == "H") return first;
+  if (two_axes && c == "R") return first + 1;
+  return 0;
+}
+
 // ---------------------------------------------------------------------------
 // Operators from the symbol
 // ---------------------------------------------------------------------------

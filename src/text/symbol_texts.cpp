@@ -208,9 +208,9 @@ void Parse_Transformation_Text(std::string_view text, TNVL_Math::Mat3& matrix,
                                TNVL_Math::Vec3& origin,
                                std::string_view variables_and_separator) {
   Reset_String_Tools_Error();
-  const std::string spec = TNVL_Text::fit(variables_and_separator, 4);
-  const std::string vars = To_Lower_Case(spec.substr(0, 3));
-  const char separator = spec[3];
+  const std::string given = TNVL_Text::fit(variables_and_separator, 4);
+  const std::string vars = To_Lower_Case(given.substr(0, 3));
+  const char separator = given[3];
 
   std::string work(text);
   if (auto p = work.find('('); p != std::string::npos) work[p] = ' ';

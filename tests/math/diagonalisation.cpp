@@ -100,6 +100,21 @@ TEST(DiagonalizeSymm, EigenpairsOfAFullMatrix) {
   EXPECT_EQ(a, From_Rows(3, 3, {4, 1, 2, 1, 3, 0.5f, 2, 0.5f, 1}));  // A unchanged
 }
 
+TEST(DiagonalizeSymm, ConvergesWhenTheDiagonalSumIsInexact) {
+  // |d1| + |d2| of the converged diagonal is not a single-precision number
+  // here: a split test that leaves its rounding error behind never accepts
+  // the zero off-diagonal element and ends in the iteration limit.
+  const Matrix<float> a = From_Rows(2, 2, {-0.916219234f, 0.237169817f, 0.237169817f, -0.531697273f});
+  std::vector<float> e(2);
+  Matrix<float> v(2, 2);
+  Diagonalize_SYMM(a, 2, e, &v);
+  EXPECT_FALSE(Math_General_Error_Flag) << Math_General_Error_Message;
+  const double tr = -0.916219234 - 0.531697273, det = 0.916219234 * 0.531697273 - 0.237169817 * 0.237169817;
+  const double disc = std::sqrt(tr * tr / 4 - det);
+  EXPECT_NEAR(e[0], tr / 2 + disc, 1e-6);
+  EXPECT_NEAR(e[1], tr / 2 - disc, 1e-6);
+}
+
 TEST(DiagonalizeSymm, DimensionErrors) {
   std::vector<float> e(4, 1.0f);
   Diagonalize_SYMM(Matrix<float>(3, 3, 1.0f), 4, e);

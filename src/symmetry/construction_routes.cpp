@@ -1,0 +1,269 @@
+// The five construction routes of Set_SpaceGroup: a full operator list
+// (FIX), generators (GEN), a Hall symbol (HAL), a Hermann-Mauguin symbol
+// (HMS) and the tabulated generators of a group (ITC). Each fills the
+// reduced operators into the work arrays and the fields of the record that
+// the route decides; Set_SpaceGroup completes the record.
+#include <algorithm>
+#include <string>
+
+#include "symmetry/space_group_construction.h"
+#include "symmetry/space_group_tables.h"
+#include "text/fixed_text.h"
+#include "text/string_tools.h"
+
+namespace TNVL_Crystallographic_Symmetry {
+
+namespace {
+
+namespace Tables = TNVL_Space_Group_Tables;
+
+// What a route routine returns besides the operators.
+struct Route_Result {
+  int system = 0;
+  int centric = 1;
+  int lattice_index = 0;
+  int count = 0;
+  int generators = 0;
+};
+
+void set_crystal_system(Space_Group_Type& group, int system) {
+  if (system >= 1 && system <= 7) group.Crystal_System = Crystal_System_Names[system - 1];
+}
+
+// The lattice, centrosymmetry and operator count of the route, with the
+// lattice work data that the route's lattice routines left.
+void lattice_copy(Space_Group_Type& group, const Route_Result& r) {
+  group.Lattice_Letter = std::string(1, Work_Lattice_Letter);
+  group.Lattice_Symbol = std::string(TNVL_Text::trim_right(Work_Lattice_Symbol));
+  const int points = std::clamp(Work_Num_Lattice_Points, 0, Max_Lattice_Points);
+  group.Num_Lattice_Points = points;
+  group.Centring_Vectors.assign(Work_Lattice_Vectors.begin(), Work_Lattice_Vectors.begin() + points);
+  if (r.lattice_index >= 1 && r.lattice_index <= 8)
+    group.Centring_Text = Centring_Texts[r.lattice_index - 1];
+  group.Centric_Code = r.centric;
+  if (r.centric >= 0 && r.centric <= 2) group.Centric_Text = Centric_Texts[r.centric];
+  group.Centre_Of_Symmetry = Work_Centre;
+  group.Num_Reduced_Ops = r.count;
+}
+
+// The fields of tabulated setting `row`.
+void tabulated_fields(Space_Group_Type& group, int row) {
+  const Tables::Setting_Table_Entry_Type& e = Tables::Setting_Table[row - 1];
+  group.Group_Number = e.Number;
+  group.HM_Symbol = e.HM_Symbol;
+  group.Hall_Symbol = e.Hall_Symbol;
+  Get_Laue_Class_Symbol(e.Laue_Number, group.Laue_Class);
+  Get_Point_Group_Symbol(e.Point_Group_Number, group.Point_Group);
+  group.Setting_Choice = e.Setting_Code;
+  for (int i = 0; i < 3; ++i) {
+    group.Asym_Unit[i][0] = static_cast<float>(e.Asym_Unit[i]) / 24.0f;
+    group.Asym_Unit[i][1] = static_cast<float>(e.Asym_Unit[i + 3]) / 24.0f;
+  }
+}
+
+std::span<Mat3i> work_rotations() { return Work_Rotations; }
+std::span<Vec3> work_translations() { return Work_Translations; }
+
+// The number of texts to read, checked against the list and the work arrays.
+bool texts_to_read(std::span<const std::string> generators, int num_texts, int& n) {
+  n = num_texts;
+  if (n > static_cast<int>(generators.size()) || n > Max_Work_Operators) {
+    Set_Symmetry_Error(" More operator texts than given or than 384");
+    return false;
+  }
+  return true;
+}
+
+// Reads texts 1..n into the work operators; stops at the first bad text.
+bool read_texts(std::span<const std::string> generators, int n) {
+  for (int i = 0; i < n; ++i) {
+    Read_Operator_Text(generators[i], 1, Work_Rotations[i], Work_Translations[i]);
+    if (Symmetry_Error_Flag) return false;
+  }
+  return true;
+}
+
+void build_from_generators(Route_Result& r) {
+  std::string letter;
+  Build_Group_From_Generators(r.system, r.centric, r.lattice_index, r.count, work_rotations(),
+                              work_translations(), Work_Lattice_Symbol, Work_Centre, r.generators,
+                              letter);
+}
+
+void interpret_hall(Route_Result& r) {
+  Interpret_Hall_Symbol(r.system, r.centric, r.lattice_index, r.count, work_rotations(),
+                        work_translations(), Work_Lattice_Symbol, Work_Centre, r.generators,
+                        Work_Symbol);
+}
+
+constexpr std::string_view User_Operators = "Non-Conventional (user-given operators)";
+
+}  // namespace
+
+void Build_Route_FIX(std::string_view text, Space_Group_Type& group,
+                     std::optional<std::span<const std::string>> generators,
+                     std::optional<int> num_texts) {
+  if (!generators || !num_texts) {
+    Set_Symmetry_Error(" Generators should be provided if FIX option is Used");
+    return;
+  }
+  int n = 0;
+  if (!texts_to_read(*generators, *num_texts, n)) return;
+  // Every text is checked; the first bad one ends the construction.
+  if (!read_texts(*generators, n)) return;
+
+  Route_Result r;
+  r.count = std::max(n, 0);
+  char letter = ' ';
+  const std::span<const Mat3i> rot(Work_Rotations.data(), r.count);
+  const std::span<const Vec3> tra(Work_Translations.data(), r.count);
+  if (TNVL_Text::is_blank(text)) {
+    Get_Lattice_Type_From_Ops(r.system, r.centric, r.lattice_index, r.count, rot, tra,
+                              Work_Lattice_Symbol, Work_Centre, letter);
+  } else {
+    Get_Lattice_Type_From_Ops_Letter(r.system, r.centric, r.lattice_index, r.count, rot, tra,
+                                     Work_Lattice_Symbol, Work_Centre, letter, text[0]);
+  }
+  if (Symmetry_Error_Flag) return;
+  group.HM_Symbol = "unknown";
+  group.Hall_Symbol = "unknown";
+  group.Laue_Class.clear();
+  group.Crystal_System.clear();
+  group.Setting_Type = User_Operators;
+  lattice_copy(group, r);
+  group.Num_Generators = std::max(n - 1, 0);
+}
+
+void Build_Route_GEN(Space_Group_Type& group, std::optional<std::span<const std::string>> generators,
+                     std::optional<int> num_texts) {
+  if (!generators || !num_texts) {
+    Set_Symmetry_Error(" Generators should be provided in GEN calling Set_SpaceGroup");
+    return;
+  }
+  int n = 0;
+  if (!texts_to_read(*generators, *num_texts, n)) return;
+  for (int i = 0; i < n; ++i) {
+    bool ok = false;
+    Check_Generator_Text((*generators)[i], ok);
+    if (!ok) return;
+  }
+  Route_Result r;
+  r.count = n;
+  r.generators = n;
+  if (!read_texts(*generators, n)) return;
+  build_from_generators(r);
+  if (Symmetry_Error_Flag) return;
+  group.HM_Symbol = "unknown";
+  set_crystal_system(group, r.system);
+  group.Setting_Type = User_Operators;
+  lattice_copy(group, r);
+  group.Num_Generators = std::max(r.generators, 0);
+}
+
+void Build_Route_HAL(Space_Group_Type& group, int row) {
+  Route_Result r;
+  interpret_hall(r);
+  if (Symmetry_Error_Flag) return;
+  if (row < 1) {
+    group.Hall_Symbol = TNVL_String_Tools::To_Upper_Case(
+        TNVL_Text::trim_right(TNVL_Text::cut(Work_Symbol, SG_Hall_Symbol_Length)));
+  } else {
+    tabulated_fields(group, row);
+  }
+  set_crystal_system(group, r.system);
+  group.Setting_Type = "Generated from Hall symbol";
+  lattice_copy(group, r);
+  group.Num_Generators = std::max(r.generators, 0);
+}
+
+void Build_Route_HMS(std::string_view text, Space_Group_Type& group, int row) {
+  Work_Centre = {0.0f, 0.0f, 0.0f};
+  const std::size_t p = text.find(':');
+  Route_Result r;
+  const bool by_hall = p != std::string_view::npos && row >= 1;
+  if (by_hall) {
+    Work_Symbol = Tables::Setting_Table[row - 1].Hall_Symbol;
+    interpret_hall(r);
+  } else {
+    const std::string_view before = p != std::string_view::npos ? text.substr(0, p) : text;
+    Work_Symbol = TNVL_Text::trim_right(TNVL_Text::cut(TNVL_Text::adjust_left(before), 20));
+    GET_SO_FROM_HMS(r.system, r.centric, r.lattice_index, r.count, work_rotations(),
+                    work_translations(), Work_Lattice_Symbol, Work_Symbol);
+  }
+  if (Symmetry_Error_Flag) return;
+  if (row < 1) {
+    group.HM_Symbol = TNVL_Text::trim_right(TNVL_Text::cut(text, SG_HM_Symbol_Length));
+    group.Num_Generators = 0;
+  } else {
+    tabulated_fields(group, row);
+  }
+  set_crystal_system(group, r.system);
+  if (by_hall) {
+    group.Setting_Type = "Generated from Hall symbol";
+    group.Num_Generators = std::max(r.generators, 0);
+  } else {
+    group.Setting_Type = "IT (Generated from Hermann-Mauguin symbol)";
+    if (row >= 1) {
+      const int number = Tables::Setting_Table[row - 1].Number;
+      auto in = [&](int a, int b) { return number >= a && number <= b; };
+      if (in(1, 2))
+        group.Num_Generators = 0;
+      else if (in(3, 15) || in(75, 88) || in(143, 148) || in(168, 176))
+        group.Num_Generators = 1;
+      else if (in(16, 74) || in(89, 142) || in(149, 167) || in(177, 194))
+        group.Num_Generators = 2;
+      else
+        group.Num_Generators = 3;
+    }
+  }
+  lattice_copy(group, r);
+}
+
+void Build_Route_ITC(std::string_view text, Space_Group_Type& group, int row) {
+  // A tabulated setting is asked of the generator table by its group number
+  // (the table keys the short symbol of the standard setting only).
+  const std::string key =
+      row >= 1 ? std::to_string(Tables::Setting_Table[row - 1].Number) : Work_Symbol;
+  Tables::Get_Generators_Text(key, Work_Generator_Text, 130);
+  if (Tables::Space_Group_Tables_Error_Flag) {
+    Set_Symmetry_Error(" Problems in SpaceGroup: " + std::string(TNVL_Text::trim_right(Work_Symbol)) +
+                       " => the HM symbol or the number is incorrect ");
+    return;
+  }
+  // Generators separated by ";".
+  const std::string text130 = TNVL_Text::cut(Work_Generator_Text, 130);
+  const std::string_view all = TNVL_Text::trim_right(text130);
+  int e = 0;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t semi = all.find(';', start);
+    const std::string_view piece =
+        all.substr(start, semi == std::string_view::npos ? std::string_view::npos : semi - start);
+    if (e >= Max_Work_Operators) {
+      Set_Symmetry_Error(" More operator texts than given or than 384");
+      return;
+    }
+    const std::string gen = TNVL_Text::cut(TNVL_Text::adjust_left(piece), 20);
+    Read_Operator_Text(gen, 1, Work_Rotations[e], Work_Translations[e]);
+    if (Symmetry_Error_Flag) return;
+    ++e;
+    if (semi == std::string_view::npos) break;
+    start = semi + 1;
+  }
+  Route_Result r;
+  r.count = e;
+  r.generators = e;
+  build_from_generators(r);
+  if (Symmetry_Error_Flag) return;
+  if (row >= 1) {
+    tabulated_fields(group, row);
+    group.Setting_Type = "Generated from explicit IT generators";
+  } else {
+    group.HM_Symbol = TNVL_Text::trim_right(TNVL_Text::cut(text, SG_HM_Symbol_Length));
+  }
+  set_crystal_system(group, r.system);
+  lattice_copy(group, r);
+  group.Num_Generators = std::max(r.generators, 0);
+}
+
+}  // namespace TNVL_Crystallographic_Symmetry

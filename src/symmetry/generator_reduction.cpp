@@ -1,0 +1,216 @@
+// First stage of the construction of a group from its generators: the pure
+// translations among them give the lattice, the inversions the centre of
+// symmetry, and the remaining generators go to the closure.
+#include <array>
+#include <string>
+
+#include "math/math_general.h"
+#include "symmetry/space_group_construction.h"
+
+namespace TNVL_Crystallographic_Symmetry {
+
+namespace {
+
+constexpr Mat3i Identity{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+constexpr Mat3i Minus_Identity{{{-1, 0, 0}, {0, -1, 0}, {0, 0, -1}}};
+constexpr Mat3i Zero{};
+
+int mod12(int v) { return ((v % 12) + 12) % 12; }
+
+Vec3i twelfths(const Vec3& t) {
+  using TNVL_Math_General::nint;
+  return {nint(12.0f * t[0]), nint(12.0f * t[1]), nint(12.0f * t[2])};
+}
+
+bool trivial(const Mat3i& r) { return r == Zero || r == Identity || r == Minus_Identity; }
+
+Mat3i negated(const Mat3i& r) {
+  Mat3i out;
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) out[i][j] = -r[i][j];
+  return out;
+}
+
+// Centring vectors of the conventional lattices by lattice index 2..7.
+std::span<const Vec3> conventional_vectors(int index) {
+  static constexpr std::array<Vec3, 1> a{{{0.0f, 0.5f, 0.5f}}};
+  static constexpr std::array<Vec3, 1> b{{{0.5f, 0.0f, 0.5f}}};
+  static constexpr std::array<Vec3, 1> c{{{0.5f, 0.5f, 0.0f}}};
+  static constexpr std::array<Vec3, 1> i{{{0.5f, 0.5f, 0.5f}}};
+  static constexpr std::array<Vec3, 2> r{{{2.0f / 3.0f, 1.0f / 3.0f, 1.0f / 3.0f},
+                                          {1.0f / 3.0f, 2.0f / 3.0f, 2.0f / 3.0f}}};
+  static constexpr std::array<Vec3, 3> f{
+      {{0.5f, 0.5f, 0.0f}, {0.5f, 0.0f, 0.5f}, {0.0f, 0.5f, 0.5f}}};
+  switch (index) {
+    case 2: return a;
+    case 3: return b;
+    case 4: return c;
+    case 5: return i;
+    case 6: return r;
+    case 7: return f;
+    default: return {};
+  }
+}
+
+}  // namespace
+
+void Build_Group_From_Generators(int& system, int& centric, int& lattice_index, int& num_ops,
+                                 std::span<Mat3i> rotations, std::span<Vec3> translations,
+                                 std::string& lattice_symbol, Vec3& centre, int& num_generators,
+                                 std::string& lattice_letter, int* num_centring,
+                                 std::vector<Vec3>* centring_vectors) {
+  // 0. Entry.
+  if (centring_vectors) centring_vectors->clear();
+  system = 0;
+  centric = 1;
+  lattice_index = 0;
+  centre = {0.0f, 0.0f, 0.0f};
+  lattice_symbol = "  ";
+  lattice_letter.clear();
+  Work_Num_Lattice_Points = 0;
+  Work_Lattice_Vectors.fill(Vec3{});
+  const int room = static_cast<int>(std::min(rotations.size(), translations.size()));
+  if (num_ops > room) {
+    Set_Symmetry_Error(" More generators than the operator arrays hold");
+    return;
+  }
+  const int n = std::max(num_ops, 0);
+  auto drop = [&](int k) {
+    rotations[k] = Zero;
+    translations[k] = Vec3{};
+  };
+
+  // 1. Generators with equal or opposite rotations.
+  for (int i = 0; i < n; ++i) {
+    if (trivial(rotations[i])) continue;
+    for (int j = i + 1; j < n; ++j) {
+      if (trivial(rotations[j]) || trivial(rotations[i])) continue;
+      const Vec3i a = twelfths(translations[i]);
+      const Vec3i b = twelfths(translations[j]);
+      if (rotations[j] == rotations[i]) {
+        const Vec3i d{mod12(b[0] - a[0]), mod12(b[1] - a[1]), mod12(b[2] - a[2])};
+        if (d == Vec3i{0, 0, 0}) {
+          drop(j);
+        } else {
+          rotations[j] = Identity;
+          for (int c = 0; c < 3; ++c) translations[j][c] = static_cast<float>(d[c]) / 12.0f;
+        }
+      } else if (rotations[j] == negated(rotations[i])) {
+        rotations[j] = Minus_Identity;
+        for (int c = 0; c < 3; ++c)
+          translations[j][c] = static_cast<float>(mod12(a[c] + b[c])) / 12.0f;
+      }
+    }
+  }
+
+  // 2. Pure translations: the lattice.
+  std::array<Vec3, Max_Generator_Translations> list{};
+  int count = 0;
+  bool flag_p = true, flag_a = false, flag_b = false, flag_c = false, flag_i = false,
+       flag_r = false, flag_f = false, flag_z = false;
+  for (int k = 0; k < n; ++k) {
+    if (rotations[k] != Identity) continue;
+    const Vec3i a = twelfths(translations[k]);
+    if (a != Vec3i{0, 0, 0}) {
+      if (count >= Max_Generator_Translations) {
+        Set_Symmetry_Error(" More than 192 pure translations among the generators");
+        return;
+      }
+      list[count++] = translations[k];
+      int row = -1;
+      for (int m = 0; m < 6 && row < 0; ++m)
+        if (a == Centring_Twelfths_Table[m]) row = m;
+      switch (row) {
+        case 0: flag_a = true; break;
+        case 1: flag_b = true; break;
+        case 2: flag_c = true; break;
+        case 3: flag_i = true; break;
+        case 4:
+        case 5: flag_r = true; break;
+        default: flag_z = true; break;
+      }
+    }
+    drop(k);
+  }
+
+  // 3. Lattice decision.
+  if (int(flag_a) + int(flag_b) + int(flag_c) >= 2) {
+    flag_f = true;
+    flag_a = flag_b = flag_c = flag_i = flag_p = false;
+  }
+  if (flag_z || (flag_r && (flag_f || flag_i || flag_a || flag_b || flag_c))) {
+    flag_z = true;
+    flag_p = flag_a = flag_b = flag_c = flag_i = flag_r = flag_f = false;
+  }
+  int num_vectors = 0;
+  const std::array<bool, 7> flags{flag_p, flag_a, flag_b, flag_c, flag_i, flag_r, flag_f};
+  static constexpr std::array<int, 7> index_of{1, 2, 3, 4, 5, 6, 7};
+  for (int k = 0; k < 7; ++k) {
+    if (!flags[k]) continue;
+    lattice_index = index_of[k];
+    lattice_letter = std::string(1, Lattice_Letters[lattice_index - 1]);
+    const auto vectors = conventional_vectors(lattice_index);
+    num_vectors = static_cast<int>(vectors.size());
+    for (int v = 0; v < num_vectors; ++v) list[v] = vectors[v];
+  }
+  if (flag_z) {
+    lattice_index = 8;
+    num_vectors = count;
+    lattice_letter = std::string(1, Get_Lattice_Symbol_From_Vectors(num_vectors, list));
+  }
+
+  // 4. The centring vectors for the caller.
+  if (num_centring && centring_vectors) {
+    *num_centring = num_vectors;
+    centring_vectors->assign(list.begin(), list.begin() + num_vectors);
+  }
+
+  // 5-6. The lattice work data. Explicit vectors are kept as lattice Z, whatever
+  // letter their completion names, so that no centring vector is lost.
+  if (lattice_letter.empty() || lattice_letter == " ") {
+    Set_Symmetry_Error(" Lattice Type couldn't be determined");
+    return;
+  }
+  Set_Lattice_Translations(flag_z ? std::string_view("Z") : std::string_view(lattice_letter),
+                           num_vectors, std::span<const Vec3>(list.data(), num_vectors));
+
+  // 7. Inversions: one at the origin wins; otherwise the last one sets the centre.
+  int state = centric;
+  for (int k = 0; k < n; ++k) {
+    if (rotations[k] != Minus_Identity) continue;
+    if (twelfths(translations[k]) == Vec3i{0, 0, 0}) {
+      centric = 2;
+      state = 2;
+    } else if (state != 2) {
+      centric = 0;
+      state = 0;
+      for (int c = 0; c < 3; ++c) centre[c] = 0.5f * translations[k][c];
+    }
+    drop(k);
+  }
+
+  // 8. Compaction.
+  int kept = 0;
+  for (int k = 0; k < n; ++k) {
+    if (rotations[k] == Zero) continue;
+    rotations[kept] = rotations[k];
+    translations[kept] = translations[k];
+    ++kept;
+  }
+  num_generators = kept;
+
+  // Second stage: the closure.
+  std::vector<Vec3i> z;
+  if (lattice_index == 8) {
+    for (int v = 0; v < num_vectors; ++v) {
+      const Vec3i t = twelfths(list[v]);
+      z.push_back({mod12(t[0]), mod12(t[1]), mod12(t[2])});
+    }
+  }
+  int ops = kept;
+  if (Close_Generator_Table(system, centric, lattice_index, ops, rotations, translations,
+                            lattice_symbol, centre, z))
+    num_ops = ops;
+}
+
+}  // namespace TNVL_Crystallographic_Symmetry

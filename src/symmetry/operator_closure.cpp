@@ -1,0 +1,303 @@
+// Closure of the generators of a space group into its reduced operators:
+// one operator per coset of the lattice translations and, in a centric
+// group, one of each pair (W, -W). Translations are held as integers in
+// twelfths of a cell edge, kept in 0..11, so that the comparisons are exact.
+#include <array>
+#include <string>
+
+#include "math/math_general.h"
+#include "symmetry/space_group_construction.h"
+#include "text/format.h"
+
+namespace TNVL_Crystallographic_Symmetry {
+
+namespace {
+
+struct Table_Entry {
+  Mat3i r{};
+  Vec3i t{};
+  bool operator==(const Table_Entry&) const = default;
+};
+
+constexpr Mat3i Identity{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+
+int mod12(int v) { return ((v % 12) + 12) % 12; }
+Vec3i mod12(const Vec3i& v) { return {mod12(v[0]), mod12(v[1]), mod12(v[2])}; }
+
+Mat3i negated(const Mat3i& r) {
+  Mat3i out;
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) out[i][j] = -r[i][j];
+  return out;
+}
+
+// a * b as augmented matrices, the translation brought into 0..11.
+Table_Entry product(const Table_Entry& a, const Table_Entry& b) {
+  Table_Entry out;
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 3; ++j)
+      out.r[i][j] = a.r[i][0] * b.r[0][j] + a.r[i][1] * b.r[1][j] + a.r[i][2] * b.r[2][j];
+    out.t[i] = mod12(a.r[i][0] * b.t[0] + a.r[i][1] * b.t[1] + a.r[i][2] * b.t[2] + a.t[i]);
+  }
+  return out;
+}
+
+// The translation rules of one lattice (index 1 P .. 8 Z).
+class Lattice_Rules {
+ public:
+  Lattice_Rules(int index, std::span<const Vec3i> z) : index_(index), z_(z) {}
+
+  // Subtracts at most one centring vector; true when it did. For lattice Z
+  // the translation becomes the representative of smallest component sum
+  // among t minus each centring vector.
+  bool reduce(Vec3i& t) const {
+    auto sub = [&](int a, int b, int c) {
+      t = {t[0] - a, t[1] - b, t[2] - c};
+      return true;
+    };
+    switch (index_) {
+      case 2: return t[1] >= 6 && t[2] >= 6 ? sub(0, 6, 6) : false;
+      case 3: return t[0] >= 6 && t[2] >= 6 ? sub(6, 0, 6) : false;
+      case 4: return t[0] >= 6 && t[1] >= 6 ? sub(6, 6, 0) : false;
+      case 5: return t[0] >= 6 && t[1] >= 6 && t[2] >= 6 ? sub(6, 6, 6) : false;
+      case 6:
+        if (t[0] >= 8) return t[1] >= 4 && t[2] >= 4 ? sub(8, 4, 4) : false;
+        if (t[0] >= 4) return t[1] >= 8 && t[2] >= 8 ? sub(4, 8, 8) : false;
+        return false;
+      case 7:
+        if (t[1] >= 6 && t[2] >= 6) return sub(0, 6, 6);
+        if (t[1] >= 6 && t[0] >= 6) return sub(6, 6, 0);
+        if (t[1] < 6 && t[0] >= 6 && t[2] >= 6) return sub(6, 0, 6);
+        return false;
+      case 8: {
+        bool made = false;
+        for (const Vec3i& c : z_) {
+          const Vec3i cand = mod12(Vec3i{t[0] - c[0], t[1] - c[1], t[2] - c[2]});
+          if (cand[0] + cand[1] + cand[2] < t[0] + t[1] + t[2]) {
+            t = cand;
+            made = true;
+          }
+        }
+        return made;
+      }
+      default: return false;
+    }
+  }
+
+  // The power rule: the reduction was made and left no translation.
+  bool drops(const Vec3i& t, bool made) const {
+    if (!made) return false;
+    switch (index_) {
+      case 2: return t[1] == 0 && t[2] == 0;
+      case 3: return t[0] == 0 && t[2] == 0;
+      case 4: return t[0] == 0 && t[1] == 0;
+      default: return t[0] == 0 && t[1] == 0 && t[2] == 0;
+    }
+  }
+
+  // A sum or difference of two translations (twelfths, 0..11) that counts
+  // as a lattice translation.
+  bool pattern(const Vec3i& v) const {
+    const bool zero = v[0] == 0 && v[1] == 0 && v[2] == 0;
+    switch (index_) {
+      case 2: return (v[1] == 6 && v[2] == 6) || (v[1] == 0 && v[2] == 0);
+      case 3: return (v[0] == 6 && v[2] == 6) || (v[0] == 0 && v[2] == 0);
+      case 4: return (v[0] == 6 && v[1] == 6) || (v[0] == 0 && v[1] == 0);
+      case 5: return zero || (v[0] == 6 && v[1] == 6 && v[2] == 6);
+      case 6:
+        return zero || v == Vec3i{8, 4, 4} || v == Vec3i{4, 8, 8};
+      case 7: {
+        int sixes = 0, zeros = 0;
+        for (int x : v) {
+          sixes += x == 6;
+          zeros += x == 0;
+        }
+        return sixes >= 2 || zeros >= 2;
+      }
+      case 8:
+        if (zero) return true;
+        for (const Vec3i& c : z_)
+          if (mod12(c) == v) return true;
+        return false;
+      default: return false;
+    }
+  }
+
+ private:
+  int index_;
+  std::span<const Vec3i> z_;
+};
+
+// The table with its inversion bookkeeping.
+class Closure_Table {
+ public:
+  Closure_Table(const Lattice_Rules& rules, bool inversion_known, const Vec3i& tau)
+      : rules_(rules), inversion_known_(inversion_known), tau_(tau) {}
+
+  int size() const { return n_; }
+  const Table_Entry& operator[](int k) const { return e_[k]; }
+  bool inversion_found() const { return inversion_found_; }
+  bool inconsistent() const { return inconsistent_; }
+  const Vec3i& tau() const { return tau_; }
+
+  void append(const Table_Entry& w) { e_[n_++] = w; }
+
+  bool identical(const Table_Entry& w) const {
+    for (int m = 0; m < n_; ++m)
+      if (e_[m] == w) return true;
+    return false;
+  }
+
+  // Same rotation as an entry and a translation equal to it modulo the
+  // lattice (sum tested before difference), or identical.
+  bool present(const Table_Entry& w) const {
+    for (int m = 0; m < n_; ++m) {
+      if (e_[m].r != w.r) continue;
+      if (e_[m].t == w.t) return true;
+      const Vec3i s = mod12(Vec3i{w.t[0] + e_[m].t[0], w.t[1] + e_[m].t[1], w.t[2] + e_[m].t[2]});
+      const Vec3i d = mod12(Vec3i{w.t[0] - e_[m].t[0], w.t[1] - e_[m].t[1], w.t[2] - e_[m].t[2]});
+      if (rules_.pattern(s) || rules_.pattern(d)) return true;
+    }
+    return false;
+  }
+
+  // True when an entry has the opposite rotation: w is then that entry times
+  // the inversion (-1, tW + tm), which the first such product reveals. A
+  // product that implies another centre than the one known marks the
+  // generators as inconsistent.
+  bool partner(const Table_Entry& w) {
+    const Mat3i minus = negated(w.r);
+    for (int m = 0; m < n_; ++m) {
+      if (e_[m].r != minus) continue;
+      Vec3i implied = mod12(Vec3i{w.t[0] + e_[m].t[0], w.t[1] + e_[m].t[1], w.t[2] + e_[m].t[2]});
+      rules_.reduce(implied);
+      if (!inversion_known_) {
+        inversion_known_ = true;
+        inversion_found_ = true;
+        tau_ = implied;
+      } else {
+        const Vec3i d = mod12(Vec3i{implied[0] - tau_[0], implied[1] - tau_[1], implied[2] - tau_[2]});
+        if (!rules_.pattern(d) && d != Vec3i{0, 0, 0}) inconsistent_ = true;
+      }
+      return true;
+    }
+    return false;
+  }
+
+ private:
+  const Lattice_Rules& rules_;
+  std::array<Table_Entry, Max_Closure_Operators> e_{};
+  int n_ = 0;
+  bool inversion_known_;
+  bool inversion_found_ = false;
+  bool inconsistent_ = false;
+  Vec3i tau_;
+};
+
+}  // namespace
+
+bool Close_Generator_Table(int& system, int& centric, int lattice_index, int& num_ops,
+                           std::span<Mat3i> rotations, std::span<Vec3> translations,
+                           std::string& lattice_symbol, Vec3& centre,
+                           std::span<const Vec3i> centring_twelfths) {
+  using TNVL_Math_General::nint;
+  const int n = std::max(num_ops, 0);
+  if (n + 1 > Max_Closure_Operators) {
+    Set_Symmetry_Error(" Dimension of Table exceeded (I)");
+    return false;
+  }
+  const Lattice_Rules rules(lattice_index, centring_twelfths);
+
+  // An inversion given among the generators is known from the start.
+  Vec3i tau{0, 0, 0};
+  if (centric == 0)
+    tau = mod12(Vec3i{nint(24.0f * centre[0]), nint(24.0f * centre[1]), nint(24.0f * centre[2])});
+  Closure_Table table(rules, centric != 1, tau);
+
+  // 1. The identity, then the generators.
+  table.append({Identity, {0, 0, 0}});
+  for (int k = 0; k < n; ++k) {
+    Table_Entry g;
+    g.r = rotations[k];
+    for (int i = 0; i < 3; ++i) g.t[i] = mod12(nint(12.0f * translations[k][i]));
+    table.append(g);
+  }
+
+  // 2. Powers of each generator.
+  for (int g = 1; g <= n; ++g) {
+    const Table_Entry gen = table[g];
+    const int type = Get_Rotation_Type(gen.r);
+    const int order = type == -1 ? 2 : type == -3 ? 6 : std::abs(type);
+    Table_Entry w{Identity, {0, 0, 0}};
+    for (int p = 1; p < order; ++p) {
+      w = product(w, gen);  // the running power keeps its own translation
+      if (table.identical(w)) continue;
+      Table_Entry cand = w;
+      const bool made = rules.reduce(cand.t);
+      if (rules.drops(cand.t, made)) continue;
+      if (table.present(cand) || table.partner(cand)) continue;
+      if (table.size() >= Max_Closure_Operators) {
+        Set_Symmetry_Error(" Dimension of Table exceeded (I)");
+        return false;
+      }
+      table.append(cand);
+    }
+  }
+
+  // 3. Products, in passes until one adds nothing.
+  if (table.size() > 1) {
+    bool added = true;
+    while (added) {
+      added = false;
+      const int n0 = table.size();
+      for (int i = 0; i < n0; ++i) {
+        for (int j = i; j < n0; ++j) {
+          Table_Entry w = product(table[i], table[j]);
+          rules.reduce(w.t);
+          if (table.present(w) || table.partner(w)) continue;
+          if (table.size() >= Max_Closure_Operators) {
+            Set_Symmetry_Error(" Dimension of Table exceeded (II): " +
+                               TNVL_Format::I(table.size() + 1, 5));
+            return false;
+          }
+          table.append(w);
+          added = true;
+        }
+      }
+    }
+  }
+  if (table.inconsistent()) {
+    Set_Symmetry_Error(" Error in generators");
+    return false;
+  }
+
+  // 4. Output in table order.
+  const int total = table.size();
+  for (int k = 0; k < total; ++k) {
+    rotations[k] = table[k].r;
+    for (int i = 0; i < 3; ++i) translations[k][i] = static_cast<float>(table[k].t[i]) / 12.0f;
+  }
+  num_ops = total;
+
+  // 5. An inversion that arose as a product.
+  if (table.inversion_found() && centric == 1) {
+    const Vec3i& t = table.tau();
+    if (t == Vec3i{0, 0, 0}) {
+      centric = 2;
+    } else {
+      centric = 0;
+      for (int i = 0; i < 3; ++i) centre[i] = 0.5f * (static_cast<float>(t[i]) / 12.0f);
+    }
+  }
+
+  // 6-7. Crystal system and lattice symbol.
+  char family = ' ';
+  Get_Crystal_System_From_Rotations(total, std::span<const Mat3i>(rotations.data(), total), system,
+                                    family);
+  lattice_symbol.assign(2, ' ');
+  lattice_symbol[0] = family;  // left blank when a rotation is not crystallographic
+  if (lattice_index >= 1 && lattice_index <= 8) lattice_symbol[1] = Lattice_Letters[lattice_index - 1];
+  return true;
+}
+
+}  // namespace TNVL_Crystallographic_Symmetry

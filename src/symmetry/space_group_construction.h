@@ -1,0 +1,351 @@
+// TNVL_Crystallographic_Symmetry: construction of space groups and the
+// orbits of points.
+//
+// Set_SpaceGroup builds the complete Space_Group_Type from a number, a
+// Hermann-Mauguin or Hall symbol, generator texts or a full operator list:
+// generator texts are checked (Check_Generator_Text), reduced and closed
+// into the group's operators (Build_Group_From_Generators), and a group
+// built from operators is given its Hall symbol and, when tabulated, its
+// setting (Derive_Hall_Symbol). The orbits, site multiplicities and site
+// stabilisers of points follow.
+//
+// Part of the module declared in crystallographic_symmetry.h; the same
+// conventions hold (texts without trailing blanks, counts and table
+// positions from 1, module state used from one thread at a time).
+#pragma once
+
+#include <array>
+#include <cmath>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "math/math_general.h"
+#include "math/math_types.h"
+#include "symmetry/crystallographic_symmetry.h"
+
+namespace TNVL_Crystallographic_Symmetry {
+
+// ============================================================================
+// Generator texts
+// ============================================================================
+
+// Checks that the rotation part of a generator text ("-y,x-y,z+1/3";
+// translations are passed over) has integer coefficients and determinant
+// +1 or -1. When symbol_text is given it receives the kind of rotation
+// ("3 or 31/32", "m or g", ...; kept as it was for a pair of trace and
+// determinant that names none) followed by "  [undet. loc.]". Clears the
+// error state; ok is true only when both checks pass, else the error is set
+// with "The matrix corresponding to a generator has non-integer values!" or
+// "The matrix corresponding to a generator has a determinant with absolute
+// value different of 1.0".
+void Check_Generator_Text(std::string_view text, bool& ok, std::string* symbol_text = nullptr);
+
+// ============================================================================
+// Generator reduction and closure
+// ============================================================================
+
+// Room of the operator table of the closure: one operator per coset of the
+// lattice translations and, in a centric group, per pair (W, -W).
+inline constexpr int Max_Closure_Operators = 24;
+// Room for the pure translations given among the generators.
+inline constexpr int Max_Generator_Translations = 192;
+
+// Turns n = num_ops generators (rotations[0..n-1], translations[0..n-1])
+// into a space-group description: the pure translations among them give the
+// lattice (set into the lattice work data), the inversions the centric code
+// and centre, and the others are closed into the reduced operators, written
+// back over the arrays (num_ops their number, the identity first,
+// translations in [0, 1)). Also the crystal system (1..7), the lattice
+// index (1..8), the lattice symbol ("mC"), the number of generators left
+// once translations and inversions are taken out, and the lattice letter.
+// centring_vectors, when both optional outputs are given, receives the
+// centring vectors (num_centring of them).
+//
+// Whatever order the generators come in, every operator of the group is
+// produced once: a product whose rotation is minus that of an operator held
+// reveals the inversion and is not kept, so the reduced operators hold one
+// of each pair (W, -W). Does not clear the error state on entry. Errors:
+// " Lattice Type couldn't be determined", " Dimension of Table exceeded (I)",
+// " Dimension of Table exceeded (II): " with the count in 5 columns, more
+// than 192 pure translations or 23 other generators, and " Error in
+// generators" for generators whose products imply two different centres of
+// symmetry.
+void Build_Group_From_Generators(int& system, int& centric, int& lattice_index, int& num_ops,
+                                 std::span<Mat3i> rotations, std::span<Vec3> translations,
+                                 std::string& lattice_symbol, Vec3& centre, int& num_generators,
+                                 std::string& lattice_letter, int* num_centring = nullptr,
+                                 std::vector<Vec3>* centring_vectors = nullptr);
+
+// Second stage of Build_Group_From_Generators: closes the num_ops generators
+// left by the first stage (without pure translations and inversions) under
+// multiplication modulo the lattice of lattice_index (centring_twelfths: the
+// centring vectors in twelfths, read for lattice Z only) and writes back the
+// reduced operators. centric and centre are updated when the inversion
+// arises as a product; system and character 1 of lattice_symbol from the
+// rotations, character 2 from the lattice index. False (with the error set)
+// when the table overflows or the generators are inconsistent; the arrays
+// and num_ops are then left as they were.
+bool Close_Generator_Table(int& system, int& centric, int lattice_index, int& num_ops,
+                           std::span<Mat3i> rotations, std::span<Vec3> translations,
+                           std::string& lattice_symbol, Vec3& centre,
+                           std::span<const Vec3i> centring_twelfths);
+
+// ============================================================================
+// Hall symbol and setting of a group
+// ============================================================================
+
+// One generator part of a Hall symbol.
+struct Hall_Generator_Type {
+  int Order = 0;                 // 1, 2, 3, 4, 6; negative for an improper rotation
+  std::string Axis;              // 2: axis symbol x y z * ' " and, where set, the principal axis
+  std::string Translation_Text;  // 3: screw digit and/or lower-case translation letters
+};
+
+// The rotations Hall's notation names (International Tables for
+// Crystallography, Vol. B, Table A1.4.2.2), with the axis field each gives:
+// 2x 2y 2z 2'x 2'y 2'z 2"x 2"y 2"z 3x 3y 3z 3* 4x 4y 4z 6x 6y 6z.
+struct Hall_Reference_Rotation {
+  int Order;
+  Mat3i Rotation;
+  std::string_view Axis;
+};
+extern const std::array<Hall_Reference_Rotation, 19> Hall_Reference_Rotations;
+
+// Translation symbols of Hall's notation in twelfths, in search order.
+struct Hall_Translation_Symbol {
+  char Letter;
+  Vec3i Vector;
+};
+extern const std::array<Hall_Translation_Symbol, 8> Hall_Translation_Symbols;
+
+// The Hall symbol of a group from its reduced operators, lattice letter and
+// centre of symmetry. When the symbol is that of a tabulated setting (or,
+// failing that, when a tabulated setting of the same lattice, centric code
+// and number of reduced operators has the same operators) the group gets
+// that setting's number, symbols, Laue class, point group, setting choice,
+// asymmetric unit and Setting_Type "Tabulated Setting"; otherwise
+// HM_Symbol "Unknown", Setting_Choice "Gen." and Setting_Type "Non-standard
+// Setting". hall, when given, receives the symbol (40 characters, a leading
+// blank unless it starts with "-"). Does not clear the error state; " Error
+// in generators" when a fifth generator part would be needed (the group is
+// then left as it was).
+void Derive_Hall_Symbol(Space_Group_Type& group, std::string* hall = nullptr);
+// The same operation under the name the setting-change code uses.
+inline void Identify_Tabulated_Setting(Space_Group_Type& group, std::string* hall = nullptr) {
+  Derive_Hall_Symbol(group, hall);
+}
+
+// ============================================================================
+// Space-group construction
+// ============================================================================
+
+inline constexpr int Max_Generator_Texts = Max_Work_Operators;
+
+// Builds the group from a number ("14", "227:1", "146:H"), a Hermann-Mauguin
+// symbol ("P 1 21/c 1", "F d -3 m:1", "P21/c"), a Hall symbol ("-P 2ybc"),
+// generator texts (mode "GEN") or a full operator list (mode "FIX", text:
+// the lattice letter or blank). mode, when given: "HMS", "ITC", "HAL",
+// "GEN" or "FIX" in either case. force_hall, when given (whatever its
+// value), builds a tabulated HM symbol from the table's Hall symbol.
+// Clears the error state; on failure sets it and returns with the record as
+// far as it was filled. Sets Hexagonal_Reference_Flag.
+void Set_SpaceGroup(std::string_view text, Space_Group_Type& group,
+                    std::optional<std::span<const std::string>> generators = std::nullopt,
+                    std::optional<int> num_texts = std::nullopt,
+                    std::optional<std::string_view> mode = std::nullopt,
+                    std::optional<bool> force_hall = std::nullopt);
+
+// Routes of Set_SpaceGroup (mode FIX, GEN, HAL, HMS, ITC): each fills the
+// reduced operators into the work arrays and the fields of the group that
+// the route decides; `row` is the tabulated setting chosen (1..612) or 0.
+// They return with the error state set on failure.
+void Build_Route_FIX(std::string_view text, Space_Group_Type& group,
+                     std::optional<std::span<const std::string>> generators,
+                     std::optional<int> num_texts);
+void Build_Route_GEN(Space_Group_Type& group, std::optional<std::span<const std::string>> generators,
+                     std::optional<int> num_texts);
+void Build_Route_HAL(Space_Group_Type& group, int row);
+void Build_Route_HMS(std::string_view text, Space_Group_Type& group, int row);
+void Build_Route_ITC(std::string_view text, Space_Group_Type& group, int row);
+
+// ============================================================================
+// Orbits and multiplicities
+// ============================================================================
+
+// Coincidence tolerance of the orbits and the site multiplicities: two
+// images are one point when their difference is within 0.001 of a lattice
+// translation (so 0.9999 and 0.0 coincide). Get_Orbit and
+// Get_Site_Multiplicity compare alike, so the orbit of a point over the
+// conventional cell has as many points as its site multiplicity.
+inline constexpr float Orbit_Tolerance = 0.001f;
+
+// Number of images of the point in the cell, images that differ by a lattice
+// translation of the group counting once (the number of lattice points when
+// the multiplicity is below 2).
+int Get_Site_Multiplicity(const Vec3& point, const Space_Group_Type& group);
+// Get_Site_Multiplicity over the general multiplicity.
+float Get_Site_Multiplicity_Ratio(const Vec3& point, const Space_Group_Type& group);
+
+// The distinct images of the point: orbit[0] the point itself, then the new
+// images in operator order, reduced into [0, 1) unless no_reduction; images
+// that differ by an integer translation coincide (with primitive, also
+// those that differ by a centring vector). op_index, when given, receives
+// the operator number (1-based) of each point. around_origin moves every
+// component v >= 0.5 of every point to v - 1. mult = orbit.size().
+void Get_Orbit(const Vec3& point, const Space_Group_Type& group, int& mult,
+               std::vector<Vec3>& orbit, std::vector<int>* op_index = nullptr,
+               bool primitive = false, bool around_origin = false, bool no_reduction = false);
+
+// The orbit (lattice test of the group, or with conventional the integer
+// test) split into sub-orbits under the operators of op_list (numbers
+// 1..Multiplicity, ended by a 0): suborbit[i] the number of the sub-orbit of
+// point i, 0 for a point no listed operator reaches. suborbit keeps its
+// length when longer than the orbit, every element set.
+void Get_Suborbits(const Vec3& point, const Space_Group_Type& group, std::span<const int> op_list,
+                   int& mult, std::vector<Vec3>& orbit, std::vector<int>& suborbit,
+                   bool conventional = false, bool no_reduction = false);
+
+// True when the vector is an integer vector (index 0) or differs from an
+// integer vector by list entry m of the first num_entries (index m, 1-based).
+bool Is_Point_In_List(const Vec3& point, std::span<const Vec3> list, int num_entries, int& index);
+
+// ============================================================================
+// Site stabilisers
+// ============================================================================
+
+// The operators that map the point onto itself with the translation
+// (components -1, 0, 1) that brings the image back: op_index[m] (1-based
+// operator number) and translations[m], m < num_ops, the identity first,
+// then by translation (first component slowest) and operator number.
+// Tolerance 4.0e-4 on the sum of the absolute deviations. Both vectors are
+// zeroed over their length and grown to the multiplicity when shorter.
+void Get_Site_Stabiliser(const Vec3& point, const Space_Group_Type& group, int& num_ops,
+                         std::vector<int>& op_index, std::vector<Vec3>& translations);
+
+// ============================================================================
+// Magnetic variants
+//
+// Written over any magnetic group record with the fields of
+// Magnetic_Space_Group_Type: Multiplicity, Sym_Ops, Num_Lattice_Points,
+// Centring_Vectors (the null vector first) and MSym_Ops (Rotation acting on
+// moments).
+// ============================================================================
+
+namespace Orbit_Detail {
+
+inline bool integer_vector(const Vec3& v, float tol) {
+  for (float x : v)
+    if (std::fabs(static_cast<float>(TNVL_Math_General::nint(x)) - x) > tol) return false;
+  return true;
+}
+
+// Integer vector, or one centring vector (entries 1.. of the list) minus v is.
+inline bool lattice_vector(const Vec3& v, std::span<const Vec3> centring, float tol) {
+  if (integer_vector(v, tol)) return true;
+  for (std::size_t k = 1; k < centring.size(); ++k) {
+    const Vec3 d{centring[k][0] - v[0], centring[k][1] - v[1], centring[k][2] - v[2]};
+    if (integer_vector(d, tol)) return true;
+  }
+  return false;
+}
+
+inline Vec3 reduced(const Vec3& v) {
+  Vec3 out;
+  for (int i = 0; i < 3; ++i) {
+    const float y = v[i] + 10.0f;
+    out[i] = y - std::trunc(y);
+  }
+  return out;
+}
+
+// Orbit of the point under the first `mult` operators of `ops`; points
+// coincide when their difference passes lattice_vector with `centring`.
+template <typename Moment_Rule>
+void build_orbit(const Vec3& point, std::span<const Sym_Oper_Type> ops, int mult, bool reduce,
+                 std::span<const Vec3> centring, std::vector<Vec3>& orbit,
+                 std::vector<int>* op_index, Moment_Rule&& on_new) {
+  orbit.assign(1, point);
+  if (op_index) op_index->assign(1, 1);
+  for (int k = 1; k < mult && k < static_cast<int>(ops.size()); ++k) {
+    Vec3 image = Apply_Sym_Oper(ops[k], point);
+    if (reduce) image = reduced(image);
+    bool known = false;
+    for (const Vec3& p : orbit) {
+      const Vec3 d{p[0] - image[0], p[1] - image[1], p[2] - image[2]};
+      if (lattice_vector(d, centring, Orbit_Tolerance)) {
+        known = true;
+        break;
+      }
+    }
+    if (known) continue;
+    orbit.push_back(image);
+    if (op_index) op_index->push_back(k + 1);
+    on_new(k);
+  }
+}
+
+inline std::span<const Vec3> no_centring() { return {}; }
+
+}  // namespace Orbit_Detail
+
+// Site multiplicity under a magnetic group: its operators, lattice points and
+// own centring vectors.
+template <typename Mag_Group>
+int Get_Site_Multiplicity_Mag(const Vec3& point, const Mag_Group& group) {
+  if (group.Multiplicity < 2) return group.Num_Lattice_Points;
+  std::vector<Vec3> orbit;
+  Orbit_Detail::build_orbit(point, std::span<const Sym_Oper_Type>(group.Sym_Ops),
+                            group.Multiplicity, true,
+                            std::span<const Vec3>(group.Centring_Vectors), orbit, nullptr,
+                            [](int) {});
+  return static_cast<int>(orbit.size()) * group.Num_Lattice_Points;
+}
+
+// Orbit under all operators of a magnetic group (images reduced, integer test).
+template <typename Mag_Group>
+void Get_Orbit_Mag(const Vec3& point, const Mag_Group& group, int& mult, std::vector<Vec3>& orbit,
+                   std::vector<int>* op_index = nullptr) {
+  Orbit_Detail::build_orbit(point, std::span<const Sym_Oper_Type>(group.Sym_Ops),
+                            group.Multiplicity, true, Orbit_Detail::no_centring(), orbit,
+                            op_index, [](int) {});
+  mult = static_cast<int>(orbit.size());
+}
+
+// The same, carrying the moment: moments[m] = M_k moment for the operator k
+// of point m (no translation, no reduction).
+template <typename Mag_Group>
+void Get_Orbit_Moments_Mag(const Vec3& point, const Vec3& moment, const Mag_Group& group,
+                           int& mult, std::vector<Vec3>& orbit, std::vector<Vec3>& moments,
+                           std::vector<int>* op_index = nullptr) {
+  moments.assign(1, moment);
+  Orbit_Detail::build_orbit(
+      point, std::span<const Sym_Oper_Type>(group.Sym_Ops), group.Multiplicity, true,
+      Orbit_Detail::no_centring(), orbit, op_index, [&](int k) {
+        const Mat3i& m = group.MSym_Ops[k].Rotation;
+        Vec3 out{};
+        for (int i = 0; i < 3; ++i)
+          out[i] = (static_cast<float>(m[i][0]) * moment[0] +
+                    static_cast<float>(m[i][1]) * moment[1]) +
+                   static_cast<float>(m[i][2]) * moment[2];
+        moments.push_back(out);
+      });
+  mult = static_cast<int>(orbit.size());
+}
+
+namespace Orbit_Detail {
+void stabiliser(const Vec3& point, std::span<const Sym_Oper_Type> ops, int mult, float tol,
+                int& num_ops, std::vector<int>& op_index, std::vector<Vec3>& translations);
+}
+
+// Site stabiliser under a magnetic group, tolerance 0.001.
+template <typename Mag_Group>
+void Get_Site_Stabiliser_Mag(const Vec3& point, const Mag_Group& group, int& num_ops,
+                             std::vector<int>& op_index, std::vector<Vec3>& translations) {
+  Orbit_Detail::stabiliser(point, std::span<const Sym_Oper_Type>(group.Sym_Ops),
+                           group.Multiplicity, 0.001f, num_ops, op_index, translations);
+}
+
+}  // namespace TNVL_Crystallographic_Symmetry

@@ -1,0 +1,171 @@
+// The Hall-symbol interpreter.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "setting_operators_fixture.h"
+#include "symmetry/crystallographic_symmetry.h"
+
+namespace {
+
+using namespace TNVL_Crystallographic_Symmetry;
+
+struct Result {
+  int system = -9, centric = -9, lattice = -9, nops = -9, ngen = -9;
+  std::string symbol;
+  Vec3 centre{};
+  std::vector<Mat3i> rot = std::vector<Mat3i>(24);
+  std::vector<Vec3> tra = std::vector<Vec3>(24);
+  std::vector<std::string> texts;
+  bool error = false;
+  std::string message;
+};
+
+Result interpret(std::string_view hall) {
+  Result r;
+  Interpret_Hall_Symbol(r.system, r.centric, r.lattice, r.nops, r.rot, r.tra, r.symbol, r.centre,
+                        r.ngen, hall);
+  r.error = Symmetry_Error_Flag;
+  r.message = Symmetry_Error_Message;
+  for (int k = 0; k < r.nops; ++k) r.texts.push_back(Get_Operator_Text(r.rot[k], r.tra[k]));
+  return r;
+}
+
+std::vector<Vec3> work_lattice() {
+  return std::vector<Vec3>(Work_Lattice_Vectors.begin(),
+                           Work_Lattice_Vectors.begin() + Work_Num_Lattice_Points);
+}
+
+TEST(HallSymbol, TriclinicAndMonoclinic) {
+  Result p1 = interpret("P 1");
+  EXPECT_FALSE(p1.error);
+  EXPECT_EQ(p1.texts, std::vector<std::string>{"x,y,z"});
+  EXPECT_EQ(p1.centric, 1);
+  EXPECT_EQ(p1.system, 1);
+  EXPECT_EQ(p1.symbol, "aP");
+  Result pm1 = interpret("-P 1");
+  EXPECT_EQ(pm1.texts, std::vector<std::string>{"x,y,z"});
+  EXPECT_EQ(pm1.centric, 2);
+  Result p21c = interpret("-P 2ybc");
+  EXPECT_EQ(p21c.texts, (std::vector<std::string>{"x,y,z", "-x,y+1/2,-z+1/2"}));
+  EXPECT_EQ(p21c.centric, 2);
+  EXPECT_EQ(p21c.system, 2);
+  EXPECT_EQ(p21c.symbol, "mP");
+  EXPECT_EQ(p21c.ngen, 1);
+}
+
+TEST(HallSymbol, OperatorsInOrderOfDiscovery) {
+  Result r = interpret("P 2ac 2ab");
+  EXPECT_EQ(r.texts, (std::vector<std::string>{"x,y,z", "-x+1/2,-y,z+1/2", "x+1/2,-y+1/2,-z",
+                                               "-x,y+1/2,-z+1/2"}));
+  EXPECT_EQ(r.system, 3);
+  Result p6 = interpret("P 61 2 (0 0 -1)");
+  ASSERT_EQ(p6.nops, 12);
+  EXPECT_EQ(p6.texts[1], "x-y,x,z+1/6");
+  EXPECT_EQ(p6.texts[2], "-y,-x,-z+5/6");
+  EXPECT_NE(std::find(p6.texts.begin(), p6.texts.end(), "y,x,-z+1/3"), p6.texts.end());
+  EXPECT_EQ(p6.system, 6);
+  EXPECT_EQ(p6.symbol, "hP");
+}
+
+TEST(HallSymbol, RhombohedralAndCubic) {
+  Result r = interpret("R 3 2\"");
+  ASSERT_EQ(r.nops, 6);
+  EXPECT_EQ(r.texts[3], "-x+y,-x,z");
+  EXPECT_EQ(r.lattice, 6);
+  EXPECT_EQ(r.symbol, "hR");
+  EXPECT_EQ(Work_Num_Lattice_Points, 3);
+  EXPECT_FLOAT_EQ(Work_Lattice_Vectors[1][0], 2.0f / 3.0f);
+  EXPECT_EQ(interpret("F 4d 2 3").nops, 24);
+  EXPECT_EQ(interpret("I 4bw 2bw").nops, 8);
+}
+
+TEST(HallSymbol, InversionOffTheOriginIsCut) {
+  Result r = interpret("P 4n 2 -1n");
+  EXPECT_EQ(r.centric, 0);
+  EXPECT_EQ(r.centre, (Vec3{0.25f, 0.25f, 0.25f}));
+  EXPECT_EQ(r.nops, 8);
+  EXPECT_EQ(r.ngen, 2);
+}
+
+TEST(HallSymbol, InversionAtTheOriginIsNoGenerator) {
+  // "-1" without translation makes the group centric; kept as a generator
+  // it would give every operator twice.
+  for (const char* hall : {"P 2y -1", "-P 2y -1"}) {
+    Result r = interpret(hall);
+    EXPECT_FALSE(r.error) << hall;
+    EXPECT_EQ(r.centric, 2) << hall;
+    EXPECT_EQ(r.texts, (std::vector<std::string>{"x,y,z", "-x,y,-z"})) << hall;
+    EXPECT_EQ(r.ngen, 1) << hall;
+  }
+}
+
+TEST(HallSymbol, CaseAndLengthOfTheText) {
+  EXPECT_EQ(interpret("-p 2YBC").texts, interpret("-P 2ybc").texts);
+  // Only 16 characters are read: the 17th is lost.
+  EXPECT_EQ(interpret("P 2 2 3         X").texts, interpret("P 2 2 3").texts);
+}
+
+TEST(HallSymbol, RejectsMalformedSymbols) {
+  struct Case {
+    const char* hall;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"Q 2", " IBRAVL is Equal Zero"},
+      {"", " IBRAVL is Equal Zero"},
+      {"P 5", ""},          // order 5
+      {"P 2*", ""},         // 2-fold on the body diagonal
+      {"P 21", ""},         // screw digit on a 2-fold
+      {"P 2  2", ""},       // two blanks
+      {"P21/C", ""},        // a compact HM symbol is no Hall symbol
+      {"P 21/c", ""},
+      {"F M -3 M", ""},
+      {"P 2/m", ""},
+      {"P 2 2 2 2 2", ""},  // a fifth rotation part
+      {"P 3*1", ""},        // screw along a diagonal
+      {"P 34", ""},         // screw digit beyond the order
+      {"P 2xy", ""},        // two axes
+      {"P 2 (0 0 1 1)", ""},  // four shift components
+      {"P 2 (0 0 1", ""},
+      {"P 2 -1n 2", ""},    // "-1" not the last part
+      {"P 2 2 -1q", ""},
+      {"P 2 2q", ""},
+  };
+  for (const auto& c : cases) {
+    Result r = interpret(c.hall);
+    EXPECT_TRUE(r.error) << c.hall;
+    EXPECT_EQ(r.message, c.message) << c.hall;
+  }
+  EXPECT_EQ(interpret("Q 2").lattice, 0);
+}
+
+TEST(HallSymbol, OriginShiftInTwelfths) {
+  // The 4-fold shifted by (1 0 0): t + v - R v = (1, -1, 0) twelfths.
+  Result r = interpret("P 4 (1 0 0)");
+  ASSERT_FALSE(r.error);
+  EXPECT_EQ(r.texts[1], "-y+1/12,x+11/12,z");
+  // Shifts of more than one digit are read whole.
+  EXPECT_EQ(interpret("P 2 (0 10 0)").texts[1], "-x,-y+2/3,z");
+}
+
+// All 612 tabulated settings: the operators of the Hall symbol, completed by
+// the inversion and the centring, are the general positions of
+// International Tables, each once modulo the lattice translations.
+TEST(HallSymbol, AllTabulatedSettingsGiveTheirGeneralPositions) {
+  const auto settings = setting_fixture::load();
+  ASSERT_EQ(settings.size(), 612u);
+  TNVL_Space_Group_Tables::Set_Setting_Table();
+  for (const auto& s : settings) {
+    const auto& row = TNVL_Space_Group_Tables::Setting_Table[s.row - 1];
+    ASSERT_EQ(row.Hall_Symbol, s.hall) << s.row;
+    Result r = interpret(s.hall);
+    ASSERT_FALSE(r.error) << s.hall << ": " << r.message;
+    EXPECT_TRUE(setting_fixture::same_group(s, r.nops, r.rot, r.tra, r.centric, r.centre,
+                                            work_lattice()))
+        << s.row << " " << s.hall;
+  }
+}
+
+}  // namespace
