@@ -44,7 +44,7 @@ MIRROR_A_HEX = mat("-x+y,y,z")    # mirror perpendicular to a, hexagonal axes
 HEX_THREE = mat("-y,x-y,z")
 
 
-def oriented_point_group(pg, rots):
+def oriented_point_group(pg, rots, lattice):
     hexagonal = HEX_THREE in rots
     if pg == "mm2":
         if TWO_Z in rots:
@@ -53,7 +53,13 @@ def oriented_point_group(pg, rots):
             return "2mm"
         return "m2m"
     if pg == "-42m":
-        return "-42m" if TWO_X in rots else "-4m2"
+        oriented = "-42m" if TWO_X in rots else "-4m2"
+        # A tetragonal C or F cell is turned by 45 degrees from the P or I
+        # cell its symbol refers to: its secondary and tertiary directions
+        # change places.
+        if lattice in "CF":
+            oriented = "-4m2" if oriented == "-42m" else "-42m"
+        return oriented
     if pg == "-62m":
         return "-62m" if TWO_A_HEX in rots else "-6m2"
     if hexagonal and pg == "32":
@@ -101,7 +107,7 @@ def main():
         ops = gemmi.symops_from_hall(hall)
         ref = gemmi.find_spacegroup_by_number(number)
         rots = rotations(ops)
-        pg = oriented_point_group(ref.point_group_hm(), rots)
+        pg = oriented_point_group(ref.point_group_hm(), rots, hall.lstrip('-')[0])
         system = ref.crystal_system_str()
         if system in ("trigonal", "hexagonal"):
             axes = "hex" if HEX_THREE in rots else "rh"

@@ -11,10 +11,25 @@
 namespace TNVL_Math_General {
 namespace {
 
-// Pending sub-ranges are kept in pairs (low, high). The larger part of each
-// partition waits, so at most about log2(n / 7) pairs wait at a time: 64
-// pairs cover any n an int can hold.
-constexpr int Sort_Stack_Size = 128;
+// Pending sub-ranges wait on a stack. The larger part of each partition
+// waits, so at most about log2(n / 7) ranges wait at a time: 64 cover any n
+// an int can hold.
+constexpr int Sort_Stack_Size = 64;
+
+// True when the keys of indx(l..ir) (1-based) are all different and none is
+// NaN: their sorted order is then the same for every correct sort.
+template <typename T>
+bool Distinct_Keys(std::span<const T> arr, std::span<const int> indx, int l, int ir) {
+  std::vector<T> keys;
+  keys.reserve(static_cast<std::size_t>(ir - l + 1));
+  for (int i = l; i <= ir; ++i) {
+    const T k = arr[static_cast<std::size_t>(indx[static_cast<std::size_t>(i - 1)] - 1)];
+    if (!(k == k)) return false;
+    keys.push_back(k);
+  }
+  std::sort(keys.begin(), keys.end());
+  return std::adjacent_find(keys.begin(), keys.end()) == keys.end();
+}
 
 template <typename T>
 void Index_Sort(std::span<const T> arr, int n, std::span<int> indx) {
@@ -35,25 +50,48 @@ void Index_Sort(std::span<const T> arr, int n, std::span<int> indx) {
     ix(j) = t;
   };
   for (int j = 1; j <= n; ++j) ix(j) = j;
-  std::array<int, Sort_Stack_Size + 1> istack{};
+
+  // The median of three degrades to quadratic time on some orderings (keys
+  // in reverse order among them). A range that has been partitioned more
+  // than about 2 log2(n) times is checked: when its keys are all different,
+  // its final order is fixed whatever the method, and an introspective sort
+  // finishes it; ties keep the quicksort so that their order is the one it
+  // gives. The check is repeated at each doubling of the depth.
+  int depth_limit = 16;
+  for (int m = n; m > 1; m /= 2) depth_limit += 2;
+  struct Range {
+    int l, ir, depth;
+  };
+  std::array<Range, Sort_Stack_Size + 1> stack{};
   int jstack = 0;
-  int l = 1, ir = n;
+  int l = 1, ir = n, depth = 0;
   for (;;) {
-    if (ir - l < 7) {
-      for (int j = l + 1; j <= ir; ++j) {
-        const int t = ix(j);
-        const T a = arr[static_cast<std::size_t>(t - 1)];
-        int i = j - 1;
-        for (; i >= l; --i) {
-          if (key(i) <= a) break;
-          ix(i + 1) = ix(i);
+    bool finished = false;
+    if (ir - l >= 7 && depth >= depth_limit && (depth & (depth - 1)) == 0 &&
+        Distinct_Keys(arr, std::span<const int>(indx.data(), indx.size()), l, ir)) {
+      std::sort(indx.begin() + (l - 1), indx.begin() + ir, [&](int a, int b) {
+        return arr[static_cast<std::size_t>(a - 1)] < arr[static_cast<std::size_t>(b - 1)];
+      });
+      finished = true;
+    }
+    if (finished || ir - l < 7) {
+      if (!finished) {
+        for (int j = l + 1; j <= ir; ++j) {
+          const int t = ix(j);
+          const T a = arr[static_cast<std::size_t>(t - 1)];
+          int i = j - 1;
+          for (; i >= l; --i) {
+            if (key(i) <= a) break;
+            ix(i + 1) = ix(i);
+          }
+          ix(i + 1) = t;
         }
-        ix(i + 1) = t;
       }
       if (jstack == 0) return;
-      ir = istack[static_cast<std::size_t>(jstack)];
-      l = istack[static_cast<std::size_t>(jstack - 1)];
-      jstack -= 2;
+      l = stack[static_cast<std::size_t>(jstack)].l;
+      ir = stack[static_cast<std::size_t>(jstack)].ir;
+      depth = stack[static_cast<std::size_t>(jstack)].depth;
+      --jstack;
     } else {
       const int k = (l + ir) / 2;
       exchange(k, l + 1);
@@ -74,18 +112,17 @@ void Index_Sort(std::span<const T> arr, int n, std::span<int> indx) {
       }
       ix(l) = ix(j);
       ix(j) = p;
-      jstack += 2;
+      ++jstack;
       if (jstack > Sort_Stack_Size) {
         Set_Math_General_Error(" NSTACK too small in SORT");
         return;
       }
+      ++depth;
       if (ir - i + 1 >= j - l) {
-        istack[static_cast<std::size_t>(jstack)] = ir;
-        istack[static_cast<std::size_t>(jstack - 1)] = i;
+        stack[static_cast<std::size_t>(jstack)] = {i, ir, depth};
         ir = j - 1;
       } else {
-        istack[static_cast<std::size_t>(jstack)] = j - 1;
-        istack[static_cast<std::size_t>(jstack - 1)] = l;
+        stack[static_cast<std::size_t>(jstack)] = {l, j - 1, depth};
         l = i;
       }
     }

@@ -156,7 +156,9 @@ Coset_List cosets_of(char lattice, int centric, const Vec3& centre, int n,
 }
 
 bool same_cosets(const Coset_List& a, const Coset_List& b) {
-  if (a.lattice != b.lattice || a.centric != b.centric || a.reduced != b.reduced ||
+  // The centric codes may differ: an inversion off the origin by half a
+  // centring vector is also one at the origin.
+  if (a.lattice != b.lattice || (a.centric == 1) != (b.centric == 1) || a.reduced != b.reduced ||
       a.operators.size() != b.operators.size())
     return false;
   for (const auto& op : a.operators) {
@@ -448,8 +450,9 @@ void Derive_Hall_Symbol(Space_Group_Type& group, std::string* hall) {
     p = q + 1;
   }
 
-  // 13. One minus sign at most beside the lattice part's.
-  if (std::count(text.begin(), text.end(), '-') > 1) {
+  // 13. In a centric symbol, one minus sign at most beside the lattice part's
+  // (an acentric symbol such as P -2 -2 keeps all of its improper parts).
+  if (text[0] == '-' && std::count(text.begin(), text.end(), '-') > 1) {
     const std::size_t last = text.rfind('-');
     text.erase(last, 1);
     text += ' ';
@@ -481,7 +484,6 @@ void Derive_Hall_Symbol(Space_Group_Type& group, std::string* hall) {
       const std::string& h = Tables::Setting_Table[r - 1].Hall_Symbol;
       const std::size_t at = h.find_first_not_of('-');
       if (at == std::string::npos || h[at] != lattice) continue;
-      if ((h[0] == '-') != (group.Centric_Code == 2)) continue;
       const auto& cosets = tabulated_cosets(r);
       if (cosets && same_cosets(mine, *cosets)) {
         row = r;

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -63,11 +65,6 @@ bool has_two_origins(int row) {
   return Tables::Setting_Table[row - 1].HM_Symbol.find(':') != std::string::npos;
 }
 
-bool has_rhombohedral_axes(int number) {
-  constexpr std::array<int, 7> groups = {146, 148, 155, 160, 161, 166, 167};
-  return std::find(groups.begin(), groups.end(), number) != groups.end();
-}
-
 // The row of an HM symbol as the table spells it; a suffix the table does
 // not write (":2" for the second origin, ":H" for hexagonal axes) names the
 // row written without it.
@@ -107,23 +104,6 @@ int hall_row(std::string_view symbol) {
   return it == map.end() ? 0 : it->second;
 }
 
-// Row of group `number` with the choice after ":" (has_suffix): none takes
-// the second origin where there are two; "1" and "2" name the origin of a
-// group with two, "H" and "R" the axes of a rhombohedral group. 0 for a
-// choice the group does not have.
-int number_row(int number, bool has_suffix, std::string_view suffix) {
-  const int r = Tables::Find_Setting_By_Number(number);
-  if (r == 0) return 0;
-  const bool two = has_two_origins(r);
-  const bool rhombohedral = has_rhombohedral_axes(number);
-  if (!has_suffix) return two ? r + 1 : r;
-  if (two && suffix == "1") return r;
-  if (two && suffix == "2") return r + 1;
-  if (rhombohedral && suffix == "H") return r;
-  if (rhombohedral && suffix == "R") return r + 1;
-  return 0;
-}
-
 // The row whose operators the generator table gives for the group of `row`.
 bool is_standard_row(int row) {
   const int number = Tables::Setting_Table[row - 1].Number;
@@ -152,6 +132,70 @@ bool one_number(std::string_view text, int& n) {
   return ok;
 }
 
+// A small integer matrix as one number (entries -4..3 in 3 bits each), for
+// quick comparisons; `exact` tells whether every entry fitted.
+std::uint32_t packed(const Mat3i& m, bool& exact) {
+  std::uint32_t key = 0;
+  exact = true;
+  for (const auto& row : m)
+    for (int v : row) {
+      if (v < -4 || v > 3) exact = false;
+      key = (key << 3) | static_cast<std::uint32_t>(v & 7);
+    }
+  return key;
+}
+
+// Texts of operators already written: every group built writes the same
+// few thousand operators again, and the text is a function of the operator.
+struct Text_Key {
+  Mat3i r;
+  Vec3 t;
+  bool operator==(const Text_Key& o) const {
+    return r == o.r && std::memcmp(&t, &o.t, sizeof t) == 0;
+  }
+};
+struct Text_Key_Hash {
+  std::size_t operator()(const Text_Key& k) const {
+    std::size_t h = 1469598103934665603ull;
+    auto mix = [&](std::uint32_t v) { h = (h ^ v) * 1099511628211ull; };
+    for (const auto& row : k.r)
+      for (int v : row) mix(static_cast<std::uint32_t>(v));
+    for (float x : k.t) {
+      std::uint32_t bits;
+      std::memcpy(&bits, &x, sizeof bits);
+      mix(bits);
+    }
+    return h;
+  }
+};
+using Text_Cache = std::unordered_map<Text_Key, std::string, Text_Key_Hash>;
+constexpr std::size_t Max_Cached_Texts = 1 << 15;
+
+template <typename Writer>
+const std::string& cached_text(Text_Cache& cache, const Mat3i& r, const Vec3& t, Writer&& write) {
+  if (cache.size() > Max_Cached_Texts) cache.clear();
+  auto [it, added] = cache.try_emplace(Text_Key{r, t});
+  if (added) it->second = write();
+  return it->second;
+}
+
+const std::string& operator_text(const Mat3i& r, const Vec3& t) {
+  static Text_Cache cache;
+  return cached_text(cache, r, t, [&] { return Get_Operator_Text(r, t, Operator_Text_Length); });
+}
+
+// The vector in 24ths of the cell edges, each in 0..23; false when a
+// component is off that grid.
+bool on_grid(const Vec3& v, Vec3i& g) {
+  for (int i = 0; i < 3; ++i) {
+    const float x = 24.0f * v[i];
+    const float r = std::floor(x + 0.5f);
+    if (std::fabs(x - r) > 24.0f * 2.0e-4f || std::fabs(r) > 1.0e6f) return false;
+    g[i] = ((static_cast<int>(r) % 24) + 24) % 24;
+  }
+  return true;
+}
+
 Mat3 to_real(const Mat3i& m) {
   Mat3 out;
   for (int i = 0; i < 3; ++i)
@@ -159,18 +203,109 @@ Mat3 to_real(const Mat3i& m) {
   return out;
 }
 
-// Same point of a Wyckoff orbit: equal matrices, translations equal modulo
-// integers within the tolerance of the operator texts.
-bool same_position(const Mat3& m1, const Vec3& u1, const Mat3& m2, const Vec3& u2) {
-  if (m1 != m2) return false;
+// Same position of a Wyckoff orbit (the matrices being equal): translations
+// equal modulo integers within the tolerance of the operator texts.
+bool same_shift(const Vec3& u1, const Vec3& u2) {
   for (int i = 0; i < 3; ++i) {
     const float d = u1[i] - u2[i];
-    if (std::fabs(d - std::round(d)) > 2.0e-4f) return false;
+    if (std::fabs(d - std::floor(d + 0.5f)) > 2.0e-4f) return false;
   }
   return true;
 }
 
-// Special positions of the tabulated setting, expanded over the operators.
+// Special positions of Wyckoff row `entry`, expanded over the operators.
+void compute_wyckoff(Space_Group_Type& group, int entry) {
+  const Tables::Wyckoff_Table_Entry_Type& w = Tables::Wyckoff_Table[entry - 1];
+  Wyckoff_Type& info = group.Wyckoff_Info;
+  info.Num_Orbits = std::clamp(w.Num_Positions, 0, Max_Wyckoff_Orbits);
+  const int lattice_points = std::max(group.Num_Lattice_Points, 1);
+  const int n = group.Multiplicity / lattice_points;
+
+  // Positions are compared by a key: the matrix, and the translation in 24ths
+  // reduced to the smallest of its centring-shifted values. Values off that
+  // grid are compared as reals.
+  std::array<Vec3i, Max_Lattice_Points> centring24{};
+  bool centring_on_grid = true;
+  for (int c = 0; c < lattice_points; ++c)
+    centring_on_grid = on_grid(group.Centring_Vectors[c], centring24[c]) && centring_on_grid;
+  struct Stored {
+    Mat3i m;
+    Vec3 u;
+    std::uint64_t key;
+    bool exact;
+  };
+  std::array<Stored, Max_Wyckoff_Points> stored{};
+  auto describe = [&](const Mat3i& m, const Vec3& u) {
+    Stored p{m, u, 0, false};
+    bool fits = true;
+    const std::uint64_t mkey = packed(m, fits);
+    Vec3i g{};
+    if (fits && centring_on_grid && on_grid(u, g)) {
+      std::uint32_t best = ~0u;
+      for (int c = 0; c < lattice_points; ++c) {
+        std::uint32_t t = 0;
+        for (int i = 0; i < 3; ++i) t = (t << 5) | static_cast<std::uint32_t>((g[i] + centring24[c][i]) % 24);
+        best = std::min(best, t);
+      }
+      p.key = (mkey << 15) | best;
+      p.exact = true;
+    }
+    return p;
+  };
+  auto same = [&](const Stored& a, const Stored& b) {
+    if (a.exact && b.exact) return a.key == b.key;
+    if (a.m != b.m) return false;
+    for (int c = 0; c < lattice_points; ++c) {
+      const Vec3& v = group.Centring_Vectors[c];
+      if (same_shift(Vec3{a.u[0] + v[0], a.u[1] + v[1], a.u[2] + v[2]}, b.u)) return true;
+    }
+    return false;
+  };
+  for (int k = 0; k < info.Num_Orbits; ++k) {
+    Wyckoff_Orbit_Type& orbit = info.Orbits[k];  // blank: the record was just reset
+    orbit.Num_Points = 0;
+    const std::string representative(
+        TNVL_Text::trim(TNVL_Text::cut(w.Positions[k], Tables::Wyckoff_Position_Length)));
+    if (!representative.empty()) {
+      orbit.Num_Points = 1;
+      orbit.Points[0] = representative;
+      Mat3i m{};
+      Vec3 u{};
+      // A special position has a singular matrix: not an error here.
+      Read_Operator_Text(representative, 1, m, u);
+      Reset_Symmetry_Error();
+      stored[0] = describe(m, u);
+      for (int j = 1; j < n; ++j) {
+        const Sym_Oper_Type& op = group.Sym_Ops[j];
+        Mat3i rm{};
+        for (int a = 0; a < 3; ++a)
+          for (int b = 0; b < 3; ++b)
+            rm[a][b] = op.Rotation[a][0] * m[0][b] + op.Rotation[a][1] * m[1][b] +
+                       op.Rotation[a][2] * m[2][b];
+        const Vec3 reduced = TNVL_Math_General::Reduce_To_Unit_Range(Apply_Sym_Oper(op, u));
+        const Stored image = describe(rm, reduced);
+        bool known = false;
+        for (int q = 0; q < orbit.Num_Points && !known; ++q) known = same(image, stored[q]);
+        if (known) continue;
+        if (orbit.Num_Points >= Max_Wyckoff_Points) {
+          Set_Symmetry_Error(" More than 48 points in a Wyckoff orbit");
+          return;
+        }
+        stored[orbit.Num_Points] = image;
+        static Text_Cache point_texts;
+        orbit.Points[orbit.Num_Points] = cached_text(point_texts, rm, reduced, [&] {
+          return Get_Real_Operator_Text(to_real(rm), reduced, Wyckoff_Point_Length);
+        });
+        ++orbit.Num_Points;
+      }
+    }
+    orbit.Multiplicity = lattice_points * orbit.Num_Points;
+  }
+}
+
+// The Wyckoff positions of the group: those of its tabulated setting's row
+// of the Wyckoff table. The expansion depends only on the row and on the
+// operators, so the result of each pair is kept and copied the next time.
 void fill_wyckoff(Space_Group_Type& group, int row) {
   int entry = 0;
   if (row >= 1) {
@@ -182,62 +317,59 @@ void fill_wyckoff(Space_Group_Type& group, int row) {
     entry = Tables::Find_Wyckoff_Entry(group.HM_Symbol);
   }
   if (entry == 0) return;
-  const Tables::Wyckoff_Table_Entry_Type& w = Tables::Wyckoff_Table[entry - 1];
-  Wyckoff_Type& info = group.Wyckoff_Info;
-  info.Num_Orbits = std::clamp(w.Num_Positions, 0, Max_Wyckoff_Orbits);
-  const int lattice_points = std::max(group.Num_Lattice_Points, 1);
-  const int n = group.Multiplicity / lattice_points;
 
-  std::array<Mat3, Max_Wyckoff_Points> matrices{};
-  std::array<Vec3, Max_Wyckoff_Points> shifts{};
-  for (int k = 0; k < info.Num_Orbits; ++k) {
-    Wyckoff_Orbit_Type& orbit = info.Orbits[k];
-    for (std::string& p : orbit.Points) p.clear();
-    orbit.Num_Points = 0;
-    const std::string representative(
-        TNVL_Text::trim(TNVL_Text::cut(w.Positions[k], Tables::Wyckoff_Position_Length)));
-    if (!representative.empty()) {
-      orbit.Num_Points = 1;
-      orbit.Points[0] = representative;
-      Mat3i mi{};
-      Vec3 u{};
-      // A special position has a singular matrix: not an error here.
-      Read_Operator_Text(representative, 1, mi, u);
-      Reset_Symmetry_Error();
-      const Mat3 m = to_real(mi);
-      matrices[0] = m;
-      shifts[0] = u;
-      for (int j = 1; j < n; ++j) {
-        const Sym_Oper_Type& op = group.Sym_Ops[j];
-        Mat3 rm{};
-        for (int a = 0; a < 3; ++a)
-          for (int b = 0; b < 3; ++b)
-            rm[a][b] = (static_cast<float>(op.Rotation[a][0]) * m[0][b] +
-                        static_cast<float>(op.Rotation[a][1]) * m[1][b]) +
-                       static_cast<float>(op.Rotation[a][2]) * m[2][b];
-        Vec3 image = Apply_Sym_Oper(Sym_Oper_Type{op.Rotation, op.Translation}, u);
-        bool known = false;
-        for (int q = 0; q < orbit.Num_Points && !known; ++q) {
-          for (int c = 0; c < lattice_points && !known; ++c) {
-            const Vec3& v = group.Centring_Vectors[c];
-            const Vec3 shifted{image[0] + v[0], image[1] + v[1], image[2] + v[2]};
-            known = same_position(rm, shifted, matrices[q], shifts[q]);
-          }
-        }
-        if (known) continue;
-        if (orbit.Num_Points >= Max_Wyckoff_Points) {
-          Set_Symmetry_Error(" More than 48 points in a Wyckoff orbit");
-          return;
-        }
-        const Vec3 reduced = TNVL_Math_General::Reduce_To_Unit_Range(image);
-        matrices[orbit.Num_Points] = rm;
-        shifts[orbit.Num_Points] = reduced;
-        orbit.Points[orbit.Num_Points] = Get_Real_Operator_Text(rm, reduced, Wyckoff_Point_Length);
-        ++orbit.Num_Points;
-      }
-    }
-    orbit.Multiplicity = lattice_points * orbit.Num_Points;
+  struct Cached {
+    std::vector<float> operators;  // rotations and translations of the operators used
+    int num_orbits = 0;
+    std::vector<std::pair<int, std::vector<std::string>>> orbits;  // multiplicity, points
+  };
+  static std::unordered_map<std::uint64_t, Cached> cache;
+
+  const int lattice_points = std::max(group.Num_Lattice_Points, 1);
+  const int n = std::min<int>(group.Multiplicity / lattice_points, static_cast<int>(group.Sym_Ops.size()));
+  std::vector<float> data;
+  data.reserve(static_cast<std::size_t>(n) * 12 + 3 * lattice_points + 2);
+  data.push_back(static_cast<float>(entry));
+  data.push_back(static_cast<float>(lattice_points));
+  for (int j = 0; j < n; ++j) {
+    for (const auto& r : group.Sym_Ops[j].Rotation)
+      for (int v : r) data.push_back(static_cast<float>(v));
+    for (float t : group.Sym_Ops[j].Translation) data.push_back(t);
   }
+  for (int c = 0; c < lattice_points && c < static_cast<int>(group.Centring_Vectors.size()); ++c)
+    for (float v : group.Centring_Vectors[c]) data.push_back(v);
+  std::uint64_t h = 1469598103934665603ull;
+  for (float x : data) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    h = (h ^ bits) * 1099511628211ull;
+  }
+
+  Wyckoff_Type& info = group.Wyckoff_Info;
+  auto it = cache.find(h);
+  if (it != cache.end() && it->second.operators.size() == data.size() &&
+      std::memcmp(it->second.operators.data(), data.data(), data.size() * sizeof(float)) == 0) {
+    const Cached& c = it->second;
+    info.Num_Orbits = c.num_orbits;
+    for (int k = 0; k < c.num_orbits; ++k) {
+      info.Orbits[k].Multiplicity = c.orbits[k].first;
+      info.Orbits[k].Num_Points = static_cast<int>(c.orbits[k].second.size());
+      for (std::size_t q = 0; q < c.orbits[k].second.size(); ++q)
+        info.Orbits[k].Points[q] = c.orbits[k].second[q];
+    }
+    return;
+  }
+  compute_wyckoff(group, entry);
+  if (Symmetry_Error_Flag) return;
+  if (cache.size() > 4096) cache.clear();
+  Cached c;
+  c.operators = std::move(data);
+  c.num_orbits = info.Num_Orbits;
+  for (int k = 0; k < info.Num_Orbits; ++k)
+    c.orbits.push_back({info.Orbits[k].Multiplicity,
+                        std::vector<std::string>(info.Orbits[k].Points.begin(),
+                                                 info.Orbits[k].Points.begin() + info.Orbits[k].Num_Points)});
+  cache[h] = std::move(c);
 }
 
 // Completion of the record after the route.
@@ -299,8 +431,7 @@ void complete(Space_Group_Type& group, int row, bool fix_route, bool gen_route) 
   // 4. Texts.
   group.Sym_Op_Texts.resize(group.Multiplicity);
   for (int i = 0; i < group.Multiplicity; ++i)
-    group.Sym_Op_Texts[i] = Get_Operator_Text(group.Sym_Ops[i].Rotation,
-                                              group.Sym_Ops[i].Translation, Operator_Text_Length);
+    group.Sym_Op_Texts[i] = operator_text(group.Sym_Ops[i].Rotation, group.Sym_Ops[i].Translation);
 
   // 5. Laue class and point group of a group no table row describes. A
   // rotation the derivation cannot name leaves them blank; the group itself
@@ -343,7 +474,10 @@ void Set_SpaceGroup(std::string_view text, Space_Group_Type& group,
                     std::optional<int> num_texts, std::optional<std::string_view> mode,
                     std::optional<bool> force_hall) {
   // 1. Preparation. The tables are constant: they are filled once.
-  group = Space_Group_Type{};
+  // Copying the default record keeps the storage of the record's texts and
+  // arrays, which a rebuild reuses.
+  static const Space_Group_Type default_record{};
+  group = default_record;
   Reset_Symmetry_Error();
   if (Tables::Setting_Table.empty()) Tables::Set_Setting_Table();
   if (Tables::Wyckoff_Table.empty()) Tables::Set_Wyckoff_Table();
@@ -371,7 +505,7 @@ void Set_SpaceGroup(std::string_view text, Space_Group_Type& group,
           Set_Symmetry_Error(" The number of the space group should be in the interval [1,230]");
           return;
         }
-        row = number_row(n, has_suffix, suffix);
+        row = Find_Setting_Row(n, suffix);
         if (row == 0) {
           Set_Symmetry_Error(Blank_Route_Message);
           return;
@@ -398,7 +532,7 @@ void Set_SpaceGroup(std::string_view text, Space_Group_Type& group,
         Set_Symmetry_Error(" Number of Space Group out of limits");
         return;
       }
-      row = number_row(n, has_suffix, suffix);
+      row = Find_Setting_Row(n, suffix);
       if (row == 0) {
         Set_Symmetry_Error(Blank_Route_Message);
         return;

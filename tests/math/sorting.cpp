@@ -50,6 +50,20 @@ TEST(Sort, OrderedReversedAndTrivialInput) {
   }
 }
 
+TEST(Sort, ReversedKeysWithTiesStillOrder) {
+  // Descending keys with runs of three equal ones: the quicksort keeps
+  // these (their tie order is its own), and must still order them.
+  const int n = 3000;
+  std::vector<int> keys(n), indx(n);
+  for (int i = 0; i < n; ++i) keys[i] = (n - i) / 3;
+  SORT(keys, n, indx);
+  EXPECT_FALSE(Math_General_Error_Flag);
+  for (int j = 1; j < n; ++j) ASSERT_LE(keys[indx[j - 1] - 1], keys[indx[j] - 1]);
+  std::vector<int> seen = indx;
+  std::sort(seen.begin(), seen.end());
+  for (int j = 0; j < n; ++j) ASSERT_EQ(seen[j], j + 1);
+}
+
 TEST(Sort, RandomKeysGiveAnOrderingPermutation) {
   std::mt19937 gen(5);
   std::uniform_int_distribution<int> few(0, 5);
