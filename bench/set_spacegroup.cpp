@@ -30,9 +30,9 @@ void run(benchmark::State& state, const std::vector<std::string>& texts,
       benchmark::DoNotOptimize(group.Multiplicity);
     }
   }
-  // Reported as microseconds per group.
-  state.counters["us_per_group"] = benchmark::Counter(
-      static_cast<double>(texts.size()) * 1.0e-6,
+  // Time per group, printed with its unit ("5.3us").
+  state.counters["per_group"] = benchmark::Counter(
+      static_cast<double>(texts.size()),
       benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 

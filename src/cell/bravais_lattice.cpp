@@ -144,6 +144,22 @@ class Bravais {
 
   int Determinant() const { return TNVL_Math_3D::Compute_Determinant_3x3(Rows()); }
 
+  // |det M|, reversing c when a, b, c are left-handed.
+  int Right_Handed() {
+    const int d = Determinant();
+    if (d >= 0) return d;
+    c.negate();
+    return -d;
+  }
+
+  // Axes ia, ib, ic of the list as a, b, c, made right-handed; returns |det M|.
+  int Take_Axes(int ia, int ib, int ic) {
+    a = Listed(ia);
+    b = Listed(ib);
+    c = Listed(ic);
+    return Right_Handed();
+  }
+
   void Result(const char* text, const char* lattice) {
     description = text;
     symbol = lattice;
@@ -251,11 +267,7 @@ class Bravais {
 
     if (std::fabs(cosines[0]) < eps_ && std::fabs(cosines[1]) < eps_ &&
         std::fabs(cosines[2]) < eps_) {
-      int d = Determinant();
-      if (d < 0) {
-        c.negate();
-        d = -d;
-      }
+      const int d = Right_Handed();
       if (d == 1) {
         Result("Orthorhombic, Primitive cell", "oP");
       } else if (d == 2) {
@@ -308,11 +320,7 @@ class Bravais {
       Fail(failed);
       return;
     }
-    int d = Determinant();
-    if (d < 0) {
-      for (int& x : c.row) x = -x;
-      d = -d;
-    }
+    const int d = Right_Handed();
     c.cart = Cartesian(c.row);
     if (d == 1) {
       Result("Primitive hexagonal cell", "hP");
@@ -352,14 +360,7 @@ class Bravais {
       Fail("Error in tetragonal cell");
       return;
     }
-    a = Listed(ia);
-    b = Listed(ib);
-    c = Listed(ic);
-    int d = Determinant();
-    if (d < 0) {
-      c.negate();
-      d = -d;
-    }
+    const int d = Take_Axes(ia, ib, ic);
     if (d == 1) Result("Tetragonal, Primitive cell", "tP");
     else if (d == 2) Result("Tetragonal, I-centred cell", "tI");
     else Fail("Error in tetragonal cell");
@@ -386,14 +387,7 @@ class Bravais {
       Fail("The c-axis of a hexagonal cell was not found!");
       return;
     }
-    a = Listed(ia);
-    b = Listed(ib);
-    c = Listed(ic);
-    int d = Determinant();
-    if (d < 0) {
-      c.negate();
-      d = -d;
-    }
+    const int d = Take_Axes(ia, ib, ic);
     if (d == 1) Result("Hexagonal, Primitive cell", "hP");
     else Result("Hexagonal, centred cell? possible mistake", "hX");
   }
@@ -419,17 +413,10 @@ class Bravais {
       Fail(too_small);
       return;
     }
-    a = Listed(ia);
-    b = Listed(ib);
-    c = Listed(ic);
-    int d = Determinant();
+    const int d = Take_Axes(ia, ib, ic);
     if (d == 0) {
       Fail(too_small);
       return;
-    }
-    if (d < 0) {
-      c.negate();
-      d = -d;
     }
     if (d == 1) {
       Result("Cubic, Primitive cell", "cP");

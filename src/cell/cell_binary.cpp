@@ -42,6 +42,7 @@ class Writer {
     for (int j = 0; j < 3; ++j)
       for (int i = 0; i < 3; ++i) put(m[i][j]);
   }
+  void operator()(const auto& field) { put(field); }
   void put_text(const std::string& text, std::size_t n) {
     const std::string t = TNVL_Text::fit(text, n);
     std::memcpy(p_, t.data(), n);
@@ -66,6 +67,7 @@ class Reader {
     for (int j = 0; j < 3; ++j)
       for (int i = 0; i < 3; ++i) get(m[i][j]);
   }
+  void operator()(auto& field) { get(field); }
   std::string get_text(std::size_t n) {
     std::string t(reinterpret_cast<const char*>(p_), n);
     p_ += n;
@@ -76,26 +78,33 @@ class Reader {
   const unsigned char* p_;
 };
 
+// The numeric fields in record order, handed one by one to a Writer or a
+// Reader; the 2-character CarType follows them.
+template <typename C, typename IO>
+void Numeric_Fields(C& cell, IO& io) {
+  io(cell.Lengths);
+  io(cell.Angles);
+  io(cell.Lengths_Std);
+  io(cell.Angles_Std);
+  io(cell.Rec_Lengths);
+  io(cell.Rec_Angles);
+  io(cell.GD);
+  io(cell.GR);
+  io(cell.Cr_Orth_cel);
+  io(cell.Orth_Cr_cel);
+  io(cell.BL_M);
+  io(cell.BL_Minv);
+  io(cell.Volume);
+  io(cell.Rec_Volume);
+}
+
 }  // namespace
 
 void Write_Cell_Binary(const Cell_Type& Cell, std::ostream& out) {
   unsigned char buf[4 + Payload + 4];
   Put_U32(buf, static_cast<std::uint32_t>(Payload));
   Writer w(buf + 4);
-  w.put(Cell.Lengths);
-  w.put(Cell.Angles);
-  w.put(Cell.Lengths_Std);
-  w.put(Cell.Angles_Std);
-  w.put(Cell.Rec_Lengths);
-  w.put(Cell.Rec_Angles);
-  w.put(Cell.GD);
-  w.put(Cell.GR);
-  w.put(Cell.Cr_Orth_cel);
-  w.put(Cell.Orth_Cr_cel);
-  w.put(Cell.BL_M);
-  w.put(Cell.BL_Minv);
-  w.put(Cell.Volume);
-  w.put(Cell.Rec_Volume);
+  Numeric_Fields(Cell, w);
   w.put_text(Cell.CarType, 2);
   Put_U32(buf + 4 + Payload, static_cast<std::uint32_t>(Payload));
   out.write(reinterpret_cast<const char*>(buf), sizeof buf);
@@ -112,20 +121,7 @@ void Read_Cell_Binary(Cell_Type& Cell, std::istream& in, bool& Ok) {
 
   Cell_Type c = Cell;  // Aux_Ints and Volume_Std are not in the record
   Reader r(buf + 4);
-  r.get(c.Lengths);
-  r.get(c.Angles);
-  r.get(c.Lengths_Std);
-  r.get(c.Angles_Std);
-  r.get(c.Rec_Lengths);
-  r.get(c.Rec_Angles);
-  r.get(c.GD);
-  r.get(c.GR);
-  r.get(c.Cr_Orth_cel);
-  r.get(c.Orth_Cr_cel);
-  r.get(c.BL_M);
-  r.get(c.BL_Minv);
-  r.get(c.Volume);
-  r.get(c.Rec_Volume);
+  Numeric_Fields(c, r);
   // A one-letter code written elsewhere ("A ") names the same frame as its
   // two-letter form.
   c.CarType = Canonical_CarType(r.get_text(2));

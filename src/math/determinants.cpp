@@ -5,6 +5,7 @@
 
 #include "math/lu_decomposition.h"
 #include "math/math_general.h"
+#include "math/real_form.h"
 
 namespace TNVL_Math_General {
 namespace {
@@ -97,18 +98,7 @@ void Compute_Determinant(const Matrix<std::complex<float>>& a, int n, float& det
     det_modulus_squared = 0.0f;
     return;
   }
-  // Real form: upper left Re A, lower left Im A, upper right -Im A, lower
-  // right Re A.
-  Matrix<float> w(2 * n, 2 * n);
-  for (int j = 0; j < n; ++j) {
-    for (int i = 0; i < n; ++i) {
-      const std::complex<float> z = a(i, j);
-      w(i, j) = z.real();
-      w(n + i, n + j) = z.real();
-      w(n + i, j) = z.imag();
-      w(i, n + j) = -z.imag();
-    }
-  }
+  Matrix<float> w = detail::Real_Form(a, n);
   float d;
   bool singular;
   LU_Decomposition(w, d, singular);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "math/math_general.h"
+#include "math/real_form.h"
 
 namespace TNVL_Math_General {
 namespace {
@@ -346,16 +347,7 @@ void Diagonalize_HERM(const Matrix<std::complex<float>>& a, int n, std::span<flo
     return;
   // Real form: S = (B -C; C B) for A = B + iC.
   const int n2 = 2 * n;
-  Matrix<float> s(n2, n2);
-  for (int j = 0; j < n; ++j) {
-    for (int i = 0; i < n; ++i) {
-      const std::complex<float> z = a(i, j);
-      s(i, j) = z.real();
-      s(n + i, n + j) = z.real();
-      s(n + i, j) = z.imag();
-      s(i, n + j) = -z.imag();
-    }
-  }
+  Matrix<float> s = detail::Real_Form(a, n);
   std::vector<float> d(static_cast<std::size_t>(n2)), e(static_cast<std::size_t>(n2));
   std::vector<int> kept;
   if (evect != nullptr) {

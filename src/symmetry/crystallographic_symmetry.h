@@ -474,3 +474,6 @@ void Reduce_Translations(int n, int inversion_count, std::span<Vec3> translation
                          int* centric_code = nullptr);
 
 }  // namespace TNVL_Crystallographic_Symmetry
+
+// Further concerns of the module
+#include "symmetry/space_group_construction.h"

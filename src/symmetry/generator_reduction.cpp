@@ -156,6 +156,9 @@ void Build_Group_From_Generators(int& system, int& centric, int& lattice_index, 
   if (flag_z) {
     lattice_index = 8;
     num_vectors = count;
+    // A centring translation counts modulo the cell: (-1/2, 1/2, 1/2) and
+    // (1/2, 1/2, 1/2) are one vector, which the completion must see as one.
+    for (int v = 0; v < count; ++v) list[v] = TNVL_Math_General::Reduce_To_Unit_Range(list[v]);
     lattice_letter = std::string(1, Get_Lattice_Symbol_From_Vectors(num_vectors, list));
   }
 
@@ -181,6 +184,7 @@ void Build_Group_From_Generators(int& system, int& centric, int& lattice_index, 
     if (twelfths(translations[k]) == Vec3i{0, 0, 0}) {
       centric = 2;
       state = 2;
+      centre = {0.0f, 0.0f, 0.0f};  // no centre of an earlier inversion stays
     } else if (state != 2) {
       centric = 0;
       state = 0;

@@ -155,12 +155,9 @@ Coset_List cosets_of(char lattice, int centric, const Vec3& centre, int n,
   return out;
 }
 
-bool same_cosets(const Coset_List& a, const Coset_List& b) {
-  // The centric codes may differ: an inversion off the origin by half a
-  // centring vector is also one at the origin.
-  if (a.lattice != b.lattice || (a.centric == 1) != (b.centric == 1) || a.reduced != b.reduced ||
-      a.operators.size() != b.operators.size())
-    return false;
+// Every operator of `a` has an operator of `b` with the same rotation in the
+// same coset of the lattice.
+bool covered(const Coset_List& a, const Coset_List& b) {
   for (const auto& op : a.operators) {
     bool found = false;
     for (const auto& other : b.operators) {
@@ -172,6 +169,15 @@ bool same_cosets(const Coset_List& a, const Coset_List& b) {
     if (!found) return false;
   }
   return true;
+}
+
+bool same_cosets(const Coset_List& a, const Coset_List& b) {
+  // The centric codes may differ: an inversion off the origin by half a
+  // centring vector is also one at the origin.
+  if (a.lattice != b.lattice || (a.centric == 1) != (b.centric == 1) || a.reduced != b.reduced ||
+      a.operators.size() != b.operators.size())
+    return false;
+  return covered(a, b) && covered(b, a);
 }
 
 // The cosets of each tabulated setting, from its Hall symbol, made once.

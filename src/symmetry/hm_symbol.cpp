@@ -171,11 +171,15 @@ Vec3 add(const Vec3& a, const Vec3& b) { return {a[0] + b[0], a[1] + b[1], a[2] 
 
 bool near(float a, float b) { return std::fabs(a - b) <= Tolerance; }
 
+// Fewest operators worth a team of threads: forming a team costs far more
+// than a few 3x3 products, so short lists run on the calling thread.
+constexpr int Min_Parallel_Extension = 64;
+
 // The extension of the operator list by the extra generator: operator n + k
 // is the generator applied to operator k. Each iteration writes its own
 // operator only, so the static split over threads gives the serial result.
 void extend_by_generator(int n, const Mat3i& m, const Vec3& g, Ops_R& r, Ops_T& t) {
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (n >= Min_Parallel_Extension)
   for (int k = 0; k < n; ++k) {
     r[n + k] = mul(m, r[k]);
     t[n + k] = add(mul(m, t[k]), g);

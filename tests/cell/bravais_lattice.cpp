@@ -5,29 +5,20 @@
 #include <cmath>
 #include <string>
 
+#include "cell_test_support.h"
 #include "cell/crystal_metrics.h"
 
 using namespace TNVL_Crystal_Metrics;
+using cell_test_support::Det;
+using cell_test_support::Make;
 
 namespace {
-
-Cell_Type Make(Vec3 l, Vec3 a) {
-  Cell_Type cell;
-  Set_Cell(l, a, cell);
-  return cell;
-}
 
 Cell_Type Primitive(const char* centring, const Cell_Type& cell) {
   Cell_Type p;
   Mat3 m{};
   Make_Primitive_Cell(centring, cell, p, m);
   return p;
-}
-
-int Det(const Mat3i& m) {
-  return m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
-         m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
-         m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
 }
 
 struct Outcome {

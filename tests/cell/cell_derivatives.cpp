@@ -4,9 +4,11 @@
 #include <cmath>
 #include <functional>
 
+#include "cell_test_support.h"
 #include "cell/crystal_metrics.h"
 
 using namespace TNVL_Crystal_Metrics;
+using cell_test_support::Make;
 
 namespace {
 
@@ -31,12 +33,6 @@ Mat3d Frame(const std::array<double, 6>& p, bool ac) {
     m[2] = {a * cb, b * ca, c};
   }
   return m;
-}
-
-Cell_Type Make(Vec3 l, Vec3 a) {
-  Cell_Type cell;
-  Set_Cell(l, a, cell);
-  return cell;
 }
 
 }  // namespace

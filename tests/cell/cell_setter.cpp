@@ -6,19 +6,13 @@
 #include <limits>
 #include <string>
 
+#include "cell_test_support.h"
 #include "cell/crystal_metrics.h"
 
 using namespace TNVL_Crystal_Metrics;
+using cell_test_support::Multiply;
 
 namespace {
-
-Mat3 Product(const Mat3& a, const Mat3& b) {
-  Mat3 c{};
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j)
-      for (int k = 0; k < 3; ++k) c[i][j] += a[i][k] * b[k][j];
-  return c;
-}
 
 void Expect_Identity(const Mat3& m, float tol) {
   for (int i = 0; i < 3; ++i)
@@ -79,7 +73,7 @@ TEST(CellSetter, VolumesAndMetricTensorsMatchHandValues) {
       EXPECT_NEAR(cell.GR[ii[k]][jj[k]], c.gr[k], 1e-7f) << k;
     }
     // GD and GR are inverse to each other.
-    Expect_Identity(Product(cell.GD, cell.GR), 2e-6f);
+    Expect_Identity(Multiply(cell.GD, cell.GR), 2e-6f);
   }
 }
 
@@ -93,8 +87,8 @@ TEST(CellSetter, FrameMatricesAreInverseAndReproduceTheMetric) {
     Set_Cell(lengths, angles, cell, code);
     EXPECT_EQ(Metrics_Error_Flag, 0);
     EXPECT_EQ(cell.CarType, code);
-    Expect_Identity(Product(cell.Cr_Orth_cel, cell.Orth_Cr_cel), 2e-6f);
-    Expect_Identity(Product(cell.BL_M, cell.BL_Minv), 2e-6f);
+    Expect_Identity(Multiply(cell.Cr_Orth_cel, cell.Orth_Cr_cel), 2e-6f);
+    Expect_Identity(Multiply(cell.BL_M, cell.BL_Minv), 2e-6f);
     for (int i = 0; i < 3; ++i)
       for (int j = 0; j < 3; ++j) {
         float g = 0.0f;

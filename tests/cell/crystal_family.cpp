@@ -5,19 +5,11 @@
 #include <cmath>
 #include <string>
 
+#include "cell_test_support.h"
 #include "cell/crystal_metrics.h"
 
 using namespace TNVL_Crystal_Metrics;
-
-namespace {
-
-Cell_Type Make(Vec3 l, Vec3 a) {
-  Cell_Type cell;
-  Set_Cell(l, a, cell);
-  return cell;
-}
-
-}  // namespace
+using cell_test_support::Make;
 
 TEST(CrystalFamily, ClassifiesEveryOrientationAlike) {
   struct Case {

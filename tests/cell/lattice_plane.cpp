@@ -5,17 +5,13 @@
 #include <cmath>
 #include <limits>
 
+#include "cell_test_support.h"
 #include "cell/crystal_metrics.h"
 
 using namespace TNVL_Crystal_Metrics;
+using cell_test_support::Make;
 
 namespace {
-
-Cell_Type Make(Vec3 l, Vec3 a) {
-  Cell_Type cell;
-  Set_Cell(l, a, cell);
-  return cell;
-}
 
 float Norm2(const Vec3i& w, const Mat3& g) {
   float s = 0.0f;

@@ -6,17 +6,14 @@
 #include <cmath>
 #include <limits>
 
+#include "cell_test_support.h"
 #include "cell/crystal_metrics.h"
 
 using namespace TNVL_Crystal_Metrics;
+using cell_test_support::Det;
+using cell_test_support::Make;
 
 namespace {
-
-Cell_Type Make(Vec3 l, Vec3 a) {
-  Cell_Type cell;
-  Set_Cell(l, a, cell);
-  return cell;
-}
 
 Mat3 Diag(float a, float b, float c) { return {{{a, 0, 0}, {0, b, 0}, {0, 0, c}}}; }
 
@@ -30,12 +27,6 @@ Mat3 Metric(const Mat3& t, const Mat3& g) {
     for (int j = 0; j < 3; ++j)
       for (int k = 0; k < 3; ++k) r[i][j] += tg[i][k] * t[j][k];
   return r;
-}
-
-float Det(const Mat3& m) {
-  return m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
-         m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
-         m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
 }
 
 // The transformation takes the input basis to the reduced one: integers,

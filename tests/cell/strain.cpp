@@ -5,9 +5,11 @@
 
 #include <cmath>
 
+#include "cell_test_support.h"
 #include "cell/crystal_metrics.h"
 
 using namespace TNVL_Crystal_Metrics;
+using cell_test_support::Multiply;
 
 namespace {
 
@@ -16,14 +18,6 @@ Mat3 Scaled(const Mat3& m, float s) {
   for (auto& row : r)
     for (float& x : row) x *= s;
   return r;
-}
-
-Mat3 Product(const Mat3& a, const Mat3& b) {
-  Mat3 c{};
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j)
-      for (int k = 0; k < 3; ++k) c[i][j] += a[i][k] * b[k][j];
-  return c;
 }
 
 void Expect_Near(const Mat3& a, const Mat3& b, float tol) {
@@ -96,7 +90,7 @@ TEST(Strain, UnknownKindOrSingularMatrixIsReported) {
 
 TEST(Strain, MultiplyByInverse) {
   const Mat3 n{{{2, 1, 0}, {0, 1, 3}, {1, 0, 1}}}, m{{{1, 2, 3}, {4, 5, 6}, {7, 8, 10}}};
-  Expect_Near(Product(Multiply_By_Inverse(n, m), n), m, 2e-5f);
+  Expect_Near(Multiply(Multiply_By_Inverse(n, m), n), m, 2e-5f);
   EXPECT_EQ(Metrics_Error_Flag, 0);
   const Mat3 singular{{{1, 2, 3}, {2, 4, 6}, {0, 0, 1}}};
   Expect_Near(Multiply_By_Inverse(singular, m), Diagonal(1.0f), 0.0f);

@@ -7,29 +7,12 @@
 #include <vector>
 
 #include "math/math_general.h"
+#include "math_test_support.h"
 
 using namespace TNVL_Math_General;
 using TNVL_Math::Matrix;
-
-namespace {
-
-template <typename T>
-Matrix<T> From_Rows(int rows, int cols, std::initializer_list<T> values) {
-  Matrix<T> a(rows, cols);
-  auto it = values.begin();
-  for (int i = 0; i < rows; ++i)
-    for (int j = 0; j < cols; ++j) a(i, j) = *it++;
-  return a;
-}
-
-template <typename T>
-Matrix<T> Scaled_Identity(int n, T s) {
-  Matrix<T> a(n, n, T(0));
-  for (int i = 0; i < n; ++i) a(i, i) = s;
-  return a;
-}
-
-}  // namespace
+using math_test_support::From_Rows;
+using math_test_support::Scaled_Identity;
 
 TEST(Determinant, ExactWhereEveryLogarithmIsZero) {
   for (int n = 1; n <= 6; ++n) {

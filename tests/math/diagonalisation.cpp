@@ -7,20 +7,14 @@
 #include <vector>
 
 #include "math/math_general.h"
+#include "math_test_support.h"
 
 using namespace TNVL_Math_General;
 using TNVL_Math::Matrix;
 using C = std::complex<float>;
+using math_test_support::From_Rows;
 
 namespace {
-
-Matrix<float> From_Rows(int rows, int cols, std::initializer_list<float> values) {
-  Matrix<float> a(rows, cols);
-  auto it = values.begin();
-  for (int i = 0; i < rows; ++i)
-    for (int j = 0; j < cols; ++j) a(i, j) = *it++;
-  return a;
-}
 
 // |A v - lambda v| for column j of a complex eigenvector matrix.
 double Residual(const Matrix<C>& a, int n, const Matrix<C>& v, int j, float lambda) {
@@ -62,14 +56,14 @@ TEST(DiagonalizeSymm, OneByOneAndDiagonal) {
   // with the matching unit vectors, and E_val beyond n is zeroed.
   std::vector<float> e(5, 9.0f);
   Matrix<float> v(3, 3);
-  Diagonalize_SYMM(From_Rows(3, 3, {1, 0, 0, 0, 3, 0, 0, 0, 2}), 3, e, &v);
+  Diagonalize_SYMM(From_Rows<float>(3, 3, {1, 0, 0, 0, 3, 0, 0, 0, 2}), 3, e, &v);
   EXPECT_FALSE(Math_General_Error_Flag);
   EXPECT_EQ(e, (std::vector<float>{3, 2, 1, 0, 0}));
-  EXPECT_EQ(v, From_Rows(3, 3, {0, 0, 1, 1, 0, 0, 0, 1, 0}));
+  EXPECT_EQ(v, From_Rows<float>(3, 3, {0, 0, 1, 1, 0, 0, 0, 1, 0}));
 
   // Keep order: the values where the iterations leave them.
   std::vector<float> kept(3);
-  Diagonalize_SYMM(From_Rows(3, 3, {1, 0, 0, 0, 3, 0, 0, 0, 2}), 3, kept, nullptr, true);
+  Diagonalize_SYMM(From_Rows<float>(3, 3, {1, 0, 0, 0, 3, 0, 0, 0, 2}), 3, kept, nullptr, true);
   EXPECT_EQ(kept, (std::vector<float>{1, 3, 2}));
 }
 
@@ -77,14 +71,14 @@ TEST(DiagonalizeSymm, EqualEigenvaluesOrderTowardsTheLastMaximum) {
   // diag(2, 5, 5): the first selection step takes the last 5 (position 3).
   std::vector<float> e(3);
   Matrix<float> v(3, 3);
-  Diagonalize_SYMM(From_Rows(3, 3, {2, 0, 0, 0, 5, 0, 0, 0, 5}), 3, e, &v);
+  Diagonalize_SYMM(From_Rows<float>(3, 3, {2, 0, 0, 0, 5, 0, 0, 0, 5}), 3, e, &v);
   EXPECT_EQ(e, (std::vector<float>{5, 5, 2}));
-  EXPECT_EQ(v, From_Rows(3, 3, {0, 0, 1, 0, 1, 0, 1, 0, 0}));
+  EXPECT_EQ(v, From_Rows<float>(3, 3, {0, 0, 1, 0, 1, 0, 1, 0, 0}));
 }
 
 TEST(DiagonalizeSymm, EigenpairsOfAFullMatrix) {
   // (4, 1, 2; 1, 3, 0.5; 2, 0.5, 1) has the eigenvalues 5.5, 2.5 and 0.
-  const Matrix<float> a = From_Rows(3, 3, {4, 1, 2, 1, 3, 0.5f, 2, 0.5f, 1});
+  const Matrix<float> a = From_Rows<float>(3, 3, {4, 1, 2, 1, 3, 0.5f, 2, 0.5f, 1});
   std::vector<float> e(3);
   Matrix<float> v(3, 3);
   Diagonalize_SYMM(a, 3, e, &v);
@@ -97,14 +91,14 @@ TEST(DiagonalizeSymm, EigenpairsOfAFullMatrix) {
       for (int k = 0; k < 3; ++k) s += a(i, k) * v(k, j);
       EXPECT_NEAR(s, e[j] * v(i, j), 1e-5f);
     }
-  EXPECT_EQ(a, From_Rows(3, 3, {4, 1, 2, 1, 3, 0.5f, 2, 0.5f, 1}));  // A unchanged
+  EXPECT_EQ(a, From_Rows<float>(3, 3, {4, 1, 2, 1, 3, 0.5f, 2, 0.5f, 1}));  // A unchanged
 }
 
 TEST(DiagonalizeSymm, ConvergesWhenTheDiagonalSumIsInexact) {
   // |d1| + |d2| of the converged diagonal is not a single-precision number
   // here: a split test that leaves its rounding error behind never accepts
   // the zero off-diagonal element and ends in the iteration limit.
-  const Matrix<float> a = From_Rows(2, 2, {-0.916219234f, 0.237169817f, 0.237169817f, -0.531697273f});
+  const Matrix<float> a = From_Rows<float>(2, 2, {-0.916219234f, 0.237169817f, 0.237169817f, -0.531697273f});
   std::vector<float> e(2);
   Matrix<float> v(2, 2);
   Diagonalize_SYMM(a, 2, e, &v);
@@ -144,17 +138,17 @@ TEST(DiagonalizeSymm, DimensionErrors) {
 
 TEST(SortEigenvalues, ModeSelectsWhetherVectorsMove) {
   std::vector<float> d{1, 3, 2};
-  Matrix<float> v = From_Rows(2, 3, {1, 2, 3, 4, 5, 6});  // two rows only: n = 3 too large
+  Matrix<float> v = From_Rows<float>(2, 3, {1, 2, 3, 4, 5, 6});  // two rows only: n = 3 too large
   Sort_Eigenvalues(d, v, 3, 1);
   EXPECT_EQ(d, (std::vector<float>{1, 3, 2}));  // refused: v smaller than n x n
-  Matrix<float> w = From_Rows(3, 3, {1, 2, 3, 4, 5, 6, 7, 8, 9});
+  Matrix<float> w = From_Rows<float>(3, 3, {1, 2, 3, 4, 5, 6, 7, 8, 9});
   Sort_Eigenvalues(d, w, 3, 0);
   EXPECT_EQ(d, (std::vector<float>{3, 2, 1}));
-  EXPECT_EQ(w, From_Rows(3, 3, {1, 2, 3, 4, 5, 6, 7, 8, 9}));
+  EXPECT_EQ(w, From_Rows<float>(3, 3, {1, 2, 3, 4, 5, 6, 7, 8, 9}));
   d = {1, 3, 2};
   Sort_Eigenvalues(d, w, 3, 1);
   EXPECT_EQ(d, (std::vector<float>{3, 2, 1}));
-  EXPECT_EQ(w, From_Rows(3, 3, {2, 3, 1, 5, 6, 4, 8, 9, 7}));
+  EXPECT_EQ(w, From_Rows<float>(3, 3, {2, 3, 1, 5, 6, 4, 8, 9, 7}));
 }
 
 TEST(DiagonalizeHerm, RealMatrixGivesItsEigenvaluesOnce) {
@@ -245,7 +239,7 @@ TEST(Tqli, DiagonalInputNeedsNoIteration) {
   EXPECT_EQ(d, (std::vector<float>{3, 1, 2}));
   // A 2 x 2 tridiagonal (1, 1; 1, 1) has eigenvalues 0 and 2.
   std::vector<float> d2{1, 1}, e2{0, 1};
-  Matrix<float> z = From_Rows(2, 2, {1, 0, 0, 1});
+  Matrix<float> z = From_Rows<float>(2, 2, {1, 0, 0, 1});
   TQLI2(d2, e2, 2, z);
   std::vector<float> s = d2;
   std::sort(s.begin(), s.end());

@@ -6,19 +6,13 @@
 #include <random>
 
 #include "math/math_general.h"
+#include "math_test_support.h"
 
 using namespace TNVL_Math_General;
 using TNVL_Math::Matrix;
+using math_test_support::From_Rows;
 
 namespace {
-
-Matrix<int> From_Rows(int rows, int cols, std::initializer_list<int> values) {
-  Matrix<int> a(rows, cols);
-  auto it = values.begin();
-  for (int i = 0; i < rows; ++i)
-    for (int j = 0; j < cols; ++j) a(i, j) = *it++;
-  return a;
-}
 
 Matrix<std::int64_t> Product(const Matrix<int>& a, const Matrix<int>& b) {
   Matrix<std::int64_t> c(a.rows(), b.cols(), 0);
@@ -64,9 +58,9 @@ TEST(EchelonForm, WorkedExamples) {
     Matrix<int> in, out;
   };
   const Case cases[] = {
-      {From_Rows(3, 3, {0, 2, 4, 0, 3, 5, 1, 1, 1}), From_Rows(3, 3, {1, 1, 1, 0, 1, 1, 0, 0, 2})},
-      {From_Rows(2, 2, {6, 4, 4, 6}), From_Rows(2, 2, {2, -2, 0, 10})},
-      {From_Rows(2, 2, {0, -2, 0, 4}), From_Rows(2, 2, {0, 2, 0, 0})},
+      {From_Rows<int>(3, 3, {0, 2, 4, 0, 3, 5, 1, 1, 1}), From_Rows<int>(3, 3, {1, 1, 1, 0, 1, 1, 0, 0, 2})},
+      {From_Rows<int>(2, 2, {6, 4, 4, 6}), From_Rows<int>(2, 2, {2, -2, 0, 10})},
+      {From_Rows<int>(2, 2, {0, -2, 0, 4}), From_Rows<int>(2, 2, {0, 2, 0, 0})},
   };
   for (const Case& c : cases) {
     Matrix<int> m = c.in;
@@ -82,25 +76,25 @@ TEST(EchelonForm, WorkedExamples) {
 
 TEST(EchelonForm, ReportsOverflowAndWrongRecordShape) {
   // A pivot row holding INT_MIN cannot change sign.
-  Matrix<int> n = From_Rows(1, 2, {-5, INT_MIN});
+  Matrix<int> n = From_Rows<int>(1, 2, {-5, INT_MIN});
   EXPECT_FALSE(Reduce_To_Echelon_Form(n));
   // Row 2 - 1 * row 1 leaves the range in the second column.
-  Matrix<int> big = From_Rows(2, 2, {2, INT_MAX, 3, -INT_MAX});
+  Matrix<int> big = From_Rows<int>(2, 2, {2, INT_MAX, 3, -INT_MAX});
   EXPECT_FALSE(Reduce_To_Echelon_Form(big));
   // INT_MIN itself is reduced exactly when every value stays in range; the
   // record of the same operations would need +2^31 (its last sign change).
-  Matrix<int> m = From_Rows(2, 2, {INT_MIN, 1, 3, 0});
+  Matrix<int> m = From_Rows<int>(2, 2, {INT_MIN, 1, 3, 0});
   const Matrix<int> original = m;
   EXPECT_TRUE(Reduce_To_Echelon_Form(m));
-  EXPECT_EQ(m, From_Rows(2, 2, {1, 1, 0, 3}));
+  EXPECT_EQ(m, From_Rows<int>(2, 2, {1, 1, 0, 3}));
   m = original;
   Matrix<int> u = Identity(2);
   EXPECT_FALSE(Reduce_To_Echelon_Form(m, &u));
   // A record of the wrong shape: nothing done.
-  Matrix<int> ok = From_Rows(2, 2, {1, 2, 3, 4});
+  Matrix<int> ok = From_Rows<int>(2, 2, {1, 2, 3, 4});
   Matrix<int> wrong(3, 3, 0);
   EXPECT_FALSE(Reduce_To_Echelon_Form(ok, &wrong));
-  EXPECT_EQ(ok, From_Rows(2, 2, {1, 2, 3, 4}));
+  EXPECT_EQ(ok, From_Rows<int>(2, 2, {1, 2, 3, 4}));
 }
 
 TEST(DiagonalizeIntegerMatrix, WorkedExamples) {
@@ -108,16 +102,16 @@ TEST(DiagonalizeIntegerMatrix, WorkedExamples) {
     Matrix<int> a, d, p, q;
   };
   const Case cases[] = {
-      {From_Rows(2, 2, {6, 4, 4, 6}), From_Rows(2, 2, {2, 0, 0, 10}),
-       From_Rows(2, 2, {1, -1, -2, 3}), From_Rows(2, 2, {1, 1, 0, 1})},
-      {From_Rows(2, 3, {1, 2, 3, 4, 5, 6}), From_Rows(2, 3, {1, 0, 0, 0, 3, 0}),
-       From_Rows(2, 2, {1, 0, 4, -1}), From_Rows(3, 3, {1, -2, 1, 0, 1, -2, 0, 0, 1})},
-      {From_Rows(2, 1, {4, 6}), From_Rows(2, 1, {2, 0}), From_Rows(2, 2, {-1, 1, 3, -2}),
-       From_Rows(1, 1, {1})},
-      {From_Rows(2, 2, {0, 0, 0, 5}), From_Rows(2, 2, {5, 0, 0, 0}), From_Rows(2, 2, {0, 1, 1, 0}),
-       From_Rows(2, 2, {0, 1, 1, 0})},
-      {From_Rows(1, 1, {-3}), From_Rows(1, 1, {3}), From_Rows(1, 1, {-1}), From_Rows(1, 1, {1})},
-      {From_Rows(2, 2, {2, 0, 0, 3}), From_Rows(2, 2, {2, 0, 0, 3}), Identity(2), Identity(2)},
+      {From_Rows<int>(2, 2, {6, 4, 4, 6}), From_Rows<int>(2, 2, {2, 0, 0, 10}),
+       From_Rows<int>(2, 2, {1, -1, -2, 3}), From_Rows<int>(2, 2, {1, 1, 0, 1})},
+      {From_Rows<int>(2, 3, {1, 2, 3, 4, 5, 6}), From_Rows<int>(2, 3, {1, 0, 0, 0, 3, 0}),
+       From_Rows<int>(2, 2, {1, 0, 4, -1}), From_Rows<int>(3, 3, {1, -2, 1, 0, 1, -2, 0, 0, 1})},
+      {From_Rows<int>(2, 1, {4, 6}), From_Rows<int>(2, 1, {2, 0}), From_Rows<int>(2, 2, {-1, 1, 3, -2}),
+       From_Rows<int>(1, 1, {1})},
+      {From_Rows<int>(2, 2, {0, 0, 0, 5}), From_Rows<int>(2, 2, {5, 0, 0, 0}), From_Rows<int>(2, 2, {0, 1, 1, 0}),
+       From_Rows<int>(2, 2, {0, 1, 1, 0})},
+      {From_Rows<int>(1, 1, {-3}), From_Rows<int>(1, 1, {3}), From_Rows<int>(1, 1, {-1}), From_Rows<int>(1, 1, {1})},
+      {From_Rows<int>(2, 2, {2, 0, 0, 3}), From_Rows<int>(2, 2, {2, 0, 0, 3}), Identity(2), Identity(2)},
       {Matrix<int>(2, 3, 0), Matrix<int>(2, 3, 0), Identity(2), Identity(3)},
   };
   for (const Case& c : cases) {
@@ -163,7 +157,7 @@ TEST(DiagonalizeIntegerMatrix, StopsWhenValuesLeaveTheIntRange) {
   // In exact arithmetic the passes on this 5 x 5 matrix reach magnitudes of
   // about 3e19 (checked offline with unbounded integers): far beyond 32 bits.
   // The reduction stops and says so instead of wrapping around.
-  const Matrix<int> a = From_Rows(5, 5, {-17, 99,  44, 86, -99, -74, -39, 99,  -70, -53, -81, -21, -62,
+  const Matrix<int> a = From_Rows<int>(5, 5, {-17, 99,  44, 86, -99, -74, -39, 99,  -70, -53, -81, -21, -62,
                                          -22, -31, 34, -21, 87, 8,   69,  -16, -37, 37,  5,   -59});
   Matrix<int> d, p, q;
   EXPECT_FALSE(Diagonalize_Integer_Matrix(a, d, p, q));

@@ -10,8 +10,11 @@
 #include <vector>
 
 #include "math/math_3d.h"
+#include "math_test_support.h"
 
 using namespace TNVL_Math_3D;
+using math_test_support::Det;
+using math_test_support::Multiply;
 
 namespace {
 
@@ -44,20 +47,6 @@ void Expect_Set_Solves(const Mat3i& a, const Vec3& b, const Vec3& x, const Vec3&
       EXPECT_NEAR(lhs, b[r], 2e-5f) << "row " << r;
     }
   }
-}
-
-Mat3i Multiply(const Mat3i& a, const Mat3i& b) {
-  Mat3i c{};
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j)
-      for (int k = 0; k < 3; ++k) c[i][j] += a[i][k] * b[k][j];
-  return c;
-}
-
-int Det(const Mat3i& m) {
-  return m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
-         m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
-         m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
 }
 
 // The rotations of the two holohedries, from their generators (International

@@ -6,10 +6,8 @@
 #include <cmath>
 #include <random>
 
+#include "lapack_reference.h"
 #include "math/math_3d.h"
-
-extern "C" void ssyev_(const char* jobz, const char* uplo, const int* n, float* a, const int* lda,
-                       float* w, float* work, const int* lwork, int* info);
 
 using namespace TNVL_Math_3D;
 
@@ -23,7 +21,7 @@ Vec3 Lapack_Eigenvalues(const Mat3& m) {
   const int n = 3, lwork = 64;
   float w[3], work[64];
   int info = 0;
-  ssyev_("N", "U", &n, a, &n, w, work, &lwork, &info);
+  ssyev_("N", "U", &n, a, &n, w, work, &lwork, &info, 1, 1);
   EXPECT_EQ(info, 0);
   return {w[0], w[1], w[2]};
 }

@@ -5,22 +5,11 @@
 #include <vector>
 
 #include "math/math_general.h"
+#include "math_test_support.h"
 
 using namespace TNVL_Math_General;
 using TNVL_Math::Matrix;
-
-namespace {
-
-template <typename T>
-Matrix<T> From_Rows(int rows, int cols, std::initializer_list<T> values) {
-  Matrix<T> a(rows, cols);
-  auto it = values.begin();
-  for (int i = 0; i < rows; ++i)
-    for (int j = 0; j < cols; ++j) a(i, j) = *it++;
-  return a;
-}
-
-}  // namespace
+using math_test_support::From_Rows;
 
 TEST(LuDecomposition, ScaledPivotChoosesTheRowLargestRelativeToItsOwnRow) {
   // Column 1: |2| / 100 < |1| / 1, so row 2 becomes the first pivot row.

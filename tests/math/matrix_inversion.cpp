@@ -6,34 +6,24 @@
 #include <random>
 
 #include "math/math_general.h"
+#include "math_test_support.h"
 
 using namespace TNVL_Math_General;
 using TNVL_Math::Matrix;
-
-namespace {
-
-Matrix<float> From_Rows(int rows, int cols, std::initializer_list<float> values) {
-  Matrix<float> a(rows, cols);
-  auto it = values.begin();
-  for (int i = 0; i < rows; ++i)
-    for (int j = 0; j < cols; ++j) a(i, j) = *it++;
-  return a;
-}
-
-}  // namespace
+using math_test_support::From_Rows;
 
 TEST(InvertMatrixInPlace, WorkedExamples) {
   {
     // Every element ties in magnitude; the inverse is exact.
-    Matrix<float> a = From_Rows(2, 2, {1, 1, 1, -1});
+    Matrix<float> a = From_Rows<float>(2, 2, {1, 1, 1, -1});
     bool singular = true;
     Invert_Matrix_In_Place(a, 2, &singular);
     EXPECT_FALSE(singular);
-    EXPECT_EQ(a, From_Rows(2, 2, {0.5f, 0.5f, 0.5f, -0.5f}));
+    EXPECT_EQ(a, From_Rows<float>(2, 2, {0.5f, 0.5f, 0.5f, -0.5f}));
   }
   {
     // Only the leading 2 x 2 block is inverted; the 9s stay.
-    Matrix<float> a = From_Rows(3, 3, {2, 0, 9, 0, 4, 9, 9, 9, 9});
+    Matrix<float> a = From_Rows<float>(3, 3, {2, 0, 9, 0, 4, 9, 9, 9, 9});
     Invert_Matrix_In_Place(a, 2);
     EXPECT_EQ(a(0, 0), 0.5f);
     EXPECT_EQ(a(1, 1), 0.25f);
@@ -61,11 +51,11 @@ TEST(InvertMatrixInPlace, WorkedExamples) {
 
 TEST(InvertMatrixInPlace, SingularBlocksAreFlaggedWithUnchangedArithmetic) {
   const float inf = std::numeric_limits<float>::infinity();
-  Matrix<float> a = From_Rows(2, 2, {1, 2, 2, 4});
+  Matrix<float> a = From_Rows<float>(2, 2, {1, 2, 2, 4});
   bool singular = false;
   Invert_Matrix_In_Place(a, 2, &singular);
   EXPECT_TRUE(singular);
-  EXPECT_EQ(a, From_Rows(2, 2, {inf, -inf, -inf, inf}));
+  EXPECT_EQ(a, From_Rows<float>(2, 2, {inf, -inf, -inf, inf}));
 
   Matrix<float> zero(2, 2, 0.0f);
   Invert_Matrix_In_Place(zero, 2, &singular);
@@ -75,7 +65,7 @@ TEST(InvertMatrixInPlace, SingularBlocksAreFlaggedWithUnchangedArithmetic) {
 }
 
 TEST(InvertMatrixInPlace, OrderBeyondTheArrayDoesNothing) {
-  Matrix<float> a = From_Rows(2, 2, {1, 2, 3, 4});
+  Matrix<float> a = From_Rows<float>(2, 2, {1, 2, 3, 4});
   const Matrix<float> original = a;
   bool singular = false;
   Invert_Matrix_In_Place(a, 3, &singular);

@@ -5,23 +5,12 @@
 #include <vector>
 
 #include "math/math_general.h"
+#include "math_test_support.h"
 
 using namespace TNVL_Math_General;
 using TNVL_Math::Matrix;
 using C = std::complex<float>;
-
-namespace {
-
-template <typename T>
-Matrix<T> From_Rows(int rows, int cols, std::initializer_list<T> values) {
-  Matrix<T> a(rows, cols);
-  auto it = values.begin();
-  for (int i = 0; i < rows; ++i)
-    for (int j = 0; j < cols; ++j) a(i, j) = *it++;
-  return a;
-}
-
-}  // namespace
+using math_test_support::From_Rows;
 
 TEST(ComputeRank, StrictAbsoluteThreshold) {
   Matrix<double> id(3, 3, 0.0);

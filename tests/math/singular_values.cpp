@@ -8,20 +8,14 @@
 #include <vector>
 
 #include "math/math_general.h"
+#include "math_test_support.h"
 
 using namespace TNVL_Math_General;
 using TNVL_Math::Matrix;
+using math_test_support::From_Rows;
+using math_test_support::Random_Matrix;
 
 namespace {
-
-template <typename T>
-Matrix<T> From_Rows(int rows, int cols, std::initializer_list<T> values) {
-  Matrix<T> a(rows, cols);
-  auto it = values.begin();
-  for (int i = 0; i < rows; ++i)
-    for (int j = 0; j < cols; ++j) a(i, j) = *it++;
-  return a;
-}
 
 template <typename T>
 Matrix<T> Diagonal(std::initializer_list<T> d) {
@@ -166,14 +160,11 @@ TEST(SingularValues, NonFiniteInputEndsInTheConvergenceFailure) {
 
 TEST(SingularValues, RandomShapesReconstructTheMatrix) {
   std::mt19937 gen(99);
-  std::uniform_real_distribution<double> dist(-1.0, 1.0);
   struct Shape {
     int m, n;
   };
   for (const Shape& s : {Shape{4, 3}, Shape{3, 5}, Shape{6, 6}}) {
-    Matrix<double> a(s.m, s.n);
-    for (int j = 0; j < s.n; ++j)
-      for (int i = 0; i < s.m; ++i) a(i, j) = dist(gen);
+    Matrix<double> a = Random_Matrix<double>(gen, s.m, s.n);
     const Matrix<double> original = a;
     std::vector<double> w(s.n);
     Matrix<double> v(s.n, s.n);

@@ -7,18 +7,12 @@
 #include <random>
 
 #include "math/math_3d.h"
+#include "math_test_support.h"
 
 using namespace TNVL_Math_3D;
+using math_test_support::Multiply;
 
 namespace {
-
-Mat3 Multiply(const Mat3& a, const Mat3& b) {
-  Mat3 c{};
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j)
-      for (int k = 0; k < 3; ++k) c[i][j] += a[i][k] * b[k][j];
-  return c;
-}
 
 float Dot(const Vec3& a, const Vec3& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 

@@ -180,4 +180,284 @@ TEST(SetSpaceGroup, EverySettingFromItsShuffledOperators) {
   }
 }
 
+// ---------------------------------------------------------------------------
+// Resolution of the text and the routes
+// ---------------------------------------------------------------------------
+
+struct Route_Case {
+  std::string text;
+  std::optional<std::string> mode;
+  std::string hall;  // of the tabulated setting expected
+  int number;
+  std::string setting_type;
+};
+
+TEST(SetSpaceGroup, TextsResolveToTheirSetting) {
+  const std::string hall = "Generated from Hall symbol";
+  const std::string hm = "IT (Generated from Hermann-Mauguin symbol)";
+  const std::vector<Route_Case> cases = {
+      {"14", std::nullopt, "-P 2ybc", 14, hall},
+      {"227", std::nullopt, "-F 4vw 2vw 3", 227, hall},  // second origin
+      {"227:1", std::nullopt, "F 4d 2 3 -1d", 227, hall},
+      {"227:2", std::nullopt, "-F 4vw 2vw 3", 227, hall},
+      {"146:H", std::nullopt, "R 3", 146, hall},  // hexagonal axes
+      {"146:r", std::nullopt, "P 3*", 146, hall},
+      {"146", std::nullopt, "R 3", 146, hall},
+      {"P 1 21/c 1", std::nullopt, "-P 2ybc", 14, hm},
+      {"P21/c", std::nullopt, "-P 2ybc", 14, hm},
+      {"Fm-3m", std::nullopt, "-F 4 2 3", 225, hm},
+      {"F d -3 m:1", std::nullopt, "F 4d 2 3 -1d", 227, hall},
+      {"Fd-3m:2", std::nullopt, "-F 4vw 2vw 3", 227, hall},
+      {"F d -3 m :1", std::nullopt, "F 4d 2 3 -1d", 227, hall},
+      {"R -3 c:H", std::nullopt, "-R 3 2\"c", 167, hall},
+      {"P N M 21", std::nullopt, "P 2bc -2bc", 31, hall},  // built from its Hall symbol
+      {"-P 2ybc", std::nullopt, "-P 2ybc", 14, hall},
+      {"p n m a", std::string("hms"), "-P 2ac 2n", 62, hm},
+      {"62", std::string("ITC"), "-P 2ac 2n", 62, "Generated from explicit IT generators"},
+      {"227", std::string("ITC"), "-F 4vw 2vw 3", 227, "Generated from explicit IT generators"},
+      {"227:1", std::string("ITC"), "F 4d 2 3 -1d", 227, hall},
+      {"-P 2ybc", std::string("HAL"), "-P 2ybc", 14, hall},
+  };
+  Space_Group_Type g;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    if (c.mode)
+      Set_SpaceGroup(c.text, g, std::nullopt, std::nullopt, *c.mode);
+    else
+      Set_SpaceGroup(c.text, g);
+    ASSERT_FALSE(Symmetry_Error_Flag) << Symmetry_Error_Message;
+    EXPECT_EQ(g.Hall_Symbol, c.hall);
+    EXPECT_EQ(g.Group_Number, c.number);
+    EXPECT_EQ(g.Setting_Type, c.setting_type);
+  }
+}
+
+TEST(SetSpaceGroup, RecordFieldsOfATabulatedSetting) {
+  Space_Group_Type g;
+  Set_SpaceGroup("14", g);
+  EXPECT_EQ(g.HM_Symbol, "P 1 21/c 1");  // lower case after the lattice letter
+  EXPECT_EQ(g.Setting_Choice, "b1");
+  EXPECT_EQ(g.Centring_Text, "  P: { 000 }");
+  EXPECT_EQ(g.Centric_Text, "Centric (-1 at origin)");
+  EXPECT_EQ(g.Lattice_Symbol, "mP");
+  EXPECT_EQ(g.Num_Generators, 1);
+  EXPECT_EQ(g.Sym_Op_Texts, (std::vector<std::string>{"x,y,z", "-x,y+1/2,-z+1/2", "-x,-y,-z",
+                                                      "x,-y+1/2,z+1/2"}));
+  Set_SpaceGroup("P n n n:1", g);
+  EXPECT_EQ(g.HM_Symbol, "P n n n:1");
+  Set_SpaceGroup("R 3:R", g);
+  EXPECT_EQ(g.HM_Symbol, "R 3:R");
+  EXPECT_FALSE(g.Hexagonal_Axes);
+  Set_SpaceGroup("P n m a", g, std::nullopt, std::nullopt, "HMS");
+  EXPECT_EQ(g.Num_Generators, 2);
+  Set_SpaceGroup("P 1 21/c 1", g, std::nullopt, std::nullopt, std::nullopt, false);
+  EXPECT_EQ(g.Setting_Type, "Generated from Hall symbol");  // force_hall present
+}
+
+TEST(SetSpaceGroup, OperatorOrderOfACentredCentricGroup) {
+  Space_Group_Type g;
+  Set_SpaceGroup("F m -3 m", g);
+  ASSERT_EQ(g.Multiplicity, 192);
+  ASSERT_EQ(g.Num_Reduced_Ops, 24);
+  ASSERT_EQ(g.Num_Lattice_Points, 4);
+  EXPECT_EQ(g.Centring_Text, "  F: { 000;  0  1/2 1/2; 1/2  0  1/2; 1/2 1/2  0 }+");
+  for (int i = 0; i < 24; ++i) {
+    const Sym_Oper_Type& w = g.Sym_Ops[i];
+    const Sym_Oper_Type& inv = g.Sym_Ops[24 + i];
+    for (int a = 0; a < 3; ++a)
+      for (int b = 0; b < 3; ++b) EXPECT_EQ(inv.Rotation[a][b], -w.Rotation[a][b]);
+  }
+  for (int k = 1; k < 4; ++k) {
+    for (int j = 0; j < 48; ++j) {
+      const Sym_Oper_Type& op = g.Sym_Ops[48 * k + j];
+      EXPECT_EQ(op.Rotation, g.Sym_Ops[j].Rotation);
+      for (int a = 0; a < 3; ++a) {
+        float expected = g.Sym_Ops[j].Translation[a] + g.Centring_Vectors[k][a];
+        if (expected >= 1.0f) expected -= 1.0f;
+        EXPECT_NEAR(op.Translation[a], expected, 1e-6);
+      }
+    }
+  }
+  // A rebuild keeps nothing of the earlier group.
+  Set_SpaceGroup("P 1", g);
+  EXPECT_EQ(g.Multiplicity, 1);
+  EXPECT_EQ(g.Num_Lattice_Points, 1);
+  EXPECT_EQ(g.Wyckoff_Info.Num_Orbits, 0);
+  EXPECT_TRUE(g.Wyckoff_Info.Orbits[0].Points[0].empty());
+  EXPECT_EQ(g.Sym_Op_Texts, std::vector<std::string>{"x,y,z"});
+}
+
+TEST(SetSpaceGroup, HexagonalAxesSetTheReferenceFlag) {
+  Space_Group_Type g;
+  Set_SpaceGroup("P 6", g);
+  EXPECT_TRUE(g.Hexagonal_Axes);
+  EXPECT_TRUE(Hexagonal_Reference_Flag);
+  Set_SpaceGroup("P 4", g);
+  EXPECT_FALSE(g.Hexagonal_Axes);
+  EXPECT_FALSE(Hexagonal_Reference_Flag);
+}
+
+TEST(SetSpaceGroup, CentreOffTheOrigin) {
+  Space_Group_Type g;
+  Set_SpaceGroup("P 1 -1n", g, std::nullopt, std::nullopt, "HAL");
+  ASSERT_FALSE(Symmetry_Error_Flag);
+  EXPECT_EQ(g.Centric_Code, 0);
+  EXPECT_EQ(g.Centric_Text, "Centric (-1 not at origin)  Gen(-1):-x+1/2,-y+1/2,-z+1/2");
+  EXPECT_EQ(g.Hall_Symbol, "P 1 -1N");
+  EXPECT_EQ(g.Laue_Class, "-1");
+  EXPECT_EQ(g.Point_Group, "-1");
+  EXPECT_EQ(g.Multiplicity, 2);
+}
+
+struct Error_Case {
+  std::string text;
+  std::optional<std::string> mode;
+  std::string message;
+};
+
+TEST(SetSpaceGroup, FailuresAndTheirMessages) {
+  const std::string bad = "Error in the provided symbol/number of the space group";
+  const std::vector<Error_Case> cases = {
+      {"0", std::nullopt, " Number of Space Group out of limits"},
+      {"231", std::nullopt, " Number of Space Group out of limits"},
+      {"0", std::string("ITC"), " The number of the space group should be in the interval [1,230]"},
+      {"P 1", std::string("XYZ"), " Problems in SpaceGroup"},
+      {"230:2", std::nullopt, bad},  // no second origin
+      {"230:H", std::nullopt, bad},
+      {"14:2", std::nullopt, bad},
+      {"146:1", std::nullopt, bad},
+      {"227:3", std::string("ITC"), bad},
+      {"P21/C 1", std::nullopt, bad},  // never read as P 1
+      {"Q 2 2 2", std::nullopt, " IBRAVL is Equal Zero"},
+      {"Q 2 2 2", std::string("HMS"), " Wrong space-group symbol: Q 2 2 2"},
+      {"Q 2 2 2", std::string("ITC"),
+       " Problems in SpaceGroup: Q 2 2 2 => the HM symbol or the number is incorrect"},
+      {" ", std::string("GEN"), " Generators should be provided in GEN calling Set_SpaceGroup"},
+      {" ", std::string("FIX"), " Generators should be provided if FIX option is Used"},
+  };
+  Space_Group_Type g;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    if (c.mode)
+      Set_SpaceGroup(c.text, g, std::nullopt, std::nullopt, *c.mode);
+    else
+      Set_SpaceGroup(c.text, g);
+    EXPECT_TRUE(Symmetry_Error_Flag);
+    EXPECT_EQ(Symmetry_Error_Message, c.message);
+    EXPECT_EQ(g.Multiplicity, 0);
+  }
+}
+
+TEST(SetSpaceGroup, GeneratorRoute) {
+  Space_Group_Type g;
+  const std::vector<std::string> bad = {"x,y,z", "x/2,y,z"};
+  Set_SpaceGroup(" ", g, bad, 2, "GEN");
+  EXPECT_TRUE(Symmetry_Error_Flag);
+  EXPECT_EQ(Symmetry_Error_Message, "The matrix corresponding to a generator has non-integer values!");
+  EXPECT_EQ(g.Multiplicity, 0);
+  EXPECT_TRUE(g.HM_Symbol.empty());
+
+  const std::vector<std::string> identity = {"x,y,z"};
+  Set_SpaceGroup(" ", g, identity, 1, "gen");
+  ASSERT_FALSE(Symmetry_Error_Flag);
+  EXPECT_EQ(g.Multiplicity, 1);
+  EXPECT_EQ(g.Group_Number, 1);
+  EXPECT_EQ(g.Hall_Symbol, "P 1");
+
+  // Without a mode, a text that names nothing and generators give route GEN.
+  const std::vector<std::string> c2 = {"-x,y,-z", "x+1/2,y+1/2,z"};
+  Set_SpaceGroup("", g, c2, 2);
+  ASSERT_FALSE(Symmetry_Error_Flag);
+  EXPECT_EQ(g.Group_Number, 5);
+  EXPECT_EQ(g.Hall_Symbol, "C 2y");
+  EXPECT_EQ(g.Setting_Type, "Tabulated Setting");
+  EXPECT_EQ(g.Num_Generators, 1);
+  EXPECT_EQ(g.Wyckoff_Info.Num_Orbits, 2);  // C 1 2 1: 2a and 2b
+}
+
+TEST(SetSpaceGroup, FullOperatorListRoute) {
+  Space_Group_Type g;
+  const std::vector<std::string> ops = {"x,y,z", "-x,-y,z", "x+1/2,y+1/2,z", "-x+1/2,-y+1/2,z"};
+  Set_SpaceGroup(" ", g, ops, 4, "FIX");
+  ASSERT_FALSE(Symmetry_Error_Flag) << Symmetry_Error_Message;
+  EXPECT_EQ(g.HM_Symbol, "unknown");
+  EXPECT_EQ(g.Hall_Symbol, "unknown");
+  EXPECT_EQ(g.Setting_Type, "Non-Conventional (user-given operators)");
+  EXPECT_EQ(g.Num_Generators, 3);
+  EXPECT_EQ(g.Multiplicity, 4);
+  EXPECT_EQ(g.Sym_Op_Texts, ops);
+  EXPECT_EQ(g.Wyckoff_Info.Num_Orbits, 0);
+
+  // Every text is read; the first bad one ends the construction.
+  const std::vector<std::string> bad = {"x,y,w", "x,y,z"};
+  Set_SpaceGroup(" ", g, bad, 2, "FIX");
+  EXPECT_TRUE(Symmetry_Error_Flag);
+  EXPECT_EQ(Symmetry_Error_Message, " Invalid character... w in operator string");
+}
+
+// Special positions of the tabulated settings (International Tables, Vol. A).
+TEST(SetSpaceGroup, WyckoffPositions) {
+  struct Case {
+    std::string symbol;
+    int orbits;
+  };
+  const std::vector<Case> cases = {{"F m -3 m", 11}, {"P m -3 m", 13}, {"P n m a", 3},
+                                   {"P 1 21/c 1", 4}, {"P 42/m n m", 10}, {"F d -3 m", 8},
+                                   {"R -3 c", 5}};
+  Space_Group_Type g;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.symbol);
+    Set_SpaceGroup(c.symbol, g);
+    ASSERT_FALSE(Symmetry_Error_Flag);
+    EXPECT_EQ(g.Wyckoff_Info.Num_Orbits, c.orbits);
+    // Each orbit's multiplicity is the site multiplicity of its points.
+    for (int k = 0; k < g.Wyckoff_Info.Num_Orbits; ++k) {
+      const auto& orbit = g.Wyckoff_Info.Orbits[k];
+      EXPECT_EQ(orbit.Multiplicity, orbit.Num_Points * g.Num_Lattice_Points);
+      for (int q = 0; q < orbit.Num_Points; ++q) EXPECT_FALSE(orbit.Points[q].empty());
+    }
+  }
+  Set_SpaceGroup("F m -3 m", g);
+  EXPECT_EQ(g.Wyckoff_Info.Orbits[0].Points[0], "0,0,0");
+  EXPECT_EQ(g.Wyckoff_Info.Orbits[0].Multiplicity, 4);
+  EXPECT_EQ(g.Wyckoff_Info.Orbits[2].Multiplicity, 8);  // 8c
+  EXPECT_EQ(g.Wyckoff_Info.Orbits[2].Points[1], "3/4,3/4,3/4");
+  // The second build of a setting gives the same positions as the first.
+  Space_Group_Type again;
+  Set_SpaceGroup("F m -3 m", again);
+  for (int k = 0; k < g.Wyckoff_Info.Num_Orbits; ++k)
+    EXPECT_EQ(again.Wyckoff_Info.Orbits[k].Points, g.Wyckoff_Info.Orbits[k].Points);
+}
+
+TEST(SetSpaceGroup, UntabulatedHMSymbolIsBuiltFromTheSymbol) {
+  Space_Group_Type g;
+  Set_SpaceGroup("P 4 2 m", g, std::nullopt, std::nullopt, "HMS");
+  ASSERT_FALSE(Symmetry_Error_Flag) << Symmetry_Error_Message;
+  EXPECT_EQ(g.HM_Symbol, "P 4 2 m");
+  EXPECT_EQ(g.Group_Number, 0);
+  EXPECT_EQ(g.Num_Generators, 0);
+  EXPECT_EQ(g.Setting_Type, "IT (Generated from Hermann-Mauguin symbol)");
+  EXPECT_EQ(g.Wyckoff_Info.Num_Orbits, 0);
+  EXPECT_EQ(g.Multiplicity, 8);
+}
+
+TEST(SetSpaceGroup, MoreTextsThanGivenOrThanTheWorkArraysAreRefused) {
+  Space_Group_Type g;
+  const std::vector<std::string> two = {"x,y,z", "-x,-y,z"};
+  Set_SpaceGroup(" ", g, two, 3, "GEN");
+  EXPECT_TRUE(Symmetry_Error_Flag);
+  const std::vector<std::string> many(385, "x,y,z");
+  Set_SpaceGroup(" ", g, many, 385, "FIX");
+  EXPECT_TRUE(Symmetry_Error_Flag);
+  EXPECT_EQ(Symmetry_Error_Message, " More operator texts than given or than 384");
+}
+
+// Reading the singular matrices of the special positions leaves no message.
+TEST(SetSpaceGroup, SuccessLeavesACleanErrorState) {
+  Space_Group_Type g;
+  Set_SpaceGroup("F m -3 m", g);
+  EXPECT_FALSE(Symmetry_Error_Flag);
+  EXPECT_TRUE(Symmetry_Error_Message.empty());
+}
+
 }  // namespace

@@ -1,0 +1,225 @@
+// Orbits of points and site multiplicities: the Parts' examples, one
+// coincidence tolerance for orbits and multiplicities, and the cell contents
+// of known structures (site multiplicities of International Tables, Vol. A).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "math/math_general.h"
+#include "symmetry/crystallographic_symmetry.h"
+#include "symmetry/space_group_construction.h"
+
+namespace {
+
+using namespace TNVL_Crystallographic_Symmetry;
+
+Space_Group_Type group(const std::string& text, std::optional<std::string_view> mode = std::nullopt) {
+  Space_Group_Type g;
+  Set_SpaceGroup(text, g, std::nullopt, std::nullopt, mode);
+  EXPECT_FALSE(Symmetry_Error_Flag) << text << ": " << Symmetry_Error_Message;
+  return g;
+}
+
+void expect_points(const std::vector<Vec3>& got, const std::vector<Vec3>& want) {
+  ASSERT_EQ(got.size(), want.size());
+  for (std::size_t i = 0; i < got.size(); ++i)
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(got[i][c], want[i][c], 1e-6) << i << " " << c;
+}
+
+TEST(Orbit, OneOperatorLeavesThePointAsGiven) {
+  const Space_Group_Type p1 = group("P 1");
+  int mult = 0;
+  std::vector<Vec3> orbit;
+  std::vector<int> ops;
+  Get_Orbit({1.25f, 0, 0}, p1, mult, orbit, &ops);
+  EXPECT_EQ(mult, 1);
+  expect_points(orbit, {{1.25f, 0, 0}});
+  EXPECT_EQ(ops, std::vector<int>{1});
+  EXPECT_EQ(Get_Site_Multiplicity({0.3f, 0.1f, 0.7f}, p1), 1);
+}
+
+TEST(Orbit, InversionImagesReducedShiftedOrNot) {
+  const Space_Group_Type g = group("P -1");
+  int mult = 0;
+  std::vector<Vec3> orbit;
+  std::vector<int> ops;
+  Get_Orbit({1.25f, 0, 0}, g, mult, orbit, &ops);
+  expect_points(orbit, {{1.25f, 0, 0}, {0.75f, 0, 0}});
+  EXPECT_EQ(ops, (std::vector<int>{1, 2}));
+  Get_Orbit({1.25f, 0, 0}, g, mult, orbit, nullptr, false, true);
+  expect_points(orbit, {{0.25f, 0, 0}, {-0.25f, 0, 0}});
+  Get_Orbit({1.25f, 0, 0}, g, mult, orbit, nullptr, false, false, true);
+  expect_points(orbit, {{1.25f, 0, 0}, {-1.25f, 0, 0}});
+}
+
+// The orbit and the multiplicity compare alike: a point 0.0004 from the
+// centre is on it for both, and 0.9999 coincides with 0.
+TEST(Orbit, SameCoincidenceAsTheMultiplicity) {
+  const Space_Group_Type g = group("P -1");
+  const TNVL_Math_General::Math_Tolerance_Guard caller(1.0e-5f);
+  int mult = 0;
+  std::vector<Vec3> orbit;
+  for (const Vec3& p : std::vector<Vec3>{{0.0004f, 0, 0}, {0.9999f, 0, 0}, {0.5f, 0.99995f, 0}}) {
+    EXPECT_EQ(Get_Site_Multiplicity(p, g), 1);
+    Get_Orbit(p, g, mult, orbit);
+    EXPECT_EQ(mult, 1);
+  }
+  // The caller's tolerance is untouched.
+  EXPECT_EQ(TNVL_Math_General::Get_Math_Tolerance(), 1.0e-5f);
+  // Near a three-fold axis (1/3, 2/3 written 0.3333, 0.6667).
+  const Space_Group_Type hex = group("P 63/m m c");
+  const Vec3 near{0.3333f, 0.6667f, 0.25f};
+  Get_Orbit(near, hex, mult, orbit);
+  EXPECT_EQ(mult, 2);
+  EXPECT_EQ(Get_Site_Multiplicity(near, hex), 2);
+}
+
+TEST(Orbit, CentredLatticeWithAndWithoutCentringCopies) {
+  const Space_Group_Type g = group("-I 1", "HAL");
+  ASSERT_EQ(g.Multiplicity, 4);
+  int mult = 0;
+  std::vector<Vec3> orbit;
+  std::vector<int> ops;
+  Get_Orbit({0, 0, 0}, g, mult, orbit, &ops);
+  expect_points(orbit, {{0, 0, 0}, {0.5f, 0.5f, 0.5f}});
+  EXPECT_EQ(ops, (std::vector<int>{1, 3}));
+  Get_Orbit({0, 0, 0}, g, mult, orbit, nullptr, true);
+  EXPECT_EQ(mult, 1);
+  EXPECT_EQ(Get_Site_Multiplicity({0, 0, 0}, g), 2);
+  EXPECT_FLOAT_EQ(Get_Site_Multiplicity_Ratio({0, 0, 0}, g), 0.5f);
+}
+
+// The lattice of a group with explicit centring vectors is its own, whatever
+// group was built after it.
+TEST(Orbit, ExplicitLatticeUsesTheGroupsOwnVectors) {
+  Space_Group_Type z;
+  const std::vector<std::string> gens = {"z,x,y", "x+1/4,y+1/4,z+1/4"};
+  Set_SpaceGroup(" ", z, gens, 2, "GEN");
+  ASSERT_EQ(z.Lattice_Letter, "Z");
+  group("P 1");  // another lattice in the work data
+  const Vec3 p{0.1f, 0.2f, 0.3f};
+  int mult = 0;
+  std::vector<Vec3> orbit;
+  Get_Orbit(p, z, mult, orbit, nullptr, true);
+  EXPECT_EQ(mult, 3);
+  EXPECT_EQ(Get_Site_Multiplicity(p, z), 12);
+  Get_Orbit(p, z, mult, orbit);
+  EXPECT_EQ(mult, 12);
+}
+
+TEST(Orbit, Suborbits) {
+  const Space_Group_Type g = group("P 1 2/m 1");
+  int mult = 0;
+  std::vector<Vec3> orbit;
+  std::vector<int> sub(10, 7);
+  Get_Suborbits({0.1f, 0.2f, 0.3f}, g, std::vector<int>{0, 1}, mult, orbit, sub);
+  EXPECT_EQ(mult, 4);
+  EXPECT_EQ(sub, std::vector<int>(10, 0));
+  Get_Suborbits({0.1f, 0.2f, 0.3f}, g, std::vector<int>{1, 0}, mult, orbit, sub);
+  EXPECT_EQ(sub, (std::vector<int>{1, 2, 3, 4, 0, 0, 0, 0, 0, 0}));
+  // Under the 2-fold: {x,y,z; -x,y,-z} and {-x,-y,-z; x,-y,z}.
+  Get_Suborbits({0.1f, 0.2f, 0.3f}, g, std::vector<int>{1, 2, 0}, mult, orbit, sub);
+  EXPECT_EQ(std::vector<int>(sub.begin(), sub.begin() + 4), (std::vector<int>{1, 1, 2, 2}));
+}
+
+TEST(Orbit, PointInList) {
+  int index = -1;
+  EXPECT_TRUE(Is_Point_In_List({1, 0, -1}, std::vector<Vec3>{{0.5f, 0, 0}}, 1, index));
+  EXPECT_EQ(index, 0);
+  EXPECT_TRUE(Is_Point_In_List({0.5f, 0.5f, 0}, std::vector<Vec3>{{0, 0.5f, 0.5f}, {0.5f, 0.5f, 1}},
+                               2, index));
+  EXPECT_EQ(index, 2);
+  EXPECT_FALSE(Is_Point_In_List({0.5f, 0, 0}, std::vector<Vec3>{{0.5f, 0, 0}}, 0, index));
+  EXPECT_EQ(index, 0);
+}
+
+// Cell contents of known structures.
+struct Site {
+  Vec3 position;
+  int multiplicity;
+};
+struct Structure {
+  std::string name, group;
+  std::vector<Site> sites;
+  int atoms;
+};
+
+TEST(Orbit, CellContentsOfKnownStructures) {
+  const std::vector<Structure> structures = {
+      {"NaCl", "F m -3 m", {{{0, 0, 0}, 4}, {{0.5f, 0.5f, 0.5f}, 4}}, 8},
+      {"CaF2", "F m -3 m", {{{0, 0, 0}, 4}, {{0.25f, 0.25f, 0.25f}, 8}}, 12},
+      {"rutile TiO2", "P 42/m n m", {{{0, 0, 0}, 2}, {{0.3049f, 0.3049f, 0}, 4}}, 6},
+      {"SrTiO3", "P m -3 m",
+       {{{0, 0, 0}, 1}, {{0.5f, 0.5f, 0.5f}, 1}, {{0.5f, 0, 0.5f}, 3}}, 5},
+      {"spinel MgAl2O4", "F d -3 m",  // origin choice 2
+       {{{0.125f, 0.125f, 0.125f}, 8}, {{0.5f, 0.5f, 0.5f}, 16}, {{0.2624f, 0.2624f, 0.2624f}, 32}},
+       56},
+      {"corundum Al2O3", "R -3 c", {{{0, 0, 0.35216f}, 12}, {{0.30624f, 0, 0.25f}, 18}}, 30},
+      {"wurtzite ZnO", "P 63 m c",
+       {{{1.0f / 3, 2.0f / 3, 0}, 2}, {{0.3333f, 0.6667f, 0.3819f}, 2}}, 4},
+  };
+  for (const auto& s : structures) {
+    SCOPED_TRACE(s.name);
+    const Space_Group_Type g = group(s.group);
+    int atoms = 0;
+    for (const auto& site : s.sites) {
+      int mult = 0;
+      std::vector<Vec3> orbit;
+      std::vector<int> ops;
+      Get_Orbit(site.position, g, mult, orbit, &ops);
+      EXPECT_EQ(mult, site.multiplicity);
+      EXPECT_EQ(Get_Site_Multiplicity(site.position, g), site.multiplicity);
+      // Every point is the image of the site under its operator.
+      for (int m = 1; m < mult; ++m) {
+        const Vec3 image = Apply_Sym_Oper(g.Sym_Ops[ops[m] - 1], site.position);
+        for (int c = 0; c < 3; ++c) {
+          const float d = image[c] - orbit[m][c];
+          EXPECT_NEAR(d, std::round(d), 1e-5);
+        }
+      }
+      atoms += mult;
+    }
+    EXPECT_EQ(atoms, s.atoms);
+  }
+}
+
+// The magnetic variants, over a record with the fields of a magnetic group.
+struct Mag_Op {
+  Mat3i Rotation;
+  float Time_Reversal;
+};
+struct Mag_Group {
+  int Multiplicity = 0;
+  int Num_Lattice_Points = 1;
+  std::vector<Vec3> Centring_Vectors{{0, 0, 0}};
+  std::vector<Sym_Oper_Type> Sym_Ops;
+  std::vector<Mag_Op> MSym_Ops;
+};
+
+TEST(OrbitMagnetic, MomentsFollowTheirPoints) {
+  const Space_Group_Type g = group("P 1 2/m 1");
+  Mag_Group m;
+  m.Multiplicity = g.Multiplicity;
+  m.Sym_Ops = g.Sym_Ops;
+  for (const auto& op : g.Sym_Ops) {
+    // A moment is axial: the rotation times its determinant.
+    Mat3i r = op.Rotation;
+    const int det = (r[0][0] * r[1][1] * r[2][2]) < 0 ? -1 : 1;
+    for (auto& row : r)
+      for (int& v : row) v *= det;
+    m.MSym_Ops.push_back({r, 1.0f});
+  }
+  int mult = 0;
+  std::vector<Vec3> orbit, moments;
+  Get_Orbit_Moments_Mag({0.1f, 0.2f, 0.3f}, {1, 2, 3}, m, mult, orbit, moments);
+  ASSERT_EQ(mult, 4);
+  // x,y,z; -x,y,-z; -x,-y,-z; x,-y,z acting on an axial vector.
+  expect_points(moments, {{1, 2, 3}, {-1, 2, -3}, {1, 2, 3}, {-1, 2, -3}});
+  EXPECT_EQ(Get_Site_Multiplicity_Mag({0, 0, 0}, m), 1);
+  Get_Orbit_Mag({0, 0.5f, 0}, m, mult, orbit);
+  EXPECT_EQ(mult, 1);
+}
+
+}  // namespace
