@@ -28,39 +28,6 @@ namespace Tables = TNVL_Space_Group_Tables;
 constexpr std::string_view Blank_Route_Message =
     "Error in the provided symbol/number of the space group";
 
-// Upper case, no blanks at the ends or beside ":", one blank between words.
-std::string normalised(std::string_view text) {
-  const std::string upper = TNVL_String_Tools::To_Upper_Case(TNVL_Text::trim(text));
-  std::string out;
-  out.reserve(upper.size());
-  for (char c : upper) {
-    if (c == ' ') {
-      if (!out.empty() && out.back() != ' ' && out.back() != ':') out += ' ';
-    } else {
-      if (c == ':' && !out.empty() && out.back() == ' ') out.pop_back();
-      out += c;
-    }
-  }
-  return out;
-}
-
-// First rows of each normalised HM and Hall symbol of the setting table.
-struct Symbol_Index {
-  std::unordered_map<std::string, int> hm, hall;
-};
-
-const Symbol_Index& symbol_index() {
-  static const Symbol_Index index = [] {
-    Symbol_Index out;
-    for (int r = 1; r <= Tables::Setting_Table_Rows; ++r) {
-      out.hm.emplace(normalised(Tables::Setting_Table[r - 1].HM_Symbol), r);
-      out.hall.emplace(normalised(Tables::Setting_Table[r - 1].Hall_Symbol), r);
-    }
-    return out;
-  }();
-  return index;
-}
-
 bool has_two_origins(int row) {
   return Tables::Setting_Table[row - 1].HM_Symbol.find(':') != std::string::npos;
 }
@@ -69,18 +36,17 @@ bool has_two_origins(int row) {
 // not write (":2" for the second origin, ":H" for hexagonal axes) names the
 // row written without it.
 int hm_row(std::string_view symbol) {
-  const std::string key = normalised(symbol);
+  const std::string key = Tables::Normalised_Symbol(symbol);
   if (key.empty()) return 0;
-  const auto& map = symbol_index().hm;
-  if (auto it = map.find(key); it != map.end()) return it->second;
+  if (const int r = Tables::Find_Setting_By_HM_Symbol(key); r > 0) return r;
   const std::size_t p = key.find(':');
   if (p == std::string::npos) return 0;
   const std::string base = key.substr(0, p);
   const std::string suffix = key.substr(p + 1);
-  auto it = map.find(base);
-  if (it == map.end()) return 0;
-  const int r = it->second;
-  if (suffix == "2" && r > 1 && normalised(Tables::Setting_Table[r - 2].HM_Symbol) == base + ":1")
+  const int r = Tables::Find_Setting_By_HM_Symbol(base);
+  if (r == 0) return 0;
+  if (suffix == "2" && r > 1 &&
+      Tables::Normalised_Symbol(Tables::Setting_Table[r - 2].HM_Symbol) == base + ":1")
     return r;
   if (suffix == "H" && Tables::Setting_Table[r - 1].Setting_Code == "H") return r;
   return 0;
@@ -88,7 +54,7 @@ int hm_row(std::string_view symbol) {
 
 // The same for an HM symbol written without its blanks or with others.
 int compact_hm_row(std::string_view symbol) {
-  const std::string key = normalised(symbol);
+  const std::string key = Tables::Normalised_Symbol(symbol);
   const std::string tabulated = Find_Tabulated_HM_Symbol(key);
   if (!tabulated.empty()) return hm_row(tabulated);
   const std::size_t p = key.find(':');
@@ -98,10 +64,7 @@ int compact_hm_row(std::string_view symbol) {
 }
 
 int hall_row(std::string_view symbol) {
-  const std::string key = normalised(symbol);
-  const auto& map = symbol_index().hall;
-  auto it = map.find(key);
-  return it == map.end() ? 0 : it->second;
+  return Tables::Find_Setting_By_Hall_Symbol(symbol);
 }
 
 // The row whose operators the generator table gives for the group of `row`.

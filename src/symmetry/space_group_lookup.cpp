@@ -5,6 +5,7 @@
 // as one ("C 2 2 2" is group 21, not the "C 2 2 21" of group 20).
 #include <array>
 #include <string>
+#include <unordered_map>
 
 #include "symmetry/space_group_table_data.h"
 #include "symmetry/space_group_tables.h"
@@ -15,16 +16,6 @@
 namespace TNVL_Space_Group_Tables {
 
 namespace {
-
-// Upper case, no leading or trailing blanks, one blank between words.
-std::string normalised_symbol(std::string_view text) {
-  std::string upper = TNVL_String_Tools::To_Upper_Case(TNVL_Text::trim(text));
-  std::string out;
-  out.reserve(upper.size());
-  for (char c : upper)
-    if (c != ' ' || (!out.empty() && out.back() != ' ')) out += c;
-  return out;
-}
 
 // Laue-class position of each group's standard setting: (last group, position).
 // Groups 149 to 167 are told apart by laue_index.
@@ -66,10 +57,10 @@ void Get_Generators_Text(std::string_view symbol, std::string& text, std::size_t
     }
     text = generator_part(Generator_Table[0], length);
   } else {
-    const std::string wanted = normalised_symbol(symbol);
+    const std::string wanted = Normalised_Symbol(symbol);
     if (!wanted.empty()) {
       for (const std::string& entry : Generator_Table) {
-        if (normalised_symbol(std::string_view(entry).substr(0, 10)) == wanted) {
+        if (Normalised_Symbol(std::string_view(entry).substr(0, 10)) == wanted) {
           text = generator_part(entry, length);
           return;
         }
@@ -91,25 +82,59 @@ int Find_Setting_By_Number(int number) {
   return 0;
 }
 
+namespace {
+
+// The first row of each normalised HM and Hall symbol of the setting table,
+// built once: the construction looks symbols up on every call.
+struct Setting_Symbol_Index {
+  std::unordered_map<std::string, int> hm, hall;
+};
+
+const Setting_Symbol_Index& setting_symbol_index() {
+  static const Setting_Symbol_Index index = [] {
+    Setting_Symbol_Index out;
+    for (std::size_t i = 0; i < Data::Setting_Rows.size(); ++i) {
+      const int row = static_cast<int>(i) + 1;
+      out.hm.emplace(Normalised_Symbol(Data::Setting_Rows[i].hm_symbol), row);
+      out.hall.emplace(Normalised_Symbol(Data::Setting_Rows[i].hall_symbol), row);
+    }
+    return out;
+  }();
+  return index;
+}
+
+int find_in(const std::unordered_map<std::string, int>& index, std::string_view symbol) {
+  const auto it = index.find(Normalised_Symbol(symbol));
+  return it == index.end() ? 0 : it->second;
+}
+
+}  // namespace
+
+std::string Normalised_Symbol(std::string_view text) {
+  const std::string upper = TNVL_String_Tools::To_Upper_Case(TNVL_Text::trim(text));
+  std::string out;
+  out.reserve(upper.size());
+  for (char c : upper) {
+    if (c == ' ') {
+      if (!out.empty() && out.back() != ' ' && out.back() != ':') out += ' ';
+    } else {
+      if (c == ':' && !out.empty() && out.back() == ' ') out.pop_back();
+      out += c;
+    }
+  }
+  return out;
+}
+
 int Find_Setting_By_HM_Symbol(std::string_view symbol) {
-  const std::string wanted = normalised_symbol(symbol);
-  if (wanted.empty()) return 0;
-  for (std::size_t i = 0; i < Data::Setting_Rows.size(); ++i)
-    if (Data::Setting_Rows[i].hm_symbol == wanted) return static_cast<int>(i) + 1;
-  return 0;
+  return find_in(setting_symbol_index().hm, symbol);
 }
 
 int Find_Setting_By_Hall_Symbol(std::string_view symbol) {
-  const std::string wanted = normalised_symbol(symbol);
-  if (wanted.empty()) return 0;
-  for (std::size_t i = 0; i < Data::Setting_Rows.size(); ++i)
-    if (TNVL_String_Tools::To_Upper_Case(Data::Setting_Rows[i].hall_symbol) == wanted)
-      return static_cast<int>(i) + 1;
-  return 0;
+  return find_in(setting_symbol_index().hall, symbol);
 }
 
 int Find_Wyckoff_Entry(std::string_view symbol) {
-  const std::string wanted = normalised_symbol(symbol);
+  const std::string wanted = Normalised_Symbol(symbol);
   if (wanted.empty()) return 0;
   for (std::size_t i = 0; i < Data::Wyckoff_Rows.size(); ++i)
     if (Data::Wyckoff_Rows[i].hm_symbol == wanted) return static_cast<int>(i) + 1;

@@ -220,6 +220,9 @@ void Remove_Wyckoff_Table();
 // Lookups over the constant tables (no setter call needed)
 // ============================================================================
 
+// A symbol as the lookups compare it: upper case, no blanks at the ends or
+// beside ":", one blank between words.
+std::string Normalised_Symbol(std::string_view text);
 // Row (1..612) of the first setting of group `number`, its standard setting;
 // 0 outside 1..230.
 int Find_Setting_By_Number(int number);
