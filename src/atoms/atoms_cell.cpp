@@ -34,6 +34,15 @@ void Give_Room(std::vector<T>& v, int n, const T& clear) {
   }
 }
 
+void Release_Lists(Atoms_Cell_Type& cell) {
+  Release(cell.List_Words_1);
+  Release(cell.List_Words_2);
+  Release(cell.List_Vectors);
+  Release(cell.Pair_Words);
+  Release(cell.Pair_Labels);
+  cell.Lists_Allocated = false;
+}
+
 }  // namespace
 
 int Atoms_Cell_List_Length(int n, float d) {
@@ -65,12 +74,7 @@ void Allocate_Atoms_Cell(int n_atoms, int multiplicity, float d, Atoms_Cell_Type
   // is recorded and they get it at first use.
   const int atoms = std::max(n, 0);
   if (cell.List_Length < l || cell.List_Atoms < atoms) {
-    Release(cell.List_Words_1);
-    Release(cell.List_Words_2);
-    Release(cell.List_Vectors);
-    Release(cell.Pair_Words);
-    Release(cell.Pair_Labels);
-    cell.Lists_Allocated = false;
+    Release_Lists(cell);
     cell.List_Length = l;
     cell.List_Atoms = atoms;
   } else if (cell.Lists_Allocated) {
@@ -87,12 +91,7 @@ void Deallocate_Atoms_Cell(Atoms_Cell_Type& cell) {
   Release(cell.Moments);
   Release(cell.Aux_Reals);
   Release(cell.Atom_Words);
-  Release(cell.List_Words_1);
-  Release(cell.List_Words_2);
-  Release(cell.List_Vectors);
-  Release(cell.Pair_Words);
-  Release(cell.Pair_Labels);
-  cell.Lists_Allocated = false;
+  Release_Lists(cell);
   cell.List_Length = 0;
   cell.List_Atoms = 0;
 }
