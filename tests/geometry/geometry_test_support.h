@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -206,6 +207,38 @@ inline std::vector<Vec3> Positions(const Atom_List_Type& atoms) {
 inline std::vector<Sym_Oper_Type> Reduced_And_Inverted(const Space_Group_Type& g) {
   const int n = (g.Centric_Code == 0 || g.Centric_Code == 2) ? 2 * g.Num_Reduced_Ops : g.Num_Reduced_Ops;
   return std::vector<Sym_Oper_Type>(g.Sym_Ops.begin(), g.Sym_Ops.begin() + n);
+}
+
+}  // namespace geometry_test_support
+
+namespace geometry_test_support {
+
+// The lines of a fixture under tests/data/geometry without its comments:
+// the words that are not numbers, and the numbers.
+struct Fixture_Row {
+  std::vector<std::string> words;
+  std::vector<double> v;
+};
+
+inline std::vector<Fixture_Row> Read_Fixture(const std::string& name) {
+  std::ifstream in(std::string(VALMIRA_TEST_DATA) + "/geometry/" + name);
+  EXPECT_TRUE(in.good()) << name;
+  std::vector<Fixture_Row> rows;
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream w(line);
+    Fixture_Row r;
+    for (std::string token; w >> token;) {
+      char* end = nullptr;
+      const double x = std::strtod(token.c_str(), &end);
+      if (end && *end == '\0')
+        r.v.push_back(x);
+      else
+        r.words.push_back(token);
+    }
+    rows.push_back(r);
+  }
+  return rows;
 }
 
 }  // namespace geometry_test_support
