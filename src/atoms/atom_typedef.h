@@ -42,6 +42,7 @@ namespace TNVL_Atom_TypeDef {
 using TNVL_Crystal_Metrics::Adp6;
 using TNVL_Crystal_Metrics::Cell_Type;
 using TNVL_Crystallographic_Symmetry::Space_Group_Type;
+using TNVL_Math::Mat3;
 using TNVL_Math::Matrix;
 using TNVL_Math::Vec3;
 using TNVL_Math::Vec3i;
@@ -301,6 +302,130 @@ std::string Get_Label_Pair(std::string_view label1, std::string_view label2);
 // characters, equal the two halves of the pair in either order; characters
 // past the end of the pair count as blanks.
 bool Match_Label_Pair(std::string_view label1, std::string_view label2, std::string_view pair);
+
+// ============================================================================
+// Atom list forms and expansion
+// ============================================================================
+
+// All atoms of the cell from an asymmetric unit: each active atom (in list
+// order) followed by its new images in operator order, under every operator
+// (Conventional) or under those without centring translation (a primitive
+// cell). Images that differ by a lattice translation are one atom, whose Occ
+// is the atom's Occ times the number of operators that map the atom onto it.
+// Image 1 is the atom at its position reduced into [0, 1); image k > 1 is
+// labelled "<label>_<k>" (the label cut so that the suffix stays within 20
+// characters), active, with Mult 1. Whatever Cell_Atoms held is released;
+// when the storage cannot be obtained it is left empty.
+void Expand_Atoms_In_Cell(const Space_Group_Type& Group, const Atom_List_Type& Atoms,
+                          Atom_List_Type& Cell_Atoms, bool Conventional);
+// Target becomes an independent copy of Source (N_Atoms included).
+void Copy_Atom_List(const Atom_List_Type& Source, Atom_List_Type& Target);
+// Atom i of List takes label, position, charge, moment and the first ten
+// Aux_Reals of cell atom i, Chem_Symbol from the label ("O1_2" gives "O",
+// "FE1" "Fe"), Occ 1, Biso 0, Mult 1, Z 0; List.N_Atoms = Cell.N_Atoms.
+// Clears the error state; when List holds fewer atoms than the cell, sets it
+// and writes nothing.
+void Copy_Atoms_Cell_To_Atom_List(const Atoms_Cell_Type& Cell, Atom_List_Type& List);
+// Labels, positions and the first ten Aux_Reals of the atoms into the
+// columns of Cell; Cell.N_Atoms = List.N_Atoms. Clears the error state; when
+// Cell has room for fewer atoms, sets it and writes nothing.
+void Copy_Atom_List_To_Atoms_Cell(const Atom_List_Type& List, Atoms_Cell_Type& Cell);
+// Ueq of every atom whose Thermal_Type is "aniso", from its Aniso values
+// taken as U, B or beta by Aniso_Kind ("u_ij", "b_ij", "beta"); the other
+// atoms keep their Ueq.
+void Calc_Atom_List_Ueq(const Cell_Type& Unit_Cell, Atom_List_Type& List);
+
+// ============================================================================
+// Equivalent positions
+// ============================================================================
+
+// Writes, for every atom in order, its positions into entries 1.. of the
+// Labels, Positions, Charges and Moments of Atoms_Cell (labels "<label>_<k>"),
+// sets the atom's Mult to their number and Atoms_Cell.N_Atoms to the total.
+// The first position of an atom is its Position as stored; the others are
+// the new images, reduced into the cell, of the operators of the
+// conventional cell (Conventional) or of a primitive cell, images that
+// differ by a lattice translation counting once. With Print, the list goes
+// to Unit. Clears the error state; when Atoms_Cell has room for fewer
+// positions, sets it and writes and prints nothing.
+void Set_Atoms_Cell(std::ostream& Unit, bool Print, bool Conventional, const Space_Group_Type& Group,
+                    Atom_List_Type& Atom_List, Atoms_Cell_Type& Atoms_Cell);
+// Every atom with its positions in the conventional cell (the first its
+// Position reduced into the cell), labels "<label>_<k>"; listed with their
+// Cartesian coordinates on *Unit when given. Replaces Equiv_List.
+void Set_Atom_Equiv_List(const Space_Group_Type& Group, const Cell_Type& Cell,
+                         const Atom_List_Type& Atom_List, Atom_Equiv_List_Type& Equiv_List,
+                         std::ostream* Unit = nullptr);
+
+// ============================================================================
+// Atom report
+// ============================================================================
+
+// The atoms table in the basic (Mode 0), charge (1) or magnetic (2) layout
+// (no rows for another mode), then, when an atom has Thermal_Type "aniso",
+// its anisotropic values with their conversions and, when a cell is given,
+// the principal axes of the ellipsoid.
+void Write_Atom_List_Info(const Atom_List_Type& Atom_List, int Mode = 0,
+                          std::ostream& Unit = std::cout, const Cell_Type* Cell = nullptr);
+
+// ============================================================================
+// Binary storage
+//
+// Sequential unformatted records on a binary stream that the caller opened
+// and positions: a count record (4 bytes), then one record of 639 bytes per
+// atom. Site_Letter and the moment groups are not stored.
+// ============================================================================
+
+inline constexpr std::size_t Atom_Binary_Record_Length = 639;
+// Counts above this are refused by the reader before anything is allocated.
+inline constexpr int Max_Binary_Atoms = 1'000'000;
+
+// Writes the count (the atoms written, when N_Atoms passes those held) and
+// one record per atom held. A failed write leaves the stream failed.
+void Write_Atom_List_Binary(const Atom_List_Type& Atom_List, std::ostream& Unit);
+// Reads one stored list: Ok false at the first missing, short or badly
+// framed record, the atoms read so far kept and the rest at their defaults.
+// A count of 0 leaves the atoms as they were; a count above
+// Max_Binary_Atoms (or one whose storage cannot be obtained) gives N_Atoms
+// 0, no atoms and Ok false.
+void Read_Atom_List_Binary(Atom_List_Type& Atom_List, std::istream& Unit, bool& Ok);
+
+// ============================================================================
+// Symmetry codes of site tensors
+// ============================================================================
+
+inline constexpr int Max_Stabiliser_Order = 48;
+
+// Imposes the site symmetry of Position on the six tensor values (11, 22,
+// 33, 12, 13, 23): components tied by the stabiliser share a code and take
+// their multiplier times the value of the component they follow, components
+// forced to zero get code 0 and value 0, and a component to be refined
+// (|multiplier| > 0.01 on entry) without a code takes the next code number
+// of Code_Counter. The stabiliser is the first Order operators of Operators
+// (operator numbers from 1) when both are given, that of Get_Site_Stabiliser
+// otherwise. With Unit, the codes, the pattern and the summed test tensor
+// are listed. Clears the error state; an Order beyond the operators given
+// (or beyond 48) or an operator number outside the group's list sets it and
+// changes nothing.
+void Get_Tensor_Constraints(const Vec3& Position, Adp6& Values, const Space_Group_Type& Group,
+                            int& Code_Counter, std::array<int, 6>& Codes, Adp6& Multipliers,
+                            std::optional<int> Order = std::nullopt,
+                            std::span<const int> Operators = {}, std::ostream* Unit = nullptr);
+
+// ============================================================================
+// Merging peaks into an atom list
+// ============================================================================
+
+// A peak: fractional x, y, z and a value (the new atom's Occ).
+using Peak_Type = std::array<float, 4>;
+
+// The atoms that a peak reproduces, up to symmetry and lattice translation,
+// within 0.25 angstrom (each carrying the number of its last matching peak
+// in Chem_Symbol), then the other atoms, then one atom "Pk_<k>" per peak that
+// reproduces no atom. Merged_List is replaced.
+void Merge_Peaks_With_Atoms(const Cell_Type& Cell, const Atom_List_Type& Atom_List, int N_Peaks,
+                            std::span<const Peak_Type> Peaks, const Space_Group_Type& Group,
+                            Atom_List_Type& Merged_List);
 
 // ============================================================================
 // Extended atom records
