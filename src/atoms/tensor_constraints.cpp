@@ -162,9 +162,10 @@ bool Is_Invariant(const std::vector<std::array<double, 6>>& conditions,
 
 // The exact relations of the invariant space: each component that is not
 // free follows the one free component it is proportional to, or is zero.
-// A component that would depend on several free ones stays free (no
-// crystallographic site needs it).
-Pattern Exact_Pattern(const std::vector<Mat3i>& rotations) {
+// None when a component depends on several free ones, which one code and
+// one multiplier cannot express (rotations in a basis that is not a
+// conventional one, such as x,y,-x-y-z).
+std::optional<Pattern> Exact_Pattern(const std::vector<Mat3i>& rotations) {
   std::vector<std::array<double, 6>> rows = Invariance_Conditions(rotations);
   const std::array<int, 6> pivot = Reduce_Conditions(rows);
   Pattern p;
@@ -177,7 +178,7 @@ Pattern Exact_Pattern(const std::vector<Mat3i>& rotations) {
         source = f;
         ++terms;
       }
-    if (terms > 1) continue;
+    if (terms > 1) return std::nullopt;
     p.Source[c] = source;
     p.Mult[c] = source == Zero ? 0.0f : static_cast<float>(-row[source]);
   }
@@ -188,7 +189,7 @@ Pattern Exact_Pattern(const std::vector<Mat3i>& rotations) {
 
 // The pattern of the table when it spans the invariant space of the
 // stabiliser exactly, otherwise the exact relations.
-Pattern Site_Pattern(const std::array<int, 6>& v, const std::vector<Mat3i>& rotations) {
+std::optional<Pattern> Site_Pattern(const std::array<int, 6>& v, const std::vector<Mat3i>& rotations) {
   const Pattern table = Table_Pattern(v);
   const std::vector<std::array<double, 6>> conditions = Invariance_Conditions(rotations);
   std::vector<std::array<double, 6>> rows = conditions;
@@ -201,7 +202,8 @@ Pattern Site_Pattern(const std::array<int, 6>& v, const std::vector<Mat3i>& rota
     ++free;
     invariant = invariant && Is_Invariant(conditions, Basis_Tensor(table, c));
   }
-  return invariant && free == dimension ? table : Exact_Pattern(rotations);
+  if (invariant && free == dimension) return table;
+  return Exact_Pattern(rotations);
 }
 
 }  // namespace
@@ -237,13 +239,6 @@ void Get_Tensor_Constraints(const Vec3& Position, Adp6& Values, const Space_Grou
   std::vector<Mat3i> rotations;
   for (int m = 1; m < order; ++m) rotations.push_back(Group.Sym_Ops[ops[m] - 1].Rotation);
 
-  // Working codes: a component to be refined without a code gets the next one.
-  std::array<float, 6> work;
-  for (int c = 0; c < 6; ++c) {
-    work[c] = static_cast<float>(Codes[c]);
-    if (work[c] < 1.0f && std::fabs(Multipliers[c]) > 0.01f) work[c] = static_cast<float>(++Code_Counter);
-  }
-
   // S = T + sum of R T R^T over the stabiliser without the identity.
   const float t[3][3] = {{17, 7, 3}, {7, 13, 5}, {3, 5, 11}};
   float s[3][3];
@@ -261,7 +256,21 @@ void Get_Tensor_Constraints(const Vec3& Position, Adp6& Values, const Space_Grou
   std::array<int, 6> v;
   for (int c = 0; c < 6; ++c) v[c] = nint(1000.0f * s[Row_Of[c]][Col_Of[c]]);
 
-  const Pattern p = Site_Pattern(v, rotations);
+  const std::optional<Pattern> site = Site_Pattern(v, rotations);
+  if (!site) {
+    Set_Atom_Error(" Get_Tensor_Constraints: the site symmetry ties a component to several"
+                   " others, which no code and multiplier express");
+    return;
+  }
+  const Pattern& p = *site;
+
+  // Working codes: a component to be refined without a code gets the next one.
+  std::array<float, 6> work;
+  for (int c = 0; c < 6; ++c) {
+    work[c] = static_cast<float>(Codes[c]);
+    if (work[c] < 1.0f && std::fabs(Multipliers[c]) > 0.01f) work[c] = static_cast<float>(++Code_Counter);
+  }
+
   for (int c = 0; c < 6; ++c) {
     const int d = p.Source[c];
     if (d == c) continue;
