@@ -28,7 +28,7 @@ std::vector<std::string> Labels(const Atom_List_Type& list) {
 TEST(PeakMerging, PeaksWithoutAtomsBecomeAtoms) {
   const auto g = Group("P m m m");
   const Atom_List_Type merged =
-      Merge({}, {{0.1f, 0.2f, 0.3f, 5.0f}, {0, 0, 0, 7.0f}, {0.5f, 0.3f, 0, 2.0f}}, g);
+      Merge({}, {{0.1f, 0.2f, 0.3f, 5.0f}, {0, 0, 0, 7.0f}, {0.5f, 0.3f, 0.2f, 2.0f}}, g);
   ASSERT_EQ(merged.N_Atoms, 3);
   EXPECT_EQ(Labels(merged), (std::vector<std::string>{"Pk_1", "Pk_2", "Pk_3"}));
   const int mult[] = {8, 1, 4};
