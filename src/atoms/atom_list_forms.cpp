@@ -18,9 +18,8 @@ using TNVL_Math_General::Reduce_To_Unit_Range;
 
 void Expand_Atoms_In_Cell(const Space_Group_Type& Group, const Atom_List_Type& Atoms,
                           Atom_List_Type& Cell_Atoms, bool Conventional) {
-  std::vector<Atom_Type>().swap(Cell_Atoms.Atoms);
   Cell_Atoms.N_Atoms = 0;
-
+  Cell_Atoms.Atoms.clear();  // the storage is reused; the atoms it held are gone
   const int w = Conventional ? Detail::Usable_Operators(Group, Group.Multiplicity)
                              : Detail::Primitive_Operator_Count(Group);
   // Images that differ by an integer vector (in a primitive cell, by a
@@ -30,29 +29,42 @@ void Expand_Atoms_In_Cell(const Space_Group_Type& Group, const Atom_List_Type& A
   const int held = Atoms_Held(Atoms);
 
   try {
-    std::vector<Atom_Type> images;
-    images.reserve(static_cast<std::size_t>(held) * static_cast<std::size_t>(std::max(w, 1)));
-    std::vector<Vec3> kept;
-    std::vector<int> hits;
+    // The images of every active atom first, so that the result is given
+    // its size once.
+    struct Images {
+      int atom;
+      std::size_t first, count;
+    };
+    std::vector<Images> blocks;
+    std::vector<Vec3> positions, kept;
+    std::vector<int> hits, counts;
+    blocks.reserve(static_cast<std::size_t>(held));
     for (int i = 0; i < held; ++i) {
       const Atom_Type& source = Atoms.Atoms[i];
       if (!source.Active) continue;
-      Detail::Equivalent_Positions(Reduce_To_Unit_Range(source.Position), Group, w, lattice,
-                                   kept, &hits);
-      for (std::size_t j = 0; j < kept.size(); ++j) {
-        images.push_back(source);
-        Atom_Type& image = images.back();
-        image.Position = kept[j];
+      Detail::Equivalent_Positions(Detail::Reduced(source.Position), Group, w, lattice, kept,
+                                   &hits);
+      blocks.push_back({i, positions.size(), kept.size()});
+      positions.insert(positions.end(), kept.begin(), kept.end());
+      counts.insert(counts.end(), hits.begin(), hits.end());
+    }
+
+    std::vector<Atom_Type>& images = Cell_Atoms.Atoms;
+    images.reserve(positions.size());
+    for (const Images& b : blocks) {
+      const Atom_Type& source = Atoms.Atoms[b.atom];
+      for (std::size_t j = 0; j < b.count; ++j) {
+        Atom_Type& image = images.emplace_back(source);
+        image.Position = positions[b.first + j];
         // Each operator that maps the atom onto this image adds its Occ.
-        for (int h = 1; h < hits[j]; ++h) image.Occ += source.Occ;
+        for (int h = 1; h < counts[b.first + j]; ++h) image.Occ += source.Occ;
         if (j == 0) continue;  // image 1 keeps the label and Mult of its atom
-        image.Label = Detail::Numbered_Label(source.Label, static_cast<int>(j) + 1);
+        Detail::Set_Numbered_Label(image.Label, image.Label, static_cast<int>(j) + 1);
         image.Active = true;
         image.Mult = 1;
       }
     }
-    Cell_Atoms.Atoms = std::move(images);
-    Cell_Atoms.N_Atoms = static_cast<int>(Cell_Atoms.Atoms.size());
+    Cell_Atoms.N_Atoms = static_cast<int>(images.size());
   } catch (const std::bad_alloc&) {
     std::vector<Atom_Type>().swap(Cell_Atoms.Atoms);
     Cell_Atoms.N_Atoms = 0;

@@ -3,11 +3,15 @@
 // isotropic U.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "atoms/atoms_detail.h"
 #include "atoms_test_support.h"
+#include "math/math_general.h"
 
 using namespace atoms_test;
 
@@ -292,4 +296,26 @@ TEST(AtomListUeq, ConvertsByKindAndKeepsIsotropicValues) {
   EXPECT_NEAR(list.Atoms[2].Ueq, u, 1e-7f);
   EXPECT_EQ(list.Atoms[3].Ueq, 0.025f);
   EXPECT_EQ(list.Atoms[4].Ueq, 0.03f);
+}
+
+// The expansion loops reduce and compare inline; both give the bits of the
+// library's Reduce_To_Unit_Range and the answers of the orbits' test.
+TEST(ExpandAtoms, InlineReductionAndTestFollowTheLibrary) {
+  std::vector<float> values = {0.0f, -0.0f, 1.0f, -1.0f, 0.9999999f, -1e-9f, -10.0f, -10.25f,
+                               -12.25f, 9.99999f, 1e8f, -1e8f, 3e9f, -3e9f, 0.1f, 0.5f, -0.5f};
+  std::uint32_t state = 12345u;  // a fixed sequence of values in (-20, 20)
+  for (int k = 0; k < 20000; ++k) {
+    state = state * 1664525u + 1013904223u;
+    values.push_back((static_cast<float>(state >> 8) / 16777216.0f - 0.5f) * 40.0f);
+  }
+  for (float x : values) {
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(TNVL_Atom_TypeDef::Detail::Reduced(x)),
+              std::bit_cast<std::uint32_t>(TNVL_Math_General::Reduce_To_Unit_Range(x)))
+        << x;
+    for (float d : {x, x * 1e-3f, 1.0f + x * 1e-3f, -2.0f + x * 1e-4f}) {
+      const bool library =
+          S::Orbit_Detail::integer_vector({d, 0.0f, 0.0f}, S::Orbit_Tolerance);
+      EXPECT_EQ(TNVL_Atom_TypeDef::Detail::Near_Integer(d), library) << d;
+    }
+  }
 }
