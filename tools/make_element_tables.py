@@ -102,19 +102,8 @@ constexpr std::array<Element_Row, 108> Element_Rows = {{
     out.append("""\
 }};
 
-namespace {
-constexpr bool rows_hold() {
-  for (std::size_t i = 0; i < Element_Rows.size(); ++i) {
-    const Element_Row& r = Element_Rows[i];
-    if (r.symbol.empty() || r.symbol.size() > 2 || r.name.size() > 12) return false;
-    if (i < 105 && r.z != static_cast<int>(i) + 1) return false;  // index = Z up to 105
-    for (std::size_t j = 0; j < i; ++j)
-      if (Element_Rows[j].symbol == r.symbol) return false;  // a symbol finds one record
-  }
-  return true;
-}
-static_assert(rows_hold());
-}  // namespace
+static_assert(keys_hold(Element_Rows, &Element_Row::symbol, 2, true));
+static_assert(element_rows_hold(Element_Rows));
 
 }  // namespace TNVL_Element_Tables::Data
 """)
@@ -152,9 +141,7 @@ constexpr std::array<Anomalous_Row, 98> Anomalous_Rows = {{
     out.append("""\
 }};
 
-static_assert(std::ranges::none_of(Anomalous_Rows, [](const Anomalous_Row& r) {
-  return r.symbol.empty() || r.symbol.size() > 2;
-}));
+static_assert(keys_hold(Anomalous_Rows, &Anomalous_Row::symbol, 2, true));
 
 }  // namespace TNVL_Element_Tables::Data
 """)
@@ -196,15 +183,11 @@ namespace TNVL_Element_Tables::Data {
             out.append("    {%s, %s},\n" % (text(r["code"]), reals(values)))
         out.append("}};\n")
     out.append("""
-namespace {
-constexpr bool codes_hold(std::span<const Magnetic_Row> rows) {
-  return std::ranges::none_of(rows, [](const Magnetic_Row& r) {
-    return r.code.empty() || r.code.size() > 4;
-  });
-}
-static_assert(codes_hold(Magnetic_Rows_1) && codes_hold(Magnetic_Rows_2) &&
-              codes_hold(Magnetic_Rows_3) && codes_hold(Magnetic_Rows_4));
-}  // namespace
+// Table 1 holds "JHO2" twice, so only the other tables have unique codes.
+static_assert(keys_hold(Magnetic_Rows_1, &Magnetic_Row::code, 4, false));
+static_assert(keys_hold(Magnetic_Rows_2, &Magnetic_Row::code, 4, true));
+static_assert(keys_hold(Magnetic_Rows_3, &Magnetic_Row::code, 4, true));
+static_assert(keys_hold(Magnetic_Rows_4, &Magnetic_Row::code, 4, true));
 
 }  // namespace TNVL_Element_Tables::Data
 """)
@@ -240,18 +223,7 @@ constexpr std::array<Xray_Row, 214> Xray_Rows = {{
     out.append("""\
 }};
 
-namespace {
-constexpr bool rows_hold() {
-  for (std::size_t i = 0; i < Xray_Rows.size(); ++i) {
-    const std::string_view s = Xray_Rows[i].symbol;
-    if (s.empty() || s.size() > 4) return false;
-    for (std::size_t j = 0; j < i; ++j)
-      if (Xray_Rows[j].symbol == s) return false;  // no symbol twice
-  }
-  return true;
-}
-static_assert(rows_hold());
-}  // namespace
+static_assert(keys_hold(Xray_Rows, &Xray_Row::symbol, 4, true));
 
 }  // namespace TNVL_Element_Tables::Data
 """)

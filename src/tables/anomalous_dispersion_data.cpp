@@ -117,8 +117,6 @@ constexpr std::array<Anomalous_Row, 98> Anomalous_Rows = {{
     {"ze", {0.0f, 0.0f, 0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 0.0f, 0.0f}},
 }};
 
-static_assert(std::ranges::none_of(Anomalous_Rows, [](const Anomalous_Row& r) {
-  return r.symbol.empty() || r.symbol.size() > 2;
-}));
+static_assert(keys_hold(Anomalous_Rows, &Anomalous_Row::symbol, 2, true));
 
 }  // namespace TNVL_Element_Tables::Data

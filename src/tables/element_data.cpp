@@ -245,18 +245,7 @@ constexpr std::array<Element_Row, 108> Element_Rows = {{
      {-1, 1, 0, 0, 0}, {2.08f, 0.0f, 0.0f, 0.0f, 0.0f}, 0.6671f, 0.0f, 0.0f},
 }};
 
-namespace {
-constexpr bool rows_hold() {
-  for (std::size_t i = 0; i < Element_Rows.size(); ++i) {
-    const Element_Row& r = Element_Rows[i];
-    if (r.symbol.empty() || r.symbol.size() > 2 || r.name.size() > 12) return false;
-    if (i < 105 && r.z != static_cast<int>(i) + 1) return false;  // index = Z up to 105
-    for (std::size_t j = 0; j < i; ++j)
-      if (Element_Rows[j].symbol == r.symbol) return false;  // a symbol finds one record
-  }
-  return true;
-}
-static_assert(rows_hold());
-}  // namespace
+static_assert(keys_hold(Element_Rows, &Element_Row::symbol, 2, true));
+static_assert(element_rows_hold(Element_Rows));
 
 }  // namespace TNVL_Element_Tables::Data

@@ -4,11 +4,9 @@
 // element_tables.h.
 #pragma once
 
-#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <limits>
-#include <span>
 #include <string_view>
 #include <vector>
 
@@ -58,6 +56,30 @@ extern const std::array<Magnetic_Row, 97> Magnetic_Rows_2;
 extern const std::array<Magnetic_Row, 97> Magnetic_Rows_3;
 extern const std::array<Magnetic_Row, 39> Magnetic_Rows_4;
 extern const std::array<Xray_Row, 214> Xray_Rows;
+
+// Compile-time checks, made where each image is defined: every key is
+// written, fits its field and, when `unique`, occurs once (a key left out
+// by a short initialiser is empty, so this also checks the count).
+template <typename Row, std::size_t N>
+constexpr bool keys_hold(const std::array<Row, N>& rows, std::string_view Row::*key,
+                         std::size_t width, bool unique) {
+  for (std::size_t i = 0; i < N; ++i) {
+    const std::string_view k = rows[i].*key;
+    if (k.empty() || k.size() > width) return false;
+    for (std::size_t j = 0; unique && j < i; ++j)
+      if (rows[j].*key == k) return false;
+  }
+  return true;
+}
+
+// Names fit 12 characters, and records 1 to 105 are ordered by Z.
+constexpr bool element_rows_hold(const std::array<Element_Row, 108>& rows) {
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (rows[i].name.size() > 12) return false;
+    if (i < 105 && rows[i].z != static_cast<int>(i) + 1) return false;
+  }
+  return true;
+}
 
 // Allocates the table with one record per row when it is not allocated (so a
 // second call keeps the storage) and writes every record from its row.

@@ -383,14 +383,10 @@ constexpr std::array<Magnetic_Row, 39> Magnetic_Rows_4 = {{
     {"PR3", {-0.0224f, 7.9931f, -0.1202f, 3.9406f, 0.1299f, 0.8938f, 0.0051f}},
 }};
 
-namespace {
-constexpr bool codes_hold(std::span<const Magnetic_Row> rows) {
-  return std::ranges::none_of(rows, [](const Magnetic_Row& r) {
-    return r.code.empty() || r.code.size() > 4;
-  });
-}
-static_assert(codes_hold(Magnetic_Rows_1) && codes_hold(Magnetic_Rows_2) &&
-              codes_hold(Magnetic_Rows_3) && codes_hold(Magnetic_Rows_4));
-}  // namespace
+// Table 1 holds "JHO2" twice, so only the other tables have unique codes.
+static_assert(keys_hold(Magnetic_Rows_1, &Magnetic_Row::code, 4, false));
+static_assert(keys_hold(Magnetic_Rows_2, &Magnetic_Row::code, 4, true));
+static_assert(keys_hold(Magnetic_Rows_3, &Magnetic_Row::code, 4, true));
+static_assert(keys_hold(Magnetic_Rows_4, &Magnetic_Row::code, 4, true));
 
 }  // namespace TNVL_Element_Tables::Data

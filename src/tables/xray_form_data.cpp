@@ -231,17 +231,6 @@ constexpr std::array<Xray_Row, 214> Xray_Rows = {{
     {"d", 1, {0.493002f, 0.322912f, 0.140191f, 0.04081f}, {10.5109f, 26.1257f, 3.14236f, 57.7997f}, 0.003038f},
 }};
 
-namespace {
-constexpr bool rows_hold() {
-  for (std::size_t i = 0; i < Xray_Rows.size(); ++i) {
-    const std::string_view s = Xray_Rows[i].symbol;
-    if (s.empty() || s.size() > 4) return false;
-    for (std::size_t j = 0; j < i; ++j)
-      if (Xray_Rows[j].symbol == s) return false;  // no symbol twice
-  }
-  return true;
-}
-static_assert(rows_hold());
-}  // namespace
+static_assert(keys_hold(Xray_Rows, &Xray_Row::symbol, 4, true));
 
 }  // namespace TNVL_Element_Tables::Data
