@@ -62,6 +62,31 @@ inline bool All_Finite(const double* x, int32_t first, int32_t last) {
 // r carrying the sign of p: |r| for p >= 0 (either zero), -|r| for p < 0.
 inline double Sign_Of(double r, double p) { return p < 0.0 ? -std::fabs(r) : std::fabs(r); }
 
+// ---- Complex iterations ----------------------------------------------------
+
+// The shift of the complex QR and LR iterations: the eigenvalue of the
+// trailing 2 x 2 block [[p, .], [., e]] nearer to its last diagonal element
+// a(e, e) = (ar_ee, ai_ee), given a(e-1, e-1) = (ar_pp, ai_pp) and the product
+// x = (xr, xi) of the two off-diagonal elements; a(e, e) itself when x = 0.
+void Trailing_Shift(double ar_ee, double ai_ee, double ar_pp, double ai_pp, double xr, double xi,
+                    double& sr, double& si);
+
+// z(first_row..high, j) for j = first_column..last_column times the
+// reflection I - u u^H / (-h), u = ort(first_row..high): g = u^H z / h, then
+// z = z + g u. A parallel loop over the columns.
+void Apply_Reflection_To_Columns(int32_t n, int32_t first_row, int32_t high,
+                                 const double* ort_re, const double* ort_im, double h,
+                                 int32_t first_column, int32_t last_column, double* z_re,
+                                 double* z_im);
+
+// True when the complex matrix read by an iteration over low..high is
+// finite: the diagonal, the upper Hessenberg part of the active block and
+// the element a(low, low-1) that an exceptional shift may read; with `full`
+// also the whole upper triangle and everything below the diagonal within
+// low..high (the stored transformation data).
+bool Finite_Hessenberg(int32_t n, int32_t low, int32_t high, const double* a_re,
+                       const double* a_im, bool full);
+
 // ---- QL building blocks -----------------------------------------------------
 
 // The explicit-shift QL iteration of TQL2 on d(1..n) and the moved-down

@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "eigen/eispack.h"
+#include "text/fixed_text.h"
 
 namespace TNVL_EisPack {
 
@@ -15,8 +16,7 @@ std::mutex message_lock;
 
 void Set_EisPack_Error(std::string_view message) {
   EisPack_Error_Flag.store(EisPack_True);
-  std::string text(message.substr(0, std::min(message.size(), EisPack_Message_Length)));
-  text.resize(EisPack_Message_Length, ' ');
+  std::string text = TNVL_Text::fit(message, EisPack_Message_Length);
   const std::lock_guard<std::mutex> guard(message_lock);
   EisPack_Error_Message = std::move(text);
 }
