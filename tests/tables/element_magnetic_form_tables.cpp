@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -229,4 +231,23 @@ TEST(MagneticFormTables, SettingAgainKeepsTheStorageAndRestoresValues) {
   }
   EXPECT_EQ(&E::Magnetic_Form_Table_1, &E::Magnetic_Form_Tables[0]);
   EXPECT_EQ(&E::Magnetic_Form_Table_4, &E::Magnetic_Form_Tables[3]);
+}
+
+TEST(MagneticFormCode, AnyLabelGivesAShortUpperCaseCode) {
+  const std::string alphabet = " +-.,/*0123456789ceHOfFkKsmMyb\xC3";
+  std::mt19937 gen(7);
+  std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1), length(0, 10);
+  for (int n = 0; n < 20000; ++n) {
+    std::string label;
+    for (std::size_t k = length(gen); k > 0; --k) label += alphabet[pick(gen)];
+    const std::string code = E::Get_Magnetic_Form_Code(label);
+    ASSERT_GE(code.size(), 2u) << label;
+    ASSERT_LE(code.size(), 6u) << label;
+    EXPECT_TRUE(code[0] == 'M' || code[0] == 'J') << label;
+    for (char c : code) EXPECT_FALSE(std::islower(static_cast<unsigned char>(c))) << label;
+    // Only the first six characters of the label count.
+    if (label.size() >= 6) {
+      EXPECT_EQ(E::Get_Magnetic_Form_Code(label + "Ho3+"), code) << label;
+    }
+  }
 }
