@@ -38,18 +38,18 @@ inline constexpr std::size_t Element_Name_Length = 12;
 // tabulated; negative values occur only in the scattering length and the
 // oxidation states.
 struct Element_Data_Type {
-  std::string Symbol;                 // upper case: "H", "HE", "FE" (2 characters)
-  std::string Name;                   // mixed case, at most 12 characters; empty for KU, HA
-  int Z = 0;                          // atomic number
-  float Atomic_Weight = 0;            // g/mol
-  float Covalent_Radius = 0;          // angstrom
-  float VdW_Radius = 0;               // angstrom
-  float Atomic_Volume = 0;            // cm^3/mol
+  std::string Symbol;                     // upper case: "H", "HE", "FE" (2 characters)
+  std::string Name;                       // mixed case, at most 12 characters; empty for KU, HA
+  int Z = 0;                              // atomic number
+  float Atomic_Weight = 0;                // g/mol
+  float Covalent_Radius = 0;              // angstrom
+  float VdW_Radius = 0;                   // angstrom
+  float Atomic_Volume = 0;                // cm^3/mol
   std::array<int, 5> Oxidation_States{};  // filled slots first, 0 an empty slot
   std::array<float, 5> Ionic_Radii{};     // angstrom, of the state in the same slot
-  float Scattering_Length = 0;        // coherent neutron scattering length, 10^-12 cm
-  float Incoherent_Cross_Section = 0; // barn
-  float Absorption_Cross_Section = 0; // barn
+  float Scattering_Length = 0;            // coherent neutron scattering length, 10^-12 cm
+  float Incoherent_Cross_Section = 0;     // barn
+  float Absorption_Cross_Section = 0;     // barn
 };
 
 // Records 1 to 105 are the elements by atomic number (index = Z), then 106
@@ -108,8 +108,8 @@ inline constexpr int Anomalous_Scattering_Entries = 98;
 // order: Cr K-alpha 2.2909 A, Fe K-alpha 1.9373 A, Cu K-alpha1 1.54056 A,
 // Mo K-alpha1 0.70930 A, Ag K-alpha1 0.55941 A.
 struct Anomalous_Scattering_Type {
-  std::string Symbol;                   // lower case: "h", "fe" (2 characters)
-  std::array<float, 5> F_Prime{};       // f'
+  std::string Symbol;                     // lower case: "h", "fe" (2 characters)
+  std::array<float, 5> F_Prime{};         // f'
   std::array<float, 5> F_Double_Prime{};  // f'', never negative
 };
 
@@ -162,15 +162,15 @@ void Remove_Magnetic_Form_Tables();
 // The magnetic form-factor code of an ion label ("Fe3+", "Ho3+", "V"), upper
 // case, at most six characters; its first four characters are the code to
 // look for in table 1. Only the first six characters of the label count.
-// A label holding one of the rare earths ce, pr, nd, sm, eu, gd, tb, dy, ho,
-// er, tm, yb gives "J", its first two characters and the charge read from
-// characters 3 to 6 once their first "+" is blanked (3 without a "+" or
-// when nothing reads as an integer):
-// "Ho3+" "JHO3", "Ce" "JCE3". Any other label gives "M", the label with
-// the character before its first "+" and that "+" blanked, and the charge
-// that character reads as (3 when it is no digit; 2 without a "+"): "Fe3+"
-// "MFE3", "fe" "MFE2", "K+" "M3", "Fe3" "MFE32". A charge outside 0-9 is
-// written "*". Needs no table.
+// - A label holding one of the rare earths ce, pr, nd, sm, eu, gd, tb, dy,
+//   ho, er, tm, yb gives "J", its first two characters and the charge read
+//   from characters 3 to 6 once their first "+" is blanked (3 without a "+"
+//   or when nothing reads as an integer): "Ho3+" "JHO3", "Ce" "JCE3".
+// - Any other label gives "M", the label with its first "+" and the
+//   character before it blanked, and the charge that character reads as (3
+//   when it is no digit or the "+" comes first; 2 without a "+"): "Fe3+"
+//   "MFE3", "fe" "MFE2", "K+" "M3", "Fe3" "MFE32".
+// A charge outside 0-9 is written "*". Needs no table.
 std::string Get_Magnetic_Form_Code(std::string_view label);
 
 // ============================================================================
@@ -185,8 +185,8 @@ inline constexpr std::size_t Xray_Form_Symbol_Length = 4;
 // s = sin(theta)/lambda in 1/A, f in electrons (International Tables for
 // Crystallography Vol. C, Table 6.1.1.4).
 struct Xray_Form_Type {
-  std::string Symbol;       // lower case, an ion with sign and digit: "fe", "fe+3", "cl-1"
-  int Z = 0;                // atomic number of the element, the same for its ions
+  std::string Symbol;        // lower case, an ion with sign and digit: "fe", "fe+3", "cl-1"
+  int Z = 0;                 // atomic number of the element, the same for its ions
   std::array<float, 4> A{};  // a1..a4
   std::array<float, 4> B{};  // b1..b4, A^2
   float C = 0;

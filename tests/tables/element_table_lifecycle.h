@@ -42,13 +42,17 @@ void Expect_Setter_Lifecycle(std::vector<Record>& table, std::size_t size, void 
   set();
   EXPECT_EQ(table.data(), storage) << "a second call moved the table";
   ASSERT_EQ(table.size(), size);
-  for (std::size_t i = 0; i < size; ++i) EXPECT_TRUE(same(table[i], first[i])) << "record " << i + 1;
+  for (std::size_t i = 0; i < size; ++i) {
+    EXPECT_TRUE(same(table[i], first[i])) << "record " << i + 1;
+  }
 
   remove();
   EXPECT_TRUE(table.empty());
   set();
   ASSERT_EQ(table.size(), size);
-  for (std::size_t i = 0; i < size; ++i) EXPECT_TRUE(same(table[i], first[i])) << "record " << i + 1;
+  for (std::size_t i = 0; i < size; ++i) {
+    EXPECT_TRUE(same(table[i], first[i])) << "record " << i + 1;
+  }
 }
 
 }  // namespace element_table_lifecycle
