@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "element_table_lifecycle.h"
+#include "element_test_support.h"
 #include "tables/element_tables.h"
 
 namespace E = TNVL_Element_Tables;
@@ -98,7 +98,7 @@ TEST(AnomalousTable, ValuesBehaveAcrossTheWavelengths) {
 }
 
 TEST(AnomalousTable, SettingAgainKeepsTheStorageAndRestoresValues) {
-  element_table_lifecycle::Expect_Setter_Lifecycle(
+  element_test_support::Expect_Setter_Lifecycle(
       E::Anomalous_Scattering_Table, 98, E::Set_Anomalous_Table, E::Remove_Anomalous_Table,
       [](const E::Anomalous_Scattering_Type& a, const E::Anomalous_Scattering_Type& b) {
         return a.Symbol == b.Symbol && a.F_Prime == b.F_Prime &&

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "element_table_lifecycle.h"
+#include "element_test_support.h"
 #include "tables/element_tables.h"
 #include "text/fixed_text.h"
 
@@ -222,12 +222,12 @@ TEST(MagneticFormCode, GivesTheCodeTheReaderLooksUp) {
 
 TEST(MagneticFormTables, SettingAgainKeepsTheStorageAndRestoresValues) {
   const auto same = [](const E::Magnetic_Form_Type& a, const E::Magnetic_Form_Type& b) {
-    return a.Code == b.Code && element_table_lifecycle::same_bits(a.Coeff, b.Coeff);
+    return a.Code == b.Code && element_test_support::same_bits(a.Coeff, b.Coeff);
   };
   const std::size_t sizes[] = {120, 97, 97, 39};
   for (int t = 0; t < 4; ++t) {
     SCOPED_TRACE("table " + std::to_string(t + 1));
-    element_table_lifecycle::Expect_Setter_Lifecycle(E::Magnetic_Form_Tables[t], sizes[t],
+    element_test_support::Expect_Setter_Lifecycle(E::Magnetic_Form_Tables[t], sizes[t],
                                                      E::Set_Magnetic_Form_Tables,
                                                      E::Remove_Magnetic_Form_Tables, same);
   }

@@ -3,13 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "element_table_lifecycle.h"
+#include "element_test_support.h"
 #include "tables/element_tables.h"
 
 namespace E = TNVL_Element_Tables;
@@ -155,12 +154,8 @@ TEST(ElementTable, ScatteringEntriesFollowBoronAndHydrogen) {
 
 TEST(ElementTable, SymbolsAndAtomicNumbersMatchGemmi) {
   // Records 1 to 103 against gemmi's element list (tools/make_element_fixtures.py).
-  std::ifstream in(std::string(VALMIRA_TEST_DATA) + "/tables/gemmi_elements.tsv");
-  ASSERT_TRUE(in) << "missing fixture";
-  std::string line;
-  std::getline(in, line);  // header
   int rows = 0;
-  while (std::getline(in, line)) {
+  for (const std::string& line : element_test_support::Fixture_Rows("gemmi_elements.tsv")) {
     std::istringstream fields(line);
     int z = 0;
     std::string symbol;
@@ -297,7 +292,7 @@ TEST(ElementTable, OxidationStatesFillTheirSlotsFirst) {
 }
 
 TEST(ElementTable, SettingAgainKeepsTheStorageAndRestoresValues) {
-  element_table_lifecycle::Expect_Setter_Lifecycle(
+  element_test_support::Expect_Setter_Lifecycle(
       E::Element_Table, 108, E::Set_Element_Table, E::Remove_Element_Table,
       [](const E::Element_Data_Type& a, const E::Element_Data_Type& b) {
         return a.Symbol == b.Symbol && a.Name == b.Name && a.Z == b.Z &&

@@ -7,14 +7,13 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <set>
 #include <stdexcept>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "element_table_lifecycle.h"
+#include "element_test_support.h"
 #include "tables/element_tables.h"
 
 namespace E = TNVL_Element_Tables;
@@ -119,12 +118,8 @@ TEST(XrayFormTable, FormFactorAtZeroIsTheElectronCount) {
 TEST(XrayFormTable, StandardRowsEqualGemmi) {
   // The rows of International Tables Vol. C Table 6.1.1.4 that gemmi's IT92
   // table carries (tools/make_element_fixtures.py), as 32-bit reals.
-  std::ifstream in(std::string(VALMIRA_TEST_DATA) + "/tables/gemmi_it92.tsv");
-  ASSERT_TRUE(in) << "missing fixture";
-  std::string line;
-  std::getline(in, line);  // header
   int rows = 0;
-  while (std::getline(in, line)) {
+  for (const std::string& line : element_test_support::Fixture_Rows("gemmi_it92.tsv")) {
     std::istringstream fields(line);
     std::string symbol;
     int z = 0;
@@ -182,7 +177,7 @@ TEST(XrayFormTable, HoldsTheRowsGivenInFull) {
 }
 
 TEST(XrayFormTable, SettingAgainKeepsTheStorageAndRestoresValues) {
-  element_table_lifecycle::Expect_Setter_Lifecycle(
+  element_test_support::Expect_Setter_Lifecycle(
       E::Xray_Form_Table, 214, E::Set_Xray_Form_Table, E::Remove_Xray_Form_Table,
       [](const E::Xray_Form_Type& a, const E::Xray_Form_Type& b) {
         return a.Symbol == b.Symbol && a.Z == b.Z && a.A == b.A && a.B == b.B && a.C == b.C;

@@ -1,7 +1,5 @@
-// The lifecycle every table of the element tables follows, checked on any of
-// them: setting twice keeps the storage and restores what a caller changed,
-// removing twice is harmless, and setting after a removal fills the same
-// values again.
+// Helpers shared by the tests of the element tables: the fixture files, and
+// the lifecycle every table follows.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,10 +7,23 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <fstream>
 #include <span>
+#include <string>
 #include <vector>
 
-namespace element_table_lifecycle {
+namespace element_test_support {
+
+// The lines of a fixture under tests/data/tables, without its header line.
+inline std::vector<std::string> Fixture_Rows(const std::string& name) {
+  std::ifstream in(std::string(VALMIRA_TEST_DATA) + "/tables/" + name);
+  EXPECT_TRUE(in) << "missing fixture " << name;
+  std::vector<std::string> rows;
+  std::string line;
+  std::getline(in, line);
+  while (std::getline(in, line)) rows.push_back(line);
+  return rows;
+}
 
 // Equal bit for bit, so that two NaN coefficients compare equal.
 inline bool same_bits(std::span<const float> a, std::span<const float> b) {
@@ -22,7 +33,9 @@ inline bool same_bits(std::span<const float> a, std::span<const float> b) {
   return true;
 }
 
-// `same(x, y)` compares two records field by field.
+// Setting twice keeps the storage and restores what a caller changed,
+// removing twice is harmless, and setting after a removal fills the same
+// values again. `same(x, y)` compares two records field by field.
 template <typename Record, typename Same>
 void Expect_Setter_Lifecycle(std::vector<Record>& table, std::size_t size, void (*set)(),
                              void (*remove)(), Same same) {
@@ -55,4 +68,4 @@ void Expect_Setter_Lifecycle(std::vector<Record>& table, std::size_t size, void 
   }
 }
 
-}  // namespace element_table_lifecycle
+}  // namespace element_test_support
