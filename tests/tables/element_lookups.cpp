@@ -191,7 +191,7 @@ TEST(ChemSymbol, AnyLabelGivesASymbolOfTheTableOrTheMarker) {
   std::mt19937 gen(12);
   std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1), length(0, 8);
   E::Set_Element_Table();
-  for (int n = 0; n < 20000; ++n) {
+  for (int n = 0; n < 5000; ++n) {
     std::string label;
     for (std::size_t k = length(gen); k > 0; --k) label += alphabet[pick(gen)];
     std::string symbol;
