@@ -31,6 +31,22 @@ void expect_codes(const Table& table, const std::string& name, std::size_t count
   }
 }
 
+// For a row given in full: listed(k, fields) for each of its listed cells
+// (column k from 0), then empty(k) for every other column.
+template <typename Listed, typename Empty>
+void for_each_cell(const std::string& kind, const std::string& row, Listed listed, Empty empty) {
+  std::set<int> seen;
+  for (const auto& f : transcription(kind)) {
+    if (f[1] != row) continue;
+    int k = B::Find_Anion_Column(f[3]);
+    ASSERT_GT(k, 0) << f[3];
+    seen.insert(k - 1);
+    listed(k - 1, f);
+  }
+  for (int k = 0; k < 14; ++k)
+    if (!seen.count(k)) empty(k);
+}
+
 }  // namespace
 
 TEST(BvsTranscription, EveryCodeStandsInItsPlace) {
@@ -100,55 +116,45 @@ TEST(BvsTranscription, BondValenceRowsGivenInFull) {
   // The 13 telling rows and row 43; every cell not listed holds no pair.
   auto rows = transcription("bvs_row");
   ASSERT_EQ(rows.size(), 14u);
-  auto cells = transcription("bvs_cell");
   for (const auto& row : rows) {
     const B::BVS_Parameters_Type& r = bvs().at(integer(row[1]) - 1);
     SCOPED_TRACE(row[2]);
     EXPECT_EQ(code(r.Cation_Code), row[2]);
-    std::set<int> listed;
-    for (const auto& f : cells) {
-      if (f[1] != row[1]) continue;
-      int k = B::Find_Anion_Column(f[3]);
-      ASSERT_GT(k, 0) << f[3];
-      listed.insert(k);
-      EXPECT_EQ(r.D0[k - 1], real(f[4])) << f[3];
-      EXPECT_EQ(r.B0[k - 1], real(f[5])) << f[3];
-      EXPECT_EQ(r.Reference[k - 1], integer(f[6])) << f[3];
-    }
-    for (int k = 1; k <= 14; ++k) {
-      if (listed.count(k)) continue;
-      EXPECT_EQ(r.D0[k - 1], 0.0f) << k;
-      EXPECT_EQ(r.B0[k - 1], 0.37f) << k;
-      EXPECT_EQ(r.Reference[k - 1], 0) << k;
-    }
+    for_each_cell(
+        "bvs_cell", row[1],
+        [&](int k, const std::vector<std::string>& f) {
+          EXPECT_EQ(r.D0[k], real(f[4])) << f[3];
+          EXPECT_EQ(r.B0[k], real(f[5])) << f[3];
+          EXPECT_EQ(r.Reference[k], integer(f[6])) << f[3];
+        },
+        [&](int k) {
+          EXPECT_EQ(r.D0[k], 0.0f) << k + 1;
+          EXPECT_EQ(r.B0[k], 0.37f) << k + 1;
+          EXPECT_EQ(r.Reference[k], 0) << k + 1;
+        });
   }
 }
 
 TEST(BvsTranscription, SoftRowsGivenInFull) {
   auto rows = transcription("soft_row");
   ASSERT_EQ(rows.size(), 9u);
-  auto cells = transcription("soft_cell");
   for (const auto& row : rows) {
     const B::Soft_BVS_Parameters_Type& r = soft().at(integer(row[1]) - 1);
     SCOPED_TRACE(row[2]);
     EXPECT_EQ(code(r.Cation_Code), row[2]);
-    std::set<int> listed;
-    for (const auto& f : cells) {
-      if (f[1] != row[1]) continue;
-      int k = B::Find_Anion_Column(f[3]);
-      ASSERT_GT(k, 0) << f[3];
-      listed.insert(k);
-      EXPECT_EQ(r.R0[k - 1], real(f[4])) << f[3];
-      EXPECT_EQ(r.B0[k - 1], real(f[5])) << f[3];
-      EXPECT_EQ(r.Nc[k - 1], real(f[6])) << f[3];
-      EXPECT_EQ(r.Cutoff[k - 1], real(f[7])) << f[3];
-      EXPECT_EQ(r.Reference[k - 1], integer(f[8])) << f[3];
-    }
-    for (int k = 1; k <= 14; ++k) {
-      if (listed.count(k)) continue;
-      EXPECT_EQ(r.R0[k - 1] + r.B0[k - 1] + r.Nc[k - 1] + r.Cutoff[k - 1], 0.0f) << k;
-      EXPECT_EQ(r.Reference[k - 1], 0) << k;
-    }
+    for_each_cell(
+        "soft_cell", row[1],
+        [&](int k, const std::vector<std::string>& f) {
+          EXPECT_EQ(r.R0[k], real(f[4])) << f[3];
+          EXPECT_EQ(r.B0[k], real(f[5])) << f[3];
+          EXPECT_EQ(r.Nc[k], real(f[6])) << f[3];
+          EXPECT_EQ(r.Cutoff[k], real(f[7])) << f[3];
+          EXPECT_EQ(r.Reference[k], integer(f[8])) << f[3];
+        },
+        [&](int k) {
+          EXPECT_EQ(r.R0[k] + r.B0[k] + r.Nc[k] + r.Cutoff[k], 0.0f) << k + 1;
+          EXPECT_EQ(r.Reference[k], 0) << k + 1;
+        });
   }
 }
 
