@@ -145,10 +145,10 @@ TEST(Electronegativity, EveryPossibleAnionHasAValue) {
 }
 
 TEST(Electronegativity, AgreesWithPymatgen) {
-  // tests/data/tables/pymatgen_electronegativity.tsv: Element.X of
-  // python3-pymatgen, written by tools/make_pymatgen_electronegativity_fixture.py.
+  // tests/data/tables/bvs_pymatgen_electronegativity.tsv: Element.X of
+  // python3-pymatgen, written by tools/make_bvs_pymatgen_fixture.py.
   Sets sets;
-  std::ifstream in(std::string(VALMIRA_TEST_DATA) + "/tables/pymatgen_electronegativity.tsv");
+  std::ifstream in(std::string(VALMIRA_TEST_DATA) + "/tables/bvs_pymatgen_electronegativity.tsv");
   ASSERT_TRUE(in) << "fixture missing";
   int rows = 0;
   for (std::string line; std::getline(in, line);) {

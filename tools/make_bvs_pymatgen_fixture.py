@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Writes the Pauling electronegativities of python3-pymatgen for Z 1 to 108.
 
-    /usr/bin/python3 tools/make_pymatgen_electronegativity_fixture.py > tests/data/tables/pymatgen_electronegativity.tsv
+    /usr/bin/python3 tools/make_bvs_pymatgen_fixture.py > tests/data/tables/bvs_pymatgen_electronegativity.tsv
 
 One line per element: atomic number, symbol, Element.X ("none" where pymatgen
 has no value). The tests compare the electronegativity table with it.
