@@ -13,6 +13,7 @@
 #include <ostream>
 
 #include "atoms/atom_typedef.h"
+#include "text/binary_words.h"
 #include "text/fixed_text.h"
 
 namespace TNVL_Atom_TypeDef {
@@ -21,15 +22,8 @@ namespace {
 
 constexpr std::size_t Count_Bytes = 4;
 
-void Put_U32(unsigned char* p, std::uint32_t u) {
-  for (int k = 0; k < 4; ++k) p[k] = static_cast<unsigned char>(u >> (8 * k));
-}
-
-std::uint32_t Get_U32(const unsigned char* p) {
-  std::uint32_t u = 0;
-  for (int k = 0; k < 4; ++k) u |= static_cast<std::uint32_t>(p[k]) << (8 * k);
-  return u;
-}
+using TNVL_Text::Get_U32;
+using TNVL_Text::Put_U32;
 
 // Fields placed one after the other into a record.
 class Packer {

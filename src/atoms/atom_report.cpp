@@ -95,7 +95,8 @@ void Write_Principal_Axes(std::ostream& out, const Adp6& beta, const Cell_Type& 
   const Mat3& c = cell.Cr_Orth_cel;
   Mat3 cm{}, uc{};
   for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j) cm[i][j] = (c[i][0] * m[0][j] + c[i][1] * m[1][j]) + c[i][2] * m[2][j];
+    for (int j = 0; j < 3; ++j)
+      cm[i][j] = (c[i][0] * m[0][j] + c[i][1] * m[1][j]) + c[i][2] * m[2][j];
   for (int i = 0; i < 3; ++i)
     for (int j = 0; j < 3; ++j)
       uc[i][j] = (cm[i][0] * c[j][0] + cm[i][1] * c[j][1]) + cm[i][2] * c[j][2];
@@ -176,9 +177,10 @@ void Write_Atom_List_Info(const Atom_List_Type& Atom_List, int Mode, std::ostrea
   bool any = false;
   for (int i = 0; i < held && !any; ++i) any = Is_Anisotropic(Atom_List.Atoms[i]);
   if (!any) return;
-  Unit << "\n\n    Atom       Type      T_11        T_22        T_33        T_12        T_13        "
-          "T_23\n"
-       << "    " << std::string(85, '=') << '\n';
+  Unit
+      << "\n\n    Atom       Type      T_11        T_22        T_33        T_12        T_13        "
+         "T_23\n"
+      << "    " << std::string(85, '=') << '\n';
   for (int i = 0; i < held; ++i) {
     const Atom_Type& a = Atom_List.Atoms[i];
     if (Is_Anisotropic(a) && Has_Known_Kind(a)) Write_Anisotropic_Atom(Unit, a, Cell);

@@ -83,44 +83,44 @@ inline constexpr int Num_Aux_Reals = 25;
 // some fields otherwise; those names are the member functions below, each a
 // reference to the one field.
 struct Atom_Type {
-  std::string Label;               // 20: as the structure file gives it; images "<label>_<n>"
-  std::string Chem_Symbol;         // 2: first letter upper case, second lower case or blank
-  std::string Form_Symbol;         // 4: scattering-factor (or magnetic form-factor) symbol
-  std::string Site_Letter = ".";   // 1
-  bool Active = true;              // the cell expansion skips inactive atoms
-  int Z = 0;                       // atomic number
-  int Mult = 0;                    // positions of the atom's orbit in the unit cell
-  Vec3 Position{};                 // fractional x, y, z
-  Vec3 Moment_Components{};        // magnetic moment Mx, My, Mz
+  std::string Label;              // 20: as the structure file gives it; images "<label>_<n>"
+  std::string Chem_Symbol;        // 2: first letter upper case, second lower case or blank
+  std::string Form_Symbol;        // 4: scattering-factor (or magnetic form-factor) symbol
+  std::string Site_Letter = ".";  // 1
+  bool Active = true;             // the cell expansion skips inactive atoms
+  int Z = 0;                      // atomic number
+  int Mult = 0;                   // positions of the atom's orbit in the unit cell
+  Vec3 Position{};                // fractional x, y, z
+  Vec3 Moment_Components{};       // magnetic moment Mx, My, Mz
   Vec3 Position_Std{};
   Vec3 Moment_Std{};
   Vec3 Position_Multiplier{};
   Vec3 Moment_Multiplier{};
   Vec3i Position_Codes{};
   Vec3i Moment_Codes{};
-  float Occ = 0.0f;                // occupancy (the readers weight it by the multiplicity)
+  float Occ = 0.0f;  // occupancy (the readers weight it by the multiplicity)
   float Occ_Std = 0.0f;
   float Occ_Multiplier = 0.0f;
   int Occ_Code = 0;
-  float Biso = 0.0f;               // isotropic B
+  float Biso = 0.0f;  // isotropic B
   float Biso_Std = 0.0f;
   float Biso_Multiplier = 0.0f;
   int Biso_Code = 0;
   std::string Aniso_Kind = "none";     // 4: "u_ij", "b_ij", "beta" or "none"
   std::string Thermal_Type = "isotr";  // 5: "isotr" or "aniso"
-  Adp6 Aniso{};                    // 11, 22, 33, 12, 13, 23 of the kind Aniso_Kind names
+  Adp6 Aniso{};                        // 11, 22, 33, 12, 13, 23 of the kind Aniso_Kind names
   Adp6 Aniso_Std{};
-  float Ueq = 0.0f;                // isotropic or equivalent isotropic U
+  float Ueq = 0.0f;  // isotropic or equivalent isotropic U
   Adp6 Aniso_Multiplier{};
   std::array<int, 6> Aniso_Codes{};
-  float Charge = 0.0f;             // formal charge (oxidation state)
-  float Moment = 0.0f;             // magnitude of the magnetic moment
-  std::array<int, Num_Aux_Ints> Aux_Ints{};       // [0] species number, [1] magnetic form-factor entry
+  float Charge = 0.0f;                       // formal charge (oxidation state)
+  float Moment = 0.0f;                       // magnitude of the magnetic moment
+  std::array<int, Num_Aux_Ints> Aux_Ints{};  // [0] species number, [1] magnetic form-factor entry
   int Aux_Num = 0;
-  std::array<float, Num_Aux_Reals> Aux_Reals{};   // [0] occupancy factor, [1] its deviation, ...
+  std::array<float, Num_Aux_Reals> Aux_Reals{};  // [0] occupancy factor, [1] its deviation, ...
   std::array<float, Num_Aux_Reals> Aux_Reals_2{};
   std::array<int, Num_Aux_Reals> Aux_Ints_2{};
-  std::string Info = "None";       // 80: free text of the atom
+  std::string Info = "None";  // 80: free text of the atom
 
   // Names of other subsystems for the same fields.
   Vec3& X() { return Position; }
@@ -169,8 +169,8 @@ struct Atom_Type {
 
 // A counted list of atoms. A declared list has N_Atoms 0 and no atoms.
 struct Atom_List_Type {
-  int N_Atoms = 0;                // may be negative, or stale after Deallocate_Atom_List
-  std::vector<Atom_Type> Atoms;   // atom 1 is Atoms[0]; empty until allocated
+  int N_Atoms = 0;               // may be negative, or stale after Deallocate_Atom_List
+  std::vector<Atom_Type> Atoms;  // atom 1 is Atoms[0]; empty until allocated
 
   int& Natoms() { return N_Atoms; }
   const int& Natoms() const { return N_Atoms; }
@@ -217,24 +217,24 @@ inline constexpr int Cell_Aux_Reals = 10;
 // each, which only that search needs. Allocate_Atoms_Cell records their
 // shape (List_Length x List_Atoms) and the accessor gives them it.
 struct Atoms_Cell_Type {
-  int N_Atoms = 0;                          // atoms in the cell
-  std::vector<std::string> Labels;          // N, 20 characters each
-  std::vector<Vec3> Positions;              // N fractional positions
-  std::vector<float> Charges;               // N
-  std::vector<float> Moments;               // N moment magnitudes
+  int N_Atoms = 0;                                           // atoms in the cell
+  std::vector<std::string> Labels;                           // N, 20 characters each
+  std::vector<Vec3> Positions;                               // N fractional positions
+  std::vector<float> Charges;                                // N
+  std::vector<float> Moments;                                // N moment magnitudes
   std::vector<std::array<float, Cell_Aux_Reals>> Aux_Reals;  // N x 10 spare reals
-  std::vector<int> Atom_Words;              // N neighbour counts
-  Matrix<int> List_Words_1;                 // (L, N): (j, i) index of neighbour j of atom i
-  Matrix<float> List_Words_2;               // (L, N): its distance
-  Matrix<Vec3> List_Vectors;                // (L, N): its lattice translation
-  int Spare_Value = 0;                      // number of distinct distances
-  std::vector<float> Pair_Words;            // L*N distinct distances
-  std::vector<std::string> Pair_Labels;     // L*N pair keys, 20 characters each
+  std::vector<int> Atom_Words;                               // N neighbour counts
+  Matrix<int> List_Words_1;              // (L, N): (j, i) index of neighbour j of atom i
+  Matrix<float> List_Words_2;            // (L, N): its distance
+  Matrix<Vec3> List_Vectors;             // (L, N): its lattice translation
+  int Spare_Value = 0;                   // number of distinct distances
+  std::vector<float> Pair_Words;         // L*N distinct distances
+  std::vector<std::string> Pair_Labels;  // L*N pair keys, 20 characters each
 
   // Recorded shape of the five L-sized arrays (storage at first use).
-  int List_Length = 0;                      // L
-  int List_Atoms = 0;                       // N
-  bool Lists_Allocated = false;             // the five hold their storage
+  int List_Length = 0;           // L
+  int List_Atoms = 0;            // N
+  bool Lists_Allocated = false;  // the five hold their storage
 
   // Names of other subsystems for the same fields.
   int& N() { return N_Atoms; }
@@ -275,10 +275,10 @@ void Allocate_Neighbour_Lists(Atoms_Cell_Type& cell);
 
 // One atom with its equivalent positions: label k belongs to position k.
 struct Atom_Equiv_Type {
-  int Mult = 0;                       // positions held
-  std::string Chem_Symbol;            // 2
-  std::vector<std::string> Labels;    // Mult labels, 20 characters each
-  std::vector<Vec3> Positions;        // Mult fractional positions
+  int Mult = 0;                     // positions held
+  std::string Chem_Symbol;          // 2
+  std::vector<std::string> Labels;  // Mult labels, 20 characters each
+  std::vector<Vec3> Positions;      // Mult fractional positions
 };
 
 struct Atom_Equiv_List_Type {
@@ -348,8 +348,9 @@ void Calc_Atom_List_Ueq(const Cell_Type& Unit_Cell, Atom_List_Type& List);
 // differ by a lattice translation counting once. With Print, the list goes
 // to Unit. Clears the error state; when Atoms_Cell has room for fewer
 // positions, sets it and writes and prints nothing.
-void Set_Atoms_Cell(std::ostream& Unit, bool Print, bool Conventional, const Space_Group_Type& Group,
-                    Atom_List_Type& Atom_List, Atoms_Cell_Type& Atoms_Cell);
+void Set_Atoms_Cell(std::ostream& Unit, bool Print, bool Conventional,
+                    const Space_Group_Type& Group, Atom_List_Type& Atom_List,
+                    Atoms_Cell_Type& Atoms_Cell);
 // Every atom with its positions in the conventional cell (the first its
 // Position reduced into the cell), labels "<label>_<k>"; listed with their
 // Cartesian coordinates on *Unit when given. Replaces Equiv_List.
@@ -434,9 +435,9 @@ void Merge_Peaks_With_Atoms(const Cell_Type& Cell, const Atom_List_Type& Atom_Li
 // A larger atom record: the atomic fields of Atom_Type without the moment
 // groups, and blocks of spare values that no operation gives a meaning.
 struct Extended_Atom_Type {
-  std::string Label;               // 20
-  std::string Symbol;              // 4
-  std::string Site_Letter = ".";   // 1
+  std::string Label;              // 20
+  std::string Symbol;             // 4
+  std::string Site_Letter = ".";  // 1
   bool Active = true;
   int Z = 0;
   int Mult = 1;
@@ -464,8 +465,8 @@ struct Extended_Atom_Type {
   std::array<int, Num_Aux_Ints> Aux_Ints{};
   int Aux_Num = 0;
   std::array<float, Num_Aux_Reals> Aux_Reals{};
-  std::array<float, 50> Spare_Words{};   // kept by Init_Extended_Atom_Type
-  std::string Spare_Text;          // 40
+  std::array<float, 50> Spare_Words{};  // kept by Init_Extended_Atom_Type
+  std::string Spare_Text;               // 40
   int Spare_Count = 0;
   std::array<int, 12> Spare_Ints_12{};
   std::array<float, 180> Real_Block_1{};
@@ -489,7 +490,7 @@ struct Extended_List_Parameters {
 
 struct Extended_Atom_List_Type {
   int N_Atoms = 0;
-  bool Option_Set = false;         // true when the allocator was given a value
+  bool Option_Set = false;  // true when the allocator was given a value
   int Option_Value = 0;
   Extended_List_Parameters Parameters;
   std::vector<Extended_Atom_Type> Atoms;

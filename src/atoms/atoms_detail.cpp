@@ -17,7 +17,8 @@ void Set_Numbered_Label(std::string& out, std::string_view label, int k) {
   const std::size_t n =
       static_cast<std::size_t>(std::to_chars(suffix + 1, suffix + sizeof suffix, k).ptr - suffix);
   std::string_view base = TNVL_Text::trim_right(label);
-  if (base.size() + n > Label_Length) base = base.substr(0, Label_Length > n ? Label_Length - n : 0);
+  if (base.size() + n > Label_Length)
+    base = base.substr(0, Label_Length > n ? Label_Length - n : 0);
   if (base.data() == out.data()) {  // the label of the record itself
     out.resize(base.size());
   } else {

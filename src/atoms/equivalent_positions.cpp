@@ -32,8 +32,9 @@ void Write_Title(std::ostream& out, std::string_view title) {
 
 }  // namespace
 
-void Set_Atoms_Cell(std::ostream& Unit, bool Print, bool Conventional, const Space_Group_Type& Group,
-                    Atom_List_Type& Atom_List, Atoms_Cell_Type& Atoms_Cell) {
+void Set_Atoms_Cell(std::ostream& Unit, bool Print, bool Conventional,
+                    const Space_Group_Type& Group, Atom_List_Type& Atom_List,
+                    Atoms_Cell_Type& Atoms_Cell) {
   Reset_Atom_Error();
   const int w = Conventional ? Detail::Usable_Operators(Group, Group.Multiplicity)
                              : Detail::Primitive_Operator_Count(Group);
@@ -112,7 +113,8 @@ void Set_Atom_Equiv_List(const Space_Group_Type& Group, const Cell_Type& Cell,
     for (std::size_t k = 0; k < kept.size(); ++k)
       equiv.Labels[k] = Detail::Numbered_Label(atom.Label, static_cast<int>(k) + 1);
     if (!Unit) continue;
-    *Unit << '\n' << Atom_Heading << TNVL_Text::fit(atom.Label, Label_Length) << '\n'
+    *Unit << '\n'
+          << Atom_Heading << TNVL_Text::fit(atom.Label, Label_Length) << '\n'
           << "                                    x         y         z          Xc        Yc"
              "        Zc\n";
     for (std::size_t k = 0; k < kept.size(); ++k) {

@@ -86,8 +86,7 @@ void Merge_Peaks_With_Atoms(const Cell_Type& Cell, const Atom_List_Type& Atom_Li
   if (status != 0) return;
 
   if (held == 0) {
-    for (int j = 0; j < peaks; ++j)
-      Merged_List.Atoms[j] = Peak_Atom(Peaks[j], j + 1, Group);
+    for (int j = 0; j < peaks; ++j) Merged_List.Atoms[j] = Peak_Atom(Peaks[j], j + 1, Group);
     return;
   }
   int k = 0;

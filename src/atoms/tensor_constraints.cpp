@@ -189,7 +189,8 @@ std::optional<Pattern> Exact_Pattern(const std::vector<Mat3i>& rotations) {
 
 // The pattern of the table when it spans the invariant space of the
 // stabiliser exactly, otherwise the exact relations.
-std::optional<Pattern> Site_Pattern(const std::array<int, 6>& v, const std::vector<Mat3i>& rotations) {
+std::optional<Pattern> Site_Pattern(const std::array<int, 6>& v,
+                                    const std::vector<Mat3i>& rotations) {
   const Pattern table = Table_Pattern(v);
   const std::vector<std::array<double, 6>> conditions = Invariance_Conditions(rotations);
   std::vector<std::array<double, 6>> rows = conditions;
@@ -258,8 +259,9 @@ void Get_Tensor_Constraints(const Vec3& Position, Adp6& Values, const Space_Grou
 
   const std::optional<Pattern> site = Site_Pattern(v, rotations);
   if (!site) {
-    Set_Atom_Error(" Get_Tensor_Constraints: the site symmetry ties a component to several"
-                   " others, which no code and multiplier express");
+    Set_Atom_Error(
+        " Get_Tensor_Constraints: the site symmetry ties a component to several"
+        " others, which no code and multiplier express");
     return;
   }
   const Pattern& p = *site;
@@ -268,7 +270,8 @@ void Get_Tensor_Constraints(const Vec3& Position, Adp6& Values, const Space_Grou
   std::array<float, 6> work;
   for (int c = 0; c < 6; ++c) {
     work[c] = static_cast<float>(Codes[c]);
-    if (work[c] < 1.0f && std::fabs(Multipliers[c]) > 0.01f) work[c] = static_cast<float>(++Code_Counter);
+    if (work[c] < 1.0f && std::fabs(Multipliers[c]) > 0.01f)
+      work[c] = static_cast<float>(++Code_Counter);
   }
 
   for (int c = 0; c < 6; ++c) {

@@ -160,7 +160,7 @@ TEST(AtomListBinary, FortranFileLayoutReadsAndWritesBack) {
 
 TEST(AtomListBinary, UnusualValuesRoundTripBitForBit) {
   Atom_Type a = Make_Atom("ABCDEFGHIJKLMNOPQRST", {-0.0f, std::numeric_limits<float>::quiet_NaN(),
-                                                    std::numeric_limits<float>::denorm_min()});
+                                                   std::numeric_limits<float>::denorm_min()});
   a.Active = false;
   a.Occ = std::numeric_limits<float>::infinity();
   a.Aux_Reals[24] = -std::numeric_limits<float>::max();
@@ -262,7 +262,7 @@ TEST(AtomListBinary, DamagedFilesFailCleanly) {
   bad_trailer[after_two + 647 - 1] = 1;  // third record: trailing length differs
   std::string short_record = whole;      // third record claims 600 bytes
   short_record.replace(after_two, 4, U32(600));
-  std::string long_length = whole;       // third record claims more than the file
+  std::string long_length = whole;  // third record claims more than the file
   long_length.replace(after_two, 4, U32(0x7FFFFFF0u));
   const Case cases[] = {
       {"cut after atom 2", whole.substr(0, after_two), 3, 2},

@@ -80,10 +80,7 @@ TEST(ExpandAtoms, CellContentsOfKnownStructures) {
                         {"spinel1", 56, {2, 4, 8}},
                         {"corundum", 30, {4, 6}}};
   for (const Case& c : cases) {
-    const Structure* s = nullptr;
-    for (const Structure& t : Structures())
-      if (std::string(t.Name) == c.name) s = &t;
-    ASSERT_NE(s, nullptr);
+    const Structure* s = &Find_Structure(c.name);
     const auto g = Group(s->Group);
     const Atom_List_Type atoms = Atoms_Of(*s, g);
     Atom_List_Type cell;
@@ -94,7 +91,8 @@ TEST(ExpandAtoms, CellContentsOfKnownStructures) {
       Expect_Same_Set(Positions_Of(cell, site.Label), orbits.at(site.Label),
                       std::string(c.name) + " " + site.Label);
     // Weighted occupancies: every image of a fully occupied site has Occ 1.
-    for (const Atom_Type& a : cell.Atoms) EXPECT_NEAR(a.Occ, 1.0f, 1.0e-5f) << c.name << " " << a.Label;
+    for (const Atom_Type& a : cell.Atoms)
+      EXPECT_NEAR(a.Occ, 1.0f, 1.0e-5f) << c.name << " " << a.Label;
     Expand_Atoms_In_Cell(g, atoms, cell, false);
     for (std::size_t i = 0; i < s->Sites.size(); ++i)
       EXPECT_EQ(static_cast<int>(Positions_Of(cell, s->Sites[i].Label).size()), c.primitive[i])
@@ -117,7 +115,7 @@ TEST(ExpandAtoms, LabelsOccupanciesAndMultiplicities) {
     EXPECT_EQ(cell.Atoms[i].Label, labels[i]);
     EXPECT_EQ(cell.Atoms[i].Occ, 0.75f);
     EXPECT_EQ(cell.Atoms[i].Mult, i == 0 ? 4 : 1);
-    EXPECT_EQ(cell.Atoms[i].Charge, 2.0f);       // the whole record travels
+    EXPECT_EQ(cell.Atoms[i].Charge, 2.0f);  // the whole record travels
     EXPECT_EQ(cell.Atoms[i].Aux_Reals[0], 0.5f);
   }
   // Images keep operator order: image 2 is -x, y+1/2, -z+1/2.
@@ -247,7 +245,8 @@ TEST(AtomsCellConversion, CellToListTakesSymbolsFromLabels) {
 }
 
 TEST(AtomsCellConversion, ListToCellWritesLabelsPositionsAndSpareReals) {
-  Atom_List_Type list = List_Of({Make_Atom("Sr1", {0.5f, 0.5f, 0.5f}), Make_Atom("Ti1", {0, 0, 0})});
+  Atom_List_Type list =
+      List_Of({Make_Atom("Sr1", {0.5f, 0.5f, 0.5f}), Make_Atom("Ti1", {0, 0, 0})});
   list.Atoms[1].Aux_Reals[9] = 3.0f;
   list.Atoms[1].Aux_Reals[10] = 4.0f;  // beyond the ten the cell keeps
   list.Atoms[1].Charge = 4.0f;
@@ -288,8 +287,8 @@ TEST(AtomListUeq, ConvertsByKindAndKeepsIsotropicValues) {
   iso.Ueq = 0.025f;
   Atom_Type unknown = aniso("none", {u, u, u, 0, 0, 0});
   unknown.Ueq = 0.03f;
-  Atom_List_Type list = List_Of({aniso("u_ij", {u, u, u, 0, 0, 0}), aniso("b_ij", b),
-                                 aniso("beta", beta), iso, unknown});
+  Atom_List_Type list = List_Of(
+      {aniso("u_ij", {u, u, u, 0, 0, 0}), aniso("b_ij", b), aniso("beta", beta), iso, unknown});
   Calc_Atom_List_Ueq(cubic, list);
   EXPECT_NEAR(list.Atoms[0].Ueq, u, 1e-7f);
   EXPECT_NEAR(list.Atoms[1].Ueq, u, 1e-7f);
@@ -301,8 +300,9 @@ TEST(AtomListUeq, ConvertsByKindAndKeepsIsotropicValues) {
 // The expansion loops reduce and compare inline; both give the bits of the
 // library's Reduce_To_Unit_Range and the answers of the orbits' test.
 TEST(ExpandAtoms, InlineReductionAndTestFollowTheLibrary) {
-  std::vector<float> values = {0.0f, -0.0f, 1.0f, -1.0f, 0.9999999f, -1e-9f, -10.0f, -10.25f,
-                               -12.25f, 9.99999f, 1e8f, -1e8f, 3e9f, -3e9f, 0.1f, 0.5f, -0.5f};
+  std::vector<float> values = {0.0f,   -0.0f,   1.0f,    -1.0f,    0.9999999f, -1e-9f,
+                               -10.0f, -10.25f, -12.25f, 9.99999f, 1e8f,       -1e8f,
+                               3e9f,   -3e9f,   0.1f,    0.5f,     -0.5f};
   std::uint32_t state = 12345u;  // a fixed sequence of values in (-20, 20)
   for (int k = 0; k < 20000; ++k) {
     state = state * 1664525u + 1013904223u;
@@ -313,8 +313,7 @@ TEST(ExpandAtoms, InlineReductionAndTestFollowTheLibrary) {
               std::bit_cast<std::uint32_t>(TNVL_Math_General::Reduce_To_Unit_Range(x)))
         << x;
     for (float d : {x, x * 1e-3f, 1.0f + x * 1e-3f, -2.0f + x * 1e-4f}) {
-      const bool library =
-          S::Orbit_Detail::integer_vector({d, 0.0f, 0.0f}, S::Orbit_Tolerance);
+      const bool library = S::Orbit_Detail::integer_vector({d, 0.0f, 0.0f}, S::Orbit_Tolerance);
       EXPECT_EQ(TNVL_Atom_TypeDef::Detail::Near_Integer(d), library) << d;
     }
   }

@@ -54,7 +54,8 @@ std::size_t Count(const std::string& text, const std::string& what) {
 TEST(AtomReport, ThreeLayoutsMatchTheHandListing) {
   const Atom_List_Type list = Report_List();
   const Cell_Type cubic = Cubic_Cell(5.0f);
-  const std::string got = Report(list, 0, &cubic) + Report(list, 1, &cubic) + Report(list, 2, &cubic);
+  const std::string got =
+      Report(list, 0, &cubic) + Report(list, 1, &cubic) + Report(list, 2, &cubic);
   EXPECT_EQ(got, Read_File("atom_report_modes.txt"));
 }
 
@@ -65,9 +66,11 @@ TEST(AtomReport, ShortReports) {
   const std::string title = "\n        Atoms information:\n        ------------------\n\n";
   Atom_List_Type negative;
   negative.N_Atoms = -1;
-  EXPECT_EQ(Report(negative, 0, nullptr),
-            title + "    Atom      Chem        x/a       y/b       z/c       Biso     Occ       Mult\n    " +
-                std::string(75, '=') + "\n");
+  EXPECT_EQ(
+      Report(negative, 0, nullptr),
+      title +
+          "    Atom      Chem        x/a       y/b       z/c       Biso     Occ       Mult\n    " +
+          std::string(75, '=') + "\n");
 
   // Another mode: the title and the anisotropic part only.
   const std::string other = Report(Report_List(), 3, nullptr);

@@ -40,8 +40,8 @@ struct Site {
 };
 
 struct Structure {
-  const char* Name;        // as in cell_contents.txt
-  const char* Group;       // symbol for Set_SpaceGroup
+  const char* Name;   // as in cell_contents.txt
+  const char* Group;  // symbol for Set_SpaceGroup
   Vec3 Lengths;
   Vec3 Angles;
   std::vector<Site> Sites;
@@ -49,23 +49,53 @@ struct Structure {
 
 inline const std::vector<Structure>& Structures() {
   static const std::vector<Structure> all = {
-      {"NaCl", "F m -3 m", {5.64f, 5.64f, 5.64f}, {90, 90, 90},
+      {"NaCl",
+       "F m -3 m",
+       {5.64f, 5.64f, 5.64f},
+       {90, 90, 90},
        {{"Na", "Na", {0, 0, 0}, 4}, {"Cl", "Cl", {0.5f, 0.5f, 0.5f}, 4}}},
-      {"rutile", "P 42/m n m", {4.594f, 4.594f, 2.959f}, {90, 90, 90},
+      {"rutile",
+       "P 42/m n m",
+       {4.594f, 4.594f, 2.959f},
+       {90, 90, 90},
        {{"Ti", "Ti", {0, 0, 0}, 2}, {"O", "O", {0.305f, 0.305f, 0}, 4}}},
-      {"spinel2", "F d -3 m", {8.083f, 8.083f, 8.083f}, {90, 90, 90},
+      {"spinel2",
+       "F d -3 m",
+       {8.083f, 8.083f, 8.083f},
+       {90, 90, 90},
        {{"Mg", "Mg", {0.125f, 0.125f, 0.125f}, 8},
         {"Al", "Al", {0.5f, 0.5f, 0.5f}, 16},
         {"O", "O", {0.263f, 0.263f, 0.263f}, 32}}},
-      {"spinel1", "F d -3 m:1", {8.083f, 8.083f, 8.083f}, {90, 90, 90},
+      {"spinel1",
+       "F d -3 m:1",
+       {8.083f, 8.083f, 8.083f},
+       {90, 90, 90},
        {{"Mg", "Mg", {0.25f, 0.25f, 0.25f}, 8},
         {"Al", "Al", {0.625f, 0.625f, 0.625f}, 16},
         {"O", "O", {0.388f, 0.388f, 0.388f}, 32}}},
-      {"corundum", "R -3 c", {4.759f, 4.759f, 12.99f}, {90, 90, 120},
+      {"corundum",
+       "R -3 c",
+       {4.759f, 4.759f, 12.99f},
+       {90, 90, 120},
        {{"Al", "Al", {0, 0, 0.352f}, 12}, {"O", "O", {0.306f, 0, 0.25f}, 18}}},
   };
   return all;
 }
+
+inline const Structure& Find_Structure(const std::string& name) {
+  for (const Structure& s : Structures())
+    if (name == s.Name) return s;
+  ADD_FAILURE() << "no structure " << name;
+  return Structures().front();
+}
+
+// The title of the conventional-cell listings: an empty line, the title,
+// its rule and an empty line.
+inline const std::string Conventional_Listing_Title =
+    "\n"
+    "     LIST OF ATOMS INSIDE THE CONVENTIONAL UNIT CELL \n"
+    "     =============================================== \n"
+    "\n";
 
 inline S::Space_Group_Type Group(const std::string& symbol) {
   S::Space_Group_Type g;

@@ -32,13 +32,13 @@ TEST(EquivalentPositions, MultiplicitiesOfKnownStructures) {
     const char* name;
     std::vector<int> primitive;
   };
-  const Case cases[] = {{"NaCl", {1, 1}},     {"rutile", {2, 4}},  {"spinel2", {2, 4, 8}},
-                        {"spinel1", {2, 4, 8}}, {"corundum", {4, 6}}};
+  const Case cases[] = {{"NaCl", {1, 1}},
+                        {"rutile", {2, 4}},
+                        {"spinel2", {2, 4, 8}},
+                        {"spinel1", {2, 4, 8}},
+                        {"corundum", {4, 6}}};
   for (const Case& c : cases) {
-    const Structure* s = nullptr;
-    for (const Structure& t : Structures())
-      if (std::string(t.Name) == c.name) s = &t;
-    ASSERT_NE(s, nullptr);
+    const Structure* s = &Find_Structure(c.name);
     const auto g = Group(s->Group);
     Atom_List_Type atoms = Atoms_Of(*s, g);
     const Cell_Type unit_cell = Cell_Of(*s);
@@ -134,16 +134,12 @@ TEST(EquivalentPositions, ListingsLineByLine) {
   atoms.Atoms[0].Charge = 3.0f;
   std::string listing;
   Cell_Positions(p1bar, atoms, true, &listing);
-  EXPECT_EQ(listing,
-            "\n"
-            "     LIST OF ATOMS INSIDE THE CONVENTIONAL UNIT CELL \n"
-            "     =============================================== \n"
-            "\n"
-            "\n"
-            " => Equivalent positions of atom: Fe1  \n"
-            "       Fe1_1     0.10000   0.20000   0.30000   M =  0.000 Q =  3.000\n"
-            "       Fe1_2     0.90000   0.80000   0.70000   M =  0.000 Q =  3.000\n"
-            "\n\n");
+  EXPECT_EQ(listing, Conventional_Listing_Title +
+                         "\n"
+                         " => Equivalent positions of atom: Fe1  \n"
+                         "       Fe1_1     0.10000   0.20000   0.30000   M =  0.000 Q =  3.000\n"
+                         "       Fe1_2     0.90000   0.80000   0.70000   M =  0.000 Q =  3.000\n"
+                         "\n\n");
 
   // The same list without printing fills the same record.
   Atom_List_Type quiet = atoms;
@@ -163,17 +159,16 @@ TEST(EquivalentPositions, ListingsLineByLine) {
   Atom_Equiv_List_Type equiv;
   Set_Atom_Equiv_List(p1bar, Cubic_Cell(10), atoms, equiv, &out);
   EXPECT_EQ(out.str(),
-            "\n"
-            "     LIST OF ATOMS INSIDE THE CONVENTIONAL UNIT CELL \n"
-            "     =============================================== \n"
-            "\n"
-            "\n"
-            " => Equivalent positions of atom: Fe1                 \n"
-            "                                    x         y         z          Xc        Yc"
-            "        Zc\n"
-            "       Fe1_1                    0.10000   0.20000   0.30000     1.00000   2.00000   3.00000\n"
-            "       Fe1_2                    0.90000   0.80000   0.70000     9.00000   8.00000   7.00000\n"
-            "\n\n");
+            Conventional_Listing_Title +
+                "\n"
+                " => Equivalent positions of atom: Fe1                 \n"
+                "                                    x         y         z          Xc        Yc"
+                "        Zc\n"
+                "       Fe1_1                    0.10000   0.20000   0.30000     1.00000   2.00000 "
+                "  3.00000\n"
+                "       Fe1_2                    0.90000   0.80000   0.70000     9.00000   8.00000 "
+                "  7.00000\n"
+                "\n\n");
 }
 
 TEST(EquivalentPositions, EmptyAndNegativeLists) {
@@ -182,9 +177,7 @@ TEST(EquivalentPositions, EmptyAndNegativeLists) {
   std::string listing;
   const Atoms_Cell_Type cell = Cell_Positions(p1bar, empty, true, &listing);
   EXPECT_EQ(cell.N_Atoms, 0);
-  const std::string title =
-      "\n     LIST OF ATOMS INSIDE THE CONVENTIONAL UNIT CELL \n"
-      "     =============================================== \n\n";
+  const std::string& title = Conventional_Listing_Title;
   EXPECT_EQ(listing, title + "\n\n");
 
   std::ostringstream out;

@@ -52,8 +52,8 @@ TEST(PeakMerging, PeaksWithoutAtomsBecomeAtoms) {
 // atom 1, then Pk_3, Pk_4, Pk_5 from peaks 1, 2 and 4.
 TEST(PeakMerging, MatchedAtomsFirstThenTheOthersThenNewPeaks) {
   const auto g = Group("P 1");
-  const Atom_List_Type atoms =
-      List_Of({Make_Atom("Ca1", {0.1f, 0.1f, 0.1f}, 1, "Ca"), Make_Atom("O1", {0.5f, 0.5f, 0.5f}, 1, "O")});
+  const Atom_List_Type atoms = List_Of(
+      {Make_Atom("Ca1", {0.1f, 0.1f, 0.1f}, 1, "Ca"), Make_Atom("O1", {0.5f, 0.5f, 0.5f}, 1, "O")});
   const Atom_List_Type merged = Merge(
       atoms,
       {{0.3f, 0.3f, 0.3f, 1}, {0.7f, 0.2f, 0.2f, 2}, {0.51f, 0.5f, 0.5f, 3}, {0.9f, 0.9f, 0.2f, 4}},
@@ -90,7 +90,8 @@ TEST(PeakMerging, MatchDistanceSymmetryAndLattice) {
   };
   for (const Case& c : cases) {
     const Atom_List_Type merged =
-        Merge(List_Of({Make_Atom("A", c.atom)}), {{c.peak[0], c.peak[1], c.peak[2], 1}}, Group(c.group), 4.0f);
+        Merge(List_Of({Make_Atom("A", c.atom)}), {{c.peak[0], c.peak[1], c.peak[2], 1}},
+              Group(c.group), 4.0f);
     EXPECT_EQ(merged.N_Atoms, c.match ? 1 : 2) << c.what;
     EXPECT_EQ(merged.Atoms[0].Chem_Symbol, c.match ? " 1" : "") << c.what;
   }
@@ -99,9 +100,9 @@ TEST(PeakMerging, MatchDistanceSymmetryAndLattice) {
 TEST(PeakMerging, PeakMatchingSeveralAtomsAndLargeNumbers) {
   const auto g = Group("P 1");
   // One peak between two atoms 0.2 angstrom from each: both carry it, no new atom.
-  Atom_List_Type merged = Merge(
-      List_Of({Make_Atom("A", {0.48f, 0.5f, 0.5f}), Make_Atom("B", {0.52f, 0.5f, 0.5f})}),
-      {{0.5f, 0.5f, 0.5f, 1}}, g);
+  Atom_List_Type merged =
+      Merge(List_Of({Make_Atom("A", {0.48f, 0.5f, 0.5f}), Make_Atom("B", {0.52f, 0.5f, 0.5f})}),
+            {{0.5f, 0.5f, 0.5f, 1}}, g);
   ASSERT_EQ(merged.N_Atoms, 2);
   EXPECT_EQ(merged.Atoms[0].Chem_Symbol, " 1");
   EXPECT_EQ(merged.Atoms[1].Chem_Symbol, " 1");

@@ -88,24 +88,60 @@ TEST(TensorConstraints, PatternsOfSiteSymmetries) {
   };
   const Case cases[] = {
       {"identity", "P 1", {"x,y,z"}, "abcdef", {1, 1, 1, 1, 1, 1}, {1, 2, 3, 4, 5, 6}},
-      {"2 along c", "P 2 2 2", {"x,y,z", "-x,-y,z"}, "abcd00", {1, 1, 1, 1, 0, 0}, {1, 2, 3, 4, 0, 0}},
-      {"222", "P 2 2 2", {"x,y,z", "-x,-y,z", "-x,y,-z", "x,-y,-z"}, "abc000", {1, 1, 1, 0, 0, 0},
+      {"2 along c",
+       "P 2 2 2",
+       {"x,y,z", "-x,-y,z"},
+       "abcd00",
+       {1, 1, 1, 1, 0, 0},
+       {1, 2, 3, 4, 0, 0}},
+      {"222",
+       "P 2 2 2",
+       {"x,y,z", "-x,-y,z", "-x,y,-z", "x,-y,-z"},
+       "abc000",
+       {1, 1, 1, 0, 0, 0},
        {1, 2, 3, 0, 0, 0}},
-      {"4 along c", "P 4", {"x,y,z", "-y,x,z", "-x,-y,z", "y,-x,z"}, "aac000", {1, 1, 1, 0, 0, 0},
+      {"4 along c",
+       "P 4",
+       {"x,y,z", "-y,x,z", "-x,-y,z", "y,-x,z"},
+       "aac000",
+       {1, 1, 1, 0, 0, 0},
        {1, 1, 3, 0, 0, 0}},
-      {"3 along [111]", "P 2 3", {"x,y,z", "z,x,y", "y,z,x"}, "aaaddd", {1, 1, 1, 1, 1, 1},
+      {"3 along [111]",
+       "P 2 3",
+       {"x,y,z", "z,x,y", "y,z,x"},
+       "aaaddd",
+       {1, 1, 1, 1, 1, 1},
        {1, 1, 1, 4, 4, 4}},
-      {"3 along c, hexagonal axes", "P 3", {"x,y,z", "-y,x-y,z", "-x+y,-x,z"}, "aaca00",
-       {1, 1, 1, 0.5f, 0, 0}, {1, 1, 3, 0.5f, 0, 0}},
-      {"6 along c", "P 6",
-       {"x,y,z", "x-y,x,z", "-y,x-y,z", "-x,-y,z", "-x+y,-x,z", "y,-x+y,z"}, "aaca00",
-       {1, 1, 1, 0.5f, 0, 0}, {1, 1, 3, 0.5f, 0, 0}},
-      {"2 along a, hexagonal axes", "P 3 2 1", {"x,y,z", "x-y,-y,-z"}, "abcbff",
-       {1, 1, 1, 0.5f, 0.5f, 1}, {1, 2, 3, 1, 3, 6}},
-      {"2 along b, hexagonal axes", "P 3 2 1", {"x,y,z", "-x,-x+y,-z"}, "abcaee",
-       {1, 1, 1, 0.5f, 1, 0.5f}, {1, 2, 3, 0.5f, 5, 2.5f}},
-      {"2 along a+b, hexagonal axes", "P 3 2 1", {"x,y,z", "y,x,-z"}, "aacdee",
-       {1, 1, 1, 1, 1, -1}, {1, 1, 3, 4, 5, -5}},
+      {"3 along c, hexagonal axes",
+       "P 3",
+       {"x,y,z", "-y,x-y,z", "-x+y,-x,z"},
+       "aaca00",
+       {1, 1, 1, 0.5f, 0, 0},
+       {1, 1, 3, 0.5f, 0, 0}},
+      {"6 along c",
+       "P 6",
+       {"x,y,z", "x-y,x,z", "-y,x-y,z", "-x,-y,z", "-x+y,-x,z", "y,-x+y,z"},
+       "aaca00",
+       {1, 1, 1, 0.5f, 0, 0},
+       {1, 1, 3, 0.5f, 0, 0}},
+      {"2 along a, hexagonal axes",
+       "P 3 2 1",
+       {"x,y,z", "x-y,-y,-z"},
+       "abcbff",
+       {1, 1, 1, 0.5f, 0.5f, 1},
+       {1, 2, 3, 1, 3, 6}},
+      {"2 along b, hexagonal axes",
+       "P 3 2 1",
+       {"x,y,z", "-x,-x+y,-z"},
+       "abcaee",
+       {1, 1, 1, 0.5f, 1, 0.5f},
+       {1, 2, 3, 0.5f, 5, 2.5f}},
+      {"2 along a+b, hexagonal axes",
+       "P 3 2 1",
+       {"x,y,z", "y,x,-z"},
+       "aacdee",
+       {1, 1, 1, 1, 1, -1},
+       {1, 1, 3, 4, 5, -5}},
   };
   for (const Case& c : cases) {
     const auto g = Group(c.group);
@@ -133,15 +169,15 @@ TEST(TensorConstraints, SitesOfKnownStructures) {
     const char* pattern;
   };
   const Case cases[] = {
-      {"P 42/m n m", {0, 0, 0}, "aacd00"},                 // rutile Ti 2a
-      {"P 42/m n m", {0.305f, 0.305f, 0}, "aacd00"},       // rutile O 4f
-      {"F d -3 m", {0.125f, 0.125f, 0.125f}, "aaa000"},    // spinel Mg 8a
-      {"F d -3 m", {0.5f, 0.5f, 0.5f}, "aaaddd"},          // spinel Al 16d
-      {"F d -3 m", {0.263f, 0.263f, 0.263f}, "aaaddd"},    // spinel O 32e
-      {"R -3 c", {0, 0, 0.352f}, "aaca00"},                // corundum Al 12c
-      {"R -3 c", {0.306f, 0, 0.25f}, "abcbff"},            // corundum O 18e
-      {"P m -3 m", {0.5f, 0, 0}, "abb000"},                // SrTiO3 O 3d
-      {"P m -3 m", {0, 0, 0}, "aaa000"},                   // SrTiO3 Ti 1a
+      {"P 42/m n m", {0, 0, 0}, "aacd00"},               // rutile Ti 2a
+      {"P 42/m n m", {0.305f, 0.305f, 0}, "aacd00"},     // rutile O 4f
+      {"F d -3 m", {0.125f, 0.125f, 0.125f}, "aaa000"},  // spinel Mg 8a
+      {"F d -3 m", {0.5f, 0.5f, 0.5f}, "aaaddd"},        // spinel Al 16d
+      {"F d -3 m", {0.263f, 0.263f, 0.263f}, "aaaddd"},  // spinel O 32e
+      {"R -3 c", {0, 0, 0.352f}, "aaca00"},              // corundum Al 12c
+      {"R -3 c", {0.306f, 0, 0.25f}, "abcbff"},          // corundum O 18e
+      {"P m -3 m", {0.5f, 0, 0}, "abb000"},              // SrTiO3 O 3d
+      {"P m -3 m", {0, 0, 0}, "aaa000"},                 // SrTiO3 Ti 1a
   };
   for (const Case& c : cases) {
     const Result r = Constrain(c.x, Group(c.group));
