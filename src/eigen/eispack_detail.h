@@ -87,6 +87,15 @@ void Apply_Reflection_To_Columns(int32_t n, int32_t first_row, int32_t high,
 bool Finite_Hessenberg(int32_t n, int32_t low, int32_t high, const double* a_re,
                        const double* a_im, bool full);
 
+// The eigenvectors of the upper triangular matrix an iteration left in a
+// (eigenvalues w on its diagonal), by back-substitution in place of the
+// matrix, multiplied by the transformations accumulated in z: the last
+// stage of COMQR2 and COMLR2. With store_norm, a_re(1, 1) receives the
+// largest |re| + |im| of the triangle.
+void Triangular_Eigenvectors(int32_t n, int32_t low, int32_t high, double* a_re, double* a_im,
+                             const double* w_re, const double* w_im, double* z_re, double* z_im,
+                             bool store_norm);
+
 // ---- QL building blocks -----------------------------------------------------
 
 // The explicit-shift QL iteration of TQL2 on d(1..n) and the moved-down
