@@ -44,25 +44,3 @@ void C_SQRT(double x_re, double x_im, double& y_re, double& y_im) {
 }
 
 }  // namespace TNVL_EisPack
-
-namespace TNVL_EisPack::detail {
-
-void Trailing_Shift(double ar_ee, double ai_ee, double ar_pp, double ai_pp, double xr, double xi,
-                    double& sr, double& si) {
-  sr = ar_ee;
-  si = ai_ee;
-  if (xr == 0.0 && xi == 0.0) return;
-  const double yr = (ar_pp - sr) * 0.5, yi = (ai_pp - si) * 0.5;
-  double zr, zi;
-  C_SQRT(yr * yr + xr - yi * yi, 2.0 * yr * yi + xi, zr, zi);
-  if (yr * zr + yi * zi < 0.0) {
-    zr = -zr;
-    zi = -zi;
-  }
-  double qr, qi;
-  C_DIVIDE(xr, xi, yr + zr, yi + zi, qr, qi);
-  sr -= qr;
-  si -= qi;
-}
-
-}  // namespace TNVL_EisPack::detail

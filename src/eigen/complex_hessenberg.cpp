@@ -76,26 +76,9 @@ void CORTH(int32_t n, int32_t low, int32_t high, double* a_re, double* a_im, dou
       ar(m, m - 1) = s;
     }
     const int32_t len = high - m + 1;
-    const double* ur = ort_re + (m - 1);
-    const double* ui = ort_im + (m - 1);
-    // (I - u u^H / h) A, column by column.
-#pragma omp parallel for schedule(static) \
-    if (static_cast<long>(n - m + 1) * len >= detail::Parallel_Min_Work)
-    for (int32_t j = m; j <= n; ++j) {
-      double* cr = ar.column(j) + (m - 1);
-      double* ci = ai.column(j) + (m - 1);
-      double fr = 0.0, fi = 0.0;
-      for (int32_t k = 0; k < len; ++k) {
-        fr += ur[k] * cr[k] + ui[k] * ci[k];
-        fi += ur[k] * ci[k] - ui[k] * cr[k];
-      }
-      fr /= h;
-      fi /= h;
-      for (int32_t k = 0; k < len; ++k) {
-        cr[k] = cr[k] - fr * ur[k] + fi * ui[k];
-        ci[k] = ci[k] - fr * ui[k] - fi * ur[k];
-      }
-    }
+    // (I - u u^H / h) A, column by column: the update of CORTB with the
+    // opposite sign of h, which gives the same operations.
+    detail::Apply_Reflection_To_Columns(n, m, high, ort_re, ort_im, -h, m, n, a_re, a_im);
     // A (I - u u^H / h), row by row: each thread sums its own rows over the
     // columns m..high in increasing order, then updates them.
 #pragma omp parallel if (static_cast<long>(high) * len >= detail::Parallel_Min_Work)

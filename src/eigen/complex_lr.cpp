@@ -28,11 +28,7 @@ int32_t Complex_LR_Iteration(int32_t n, int32_t low, int32_t high, double* a_re,
   const bool vectors = z_re != nullptr;
   const View<double> ar(a_re, n), ai(a_im, n), zr(z_re, n), zi(z_im, n);
   const auto size = [&](int32_t i, int32_t j) { return Size(ar(i, j), ai(i, j)); };
-  for (int32_t i = 1; i <= n; ++i)
-    if (i < low || i > high) {
-      w_re[i - 1] = ar(i, i);
-      w_im[i - 1] = ai(i, i);
-    }
+  detail::Isolated_Eigenvalues(n, low, high, ar, ai, w_re, w_im);
   double tr = 0.0, ti = 0.0;
   int32_t budget = detail::Per_Order_Limit() * n;
   for (int32_t e = high; e >= low;) {
@@ -44,15 +40,7 @@ int32_t Complex_LR_Iteration(int32_t n, int32_t low, int32_t high, double* a_re,
         if (t1 + size(f, f - 1) == t1) break;
       }
       if (f == e) {
-        if (vectors) {
-          ar(e, e) += tr;
-          ai(e, e) += ti;
-          w_re[e - 1] = ar(e, e);
-          w_im[e - 1] = ai(e, e);
-        } else {
-          w_re[e - 1] = ar(e, e) + tr;
-          w_im[e - 1] = ai(e, e) + ti;
-        }
+        detail::Store_Converged(e, vectors, tr, ti, ar, ai, w_re, w_im);
         --e;
         break;
       }
@@ -68,10 +56,7 @@ int32_t Complex_LR_Iteration(int32_t n, int32_t low, int32_t high, double* a_re,
         detail::Trailing_Shift(ar(e, e), ai(e, e), ar(e - 1, e - 1), ai(e - 1, e - 1), xr, xi,
                                sr, si);
       }
-      for (int32_t i = low; i <= e; ++i) {
-        ar(i, i) -= sr;
-        ai(i, i) -= si;
-      }
+      detail::Shift_Diagonal(low, e, sr, si, ar, ai);
       tr += sr;
       ti += si;
       --budget;
@@ -112,31 +97,25 @@ int32_t Complex_LR_Iteration(int32_t n, int32_t low, int32_t high, double* a_re,
           ai(i, j) -= mr * ai(i - 1, j) + mi * ar(i - 1, j);
         }
       }
-      // Recombination R L.
+      // Recombination R L, on the matrix and, with vectors, on z.
+      const auto recombine = [&](const View<double>& re, const View<double>& im, int32_t j,
+                                 int32_t first, int32_t last, double xr, double xi) {
+        if (w_re[j - 1] > 0.0)
+          for (int32_t i = first; i <= last; ++i) {
+            std::swap(re(i, j - 1), re(i, j));
+            std::swap(im(i, j - 1), im(i, j));
+          }
+        for (int32_t i = first; i <= last; ++i) {
+          re(i, j - 1) += xr * re(i, j) - xi * im(i, j);
+          im(i, j - 1) += xr * im(i, j) + xi * re(i, j);
+        }
+      };
       for (int32_t j = p + 1; j <= e; ++j) {
         const double xr = ar(j, j - 1), xi = ai(j, j - 1);
         ar(j, j - 1) = 0.0;
         ai(j, j - 1) = 0.0;
-        const int32_t first_row = vectors ? 1 : f;
-        if (w_re[j - 1] > 0.0)
-          for (int32_t i = first_row; i <= j; ++i) {
-            std::swap(ar(i, j - 1), ar(i, j));
-            std::swap(ai(i, j - 1), ai(i, j));
-          }
-        for (int32_t i = first_row; i <= j; ++i) {
-          ar(i, j - 1) += xr * ar(i, j) - xi * ai(i, j);
-          ai(i, j - 1) += xr * ai(i, j) + xi * ar(i, j);
-        }
-        if (!vectors) continue;
-        if (w_re[j - 1] > 0.0)
-          for (int32_t i = low; i <= high; ++i) {
-            std::swap(zr(i, j - 1), zr(i, j));
-            std::swap(zi(i, j - 1), zi(i, j));
-          }
-        for (int32_t i = low; i <= high; ++i) {
-          zr(i, j - 1) += xr * zr(i, j) - xi * zi(i, j);
-          zi(i, j - 1) += xr * zi(i, j) + xi * zr(i, j);
-        }
+        recombine(ar, ai, j, vectors ? 1 : f, j, xr, xi);
+        if (vectors) recombine(zr, zi, j, low, high, xr, xi);
       }
     }
   }
@@ -166,11 +145,7 @@ void COMLR2(int32_t n, int32_t low, int32_t high, const int32_t* interchange, do
     return;
   }
   const View<double> ar(a_re, n), ai(a_im, n), zr(z_re, n), zi(z_im, n);
-  for (int32_t j = 1; j <= n; ++j)
-    for (int32_t i = 1; i <= n; ++i) {
-      zr(i, j) = i == j ? 1.0 : 0.0;
-      zi(i, j) = 0.0;
-    }
+  detail::Set_Identity(n, zr, zi);
   // The transformation X of CG_ELM_HESS (X^-1 A X is the Hessenberg matrix).
   for (int32_t i = high - 1; i >= low + 1; --i) {
     for (int32_t k = i + 1; k <= high; ++k) {

@@ -12,28 +12,6 @@ namespace TNVL_EisPack {
 
 using detail::View;
 
-namespace detail {
-
-bool Finite_Hessenberg(int32_t n, int32_t low, int32_t high, const double* a_re,
-                       const double* a_im, bool full) {
-  const View<const double> ar(a_re, n), ai(a_im, n);
-  const auto ok = [&](int32_t i, int32_t j) {
-    return std::isfinite(ar(i, j)) && std::isfinite(ai(i, j));
-  };
-  for (int32_t i = 1; i <= n; ++i)
-    if (!ok(i, i)) return false;
-  if (low > 1 && low <= n && !ok(low, low - 1)) return false;
-  for (int32_t j = 1; j <= n; ++j) {
-    const bool active = j >= low && j <= high;
-    const int32_t first = full ? 1 : (active ? low : j);
-    const int32_t last = active ? (full ? high : std::min(j + 1, high)) : (full ? j : 0);
-    for (int32_t i = first; i <= last; ++i)
-      if (!ok(i, j)) return false;
-  }
-  return true;
-}
-
-}  // namespace detail
 
 namespace {
 
@@ -73,11 +51,7 @@ int32_t Complex_QR_Iteration(int32_t n, int32_t low, int32_t high, double* a_re,
         zi(j, i) = si;
       }
   }
-  for (int32_t i = 1; i <= n; ++i)
-    if (i < low || i > high) {
-      w_re[i - 1] = ar(i, i);
-      w_im[i - 1] = ai(i, i);
-    }
+  detail::Isolated_Eigenvalues(n, low, high, ar, ai, w_re, w_im);
   double tr = 0.0, ti = 0.0;
   int32_t budget = detail::Per_Order_Limit() * n;
   for (int32_t e = high; e >= low;) {
@@ -85,20 +59,12 @@ int32_t Complex_QR_Iteration(int32_t n, int32_t low, int32_t high, double* a_re,
       // The top row l of the block whose last row is e.
       int32_t l = e;
       for (; l > low; --l) {
-        const double tst = std::fabs(ar(l - 1, l - 1)) + std::fabs(ai(l - 1, l - 1)) +
-                           std::fabs(ar(l, l)) + std::fabs(ai(l, l));
+        const double tst = (std::fabs(ar(l - 1, l - 1)) + std::fabs(ai(l - 1, l - 1))) +
+                           (std::fabs(ar(l, l)) + std::fabs(ai(l, l)));
         if (tst + std::fabs(ar(l, l - 1)) == tst) break;
       }
       if (l == e) {
-        if (vectors) {
-          ar(e, e) += tr;
-          ai(e, e) += ti;
-          w_re[e - 1] = ar(e, e);
-          w_im[e - 1] = ai(e, e);
-        } else {
-          w_re[e - 1] = ar(e, e) + tr;
-          w_im[e - 1] = ai(e, e) + ti;
-        }
+        detail::Store_Converged(e, vectors, tr, ti, ar, ai, w_re, w_im);
         --e;
         break;
       }
@@ -112,10 +78,7 @@ int32_t Complex_QR_Iteration(int32_t n, int32_t low, int32_t high, double* a_re,
         detail::Trailing_Shift(ar(e, e), ai(e, e), ar(e - 1, e - 1), ai(e - 1, e - 1),
                                ar(e - 1, e) * ar(e, e - 1), ai(e - 1, e) * ar(e, e - 1), sr, si);
       }
-      for (int32_t i = low; i <= e; ++i) {
-        ar(i, i) -= sr;
-        ai(i, i) -= si;
-      }
+      detail::Shift_Diagonal(low, e, sr, si, ar, ai);
       tr += sr;
       ti += si;
       --budget;
@@ -201,76 +164,6 @@ int32_t Complex_QR_Iteration(int32_t n, int32_t low, int32_t high, double* a_re,
 
 }  // namespace
 
-namespace detail {
-
-void Triangular_Eigenvectors(int32_t n, int32_t low, int32_t high, double* a_re, double* a_im,
-                             const double* w_re, const double* w_im, double* z_re, double* z_im,
-                             bool store_norm) {
-  const View<double> ar(a_re, n), ai(a_im, n), zr(z_re, n), zi(z_im, n);
-  // Eigenvectors of the triangular matrix, in its place.
-  double norm = 0.0;
-  for (int32_t j = 1; j <= n; ++j)
-    for (int32_t i = 1; i <= j; ++i) norm = std::max(norm, std::fabs(ar(i, j)) + std::fabs(ai(i, j)));
-  if (store_norm) {
-    ar(1, 1) = norm;
-  }
-  if (n == 1 || norm == 0.0) return;
-  for (int32_t e = n; e >= 2; --e) {
-    const double xr = w_re[e - 1], xi = w_im[e - 1];
-    ar(e, e) = 1.0;
-    ai(e, e) = 0.0;
-    for (int32_t i = e - 1; i >= 1; --i) {
-      double zzr = 0.0, zzi = 0.0;
-      for (int32_t j = i + 1; j <= e; ++j) {
-        zzr += ar(i, j) * ar(j, e) - ai(i, j) * ai(j, e);
-        zzi += ar(i, j) * ai(j, e) + ai(i, j) * ar(j, e);
-      }
-      double yr = xr - w_re[i - 1];
-      const double yi = xi - w_im[i - 1];
-      if (yr == 0.0 && yi == 0.0) {
-        // A repeated eigenvalue: the first power of 0.01 negligible beside
-        // the norm (0.01^k underflows to 0 within 400 steps).
-        yr = norm;
-        for (int step = 0; step < 400; ++step) {
-          yr *= 0.01;
-          if (!(norm + yr > norm)) break;
-        }
-      }
-      C_DIVIDE(zzr, zzi, yr, yi, ar(i, e), ai(i, e));
-      // Overflow control: rescale the column when 1/r is negligible beside r.
-      const double r = std::fabs(ar(i, e)) + std::fabs(ai(i, e));
-      if (r != 0.0 && !(r + 1.0 / r > r))
-        for (int32_t j = i; j <= e; ++j) {
-          ar(j, e) /= r;
-          ai(j, e) /= r;
-        }
-    }
-  }
-  // Rows isolated by balancing hold the triangular eigenvectors themselves.
-  for (int32_t i = 1; i <= n; ++i) {
-    if (i >= low && i <= high) continue;
-    for (int32_t j = i + 1; j <= n; ++j) {
-      zr(i, j) = ar(i, j);
-      zi(i, j) = ai(i, j);
-    }
-  }
-  // Times the accumulated transformations in z.
-  for (int32_t j = n; j >= low + 1; --j) {
-    const int32_t m = std::min(j, high);
-    for (int32_t i = low; i <= high; ++i) {
-      double zzr = 0.0, zzi = 0.0;
-      for (int32_t k = low; k <= m; ++k) {
-        zzr += zr(i, k) * ar(k, j) - zi(i, k) * ai(k, j);
-        zzi += zr(i, k) * ai(k, j) + zi(i, k) * ar(k, j);
-      }
-      zr(i, j) = zzr;
-      zi(i, j) = zzi;
-    }
-  }
-}
-
-}  // namespace detail
-
 void COMQR(int32_t n, int32_t low, int32_t high, double* a_re, double* a_im, double* w_re,
            double* w_im, int32_t& error_code) {
   error_code = 0;
@@ -294,11 +187,7 @@ void COMQR2(int32_t n, int32_t low, int32_t high, double* ort_re, double* ort_im
     return;
   }
   const View<double> ar(a_re, n), ai(a_im, n), zr(z_re, n), zi(z_im, n);
-  for (int32_t j = 1; j <= n; ++j)
-    for (int32_t i = 1; i <= n; ++i) {
-      zr(i, j) = i == j ? 1.0 : 0.0;
-      zi(i, j) = 0.0;
-    }
+  detail::Set_Identity(n, zr, zi);
   // The unitary matrix of CORTH's reduction, from its stored vectors.
   for (int32_t i = high - 1; i >= low + 1; --i) {
     if (ort_re[i - 1] == 0.0 && ort_im[i - 1] == 0.0) continue;

@@ -4,6 +4,7 @@
 #include <omp.h>
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "eigen/eispack.h"
@@ -55,21 +56,23 @@ double Hermitian_Product(int32_t n, int32_t i, int32_t j0, int32_t j1, const dou
   return partial;
 }
 
-}  // namespace
-
-void HTRIDI(int32_t n, double* a_re, double* a_im, double* d, double* e, double* e2,
-            double* tau) {
-  if (n < 1) return;
-  const View<double> ar(a_re, n), ai(a_im, n), t(tau, 2);
+// The frame of HTRIDI and HTRID3: rows from the last up, each scaled, its
+// Householder vector formed with the phase that makes the subdiagonal real
+// and non-negative, the leading block updated (Form::update, with the scaled
+// row gathered in u), the row scaled back and its diagonal settled
+// (Form::finish). Form::re(i, k) and Form::im(i, k), k < i, are the real and
+// imaginary parts of row i left of the diagonal, wherever the form keeps
+// them.
+template <typename Form>
+void Hermitian_Reduction(int32_t n, Form& form, double* d, double* e, double* e2, double* tau) {
+  const View<double> t(tau, 2);
   t(1, n) = 1.0;
   t(2, n) = 0.0;
-  for (int32_t i = 1; i <= n; ++i) d[i - 1] = ar(i, i);
-  // Row i gathered (contiguous) and the partial sums of the product.
-  std::vector<double> u_re(n), u_im(n), s1r(n), s1i(n), gi_new(n);
+  std::vector<double> u_re(n), u_im(n);
   for (int32_t i = n; i >= 1; --i) {
     const int32_t l = i - 1;
     double h = 0.0, scale = 0.0, phi = 0.0;
-    for (int32_t k = 1; k <= l; ++k) scale += std::fabs(ar(i, k)) + std::fabs(ai(i, k));
+    for (int32_t k = 1; k <= l; ++k) scale += std::fabs(form.re(i, k)) + std::fabs(form.im(i, k));
     if (l == 0 || scale == 0.0) {
       if (l >= 1) {
         t(1, l) = 1.0;
@@ -77,87 +80,186 @@ void HTRIDI(int32_t n, double* a_re, double* a_im, double* d, double* e, double*
       }
       e[i - 1] = 0.0;
       e2[i - 1] = 0.0;
-    } else {
-      for (int32_t k = 1; k <= l; ++k) {
-        ar(i, k) /= scale;
-        ai(i, k) /= scale;
-        h += ar(i, k) * ar(i, k) + ai(i, k) * ai(i, k);
-      }
-      e2[i - 1] = scale * scale * h;
-      double g = std::sqrt(h);
-      e[i - 1] = scale * g;
-      const double f = HYPOT_ITER(ar(i, l), ai(i, l));
-      bool update = true;
-      if (f != 0.0) {
-        t(1, l) = (ai(i, l) * t(2, i) - ar(i, l) * t(1, i)) / f;
-        phi = (ar(i, l) * t(2, i) + ai(i, l) * t(1, i)) / f;
-        h = h + f * g;
-        g = 1.0 + g / f;
-        ar(i, l) *= g;
-        ai(i, l) *= g;
-        update = l > 1;
-      } else {
-        t(1, l) = -t(1, i);
-        phi = t(2, i);
-        ar(i, l) = g;
-      }
-      if (update) {
-        for (int32_t k = 1; k <= l; ++k) {
-          u_re[k - 1] = ar(i, k);
-          u_im[k - 1] = ai(i, k);
-        }
-        // p = A u / h over the leading l x l block, and F = u^H p.
-        double F = 0.0;
-        const bool fork = static_cast<long>(l) * l >= detail::Parallel_Min_Work;
-#pragma omp parallel if (fork)
-        {
-          const int32_t threads = omp_get_num_threads(), me = omp_get_thread_num();
-          const int32_t j0 = 1 + static_cast<int32_t>(static_cast<long>(l) * me / threads);
-          const int32_t j1 = static_cast<int32_t>(static_cast<long>(l) * (me + 1) / threads);
-          const double partial = Hermitian_Product(n, i, j0, j1, a_re, a_im, u_re.data(),
-                                                   u_im.data(), h, e, tau, s1r.data(), s1i.data());
-#pragma omp critical(htridi_sum)
-          F += partial;
-        }
-        const double q = F / (h + h);
-        // The reduced matrix A - u p^H - p u^H (+ q terms): first the new
-        // e(j) and tau(2, j), then the lower triangle column by column. Each
-        // element gets the same operations as in a row-by-row sweep.
-        for (int32_t j = 1; j <= l; ++j) {
-          const double fr = u_re[j - 1];
-          const double gr = e[j - 1] - q * fr;
-          e[j - 1] = gr;
-          const double fi = -u_im[j - 1];
-          const double gi = t(2, j) - q * fi;
-          gi_new[j - 1] = gi;
-          t(2, j) = -gi;
-        }
-        for (int32_t k = 1; k <= l; ++k) {
-          double* cr = ar.column(k);
-          double* ci = ai.column(k);
-          const double ek = e[k - 1], tk = t(2, k), urk = u_re[k - 1], uik = u_im[k - 1];
-          for (int32_t j = k; j <= l; ++j) {
-            const double fr = u_re[j - 1], fi = -u_im[j - 1];
-            const double gr = e[j - 1], gi = gi_new[j - 1];
-            cr[j - 1] = cr[j - 1] - fr * ek - gr * urk + fi * tk + gi * uik;
-            ci[j - 1] = ci[j - 1] - fr * tk - gr * uik - fi * ek - gi * urk;
-          }
-        }
-      }
-      for (int32_t k = 1; k <= l; ++k) {
-        ar(i, k) *= scale;
-        ai(i, k) *= scale;
-      }
-      t(2, l) = -phi;
+      form.finish(i, d, 0.0);
+      continue;
     }
-    const double hold = d[i - 1];
-    d[i - 1] = ar(i, i);
-    ar(i, i) = hold;
-    ai(i, i) = scale * std::sqrt(h);
+    for (int32_t k = 1; k <= l; ++k) {
+      form.re(i, k) /= scale;
+      form.im(i, k) /= scale;
+      h += form.re(i, k) * form.re(i, k) + form.im(i, k) * form.im(i, k);
+    }
+    e2[i - 1] = scale * scale * h;
+    double g = std::sqrt(h);
+    e[i - 1] = scale * g;
+    const double f = HYPOT_ITER(form.re(i, l), form.im(i, l));
+    bool update = true;
+    if (f != 0.0) {
+      t(1, l) = (form.im(i, l) * t(2, i) - form.re(i, l) * t(1, i)) / f;
+      phi = (form.re(i, l) * t(2, i) + form.im(i, l) * t(1, i)) / f;
+      h = h + f * g;
+      g = 1.0 + g / f;
+      form.re(i, l) *= g;
+      form.im(i, l) *= g;
+      update = l > 1;  // a 1 x 1 remainder needs no update
+    } else {
+      t(1, l) = -t(1, i);
+      phi = t(2, i);
+      form.re(i, l) = g;
+    }
+    if (update) {
+      for (int32_t k = 1; k <= l; ++k) {
+        u_re[k - 1] = form.re(i, k);
+        u_im[k - 1] = form.im(i, k);
+      }
+      form.update(i, h, u_re.data(), u_im.data(), e, tau);
+    }
+    for (int32_t k = 1; k <= l; ++k) {
+      form.re(i, k) *= scale;
+      form.im(i, k) *= scale;
+    }
+    t(2, l) = -phi;
+    form.finish(i, d, scale * std::sqrt(h));
   }
 }
 
-namespace {
+// A Hermitian matrix as two arrays, lower triangles read.
+class Two_Arrays {
+ public:
+  Two_Arrays(int32_t n, double* a_re, double* a_im)
+      : n_(n), a_re_(a_re), a_im_(a_im), ar_(a_re, n), ai_(a_im, n), s1r_(n), s1i_(n), gi_(n) {}
+  double& re(int32_t i, int32_t k) { return ar_(i, k); }
+  double& im(int32_t i, int32_t k) { return ai_(i, k); }
+
+  // p = A u / h and the rank-two update A - u q^H - q u^H of the leading
+  // block (q = p - K u); e(1..l) and tau(2, 1..l) hold p and then q.
+  void update(int32_t i, double h, const double* u_re, const double* u_im, double* e,
+              double* tau) {
+    const int32_t l = i - 1;
+    const View<double> t(tau, 2);
+    double F = 0.0;
+#pragma omp parallel if (static_cast<long>(l) * l >= detail::Parallel_Min_Work)
+    {
+      const int32_t threads = omp_get_num_threads(), me = omp_get_thread_num();
+      const int32_t j0 = 1 + static_cast<int32_t>(static_cast<long>(l) * me / threads);
+      const int32_t j1 = static_cast<int32_t>(static_cast<long>(l) * (me + 1) / threads);
+      const double partial = Hermitian_Product(n_, i, j0, j1, a_re_, a_im_, u_re, u_im, h, e,
+                                               tau, s1r_.data(), s1i_.data());
+#pragma omp critical(htridi_sum)
+      F += partial;
+    }
+    const double q = F / (h + h);
+    // The new e(j) and tau(2, j) first, then the lower triangle column by
+    // column; each element gets the operations of a row-by-row sweep.
+    for (int32_t j = 1; j <= l; ++j) {
+      const double gr = e[j - 1] - q * u_re[j - 1];
+      e[j - 1] = gr;
+      const double gi = t(2, j) - q * (-u_im[j - 1]);
+      gi_[j - 1] = gi;
+      t(2, j) = -gi;
+    }
+    for (int32_t k = 1; k <= l; ++k) {
+      double* cr = ar_.column(k);
+      double* ci = ai_.column(k);
+      const double ek = e[k - 1], tk = t(2, k), urk = u_re[k - 1], uik = u_im[k - 1];
+      for (int32_t j = k; j <= l; ++j) {
+        const double fr = u_re[j - 1], fi = -u_im[j - 1];
+        const double gr = e[j - 1], gi = gi_[j - 1];
+        cr[j - 1] = cr[j - 1] - fr * ek - gr * urk + fi * tk + gi * uik;
+        ci[j - 1] = ci[j - 1] - fr * tk - gr * uik - fi * ek - gi * urk;
+      }
+    }
+  }
+
+  // d(i) takes the reduced diagonal, a_re(i, i) its entry value back;
+  // a_im(i, i) keeps the reflection's factor.
+  void finish(int32_t i, double* d, double factor) {
+    std::swap(d[i - 1], ar_(i, i));
+    ai_(i, i) = factor;
+  }
+
+ private:
+  int32_t n_;
+  double* a_re_;
+  double* a_im_;
+  View<double> ar_, ai_;
+  std::vector<double> s1r_, s1i_, gi_;
+};
+
+// A Hermitian matrix in one array: real parts in the lower triangle,
+// imaginary parts at the mirror positions above.
+class One_Array {
+ public:
+  One_Array(int32_t n, double* a) : a_(a, n), t2_(n), yi_(n) {}
+  double& re(int32_t i, int32_t k) { return a_(i, k); }
+  double& im(int32_t i, int32_t k) { return a_(k, i); }
+
+  void update(int32_t i, double h, const double* ur, const double* ui, double* e, double* tau) {
+    const int32_t l = i - 1;
+    const View<double> t(tau, 2);
+    const View<double>& a = a_;
+    // p = H u / h over the leading block, and F = u^H p.
+    double F = 0.0;
+#pragma omp parallel if (static_cast<long>(l) * l >= detail::Parallel_Min_Work)
+    {
+      double partial = 0.0;
+#pragma omp for schedule(static)
+      for (int32_t j = 1; j <= l; ++j) {
+        const double* cj = a.column(j);
+        double lo_r = 0.0, lo_i = 0.0, hi_r = 0.0, hi_i = 0.0;
+        for (int32_t k = 1; k < j; ++k) {
+          lo_r += a(j, k) * ur[k - 1] + cj[k - 1] * ui[k - 1];
+          lo_i += cj[k - 1] * ur[k - 1] - a(j, k) * ui[k - 1];
+        }
+        for (int32_t k = j + 1; k <= l; ++k) {
+          hi_r += cj[k - 1] * ur[k - 1] - a(j, k) * ui[k - 1];
+          hi_i += cj[k - 1] * ui[k - 1] + a(j, k) * ur[k - 1];
+        }
+        const double gr = lo_r + cj[j - 1] * ur[j - 1] + hi_r;
+        const double gi = lo_i - cj[j - 1] * ui[j - 1] - hi_i;
+        e[j - 1] = gr / h;
+        t(2, j) = gi / h;
+        partial += e[j - 1] * ur[j - 1] - t(2, j) * ui[j - 1];
+      }
+#pragma omp critical(htrid3_sum)
+      F += partial;
+    }
+    const double K = F / (h + h);
+    // Rank-two update: the new e(j) and tau(2, j) first, then the block
+    // column by column (real parts below the diagonal, imaginary parts
+    // above); each element gets the operations of a row sweep.
+    for (int32_t j = 1; j <= l; ++j) {
+      const double y = e[j - 1] - K * ur[j - 1];
+      e[j - 1] = y;
+      const double yi = t(2, j) - K * (-ui[j - 1]);
+      yi_[j - 1] = yi;
+      t(2, j) = -yi;
+      t2_[j - 1] = -yi;
+    }
+    for (int32_t c = 1; c <= l; ++c) {
+      double* col = a.column(c);
+      const double xc = ur[c - 1], yc = e[c - 1], xic = -ui[c - 1], yic = yi_[c - 1];
+      for (int32_t k = 1; k < c; ++k)
+        col[k - 1] = col[k - 1] - xc * t2_[k - 1] - yc * ui[k - 1] - xic * e[k - 1] -
+                     yic * ur[k - 1];
+      col[c - 1] = col[c - 1] - 2.0 * (xc * yc + xic * yic);
+      const double ec = e[c - 1], urc = ur[c - 1], t2c = t2_[c - 1], uic = ui[c - 1];
+      for (int32_t j = c + 1; j <= l; ++j) {
+        const double x = ur[j - 1], y = e[j - 1], xi = -ui[j - 1], yi = yi_[j - 1];
+        col[j - 1] = col[j - 1] - x * ec - y * urc + xi * t2c + yi * uic;
+      }
+    }
+  }
+
+  // The diagonal of H moves into d; a(i, i) keeps the reflection's factor.
+  void finish(int32_t i, double* d, double factor) {
+    d[i - 1] = a_(i, i);
+    a_(i, i) = factor;
+  }
+
+ private:
+  View<double> a_;
+  std::vector<double> t2_, yi_;
+};
 
 // The back-transformation shared by HTRIBK and HTRIB3: multiply component k
 // of every vector by the conjugate phase of tau(., k), then apply the
@@ -206,6 +308,14 @@ void Hermitian_Back_Transform(int32_t n, const double* tau, int32_t n_vectors, d
 
 }  // namespace
 
+void HTRIDI(int32_t n, double* a_re, double* a_im, double* d, double* e, double* e2,
+            double* tau) {
+  if (n < 1) return;
+  for (int32_t i = 1; i <= n; ++i) d[i - 1] = a_re[static_cast<std::ptrdiff_t>(i - 1) * n + (i - 1)];
+  Two_Arrays form(n, a_re, a_im);
+  Hermitian_Reduction(n, form, d, e, e2, tau);
+}
+
 void HTRIBK(int32_t n, const double* a_re, const double* a_im, const double* tau,
             int32_t n_vectors, double* z_re, double* z_im) {
   const View<const double> ar(a_re, n), ai(a_im, n);
@@ -219,124 +329,10 @@ void HTRIBK(int32_t n, const double* a_re, const double* a_im, const double* tau
                            });
 }
 
-void HTRID3(int32_t n, double* a_, double* d, double* e, double* e2, double* tau) {
+void HTRID3(int32_t n, double* a, double* d, double* e, double* e2, double* tau) {
   if (n < 1) return;
-  const View<double> a(a_, n), t(tau, 2);
-  t(1, n) = 1.0;
-  t(2, n) = 0.0;
-  // Row i's vector (real parts from row i, imaginary parts from column i) and
-  // the new values of the update.
-  std::vector<double> u_re(n), u_im(n), t2(n), yi_new(n);
-  for (int32_t i = n; i >= 1; --i) {
-    const int32_t l = i - 1;
-    double h = 0.0, s = 0.0;
-    if (i == 1) {
-      e[0] = 0.0;
-      e2[0] = 0.0;
-    } else {
-      for (int32_t k = 1; k <= l; ++k) s += std::fabs(a(i, k)) + std::fabs(a(k, i));
-      if (s == 0.0) {
-        t(1, l) = 1.0;
-        t(2, l) = 0.0;
-        e[i - 1] = 0.0;
-        e2[i - 1] = 0.0;
-      } else {
-        for (int32_t k = 1; k <= l; ++k) {
-          a(i, k) /= s;
-          a(k, i) /= s;
-          h += a(i, k) * a(i, k) + a(k, i) * a(k, i);
-        }
-        e2[i - 1] = s * s * h;
-        double g = std::sqrt(h);
-        e[i - 1] = s * g;
-        const double f = HYPOT_ITER(a(i, l), a(l, i));
-        double q;
-        bool update = true;
-        if (f != 0.0) {
-          t(1, l) = (a(l, i) * t(2, i) - a(i, l) * t(1, i)) / f;
-          q = (a(i, l) * t(2, i) + a(l, i) * t(1, i)) / f;
-          h = h + f * g;
-          g = 1.0 + g / f;
-          a(i, l) = g * a(i, l);
-          a(l, i) = g * a(l, i);
-          update = l > 1;
-        } else {
-          t(1, l) = -t(1, i);
-          q = t(2, i);
-          a(i, l) = g;
-        }
-        if (update) {
-          for (int32_t k = 1; k <= l; ++k) {
-            u_re[k - 1] = a(i, k);
-            u_im[k - 1] = a(k, i);
-          }
-          const double* ur = u_re.data();
-          const double* ui = u_im.data();
-          // p = H u / h over the leading block, and F = u^H p.
-          double F = 0.0;
-          const bool fork = static_cast<long>(l) * l >= detail::Parallel_Min_Work;
-#pragma omp parallel if (fork)
-          {
-            double partial = 0.0;
-#pragma omp for schedule(static)
-            for (int32_t j = 1; j <= l; ++j) {
-              const double* cj = a.column(j);
-              double lo_r = 0.0, lo_i = 0.0, hi_r = 0.0, hi_i = 0.0;
-              for (int32_t k = 1; k < j; ++k) {
-                lo_r += a(j, k) * ur[k - 1] + cj[k - 1] * ui[k - 1];
-                lo_i += cj[k - 1] * ur[k - 1] - a(j, k) * ui[k - 1];
-              }
-              for (int32_t k = j + 1; k <= l; ++k) {
-                hi_r += cj[k - 1] * ur[k - 1] - a(j, k) * ui[k - 1];
-                hi_i += cj[k - 1] * ui[k - 1] + a(j, k) * ur[k - 1];
-              }
-              const double gr = lo_r + cj[j - 1] * ur[j - 1] + hi_r;
-              const double gi = lo_i - cj[j - 1] * ui[j - 1] - hi_i;
-              e[j - 1] = gr / h;
-              t(2, j) = gi / h;
-              partial += e[j - 1] * ur[j - 1] - t(2, j) * ui[j - 1];
-            }
-#pragma omp critical(htrid3_sum)
-            F += partial;
-          }
-          const double K = F / (h + h);
-          // Rank-two update: the new e(j) and tau(2, j) first, then the
-          // block column by column (real parts below the diagonal, imaginary
-          // parts above); each element gets the operations of a row sweep.
-          for (int32_t j = 1; j <= l; ++j) {
-            const double y = e[j - 1] - K * ur[j - 1];
-            e[j - 1] = y;
-            const double yi = t(2, j) - K * (-ui[j - 1]);
-            yi_new[j - 1] = yi;
-            t(2, j) = -yi;
-            t2[j - 1] = -yi;
-          }
-          for (int32_t c = 1; c <= l; ++c) {
-            double* col = a.column(c);
-            // a(k, c) for k < c: imaginary parts, j = c.
-            const double xc = ur[c - 1], yc = e[c - 1], xic = -ui[c - 1], yic = yi_new[c - 1];
-            for (int32_t k = 1; k < c; ++k)
-              col[k - 1] = col[k - 1] - xc * t2[k - 1] - yc * ui[k - 1] - xic * e[k - 1] -
-                           yic * ur[k - 1];
-            col[c - 1] = col[c - 1] - 2.0 * (xc * yc + xic * yic);
-            // a(j, c) for j > c: real parts, k = c.
-            const double ec = e[c - 1], urc = ur[c - 1], t2c = t2[c - 1], uic = ui[c - 1];
-            for (int32_t j = c + 1; j <= l; ++j) {
-              const double x = ur[j - 1], y = e[j - 1], xi = -ui[j - 1], yi = yi_new[j - 1];
-              col[j - 1] = col[j - 1] - x * ec - y * urc + xi * t2c + yi * uic;
-            }
-          }
-        }
-        for (int32_t k = 1; k <= l; ++k) {
-          a(i, k) *= s;
-          a(k, i) *= s;
-        }
-        t(2, l) = -q;
-      }
-    }
-    d[i - 1] = a(i, i);
-    a(i, i) = s * std::sqrt(h);
-  }
+  One_Array form(n, a);
+  Hermitian_Reduction(n, form, d, e, e2, tau);
 }
 
 void HTRIB3(int32_t n, const double* a_, const double* tau, int32_t n_vectors, double* z_re,

@@ -15,12 +15,15 @@ using detail::View;
 
 namespace {
 
-// The real part of the shift for eigenvalue k: raised by small_pivot while
-// an earlier selected eigenvalue lies within small_pivot of it in both parts
-// (by the next double where small_pivot is below its spacing), with the
-// restarts bounded.
-double Separated_Shift(int32_t k, const double* w_re, const double* w_im,
-                       const int32_t* selected, double lr, double li, double small_pivot) {
+// The shift for eigenvalue k (from 1): w(k), for k >= 2 with its real part
+// raised by small_pivot while an earlier selected eigenvalue lies within
+// small_pivot of it in both parts (by the next double where small_pivot is
+// below its spacing), the restarts bounded, and stored back in w_re(k).
+double Separated_Shift(int32_t k, double* w_re, const double* w_im, const int32_t* selected,
+                       double small_pivot) {
+  double lr = w_re[k - 1];
+  if (k < 2) return lr;
+  const double li = w_im[k - 1];
   for (int32_t restart = 0; restart < 4 * k + 16; ++restart) {
     bool close = false;
     for (int32_t i = k - 1; i >= 1 && !close; --i)
@@ -30,6 +33,7 @@ double Separated_Shift(int32_t k, const double* w_re, const double* w_im,
     const double raised = lr + small_pivot;
     lr = raised != lr ? raised : std::nextafter(lr, std::numeric_limits<double>::infinity());
   }
+  w_re[k - 1] = lr;
   return lr;
 }
 
@@ -118,12 +122,8 @@ void CINVIT(int32_t n, const double* a_re, const double* a_im, double* w_re, con
     }
     const int32_t be = block.end;
     const double sp = block.small_pivot;
-    double lr = w_re[k - 1];
+    const double lr = Separated_Shift(k, w_re, w_im, selected, sp);
     const double li = w_im[k - 1];
-    if (k >= 2) {
-      lr = Separated_Shift(k, w_re, w_im, selected, lr, li, sp);
-      w_re[k - 1] = lr;
-    }
     // The shifted block, factored with row interchanges.
     for (int32_t i = 1; i <= be; ++i) {
       for (int32_t j = 1; j <= be; ++j) {
@@ -230,13 +230,10 @@ void RG_INV_ITER(int32_t n, const double* a_, double* w_re, const double* w_im, 
       }
       const int32_t be = block.end;
       const double sp = block.small_pivot;
-      double lr = w_re[k - 1];
+      const double lr = Separated_Shift(k, w_re, w_im, selected, sp);
       const double li = w_im[k - 1];
-      if (k >= 2) {
-        lr = Separated_Shift(k, w_re, w_im, selected, lr, li, sp);
-        w_re[k - 1] = lr;
-        if (k + pair_state >= 1 && k + pair_state <= n) w_re[k + pair_state - 1] = lr;
-      }
+      // The partner of a pair gets the same real part.
+      if (k >= 2 && k + pair_state <= n) w_re[k + pair_state - 1] = lr;
       // B = a - lambda I of order be: Re B(i, j) at shifted(j, i), Im B(i, j)
       // at shifted(i, j + 2), or in the vector's columns for j > n - 2.
       const auto re_b = [&](int32_t i, int32_t j) -> double& { return shifted(j, i); };

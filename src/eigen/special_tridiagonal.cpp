@@ -13,26 +13,24 @@ using detail::View;
 
 namespace {
 
-// The first row i whose values read by the reductions are not all finite
-// (tri(i, 2), and for i >= 2 tri(i, 1), tri(i-1, 3) and their product), or 0.
-int32_t First_Non_Finite_Row(int32_t n, const View<const double>& tri) {
-  for (int32_t i = 1; i <= n; ++i) {
-    if (!std::isfinite(tri(i, 2))) return i;
-    if (i >= 2 && !std::isfinite(tri(i, 1) * tri(i - 1, 3))) return i;
-  }
-  return 0;
+// Sets error_code = n + i and gives true at the first row i whose values
+// read by the reductions are not all finite (tri(i, 2), and for i >= 2
+// tri(i, 1), tri(i-1, 3) and their product); error_code = 0 otherwise.
+bool Refuse_Non_Finite(int32_t n, const View<const double>& tri, int32_t& error_code) {
+  error_code = 0;
+  for (int32_t i = 1; i <= n; ++i)
+    if (!std::isfinite(tri(i, 2)) || (i >= 2 && !std::isfinite(tri(i, 1) * tri(i - 1, 3)))) {
+      error_code = n + i;
+      return true;
+    }
+  return false;
 }
 
 }  // namespace
 
 void FIGI(int32_t n, const double* tri_, double* d, double* e, double* e2, int32_t& error_code) {
-  error_code = 0;
-  if (n < 1) return;
   const View<const double> tri(tri_, n);
-  if (const int32_t bad = First_Non_Finite_Row(n, tri); bad != 0) {
-    error_code = n + bad;
-    return;
-  }
+  if (Refuse_Non_Finite(n, tri, error_code) || n < 1) return;
   e[0] = 0.0;
   e2[0] = 0.0;
   d[0] = tri(1, 2);
@@ -57,13 +55,8 @@ void FIGI(int32_t n, const double* tri_, double* d, double* e, double* e2, int32
 }
 
 void FIGI2(int32_t n, const double* tri_, double* d, double* e, double* z_, int32_t& error_code) {
-  error_code = 0;
-  if (n < 1) return;
   const View<const double> tri(tri_, n);
-  if (const int32_t bad = First_Non_Finite_Row(n, tri); bad != 0) {
-    error_code = n + bad;
-    return;
-  }
+  if (Refuse_Non_Finite(n, tri, error_code) || n < 1) return;
   const View<double> z(z_, n);
   for (int32_t j = 1; j <= n; ++j)
     for (int32_t i = 1; i <= n; ++i) z(i, j) = i == j ? 1.0 : 0.0;

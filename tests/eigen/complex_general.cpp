@@ -382,9 +382,7 @@ TEST(ComplexGeneral, FailuresAreReportedWithTheirMessages) {
     im(2, 3) = NaN;
     const General_Result r = Run_Driver(c.qr, re, im, c.vectors);
     EXPECT_GT(r.code, 0);
-    EXPECT_EQ(std::string(c.text).size(), c.length);
-    EXPECT_EQ(EisPack_Error_Flag.load(), -1);
-    EXPECT_EQ(EisPack_Error_Message, std::string(c.text) + std::string(150 - c.length, ' '));
+    Expect_Error_State(c.text, c.length);
     if (!c.vectors) {
       EXPECT_TRUE(Same_Bits(r.z_re, Matrix<double>(6, 6, 7.0)));
     }

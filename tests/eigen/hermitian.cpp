@@ -242,9 +242,7 @@ TEST(HermitianDriver, NaNInputReportsTheKernelFailure) {
     const Eigen_Result r = c.one_array ? Run_CH3(One_Array(re, im), c.vectors)
                                        : Run_CH(re, im, c.vectors);
     EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(EisPack_Error_Flag.load(), -1);
-    EXPECT_EQ(std::string(c.text).size(), c.length);
-    EXPECT_EQ(EisPack_Error_Message, std::string(c.text) + std::string(150 - c.length, ' '));
+    Expect_Error_State(c.text, c.length);
     // z_im is never reached on a failure.
     EXPECT_TRUE(Same_Bits(r.z_im, Matrix<double>(5, 5, 7.0)));
     // A later success leaves the state as it was.
