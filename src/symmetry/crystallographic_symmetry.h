@@ -497,3 +497,4 @@ void Read_Symmetry_Code_Text(std::string_view text, int& number, Vec3& translati
 // Further concerns of the module
 #include "symmetry/space_group_construction.h"
 #include "symmetry/magnetic_space_groups.h"
+#include "symmetry/space_group_reports.h"

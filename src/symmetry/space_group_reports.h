@@ -1,0 +1,59 @@
+// TNVL_Crystallographic_Symmetry: what is told and kept of a built group.
+//
+// The text reports of a space group (its symbols, lattice, operators with
+// their symmetry elements and special Wyckoff positions), the table line of
+// an operator among the reference operators of m-3m and 6/mmm, the binary
+// form in which a built group is stored and restored, and the constraints
+// that a rotation puts on the components of a displacement tensor.
+//
+// Part of the module declared in crystallographic_symmetry.h; the same
+// conventions hold (texts without trailing blanks, counts and operator
+// numbers from 1, module state used from one thread at a time).
+#pragma once
+
+#include <array>
+#include <iosfwd>
+#include <string_view>
+
+#include "symmetry/crystallographic_symmetry.h"
+
+namespace TNVL_Crystallographic_Symmetry {
+
+// ============================================================================
+// Binary form
+// ============================================================================
+
+// A group as sequential unformatted records, each framed by its length as a
+// 4-byte little-endian integer before and after; integers and reals
+// little-endian 32-bit, logicals -1 or 0, texts blank-padded:
+//   the number, symbols, crystal system, Laue class, point group, setting,
+//     hexagonal flag, lattice letter and symbol, lattice points n, the n
+//     centring vectors, centring and centrosymmetry texts, centric code and
+//     centre, reduced-operator count, multiplicity m and generator count
+//     (327 + 12 n bytes);
+//   per operator, its rotation column by column and translation (48), then
+//     its 50-character text (50);
+//   the asymmetric unit, x, y, z minima then maxima (24);
+//   the number of special Wyckoff orbits (4), and per orbit its point count
+//     (4), its representative (40) and one record per point (40).
+// Gen_Hall_Symbol and the orbits' multiplicities and site letters are not
+// stored.
+void Write_SpaceGroup_Binary(const Space_Group_Type& group, std::ostream& out);
+inline void Write_Binary_SpaceGroup(const Space_Group_Type& group, std::ostream& out) {
+  Write_SpaceGroup_Binary(group, out);
+}
+
+// Reads a group written by Write_SpaceGroup_Binary. Every record is checked
+// against the layout before anything is allocated: a missing record, a
+// record of another length, lattice points outside 0..192, a multiplicity
+// outside 0..48 max(n, 1), more than 26 orbits or 48 points give ok false
+// and leave the group as it was. The group is replaced only when the whole
+// form was read; each orbit's multiplicity becomes lattice points times
+// point count, the rest of what is not stored takes its default value. The
+// error state is not touched.
+void Read_Binary_SpaceGroup(Space_Group_Type& group, std::istream& in, bool& ok);
+inline void Read_SpaceGroup_Binary(Space_Group_Type& group, std::istream& in, bool& ok) {
+  Read_Binary_SpaceGroup(group, in, ok);
+}
+
+}  // namespace TNVL_Crystallographic_Symmetry
