@@ -56,4 +56,24 @@ inline void Read_SpaceGroup_Binary(Space_Group_Type& group, std::istream& in, bo
   Read_Binary_SpaceGroup(group, in, ok);
 }
 
+// ============================================================================
+// Displacement-parameter constraints
+// ============================================================================
+
+// The constraints of the rotation on the components 11, 22, 33, 12, 13, 23
+// of a displacement tensor (B, U or beta) that it leaves invariant,
+// U = R U R^T: for component c, codes[c] = c + 1 with multiplier 1 when it
+// is free, with multiplier 0 when it is zero; otherwise it equals
+// multipliers[c] times the free component codes[c] (never a dependent one).
+// A fourfold axis along c gives codes 1 1 3 4 5 6, multipliers 1 1 1 0 0 0;
+// a threefold axis of hexagonal axes 1 1 3 1 5 6, multipliers 1 1 1 0.5 0 0.
+// Clears the error state; a matrix that is no rotation sets "Symmetry
+// relations in B Factors are wrong! " and leaves every code -1.
+void Get_Adp_Constraints(const Mat3i& rotation, std::array<int, 6>& codes,
+                         std::array<float, 6>& multipliers);
+// The same for the rotation of an operator text ("-x,-y,z"); a text that
+// Read_Operator_Text cannot read keeps its error, every code -1.
+void Get_Adp_Constraints(std::string_view text, std::array<int, 6>& codes,
+                         std::array<float, 6>& multipliers);
+
 }  // namespace TNVL_Crystallographic_Symmetry
