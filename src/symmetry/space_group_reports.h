@@ -12,7 +12,10 @@
 #pragma once
 
 #include <array>
-#include <iosfwd>
+#include <iostream>
+#include <ostream>
+#include <ranges>
+#include <span>
 #include <string_view>
 
 #include "symmetry/crystallographic_symmetry.h"
@@ -55,6 +58,53 @@ void Read_Binary_SpaceGroup(Space_Group_Type& group, std::istream& in, bool& ok)
 inline void Read_SpaceGroup_Binary(Space_Group_Type& group, std::istream& in, bool& ok) {
   Read_Binary_SpaceGroup(group, in, ok);
 }
+
+// ============================================================================
+// Reports
+// ============================================================================
+
+// Letter of stored Wyckoff orbit i (orbits are stored from letter a up).
+inline constexpr std::string_view Site_Letters = "abcdefghijklmnopqrstuvwxyz";
+
+// The special Wyckoff positions, titled " => Special Wyckoff Positions for
+// <symbol>": per orbit its multiplicity (I3, columns 5-7), its letter (from
+// column 15) and its positions three to a line at columns 30, 50 and 70 (a
+// position is cut at 20 characters by the next one). Stored orbit i keeps
+// letter i of Site_Letters; with sort the orbits come by increasing point
+// count, equal counts in stored order. Nothing for a group without special
+// positions.
+void Write_Wyckoff_Positions(const Wyckoff_Type& wyckoff, std::string_view symbol,
+                             std::ostream& out = std::cout, bool sort = false);
+
+// The reference lists of the operator table under the names it uses: the
+// operator texts, element symbols, labels and moment texts of the cubic list
+// (entries 1..48) and of the hexagonal list (entries 1..24; moment texts at
+// 49..72), and the Seitz fractions' values and 3-character texts.
+inline constexpr const auto& Cubic_Operator_Texts = Cubic_Reference_Texts;
+inline constexpr const auto& Hexagonal_Operator_Texts = Hexagonal_Reference_Texts;
+inline constexpr std::span<const std::string_view, 48> Cubic_Operator_Symbols =
+    std::span(Reference_Element_Texts).first<48>();
+inline constexpr std::span<const std::string_view, 24> Hexagonal_Operator_Symbols =
+    std::span(Reference_Element_Texts).last<24>();
+inline constexpr std::span<const std::string_view, 48> Cubic_Operator_Labels =
+    std::span(Reference_Labels).first<48>();
+inline constexpr std::span<const std::string_view, 24> Hexagonal_Operator_Labels =
+    std::span(Reference_Labels).last<24>();
+inline constexpr const auto& Moment_Operator_Texts = Reference_Moment_Texts;
+inline const auto Fraction_Values = std::views::transform(Seitz_Fractions, &Seitz_Fraction::Value);
+inline const auto Fraction_Texts = std::views::transform(Seitz_Fractions, &Seitz_Fraction::Name);
+
+// One line of the operator table for the operator (rotation, translation)
+// numbered `number`: its number (I4), element symbol, label, text and Seitz
+// symbol among the reference operators of the list Hexagonal_Reference_Flag
+// selects, joined by " :: "
+// ("   1 ::   1 ::  h1 :: x,y,z :: { x, y, z|  0   0   0 }"); with magnetic
+// a second line with its moment text and the phase (F12.4). Clears the
+// error state; a rotation that is no reference rotation sets " Try to
+// re-write your S.O. using a rotational part identical to a S.O. of the
+// space group P m -3 m" (or "P 6/m m m") and writes nothing.
+void Write_Operator_Symbols(std::ostream& out, int number, const Mat3i& rotation,
+                            const Vec3& translation, float phase, bool magnetic);
 
 // ============================================================================
 // Displacement-parameter constraints
