@@ -112,6 +112,7 @@ void Calc_Distances_Angles_Std(float dmax, float dangl, const Cell_Type& cell, c
         Put(*listing, "");
       }
       search.Find(xi, found);
+      detail::Reserve_Slots(i, found.size());
       kept.clear();
       int count = 0;
       for (const detail::Neighbour_Image& f : found) {

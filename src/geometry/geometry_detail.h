@@ -98,6 +98,8 @@ std::string_view Operator_Text(const Space_Group_Type& group, int q);
 
 // Writes slot s (from 0) of atom i, growing the row as needed.
 Coordination_Slot& Table_Slot(int s, int i);
+// Room in the row of atom i for n slots (at most Coord_Max), in one piece.
+void Reserve_Slots(int i, std::size_t n);
 
 // The message of a neighbour beyond the table's capacity.
 std::string Too_Many_Distances(std::string_view name);

@@ -144,6 +144,7 @@ void Calc_Distances_Angles(float dmax, float dangl, const Cell_Type& cell,
       const std::string name_i = Short_Name(atoms.Atoms[static_cast<std::size_t>(i)]);
       if (listing) Put_Heading(*listing, dmax, name_i, xo);
       search.Find(xo, found);
+      detail::Reserve_Slots(i, found.size());
       neighbour_positions.clear();
       int count = 0;
       for (const detail::Neighbour_Image& f : found) {
