@@ -31,9 +31,6 @@ std::string Name_6(std::string_view label) {
 
 namespace {
 
-const std::string Rule_67 = "    " + std::string(67, '-');
-const std::string Rule_55 = "   " + std::string(55, '-');
-
 std::string Value_Text(float value, float sigma) { return TNVL_Text::fit(TNVL_String_Tools::SetNum_Std(value, sigma), 20); }
 
 void Put_Positions(Record& r, const Vec3& x, int w, int d) {
@@ -95,22 +92,9 @@ void Calc_Distances_Angles_Std(float dmax, float dangl, const Cell_Type& cell, c
       const Vec3& xi = centre.Position;
       const std::string name_i = detail::Name_6(centre.Label);
       const std::string label_i(TNVL_Text::trim_right(centre.Label));
-      if (listing) {
-        using detail::Put;
-        Put(*listing, "");
-        Put(*listing, "");
-        Put(*listing, Rule_67);
-        Record r;
-        r << "    Distances less than";
-        r.F(dmax, 8, 4) << "  to atom: " << name_i;
-        Put_Positions(r, xi, 8, 4);
-        Put(*listing, r);
-        Put(*listing, Rule_67);
-        for (int k = 0; k < 4; ++k) Put(*listing, "");
-        Put(*listing, " Orig. extr. p.equiv.           Distance      x_ext   y_ext   z_ext  (tx,ty,tz)     Sym. op.");
-        Put(*listing, "");
-        Put(*listing, "");
-      }
+      if (listing)
+        detail::Put_Distance_Heading(*listing, dmax, name_i, xi,
+                                     " Orig. extr. p.equiv.           Distance      x_ext   y_ext   z_ext  (tx,ty,tz)     Sym. op.");
       search.Find(xi, found);
       detail::Reserve_Slots(i, found.size());
       kept.clear();
@@ -152,18 +136,7 @@ void Calc_Distances_Angles_Std(float dmax, float dangl, const Cell_Type& cell, c
 
       if (!(dangl > 0.001f)) continue;
       if (restraint_file) restraint_file->Angle_Heading(centre.Label);
-      if (listing) {
-        using detail::Put;
-        Put(*listing, "");
-        Put(*listing, "");
-        Put(*listing, Rule_55);
-        Record h;
-        h << "   -  Angles around atom: " << name_i;
-        Put_Positions(h, xi, 8, 4);
-        Put(*listing, h);
-        Put(*listing, Rule_55);
-        Put(*listing, "");
-      }
+      if (listing) detail::Put_Angle_Heading(*listing, name_i, xi);
       auto in_window = [dangl](float d) { return d >= 0.001f && d <= dangl; };
       for (int a = 0; a < count; ++a) {
         const float d1 = Coord_Dist(a, i), s1 = Coord_Dist_Sigma(a, i);

@@ -67,6 +67,15 @@ inline float Cartesian_Distance(const Mat3& cr_orth, const Vec3& x0, const Vec3&
 inline void Put(std::ostream& out, std::string_view line) { out << line << '\n'; }
 inline void Put(std::ostream& out, const TNVL_Format::Record& r) { Put(out, r.str()); }
 
+// The heading of one atom's neighbours in the distance listings: two empty
+// lines, a rule, "Distances less than" dmax "to atom:" the name and the
+// position, the rule, four empty lines, the column header and two empty lines.
+void Put_Distance_Heading(std::ostream& out, float dmax, std::string_view name, const Vec3& x,
+                          std::string_view header);
+// The heading of one atom's angles: two empty lines, a rule, "Angles around
+// atom:" the name and the position, the rule and an empty line.
+void Put_Angle_Heading(std::ostream& out, std::string_view name, const Vec3& x);
+
 // The translation as the listings show it: (0,1/2,-1), blank-padded to 40.
 std::string Translation_Text(const Vec3& t);
 

@@ -26,23 +26,11 @@ void Write_Distance_Listing(std::ostream& out, float dmax, const Cell_Type& cell
   detail::Image_Search search(cell.Cr_Orth_cel, cell.Rec_Lengths, dmax, positions, detail::Reduced_Operators(group),
                               detail::Lattice_Points(group));
   std::vector<detail::Neighbour_Image> found;
-  const std::string rule = "    " + std::string(67, '-');
   for (int i = 0; i < n; ++i) {
     const Vec3& xi = positions[static_cast<std::size_t>(i)];
     const std::string name_i = TNVL_Text::fit(atoms.Atoms[static_cast<std::size_t>(i)].Label, 5);
-    Put(out, "");
-    Put(out, "");
-    Put(out, rule);
-    Record h;
-    h << "    Distances less than";
-    h.F(dmax, 8, 4) << "  to atom: " << name_i;
-    for (float c : xi) h.F(c, 8, 4);
-    Put(out, h);
-    Put(out, rule);
-    for (int k = 0; k < 4; ++k) Put(out, "");
-    Put(out, " Orig. extr. p.equiv.           Distance     tx   ty   tz       x_ext   y_ext   z_ext");
-    Put(out, "");
-    Put(out, "");
+    detail::Put_Distance_Heading(out, dmax, name_i, xi,
+                                 " Orig. extr. p.equiv.           Distance     tx   ty   tz       x_ext   y_ext   z_ext");
     search.Find(xi, found);
     for (const detail::Neighbour_Image& f : found) {
       Record r;

@@ -35,27 +35,14 @@ void P1_dist(float Dmax, const Cell_Type& Cell, const Space_Group_Type& SpG, Ato
     detail::Image_Search search(Cell.Cr_Orth_cel, Cell.Rec_Lengths, Dmax, positions, {}, detail::Lattice_Points(SpG));
     std::vector<int> matrix(Lun ? static_cast<std::size_t>(n) * static_cast<std::size_t>(n) : 0, 0);
     std::vector<detail::Neighbour_Image> found;
-    const std::string rule = "    " + std::string(67, '-');
     int ndist = 0;
     auto fail = [] { Set_Geometry_Error("Too many connected atoms! in sub. P1_dist"); };
     for (int i = 0; i < n; ++i) {
       const Vec3& xo = positions[static_cast<std::size_t>(i)];
       const std::string name_i = TNVL_Text::fit(Ac.Labels[static_cast<std::size_t>(i)], 6);
-      if (Lun) {
-        Put(*Lun, "");
-        Put(*Lun, "");
-        Put(*Lun, rule);
-        Record h;
-        h << "    Distances less than";
-        h.F(Dmax, 8, 4) << "  to atom: " << name_i;
-        for (float c : xo) h.F(c, 8, 4);
-        Put(*Lun, h);
-        Put(*Lun, rule);
-        for (int k = 0; k < 4; ++k) Put(*Lun, "");
-        Put(*Lun, " Orig. extr.                    Distance     tx   ty   tz       x_ext   y_ext   z_ext");
-        Put(*Lun, "");
-        Put(*Lun, "");
-      }
+      if (Lun)
+        detail::Put_Distance_Heading(*Lun, Dmax, name_i, xo,
+                                     " Orig. extr.                    Distance     tx   ty   tz       x_ext   y_ext   z_ext");
       search.Find(xo, found);
       int nc = 0;
       for (const detail::Neighbour_Image& f : found) {

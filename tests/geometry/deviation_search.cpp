@@ -15,13 +15,6 @@ namespace {
 using namespace TNVL_Geometry_Calc;
 using namespace geometry_test_support;
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> out;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) out.push_back(line);
-  return out;
-}
-
 TEST(DistancesStd, CubeWithOperatorsAndZeroDeviations) {
   const std::vector<Vec3> order = {{-1, 0, 0}, {0, -1, 0}, {0, 0, -1}, {0, 0, 1}, {0, 1, 0}, {1, 0, 0}};
   for (const char* group : {"P 1", "P m -3 m"}) {

@@ -18,13 +18,6 @@ namespace {
 using namespace TNVL_Geometry_Calc;
 using namespace geometry_test_support;
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> out;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) out.push_back(line);
-  return out;
-}
-
 std::string Pad(std::string s, std::size_t n) {
   s.resize(std::max(n, s.size()), ' ');
   return s;

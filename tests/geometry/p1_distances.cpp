@@ -26,13 +26,6 @@ Atoms_Cell_Type Cell_Atoms(const std::vector<Site>& sites, float d) {
   return ac;
 }
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> out;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) out.push_back(line);
-  return out;
-}
-
 TEST(P1Distances, NeighboursDistinctDistancesAndTheMatrix) {
   struct Case {
     const char* label;
