@@ -206,6 +206,21 @@ void Read_Mag_Operator_Text(std::string_view text, Mat3i& rotation, int& time_re
                             bool check = false);
 
 // ============================================================================
+// Report
+// ============================================================================
+
+// The report "Information on Magnetic Space Group:" of the group: numbers
+// and symbols of the notations, type, parent, point group, the four
+// transformations, lattice, counts, centrosymmetry, the centring vectors and
+// anti-translations two to a 100-character line, and the operators (all of
+// them with full true, else the reduced set) as "x,y,z mx,my,mz +1" texts
+// with their symmetry element from column 60, primed on its first word when
+// the operator reverses time. A grey group (Mag_Type 2) gets a note that its
+// cosets are to be doubled with time reversal.
+void Write_Magnetic_SpaceGroup_Info(const Magnetic_Space_Group_Type& group,
+                                    std::ostream& out = std::cout, bool full = false);
+
+// ============================================================================
 // Setting change
 // ============================================================================
 

@@ -13,6 +13,7 @@
 
 #include <array>
 #include <iostream>
+#include <optional>
 #include <ostream>
 #include <ranges>
 #include <span>
@@ -62,6 +63,19 @@ inline void Read_SpaceGroup_Binary(Space_Group_Type& group, std::istream& in, bo
 // ============================================================================
 // Reports
 // ============================================================================
+
+// The report "Information on Space Group:" of the group: number, symbols,
+// setting, crystal system, Laue class, point group, lattice, operator
+// counts, centrosymmetry, asymmetric unit (F6.3) and the centre when it is
+// off the origin. The centring vectors follow, two to a 100-character line,
+// for a Z lattice or in the full form. The short form lists the reduced
+// operators two to a line (at most 192 lines, the last then saying
+// "   <= Maximum number of lines exhausted!"); the full form, selected by
+// `full` being given whatever its value, lists every operator with its
+// symmetry element from column 50 and then the special Wyckoff positions.
+// A text longer than its half of a two-column line is cut to fit.
+void Write_SpaceGroup_Info(const Space_Group_Type& group, std::ostream& out = std::cout,
+                           std::optional<bool> full = std::nullopt);
 
 // Letter of stored Wyckoff orbit i (orbits are stored from letter a up).
 inline constexpr std::string_view Site_Letters = "abcdefghijklmnopqrstuvwxyz";

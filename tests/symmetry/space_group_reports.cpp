@@ -1,10 +1,13 @@
-// Reports of space groups: the Wyckoff-position report against the letters
-// and multiplicities of International Tables (through the shared position
-// list), and the operator-table lines of the reference operators.
+// Reports of space groups: the group report in its short and full forms,
+// the Wyckoff-position report against the letters and multiplicities of
+// International Tables (through the shared position list), and the
+// operator-table lines of the reference operators.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -66,6 +69,201 @@ std::vector<Orbit_Line> listed_orbits(const std::string& report) {
                         column_text(lines[i], 30, 20));
   }
   return orbits;
+}
+
+std::string group_report(const Space_Group_Type& g, std::optional<bool> full = std::nullopt) {
+  std::ostringstream out;
+  Write_SpaceGroup_Info(g, out, full);
+  return out.str();
+}
+
+// Index of the line, or the number of lines when there is none.
+std::size_t find_line(const std::vector<std::string>& lines, const std::string& line) {
+  return static_cast<std::size_t>(std::find(lines.begin(), lines.end(), line) - lines.begin());
+}
+
+// The two halves of a line of the two-column blocks, each 50 columns.
+std::string two_halves(const std::string& left, const std::string& right) {
+  return TNVL_Text::fit(left, 50) + TNVL_Text::fit(right, 50);
+}
+
+std::string symm(int i, const std::string& text) {
+  return " => SYMM(" + TNVL_Format::I(i, 3) + "): " + text;
+}
+
+TEST(GroupReport, HeadingAndShortListOfPm3m) {
+  const Space_Group_Type g = built("P m -3 m");
+  const std::vector<std::string> lines = lines_of(group_report(g));
+  const std::vector<std::string> heading = {
+      "",
+      "",
+      "        Information on Space Group: ",
+      "        --------------------------- ",
+      "",
+      " =>   Number of Space group: 221",
+      " =>  Hermann-Mauguin Symbol: P m -3 m",
+      " =>             Hall Symbol: -P 4 2 3",
+  };
+  ASSERT_GT(lines.size(), heading.size());
+  for (std::size_t i = 0; i < heading.size(); ++i) EXPECT_EQ(lines[i], heading[i]) << i;
+  const std::vector<std::string> counts = {
+      " =>         Bravais Lattice: P",
+      " =>          Lattice Symbol: cP",
+      " =>  Reduced Number of S.O.:  24",
+      " =>    General multiplicity:  48",
+      " =>          Centrosymmetry: Centric (-1 at origin)",
+      " =>  Generators (exc. -1&L):   " + std::to_string(g.Num_Generators),
+      // International Tables' asymmetric unit of P m -3 m (bounds of the box).
+      " =>         Asymmetric unit:  0.000 <= x <=  0.500",
+      "                              0.000 <= y <=  0.500",
+      "                              0.000 <= z <=  0.500",
+  };
+  const std::size_t first = find_line(lines, counts[0]);
+  ASSERT_LT(first + counts.size(), lines.size());
+  for (std::size_t i = 0; i < counts.size(); ++i) EXPECT_EQ(lines[first + i], counts[i]) << i;
+  EXPECT_EQ(lines[first - 3], " =>          Crystal System: Cubic");
+  EXPECT_EQ(lines[first - 2], " =>              Laue Class: m-3m");
+  EXPECT_EQ(lines[first - 1], " =>             Point Group: m-3m");
+
+  // No centre line, no centring block; 24 operators on 12 lines, then an
+  // empty line that ends the report.
+  const std::string report = group_report(g);
+  EXPECT_EQ(report.find("Centre at"), std::string::npos);
+  EXPECT_EQ(report.find("Centring vectors"), std::string::npos);
+  const std::size_t list =
+      find_line(lines, " => List of S.O. without inversion and lattice centring translations");
+  ASSERT_EQ(list, first + counts.size() + 1);
+  EXPECT_EQ(lines[list - 1], "");
+  ASSERT_EQ(lines.size(), list + 1 + 12 + 1);
+  for (int k = 0; k < 12; ++k) {
+    const std::string expected =
+        two_halves(symm(2 * k + 1, g.Sym_Op_Texts[2 * k]), symm(2 * k + 2, g.Sym_Op_Texts[2 * k + 1]));
+    EXPECT_EQ(lines[list + 1 + k], TNVL_Text::trim_right(expected)) << k;
+  }
+  EXPECT_EQ(lines.back(), "");
+  EXPECT_EQ(lines[list + 1].substr(0, 24), " => SYMM(  1): x,y,z    ");
+}
+
+TEST(GroupReport, FullFormOfFm3m) {
+  const Space_Group_Type g = built("F m -3 m");
+  const std::string report = group_report(g, true);
+  // The full form is chosen by the argument's presence.
+  EXPECT_EQ(group_report(g, false), report);
+  const std::vector<std::string> lines = lines_of(report);
+  const std::size_t block = find_line(lines, " => Centring vectors:  3");
+  ASSERT_LT(block + 3, lines.size());
+  EXPECT_EQ(lines[block + 1], two_halves(" => Latt( 1): (0,1/2,1/2)", " => Latt( 2): (1/2,0,1/2)"));
+  EXPECT_EQ(lines[block + 2], TNVL_Text::fit(" => Latt( 3): (1/2,1/2,0)", 100));
+  EXPECT_EQ(lines[block + 3], "");
+  EXPECT_EQ(lines[block + 4], " => List of all Symmetry Operators and Symmetry Symbols");
+  EXPECT_EQ(lines[block + 5], "");
+
+  // 192 operators, each with its element symbol from column 50.
+  for (int i = 0; i < 192; ++i) {
+    const std::string& line = lines[block + 6 + i];
+    ASSERT_GE(line.size(), 58u) << line;
+    EXPECT_EQ(TNVL_Text::trim_right(line.substr(0, 49)), symm(i + 1, g.Sym_Op_Texts[i])) << i;
+    EXPECT_EQ(line.substr(49, 8), "Symbol: ") << i;
+    EXPECT_EQ(line.substr(57), Get_Symmetry_Element_Symbol(g.Sym_Op_Texts[i])) << i;
+  }
+  EXPECT_EQ(lines[block + 6], TNVL_Text::fit(symm(1, "x,y,z"), 49) + "Symbol: 1");
+  // Operator 49 is the first of the block shifted by (0,1/2,1/2).
+  EXPECT_EQ(lines[block + 6 + 48],
+            TNVL_Text::fit(symm(49, "x,y+1/2,z+1/2"), 49) + "Symbol: t (0,1/2,1/2)");
+  // The Wyckoff report ends the full form.
+  const std::string wyckoff = wyckoff_report(g.Wyckoff_Info, g.HM_Symbol, false);
+  ASSERT_FALSE(wyckoff.empty());
+  ASSERT_GE(report.size(), wyckoff.size());
+  EXPECT_EQ(report.substr(report.size() - wyckoff.size()), wyckoff);
+  EXPECT_EQ(lines[block + 6 + 192], "");
+  EXPECT_EQ(lines[block + 6 + 193], " => Special Wyckoff Positions for F m -3 m");
+}
+
+TEST(GroupReport, OptionalLinesAndCentringBlocks) {
+  // The centre off the origin is told; at the origin it is not.
+  EXPECT_NE(group_report(built("P n n n:1")).find("\n =>               Centre at: (1/4,1/4,1/4)\n"),
+            std::string::npos);
+  EXPECT_EQ(group_report(built("P n n n:2")).find("Centre at"), std::string::npos);
+
+  // One-character (or blank) generalised Hall symbols and setting choices
+  // are left out.
+  Space_Group_Type g = built("P 1");
+  g.Gen_Hall_Symbol = "P";
+  g.Setting_Choice = "1";
+  std::string report = group_report(g);
+  EXPECT_EQ(report.find("Generalized"), std::string::npos);
+  EXPECT_EQ(report.find("Table Setting"), std::string::npos);
+  g.Gen_Hall_Symbol = "P 1 (a,b,c)";
+  g.Setting_Choice = "b1";
+  report = group_report(g);
+  EXPECT_NE(report.find("\n =>             Hall Symbol: P 1\n"
+                        " => Generalized Hall Symbol: P 1 (a,b,c)\n"
+                        " =>    Table Setting Choice: b1\n"
+                        " =>            Setting Type: "),
+            std::string::npos);
+
+  // A primitive lattice in the full form: count 0 and one blank line.
+  std::vector<std::string> lines = lines_of(group_report(g, true));
+  std::size_t block = find_line(lines, " => Centring vectors:  0");
+  ASSERT_LT(block + 2, lines.size());
+  EXPECT_EQ(lines[block + 1], std::string(100, ' '));
+  EXPECT_EQ(lines[block + 2], "");
+
+  // A Z lattice shows its vectors in the short form too; one vector gives
+  // one line.
+  g = built("I 4/m m m");
+  g.Lattice_Letter = "Z";
+  lines = lines_of(group_report(g));
+  block = find_line(lines, " => Non-conventional Centring vectors:  1");
+  ASSERT_LT(block + 2, lines.size());
+  EXPECT_EQ(lines[block + 1], TNVL_Text::fit(" => Latt( 1): (1/2,1/2,1/2)", 100));
+  EXPECT_EQ(lines[block + 2], "");
+  EXPECT_EQ(lines[block + 3], " => List of S.O. without inversion and lattice centring translations");
+}
+
+TEST(GroupReport, ShortListsOfOddLongAndOversizedCounts) {
+  // Three operators: the third alone on the last line.
+  Space_Group_Type g = built("P 3");
+  std::vector<std::string> lines = lines_of(group_report(g));
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines.back(), symm(3, g.Sym_Op_Texts[2]));
+  EXPECT_EQ(lines[lines.size() - 2],
+            TNVL_Text::trim_right(two_halves(symm(1, "x,y,z"), symm(2, g.Sym_Op_Texts[1]))));
+
+  // A text too long for its half is cut at column 50.
+  g.Sym_Op_Texts[0] = "x+1/2+1/2+1/2+1/2+1/2+1/2+1/2,y+1/2+1/2+1/2,z+1/2+1/2";
+  lines = lines_of(group_report(g));
+  EXPECT_EQ(lines[lines.size() - 2].substr(0, 50),
+            symm(1, g.Sym_Op_Texts[0]).substr(0, 50));
+  EXPECT_EQ(lines[lines.size() - 2].substr(50, 15), symm(2, ""));
+
+  // 191 lines of operators at most; the 192nd then holds the message.
+  const std::string heading = " => List of S.O. without inversion and lattice centring translations";
+  for (const int count : {381, 382, 400}) {
+    g.Num_Reduced_Ops = count;
+    g.Sym_Op_Texts.assign(static_cast<std::size_t>(count), "x,y,z");
+    lines = lines_of(group_report(g));
+    const std::size_t list = find_line(lines, heading);
+    ASSERT_LT(list, lines.size());
+    const std::size_t listed = lines.size() - list - 1;
+    if (count == 381) {
+      EXPECT_EQ(listed, 191u);
+      EXPECT_EQ(lines.back(), symm(381, "x,y,z"));
+    } else {
+      EXPECT_EQ(listed, 192u) << count;
+      EXPECT_EQ(lines.back(), "   <= Maximum number of lines exhausted!") << count;
+      EXPECT_EQ(lines[lines.size() - 2],
+                TNVL_Text::trim_right(two_halves(symm(381, "x,y,z"), symm(382, "x,y,z"))))
+          << count;
+    }
+  }
+  // A count beyond the texts held lists the texts there are.
+  g.Num_Reduced_Ops = 5;
+  g.Sym_Op_Texts.assign(2, "x,y,z");
+  lines = lines_of(group_report(g));
+  EXPECT_EQ(lines.back(), "");
+  EXPECT_EQ(lines[lines.size() - 2],
+            TNVL_Text::trim_right(two_halves(symm(1, "x,y,z"), symm(2, "x,y,z"))));
 }
 
 TEST(WyckoffReport, EveryGroupAgainstTheTables) {
