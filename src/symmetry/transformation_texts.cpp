@@ -2,27 +2,16 @@
 #include <string>
 
 #include "symmetry/operator_terms.h"
+#include "symmetry/setting_change_support.h"
 #include "symmetry/subgroups_and_settings.h"
 #include "text/fixed_text.h"
 #include "text/fraction_texts.h"
 
 namespace TNVL_Crystallographic_Symmetry {
 
-namespace {
-
-// "IT" or "it" in the first two characters: the matrix holds the new axes
-// in its columns.
-bool by_columns(std::optional<std::string_view> convention) {
-  if (!convention) return false;
-  const std::string_view c = convention->substr(0, 2);
-  return c == "IT" || c == "it";
-}
-
-}  // namespace
-
 std::string Get_Transformation_Text(const Mat3& matrix, const Vec3& origin,
                                     std::optional<std::string_view> convention, std::size_t length) {
-  const bool columns = by_columns(convention);
+  const bool columns = Setting_Change::Reads_Columns(convention);
   constexpr std::string_view prefixes[3] = {"a'=", ", b'=", ", c'="};
   std::string text;
   for (int i = 0; i < 3; ++i) {
