@@ -158,15 +158,9 @@ void Setting_Change_NonConv(const Mat3& matrix, const Vec3& origin, const Space_
   }
 
   // The lattice of the new cell, left in the lattice work data.
-  const int old_points = std::clamp(group.Num_Lattice_Points, 0, static_cast<int>(group.Centring_Vectors.size()));
-  const std::vector<Vec3> old_centring(group.Centring_Vectors.begin(), group.Centring_Vectors.begin() + old_points);
-  std::vector<Vec3> vectors = SC::Candidate_Centring_Vectors(q, old_centring, det);
-  int n = static_cast<int>(vectors.size());
-  // Room for the completed list: as many lattice points as the larger cell holds.
-  const int room = std::max<int>(Max_Lattice_Points,
-                                 TNVL_Math_General::nint(std::fabs(det) * static_cast<float>(std::max(old_points, 1))) + n);
-  vectors.resize(static_cast<std::size_t>(room));
-  char letter = Get_Lattice_Letter(n, vectors);
+  std::vector<Vec3> vectors;
+  int n = 0;
+  char letter = SC::New_Cell_Lattice(q, SC::Centring_Of(group), det, vectors, n);
   // Centring vectors of no conventional lattice (a tripled cell) are kept as
   // such: a primitive lattice would lose them.
   if (letter == 'P' && n > 0) letter = 'Z';

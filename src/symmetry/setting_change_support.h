@@ -4,6 +4,7 @@
 // into the new cell, and the search for the centring vectors of that cell.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string_view>
@@ -12,6 +13,7 @@
 #include "math/math_3d.h"
 #include "math/math_general.h"
 #include "math/math_types.h"
+#include "symmetry/subgroups_and_settings.h"
 
 namespace TNVL_Crystallographic_Symmetry::Setting_Change {
 
@@ -111,6 +113,27 @@ inline std::vector<Vec3> Candidate_Centring_Vectors(const Mat3& q, const std::ve
         if (list.size() == target) return list;
       }
   return list;
+}
+
+// The lattice letter of the new cell (Get_Lattice_Letter over the candidate
+// vectors) and, in `vectors`, the completed list of its centring vectors
+// (n of them), with room for as many lattice points as the new cell holds.
+inline char New_Cell_Lattice(const Mat3& q, const std::vector<Vec3>& centring, float det,
+                             std::vector<Vec3>& vectors, int& n) {
+  vectors = Candidate_Centring_Vectors(q, centring, det);
+  n = static_cast<int>(vectors.size());
+  const int points = std::max<int>(static_cast<int>(centring.size()), 1);
+  const int room = std::max<int>(Max_Lattice_Points,
+                                 TNVL_Math_General::nint(std::fabs(det) * static_cast<float>(points)) + n);
+  vectors.resize(static_cast<std::size_t>(room));
+  return Get_Lattice_Letter(n, vectors);
+}
+
+// The first Num_Lattice_Points centring vectors of a group.
+template <typename Group>
+std::vector<Vec3> Centring_Of(const Group& group) {
+  const int points = std::clamp(group.Num_Lattice_Points, 0, static_cast<int>(group.Centring_Vectors.size()));
+  return std::vector<Vec3>(group.Centring_Vectors.begin(), group.Centring_Vectors.begin() + points);
 }
 
 }  // namespace TNVL_Crystallographic_Symmetry::Setting_Change

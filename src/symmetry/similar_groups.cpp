@@ -88,14 +88,9 @@ bool keeps_axes_apart(const std::string& text, int code) {
 
 // The lattice letter that the new cell shows: conventional letters only.
 char derived_letter(const Mat3& q, const Space_Group_Type& old_group, float det) {
-  const int old_points = std::clamp(old_group.Num_Lattice_Points, 0, static_cast<int>(old_group.Centring_Vectors.size()));
-  const std::vector<Vec3> centring(old_group.Centring_Vectors.begin(), old_group.Centring_Vectors.begin() + old_points);
-  std::vector<Vec3> vectors = SC::Candidate_Centring_Vectors(q, centring, det);
-  int n = static_cast<int>(vectors.size());
-  const int room = std::max<int>(Max_Lattice_Points,
-                                 TNVL_Math_General::nint(std::fabs(det) * static_cast<float>(std::max(old_points, 1))) + n);
-  vectors.resize(static_cast<std::size_t>(room));
-  const char letter = Get_Lattice_Letter(n, vectors);
+  std::vector<Vec3> vectors;
+  int n = 0;
+  const char letter = SC::New_Cell_Lattice(q, SC::Centring_Of(old_group), det, vectors, n);
   if (letter != 'Z') return letter;
   return n == 0 ? 'P' : Get_Conventional_Lattice_Letter(n, vectors);
 }

@@ -45,20 +45,10 @@ Mat3i minus_identity(const Mat3i& r) {
 }
 
 Mat3i product(const Mat3i& a, const Mat3i& b) {
-  Mat3i c{};
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j)
-      c[i][j] = a[i][0] * b[0][j] + a[i][1] * b[1][j] + a[i][2] * b[2][j];
-  return c;
+  return Multiply_Sym_Opers(Sym_Oper_Type{a, Vec3{}}, Sym_Oper_Type{b, Vec3{}}).Rotation;
 }
 
-Vec3 apply(const Mat3i& r, const Vec3& v) {
-  Vec3 out;
-  for (int i = 0; i < 3; ++i)
-    out[i] = (static_cast<float>(r[i][0]) * v[0] + static_cast<float>(r[i][1]) * v[1]) +
-             static_cast<float>(r[i][2]) * v[2];
-  return out;
-}
+Vec3 apply(const Mat3i& r, const Vec3& v) { return Apply_Sym_Oper(Sym_Oper_Type{r, Vec3{}}, v); }
 
 Vec3 negated(const Vec3& v) { return {-v[0], -v[1], -v[2]}; }
 Vec3 minus(const Vec3& a, const Vec3& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }

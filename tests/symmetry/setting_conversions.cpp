@@ -15,12 +15,15 @@
 #include <string>
 #include <vector>
 
+#include "setting_operators_fixture.h"
 #include "symmetry/crystallographic_symmetry.h"
 
 namespace {
 
 using namespace TNVL_Crystallographic_Symmetry;
-using Vec24 = std::array<int, 3>;
+using setting_fixture::mod24;
+using setting_fixture::to24;
+using setting_fixture::Vec24;
 
 const std::array<std::string, 4> Conventions = {"ML", "KO", "BC", "ZA"};
 
@@ -29,8 +32,6 @@ struct Expected {
   std::vector<Vec24> lattice;
   std::vector<std::pair<Mat3i, Vec24>> cosets;
 };
-
-int mod24(int v) { return ((v % 24) + 24) % 24; }
 
 std::map<std::pair<int, std::string>, Expected> load() {
   std::map<std::pair<int, std::string>, Expected> out;
@@ -67,16 +68,6 @@ std::map<std::pair<int, std::string>, Expected> load() {
     out[{std::stoi(f[0]), f[1]}] = e;
   }
   return out;
-}
-
-bool to24(const Vec3& t, Vec24& out) {
-  for (int i = 0; i < 3; ++i) {
-    const float x = 24.0f * t[i];
-    const float n = std::nearbyint(x);
-    if (std::fabs(x - n) > 1.0e-3f) return false;
-    out[i] = mod24(static_cast<int>(n));
-  }
-  return true;
 }
 
 ::testing::AssertionResult matches(const Space_Group_Type& g, const Expected& e) {

@@ -66,6 +66,22 @@ TEST(SimilarGroups, GivenLatticeLetters) {
   EXPECT_EQ(result.Multiplicity, 8);
 }
 
+TEST(SimilarGroups, GeneratorScreening) {
+  // The R centring text (2/3, 1/3, 1/3) is no monoclinic translation.
+  Space_Group_Type p2m, result;
+  Set_SpaceGroup("P 1 2/m 1", p2m);
+  similar_SG(Unit, Vec3{}, p2m, result, std::nullopt, std::string_view("R"));
+  EXPECT_EQ(result.Lattice_Letter, "P");
+  EXPECT_EQ(result.Multiplicity, 4);
+  // One reduced operator and a primitive cell: no generator at all.
+  Space_Group_Type p1;
+  Set_SpaceGroup("P 1", p1);
+  similar_SG(Unit, Vec3{}, p1, result);
+  EXPECT_EQ(result.Multiplicity, 1);
+  EXPECT_EQ(result.Num_Generators, 0);
+  EXPECT_EQ(result.Group_Number, 1);
+}
+
 TEST(SimilarGroups, CellChanges) {
   // C 1 2/m 1 in its primitive cell: the centring goes, and the 2-fold
   // axis, now along a'+b' ("-y,-x,-z"), does not keep the axes apart: only

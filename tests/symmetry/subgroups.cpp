@@ -3,6 +3,7 @@
 // tools/make_subgroup_fixture.py from the International Tables general
 // positions); intersections and multiplication tables.
 #include <gtest/gtest.h>
+#include <omp.h>
 
 #include <array>
 #include <cmath>
@@ -104,6 +105,23 @@ TEST(Subgroups, AllSubgroupsOfSixGroups) {
     EXPECT_EQ(found.size(), static_cast<std::size_t>(n)) << "two subgroups are equal";
     EXPECT_EQ(found, ref.subgroups);
   }
+}
+
+TEST(Subgroups, MembershipIsTheSameWithAnyNumberOfThreads) {
+  Space_Group_Type group;
+  Set_SpaceGroup("P 4/m m m", group);
+  std::vector<Space_Group_Type> subgroups(40);
+  const int saved = omp_get_max_threads();
+  std::vector<std::vector<bool>> serial, parallel;
+  int n = 0;
+  omp_set_num_threads(1);
+  GET_T_SUBGROUPS(group, subgroups, n, &serial);
+  for (int threads : {2, 3, 7}) {
+    omp_set_num_threads(threads);
+    GET_T_SUBGROUPS(group, subgroups, n, &parallel);
+    EXPECT_EQ(parallel, serial) << threads << " threads";
+  }
+  omp_set_num_threads(saved);
 }
 
 TEST(Subgroups, OrderOfTheList) {
