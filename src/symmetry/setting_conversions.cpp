@@ -46,7 +46,6 @@ Rational operator+(Rational a, Rational b) { return make(a.n * b.d + b.n * a.d, 
 Rational operator-(Rational a, Rational b) { return make(a.n * b.d - b.n * a.d, a.d * b.d); }
 Rational operator*(Rational a, Rational b) { return make(a.n * b.n, a.d * b.d); }
 Rational operator/(Rational a, Rational b) { return make(a.n * b.d, a.d * b.n); }
-bool is_integer(Rational a) { return a.d == 1; }
 // a modulo 1, in [0, 1).
 Rational fractional(Rational a) {
   std::int64_t q = a.n / a.d;
@@ -277,15 +276,49 @@ void Convert_Setting_Convention(std::string_view from_code, std::string_view to_
     Set_Symmetry_Error(not_integral);
     return;
   }
+  // T g T^-1 = (M W M^-1, M w + tau - (M W M^-1) tau), computed over the
+  // common denominators of M, M^-1 and tau in integers.
+  std::int64_t dm = 1, di = 1, dt = 1;
+  for (int i = 0; i < 3; ++i) {
+    dt = std::lcm(dt, t.t[i].d);
+    for (int j = 0; j < 3; ++j) {
+      dm = std::lcm(dm, t.r[i][j].d);
+      di = std::lcm(di, t_inv.r[i][j].d);
+    }
+  }
+  std::int64_t mn[3][3], mi[3][3], tn[3];
+  for (int i = 0; i < 3; ++i) {
+    tn[i] = t.t[i].n * (dt / t.t[i].d);
+    for (int j = 0; j < 3; ++j) {
+      mn[i][j] = t.r[i][j].n * (dm / t.r[i][j].d);
+      mi[i][j] = t_inv.r[i][j].n * (di / t_inv.r[i][j].d);
+    }
+  }
   std::vector<Affine> converted(static_cast<std::size_t>(block));
   for (int k = 0; k < block; ++k) {
     const Sym_Oper_Type& op = group.Sym_Ops[k];
-    converted[k] = product(product(t, from_operator(op.Rotation, op.Translation, true)), t_inv);
-    for (const RVec& row : converted[k].r)
-      if (!is_integer(row[0]) || !is_integer(row[1]) || !is_integer(row[2])) {
-        Set_Symmetry_Error(not_integral);
-        return;
+    std::int64_t mw[3][3], w[3][3], w24[3];
+    for (int i = 0; i < 3; ++i) {
+      w24[i] = ((TNVL_Math_General::nint(24.0f * op.Translation[i]) % 24) + 24) % 24;
+      for (int j = 0; j < 3; ++j)
+        mw[i][j] = mn[i][0] * op.Rotation[0][j] + mn[i][1] * op.Rotation[1][j] + mn[i][2] * op.Rotation[2][j];
+    }
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) {
+        const std::int64_t x = mw[i][0] * mi[0][j] + mw[i][1] * mi[1][j] + mw[i][2] * mi[2][j];
+        if (x % (dm * di) != 0) {
+          Set_Symmetry_Error(not_integral);
+          return;
+        }
+        w[i][j] = x / (dm * di);
       }
+    Affine& a = converted[k];
+    for (int i = 0; i < 3; ++i) {
+      for (int j = 0; j < 3; ++j) a.r[i][j] = make(w[i][j]);
+      const std::int64_t m_w = mn[i][0] * w24[0] + mn[i][1] * w24[1] + mn[i][2] * w24[2];
+      const std::int64_t shift = tn[i] - (w[i][0] * tn[0] + w[i][1] * tn[1] + w[i][2] * tn[2]);
+      a.t[i] = make(m_w, 24 * dm) + make(shift, dt);
+    }
   }
 
   // The centre of symmetry is a point: it moves as points do. The inversion

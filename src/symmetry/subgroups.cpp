@@ -1,6 +1,9 @@
 // Translationengleiche subgroups, the intersection of groups and the
 // multiplication table of a group.
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <set>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -20,6 +23,67 @@ int uncentred_count(const Space_Group_Type& group) {
   return group.Centric_Code == 1 ? group.Num_Reduced_Ops : 2 * group.Num_Reduced_Ops;
 }
 
+// The operator set of a group as one text: its texts sorted. Two groups are
+// the same (Is_Same_Space_Group) exactly when their keys are equal.
+std::string set_key(const Space_Group_Type& group) {
+  const int n = std::min<int>(group.Multiplicity, static_cast<int>(group.Sym_Op_Texts.size()));
+  std::vector<std::string> texts;
+  for (int k = 0; k < n; ++k) texts.emplace_back(TNVL_Text::trim_right(group.Sym_Op_Texts[k]));
+  std::sort(texts.begin(), texts.end());
+  std::string key;
+  for (const std::string& t : texts) key += t + ';';
+  return key;
+}
+
+// An operator as rotation and translation in 24ths (0..23); false when a
+// translation component is off that grid.
+using Op_Key = std::array<int, 12>;
+bool key_of(const Sym_Oper_Type& op, Op_Key& key) {
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 3; ++j) key[3 * i + j] = op.Rotation[i][j];
+    const float x = 24.0f * op.Translation[i];
+    const int n = TNVL_Math_General::nint(x);
+    if (std::fabs(x - static_cast<float>(n)) > 1.0e-3f) return false;
+    key[9 + i] = ((n % 24) + 24) % 24;
+  }
+  return true;
+}
+
+std::vector<Op_Key> operator_keys(const Space_Group_Type& group) {
+  std::vector<Op_Key> keys;
+  for (int k = 0; k < std::min<int>(group.Multiplicity, static_cast<int>(group.Sym_Ops.size())); ++k) {
+    Op_Key key;
+    key_of(group.Sym_Ops[k], key);
+    keys.push_back(key);
+  }
+  std::sort(keys.begin(), keys.end());
+  return keys;
+}
+
+// The operators the generators produce, translations modulo integers, as
+// sorted keys; at most `limit` of them (then the list is cut short and
+// matches no group of the search).
+std::vector<Op_Key> closure_keys(std::vector<Sym_Oper_Type> ops, int limit) {
+  ops.insert(ops.begin(), Sym_Oper_Type{{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}, {}});
+  std::set<Op_Key> seen;
+  std::vector<Sym_Oper_Type> list;
+  for (const Sym_Oper_Type& op : ops) {
+    Op_Key key;
+    key_of(op, key);
+    if (seen.insert(key).second) list.push_back(op);
+  }
+  const std::size_t generators = list.size();
+  for (std::size_t a = 0; a < list.size() && static_cast<int>(list.size()) <= limit; ++a) {
+    for (std::size_t g = 0; g < generators; ++g) {
+      const Sym_Oper_Type p = Multiply_Sym_Opers_Reduced(list[a], list[g]);
+      Op_Key key;
+      key_of(p, key);
+      if (seen.insert(key).second) list.push_back(p);
+    }
+  }
+  return std::vector<Op_Key>(seen.begin(), seen.end());
+}
+
 std::string text_of(const Space_Group_Type& group, int number) {
   return TNVL_Text::cut(group.Sym_Op_Texts[number - 1], Generator_Text_Length);
 }
@@ -30,29 +94,46 @@ void GET_T_SUBGROUPS(const Space_Group_Type& group, std::span<Space_Group_Type> 
                      int& num_subgroups, std::vector<std::vector<bool>>* membership) {
   for (Space_Group_Type& s : subgroups) s = Space_Group_Type{};
   const int capacity = static_cast<int>(subgroups.size());
-  const int texts = std::min<int>(group.Multiplicity, static_cast<int>(group.Sym_Op_Texts.size()));
+  const int texts = std::min<int>({group.Multiplicity, static_cast<int>(group.Sym_Op_Texts.size()),
+                                   static_cast<int>(group.Sym_Ops.size())});
   const int ng = std::min(uncentred_count(group), texts);
-  const bool centric = group.Centric_Code != 1;
+  const bool centric = group.Centric_Code != 1 && group.Num_Reduced_Ops + 1 <= texts;
 
-  // The centring translations: operator (b - 1) ng + 1 for lattice point b.
-  std::vector<std::string> centring;
+  // Generators are operator numbers: the centring translations (operator
+  // (b - 1) ng + 1 for lattice point b), then one or two operators.
+  std::vector<int> centring;
   for (int b = 2; b <= group.Num_Lattice_Points && (b - 1) * ng + 1 <= texts && ng > 0; ++b)
-    centring.push_back(text_of(group, (b - 1) * ng + 1));
-  const std::string inversion =
-      centric && group.Num_Reduced_Ops + 1 <= texts ? text_of(group, group.Num_Reduced_Ops + 1) : "";
+    centring.push_back((b - 1) * ng + 1);
+  const int inversion = group.Num_Reduced_Ops + 1;
+
+  // A candidate whose operators (closed here, modulo integers) are those of
+  // a subgroup already accepted is a duplicate: it is rejected without being
+  // built. The closure works in 24ths, so it is used only when every
+  // translation of the group lies on that grid.
+  const bool on_grid = std::all_of(group.Sym_Ops.begin(), group.Sym_Ops.begin() + texts,
+                                   [](const Sym_Oper_Type& op) { Op_Key k; return key_of(op, k); });
+  std::set<std::vector<Op_Key>> accepted_sets;
+  std::unordered_set<std::string> accepted;
 
   int count = 0;
   bool full = false;
   enum class Stage { Lattice, One, Two };
-  // Builds the candidate of the list into the next free element and keeps it
-  // when the stage's rules accept it; then, for a centric group, the same
-  // with the inversion added. False once the capacity is reached.
-  auto candidate = [&](std::vector<std::string> list, Stage stage) {
+  // Builds the candidate of the generators into the next free element and
+  // keeps it when the stage's rules accept it; then, for a centric group, the
+  // same with the inversion added. False once the capacity is reached.
+  auto candidate = [&](std::vector<int> numbers, Stage stage) {
     for (int pass = 0; pass < 2; ++pass) {
       if (count == capacity) {
         full = true;
         return false;
       }
+      if (stage != Stage::Lattice && on_grid) {
+        std::vector<Sym_Oper_Type> generators;
+        for (int n : numbers) generators.push_back(group.Sym_Ops[n - 1]);
+        if (accepted_sets.count(closure_keys(generators, texts)) > 0) return true;
+      }
+      std::vector<std::string> list;
+      for (int n : numbers) list.push_back(text_of(group, n));
       Space_Group_Type& s = subgroups[count];
       Set_SpaceGroup(" ", s, std::span<const std::string>(list), static_cast<int>(list.size()),
                      std::string_view("GEN"));
@@ -62,29 +143,31 @@ void GET_T_SUBGROUPS(const Space_Group_Type& group, std::span<Space_Group_Type> 
       if (accept && stage == Stage::Two &&
           (s.Num_Reduced_Ops == 0 || ng % s.Num_Reduced_Ops != 0))
         accept = false;
-      for (int j = 0; j < count && accept; ++j)
-        if (Is_Same_Space_Group(s, subgroups[j])) accept = false;
+      std::string key = set_key(s);
+      if (accept && s.Multiplicity > 0 && accepted.count(key) > 0) accept = false;
       if (!accept) return true;
+      accepted.insert(std::move(key));
+      if (on_grid) accepted_sets.insert(operator_keys(s));
       // The generator route has identified the candidate (Derive_Hall_Symbol).
       ++count;
       if (!centric || pass == 1) return true;
-      list.push_back(inversion);
+      numbers.push_back(inversion);
     }
     return true;
   };
 
   bool go_on = candidate(centring, Stage::Lattice);
   for (int k = 2; k <= ng && go_on; ++k) {
-    std::vector<std::string> list = centring;
-    list.push_back(text_of(group, k));
-    go_on = candidate(list, Stage::One);
+    std::vector<int> numbers = centring;
+    numbers.push_back(k);
+    go_on = candidate(numbers, Stage::One);
   }
   for (int k1 = 2; k1 < ng && go_on; ++k1) {
     for (int k2 = k1 + 1; k2 <= ng && go_on; ++k2) {
-      std::vector<std::string> list = centring;
-      list.push_back(text_of(group, k1));
-      list.push_back(text_of(group, k2));
-      go_on = candidate(list, Stage::Two);
+      std::vector<int> numbers = centring;
+      numbers.push_back(k1);
+      numbers.push_back(k2);
+      go_on = candidate(numbers, Stage::Two);
     }
   }
   num_subgroups = count;
@@ -124,12 +207,15 @@ void Get_Group_Intersection(std::span<const Space_Group_Type> groups, Space_Grou
     for (int l = 1; l < std::min<int>(groups[j].Multiplicity, static_cast<int>(groups[j].Sym_Op_Texts.size())); ++l)
       texts[j].insert(std::string(TNVL_Text::trim_right(groups[j].Sym_Op_Texts[l])));
   std::vector<std::string> generators = {"x,y,z"};
-  std::vector<Sym_Oper_Type> closure = {Sym_Oper_Type{{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}, {}}};
+  // Operators produced by those kept, as 24ths keys (an operator off that
+  // grid is always kept).
+  std::vector<Sym_Oper_Type> kept;
+  std::vector<Op_Key> closure = closure_keys(kept, Max_Work_Operators);
   auto produced = [&](const Sym_Oper_Type& op) {
-    for (const Sym_Oper_Type& c : closure)
-      if (Are_Lattice_Equivalent_Ops(c, op, "P")) return true;
-    return false;
+    Op_Key key;
+    return key_of(op, key) && std::binary_search(closure.begin(), closure.end(), key);
   };
+  const Mat3i identity = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
   const int n = std::min<int>(smallest.Multiplicity, static_cast<int>(smallest.Sym_Ops.size()));
   for (int k = 1; k < n; ++k) {
     const std::string t(TNVL_Text::trim_right(smallest.Sym_Op_Texts[k]));
@@ -138,17 +224,11 @@ void Get_Group_Intersection(std::span<const Space_Group_Type> groups, Space_Grou
       if (static_cast<int>(j) != d) shared = texts[j].count(t) > 0;
     // Every shared centring translation is given: the generator closure
     // takes the lattice from the pure translations it is handed.
-    const bool translation = smallest.Sym_Ops[k].Rotation == closure[0].Rotation;
+    const bool translation = smallest.Sym_Ops[k].Rotation == identity;
     if (!shared || (!translation && produced(smallest.Sym_Ops[k]))) continue;
     generators.push_back(TNVL_Text::cut(t, Generator_Text_Length));
-    // Close the operators kept so far (translations modulo integers).
-    closure.push_back(smallest.Sym_Ops[k]);
-    for (std::size_t a = 0; a < closure.size() && closure.size() <= Max_Work_Operators; ++a) {
-      for (std::size_t b = 0; b < closure.size() && closure.size() <= Max_Work_Operators; ++b) {
-        const Sym_Oper_Type p = Multiply_Sym_Opers_Reduced(closure[a], closure[b]);
-        if (!produced(p)) closure.push_back(p);
-      }
-    }
+    kept.push_back(smallest.Sym_Ops[k]);
+    closure = closure_keys(kept, Max_Work_Operators);
   }
   Set_SpaceGroup(" ", common, std::span<const std::string>(generators),
                  static_cast<int>(generators.size()), std::string_view("GEN"));
