@@ -150,12 +150,7 @@ void Setting_Change_NonConv(const Mat3& matrix, const Vec3& origin, const Space_
   const Mat3 unit = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
   const bool unit_matrix = TNVL_Math_General::Are_Matrices_Equal(p, unit, 3);
   Mat3 q;
-  bool singular = false;
-  TNVL_Math_3D::Compute_Inverse_3x3(p, q, singular);
-  if (singular) {
-    Set_Symmetry_Error("Inversion Matrix Failed on: Setting_Change_NonConv");
-    return;
-  }
+  if (!SC::Inverse_Axes(p, q, "Setting_Change_NonConv")) return;
 
   // The lattice of the new cell, left in the lattice work data.
   std::vector<Vec3> vectors;

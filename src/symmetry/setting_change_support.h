@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -36,6 +37,14 @@ inline Mat3 Axes_Matrix(const Mat3& m, std::optional<std::string_view> conventio
   for (int i = 0; i < 3; ++i)
     for (int j = 0; j < 3; ++j) p[i][j] = m[j][i];
   return p;
+}
+
+// Q = P^-1; a singular P sets "Inversion Matrix Failed on: <routine>".
+inline bool Inverse_Axes(const Mat3& p, Mat3& q, std::string_view routine) {
+  bool singular = false;
+  TNVL_Math_3D::Compute_Inverse_3x3(p, q, singular);
+  if (singular) Set_Symmetry_Error("Inversion Matrix Failed on: " + std::string(routine));
+  return !singular;
 }
 
 inline Mat3 Real(const Mat3i& m) {

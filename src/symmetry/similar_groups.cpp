@@ -113,12 +113,7 @@ void similar_SG(const Mat3& matrix, const Vec3& origin, const Space_Group_Type& 
   const Mat3 p = SC::Axes_Matrix(matrix, convention);
   const float det = TNVL_Math_3D::Compute_Determinant_3x3(matrix);
   Mat3 q;
-  bool singular = false;
-  TNVL_Math_3D::Compute_Inverse_3x3(p, q, singular);
-  if (singular) {
-    Set_Symmetry_Error("Inversion Matrix Failed on: similar_SG");
-    return;
-  }
+  if (!SC::Inverse_Axes(p, q, "similar_SG")) return;
 
   const char letter = lattice_letter && !lattice_letter->empty() ? (*lattice_letter)[0]
                                                                  : derived_letter(q, old_group, det);
