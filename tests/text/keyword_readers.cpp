@@ -56,6 +56,39 @@ TEST(KeywordReaders, MatchOnlyAWholeFirstWord) {
   }
 }
 
+TEST(KeywordReaders, PrefixFormMatchesTheBeginningOfTheFirstWord) {
+  // The first word need only begin with the keyword; the rest follows that
+  // whole word. A word that merely contains it, or a later word, is no match.
+  struct Case {
+    Lines lines;
+    std::string keyword;
+    int found;  // 0: no line
+    std::string rest;
+  };
+  const std::vector<Case> cases = {
+      {{"SpaceGroup P 21/c"}, "spaceg", 1, "P 21/c"},
+      {{"TITLE Excellent cell", "CELLS 1 2 3"}, "cell", 2, "1 2 3"},
+      {{"! cell 1", "  Spgr  F d -3 m"}, "spgr", 2, "F d -3 m"},
+      {{"unitcell 5.0", "x cell 1"}, "cell", 0, ""},
+      {{"cel 1"}, "cell", 0, ""},
+      {{"cell"}, "cell", 1, ""},
+  };
+  for (const auto& c : cases) {
+    int start = 1;
+    std::string rest = "old";
+    ST::Read_Keyword_Text(c.lines, start, 10, c.keyword, rest, '\0', ST::Keyword_Match::Prefix);
+    EXPECT_EQ(start, c.found == 0 ? 1 : c.found) << c.lines[0];
+    EXPECT_EQ(rest, c.rest) << c.lines[0];
+  }
+  // The value readers take the same form.
+  const Lines lines = {"Cellpar 5.0 6.0 7.0 90 90 90"};
+  float v[6], d[6];
+  int count = 0, start = 1;
+  ST::Read_Keyword_Values_Std(lines, start, 1, "cell", v, d, count, '\0', ST::Keyword_Match::Prefix);
+  EXPECT_EQ(count, 6);
+  EXPECT_EQ(v[2], 7.0f);
+}
+
 TEST(KeywordReaders, CommentCharacterIsComparedExactly) {
   const Lines lines = {"# cell 1", "cell 2", "CELL 3"};
   std::string rest;
