@@ -176,9 +176,8 @@ bool read_aniso(const CIF_Block& block, std::vector<Atom_Type>& read) {
   return true;
 }
 
-}  // namespace
-
-void Read_CIF_Atoms(const CIF_Block& block, Atom_List_Type& atoms) {
+// The atoms of the block; false with the error state set.
+bool read_atoms(const CIF_Block& block, Atom_List_Type& atoms) {
   AT::Deallocate_Atom_List(atoms);
   atoms.N_Atoms = 0;
 
@@ -199,11 +198,11 @@ void Read_CIF_Atoms(const CIF_Block& block, Atom_List_Type& atoms) {
   }
   if (!loop || c.x < 0 || c.y < 0 || c.z < 0) {
     Set_IO_Formats_Error(" Error reading atoms");
-    return;
+    return false;
   }
 
   std::vector<Atom_Type> read;
-  if (!read_sites(*loop, c, read) || !read_aniso(block, read)) return;
+  if (!read_sites(*loop, c, read) || !read_aniso(block, read)) return false;
 
   // Occupancies relative to the largest one read; the first full atom leads.
   float largest = 0.0f;
@@ -216,7 +215,12 @@ void Read_CIF_Atoms(const CIF_Block& block, Atom_List_Type& atoms) {
 
   atoms.Atoms = std::move(read);
   atoms.N_Atoms = static_cast<int>(atoms.Atoms.size());
+  return true;
 }
+
+}  // namespace
+
+void Read_CIF_Atoms(const CIF_Block& block, Atom_List_Type& atoms) { read_atoms(block, atoms); }
 
 void Read_CIF_Atoms(Lines lines, int& first, int last, int& n_atoms, Atom_List_Type& atoms) {
   n_atoms = 0;
@@ -235,8 +239,7 @@ void Read_CIF_Atoms(Lines lines, int& first, int last, int& n_atoms, Atom_List_T
     Set_IO_Formats_Error(error);
     return;
   }
-  Read_CIF_Atoms(*block, atoms);
-  if (IO_Formats_Error_Flag) return;
+  if (!read_atoms(*block, atoms)) return;
   const CIF_Loop* loop = block->Find_Loop("_atom_site_fract_x");
   if (loop) first = loop->Line;
   n_atoms = atoms.N_Atoms;

@@ -117,7 +117,8 @@ void Read_Job_Info(Lines lines, int first, int last, Job_Info_Type& job) {
     if (key.starts_with("CMDL")) command_lines.push_back(plain);
     if (key.starts_with("PATT_")) pattern_lines.push_back(key);
     if (key.starts_with("UVWXY")) {
-      TNVL_Format::List_Reader reader(columns(key, 7));
+      const std::string values = columns(key, 7);
+      TNVL_Format::List_Reader reader(values);
       std::array<float, 5> v = job.UVWXY;
       bool ok = true;
       for (float& x : v) {

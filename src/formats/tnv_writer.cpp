@@ -47,6 +47,29 @@ std::string tensor_fields(const CM::Adp6& values, const CM::Adp6& deviations) {
   return out;
 }
 
+// The six values and deviations as the fields show them, so that a comment
+// line in the other convention says what a reader of the file gets.
+void as_written(const std::string& fields, CM::Adp6& values, CM::Adp6& deviations) {
+  int count = 0;
+  ST::Parse_Values_Std(fields, values, deviations, count);
+  ST::Reset_String_Tools_Error();
+}
+
+// The tensor line, then, with a cell, its comment line in the other
+// convention.
+void write_tensor(std::ostream& out, const Atom_Type& a, const Cell_Type* cell, bool beta) {
+  const std::string fields = tensor_fields(a.Aniso, a.Aniso_Std);
+  out << (beta ? "Beta   " : "U_ij  ") << fields << '\n';
+  if (!cell) return;
+  CM::Adp6 v{}, d{};
+  as_written(fields, v, d);
+  if (beta) {
+    out << "!U_ij  " << tensor_fields(CM::Convert_Adp_Beta_to_U(v, *cell), CM::Convert_Adp_Beta_to_U(d, *cell)) << '\n';
+  } else {
+    out << "!Beta  " << tensor_fields(CM::Convert_Adp_U_to_Beta(v, *cell), CM::Convert_Adp_U_to_Beta(d, *cell)) << '\n';
+  }
+}
+
 // True when the group's Hermann-Mauguin symbol builds the same group again.
 // The symmetry module's state is left as it was.
 bool symbol_rebuilds(const Space_Group_Type& group) {
@@ -96,19 +119,7 @@ void Write_TNV_Atoms(const Atom_List_Type& atoms, std::ostream& out, const Cell_
     out << line << '\n';
 
     if (a.Thermal_Type != "aniso") continue;
-    if (a.Aniso_Kind == "beta") {
-      out << "Beta   " << tensor_fields(a.Aniso, a.Aniso_Std) << '\n';
-      if (cell)
-        out << "!U_ij  "
-            << tensor_fields(CM::Convert_Adp_Beta_to_U(a.Aniso, *cell), CM::Convert_Adp_Beta_to_U(a.Aniso_Std, *cell))
-            << '\n';
-    } else if (a.Aniso_Kind == "u_ij") {
-      out << "U_ij  " << tensor_fields(a.Aniso, a.Aniso_Std) << '\n';
-      if (cell)
-        out << "!Beta  "
-            << tensor_fields(CM::Convert_Adp_U_to_Beta(a.Aniso, *cell), CM::Convert_Adp_U_to_Beta(a.Aniso_Std, *cell))
-            << '\n';
-    }
+    if (a.Aniso_Kind == "beta" || a.Aniso_Kind == "u_ij") write_tensor(out, a, cell, a.Aniso_Kind == "beta");
   }
 }
 
