@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/formats_detail.h"
 #include "formats/io_formats.h"
 #include "tables/element_tables.h"
 #include "text/fixed_text.h"
@@ -76,15 +77,10 @@ bool row_number(const CIF_Value& value, float fallback, float& number, float& de
   return Read_CIF_Number(value, number, deviation);
 }
 
-std::string incomplete_loop(std::string_view name, const CIF_Loop& loop) {
-  return " => Wrong number of values in the loop of " + std::string(name) + " (line " +
-         TNVL_Format::I(loop.Line, 0) + ")";
-}
-
 // Reads the atoms of the atom-site loop; false with the error state set.
 bool read_sites(const CIF_Loop& loop, const Site_Columns& c, std::vector<Atom_Type>& read) {
   if (!loop.Complete() && !loop.Values.empty()) {
-    Set_IO_Formats_Error(incomplete_loop(loop.Names.front(), loop));
+    Set_IO_Formats_Error(Detail::Incomplete_Loop_Message(loop.Names.front(), loop));
     return false;
   }
   const int rows = loop.Num_Rows();
@@ -153,7 +149,7 @@ bool read_aniso(const CIF_Block& block, std::vector<Atom_Type>& read) {
   }
   if (!complete) return true;
   if (!loop->Complete()) {
-    Set_IO_Formats_Error(incomplete_loop("_atom_site_aniso_label", *loop));
+    Set_IO_Formats_Error(Detail::Incomplete_Loop_Message("_atom_site_aniso_label", *loop));
     return false;
   }
   for (int r = 0; r < loop->Num_Rows(); ++r) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/formats_detail.h"
 #include "formats/io_formats.h"
 #include "symmetry/space_group_construction.h"
 #include "text/fixed_text.h"
@@ -51,8 +52,7 @@ bool operator_texts(const CIF_Block& block, std::string_view name, std::vector<s
   int column = 0;
   if (const CIF_Loop* loop = block.Find_Loop(name, &column)) {
     if (!loop->Complete()) {
-      message = " => Wrong number of values in the loop of " + std::string(name) + " (line " +
-                TNVL_Format::I(loop->Line, 0) + ")";
+      message = Detail::Incomplete_Loop_Message(name, *loop);
       return false;
     }
     for (int r = 0; r < loop->Num_Rows(); ++r) {
@@ -112,14 +112,7 @@ void finish_atom(Atom_Type& atom, const Space_Group_Type& group, const Cell_Type
   const float r = atom.Occ * mult / g;
   atom.Occ = r >= 1.0e-5f ? r : mult / g;
   if (atom.Thermal_Type == "aniso") {
-    if (atom.Aniso_Kind == "u_ij") {
-      atom.Aniso = CM::Convert_Adp_U_to_Beta(atom.Aniso, cell);
-      atom.Aniso_Std = CM::Convert_Adp_U_to_Beta(atom.Aniso_Std, cell);
-    } else if (atom.Aniso_Kind == "b_ij") {
-      atom.Aniso = CM::Convert_Adp_B_to_Beta(atom.Aniso, cell);
-      atom.Aniso_Std = CM::Convert_Adp_B_to_Beta(atom.Aniso_Std, cell);
-    }
-    atom.Aniso_Kind = "beta";
+    Detail::Convert_To_Beta(atom, cell);
   } else {
     atom.Biso = Eight_Pi_Squared * atom.Ueq;
     atom.Thermal_Type = "isotr";
@@ -131,10 +124,7 @@ void finish_atom(Atom_Type& atom, const Space_Group_Type& group, const Cell_Type
 void Read_CIF_Structure(Lines lines, int n, Cell_Type& cell, Space_Group_Type& group,
                         Atom_List_Type& atoms, std::optional<std::string_view> frame_code,
                         std::optional<int> phase) {
-  TNVL_Atom_TypeDef::Deallocate_Atom_List(atoms);
-  atoms.N_Atoms = 0;
-  group = Space_Group_Type{};
-  IO_Formats_Data_Block.clear();
+  Detail::Reset_Structure(group, atoms);
   if (IO_Formats_Error_Flag) return;
 
   std::vector<CIF_Block> blocks;

@@ -2,6 +2,7 @@
 // holds) and hands the lines to the reader its mode names.
 #include <string>
 
+#include "formats/formats_detail.h"
 #include "formats/io_formats.h"
 #include "text/fixed_text.h"
 #include "text/string_tools.h"
@@ -12,11 +13,7 @@ void Read_Structure_File(std::string_view filename, Cell_Type& cell, Space_Group
                          Atom_List_Type& atoms, std::optional<std::string_view> mode,
                          std::optional<int> phase, Job_Info_Type* job, File_List_Type* file_list,
                          std::optional<std::string_view> frame_code) {
-  if (job) *job = Job_Info_Type{};
-  TNVL_Atom_TypeDef::Deallocate_Atom_List(atoms);
-  atoms.N_Atoms = 0;
-  group = Space_Group_Type{};
-  IO_Formats_Data_Block.clear();
+  Detail::Reset_Structure(group, atoms, job);
   Reset_IO_Formats_Error();
 
   // The lines: those a file list already holds, else the file's.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "formats/formats_detail.h"
 #include "formats/io_formats.h"
 #include "text/fixed_text.h"
 #include "text/string_tools.h"
@@ -48,12 +49,6 @@ float charge_from_type(std::string_view t) {
     return 0.0f;
   }
   return sign * (is_digit(digit) ? static_cast<float>(digit - '0') : 1.0f);
-}
-
-// True when the text module stopped reading because the room was full.
-bool values_overflowed() {
-  return ST::String_Tools_Error_Flag &&
-         ST::String_Tools_Error_Message.starts_with("Dimension of the arrays exceeded");
 }
 
 }  // namespace
@@ -155,7 +150,7 @@ void Read_TNV_Aniso_Line(std::string_view line, Atom_Type& atom, std::string_vie
   std::array<float, 6> v{}, d{};
   int n = 0;
   ST::Parse_Values_Std(rest, v, d, n);
-  if (n != 6 || values_overflowed()) {
+  if (n != 6 || Detail::Values_Overflowed()) {
     Set_IO_Formats_Error("  Error reading the anisotropic thermal parameters of atom:" + atom.Label);
     return;
   }

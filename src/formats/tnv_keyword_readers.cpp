@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "formats/formats_detail.h"
 #include "formats/io_formats.h"
 #include "text/fixed_text.h"
 #include "text/string_tools.h"
@@ -14,12 +15,6 @@ namespace {
 namespace ST = TNVL_String_Tools;
 
 constexpr auto Prefix = ST::Keyword_Match::Prefix;
-
-// True when the last GETNUM stopped because its room was full: the line held
-// more values than the reader takes.
-bool more_values_than_room() {
-  return ST::String_Tools_Error_Flag && ST::String_Tools_Error_Message.starts_with("Dimension of the arrays");
-}
 
 // The first `room` plain numbers after the keyword; values past the room
 // are not read.
@@ -47,7 +42,7 @@ void Read_Cell_Line(std::string& line, std::array<float, 6>& cell) {
   std::array<int, 6> integers{};
   int count = 0;
   ST::GETNUM(line, values, integers, count);
-  if (count != 6 || more_values_than_room()) {
+  if (count != 6 || Detail::Values_Overflowed()) {
     Set_IO_Formats_Error(" Error reading the Cell Parameters");
     return;
   }
@@ -58,7 +53,7 @@ void Read_TNV_Cell_Values(Lines lines, int first, int last, std::array<float, 6>
   Reset_IO_Formats_Error();
   std::array<float, 6> values{};
   const int count = keyword_values(lines, first, last, "cell", values);
-  if (count != 6 || more_values_than_room()) {
+  if (count != 6 || Detail::Values_Overflowed()) {
     Set_IO_Formats_Error(" Bad Cell Parameters...");
     return;
   }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/formats_detail.h"
 #include "formats/io_formats.h"
 #include "symmetry/space_group_construction.h"
 #include "text/fixed_text.h"
@@ -80,15 +81,7 @@ void complete_atom(Atom_Type& atom, const Space_Group_Type& group, const Cell_Ty
   atom.Mult = CS::Get_Site_Multiplicity(atom.Position, group);
   if (atom.Occ < 1.0e-5f)
     atom.Occ = static_cast<float>(atom.Mult) / static_cast<float>(std::max(group.Multiplicity, 1));
-  if (atom.Thermal_Type != "aniso") return;
-  if (atom.Aniso_Kind == "u_ij") {
-    atom.Aniso = CM::Convert_Adp_U_to_Beta(atom.Aniso, cell);
-    atom.Aniso_Std = CM::Convert_Adp_U_to_Beta(atom.Aniso_Std, cell);
-  } else if (atom.Aniso_Kind == "b_ij") {
-    atom.Aniso = CM::Convert_Adp_B_to_Beta(atom.Aniso, cell);
-    atom.Aniso_Std = CM::Convert_Adp_B_to_Beta(atom.Aniso_Std, cell);
-  }
-  atom.Aniso_Kind = "beta";
+  if (atom.Thermal_Type == "aniso") Detail::Convert_To_Beta(atom, cell);
 }
 
 }  // namespace
@@ -100,10 +93,8 @@ void Read_TNV_Cell_Std(Lines lines, int first, int last, Cell_Type& cell,
   int n = 0;
   int start = first;
   ST::Read_Keyword_Values_Std(lines, start, last, "cell", v, d, n, '\0', Prefix);
-  const bool more_than_six =
-      ST::String_Tools_Error_Flag && ST::String_Tools_Error_Message.starts_with("Dimension of the arrays");
   Cell_Type new_cell;
-  if (n == 6 && !more_than_six) {
+  if (n == 6 && !Detail::Values_Overflowed()) {
     const Vec3 lengths{v[0], v[1], v[2]}, angles{v[3], v[4], v[5]};
     const Vec3 lengths_std{d[0], d[1], d[2]}, angles_std{d[3], d[4], d[5]};
     CM::Set_Cell(lengths, angles, new_cell, frame_code.value_or("A"), &lengths_std, &angles_std);
@@ -118,11 +109,7 @@ void Read_TNV_Cell_Std(Lines lines, int first, int last, Cell_Type& cell,
 void Read_TNV_Structure(Lines lines, int n, Cell_Type& cell, Space_Group_Type& group,
                         Atom_List_Type& atoms, std::optional<std::string_view> frame_code,
                         std::optional<int> phase, Job_Info_Type* job) {
-  if (job) *job = Job_Info_Type{};
-  AT::Deallocate_Atom_List(atoms);
-  atoms.N_Atoms = 0;
-  group = Space_Group_Type{};
-  IO_Formats_Data_Block.clear();
+  Detail::Reset_Structure(group, atoms, job);
   Reset_IO_Formats_Error();
 
   // The phase block: phase p runs from its phase_ line through the next one.

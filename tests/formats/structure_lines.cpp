@@ -46,7 +46,7 @@ TEST(FileToList, HoldsEveryLineOfTheFile) {
 
 TEST(FileToList, MissingAndEmptyFilesContainNothing) {
   const Temp_File empty("lines_empty.txt", "");
-  for (const std::string name : {std::string("no_such_file.tnv"), empty.path()}) {
+  for (const std::string& name : {std::string("no_such_file.tnv"), empty.path()}) {
     IO::File_List_Type list;
     list.Num_Lines = 2;
     list.Line = {"old", "lines"};
