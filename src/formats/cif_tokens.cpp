@@ -5,6 +5,7 @@
 // run to the next data name or reserved word, whatever the line breaks.
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "formats/io_formats.h"
 #include "text/fixed_text.h"
@@ -237,7 +238,8 @@ bool Read_CIF_Number(const CIF_Value& value, float& number, float& deviation) {
   std::array<float, 1> v{}, d{};
   int count = 0;
   ST::Parse_Values_Std(text, v, d, count);
-  const bool ok = count == 1 && !ST::String_Tools_Error_Flag;
+  // A number too large for a real reads as infinite: no number either.
+  const bool ok = count == 1 && !ST::String_Tools_Error_Flag && std::isfinite(v[0]) && std::isfinite(d[0]);
   ST::Reset_String_Tools_Error();
   if (!ok) return false;
   number = v[0];

@@ -26,6 +26,15 @@ char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + '
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_charge_mark(char c) { return is_digit(c) || c == '+' || c == '-'; }
 
+// True when the first n values and deviations are all finite numbers (a
+// number too large for a real reads as infinite).
+template <std::size_t N>
+bool all_finite(const std::array<float, N>& values, const std::array<float, N>& deviations, int n) {
+  for (int i = 0; i < n && i < static_cast<int>(N); ++i)
+    if (!std::isfinite(values[i]) || !std::isfinite(deviations[i])) return false;
+  return true;
+}
+
 // The character at 1-based position p of the type, blank beyond its end.
 char at(std::string_view t, std::size_t p) { return p >= 1 && p <= t.size() ? t[p - 1] : ' '; }
 
@@ -101,7 +110,7 @@ void Read_TNV_Atom_Line(std::string& line, Atom_Type& atom) {
   std::array<float, Atom_Values> v{}, d{};
   int n = 0;
   ST::Parse_Values_Std(line, v, d, n);
-  if (n < 1) {
+  if (n < 1 || !all_finite(v, d, n)) {
     Set_IO_Formats_Error("Error reading parameters of atom:" + atom.Label);
     return;
   }
@@ -129,7 +138,7 @@ void Read_TNV_Atom_Line(std::string& line, Atom_Type& atom) {
     std::array<float, Moment_Values> m{}, md{};
     int k = 0;
     ST::Parse_Values_Std(moment, m, md, k);
-    if (k < 3) {
+    if (k < 3 || !all_finite(m, md, k)) {
       Set_IO_Formats_Error("Error reading magnetic moment components of atom:" + atom.Label);
       return;
     }
@@ -150,7 +159,7 @@ void Read_TNV_Aniso_Line(std::string_view line, Atom_Type& atom, std::string_vie
   std::array<float, 6> v{}, d{};
   int n = 0;
   ST::Parse_Values_Std(rest, v, d, n);
-  if (n != 6 || Detail::Values_Overflowed()) {
+  if (n != 6 || Detail::Values_Overflowed() || !all_finite(v, d, n)) {
     Set_IO_Formats_Error("  Error reading the anisotropic thermal parameters of atom:" + atom.Label);
     return;
   }

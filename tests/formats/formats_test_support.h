@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "formats/io_formats.h"
 
 namespace Formats_Test {
@@ -45,9 +47,11 @@ inline std::string File_Text(const std::string& path) {
 }
 
 // A file in the test's working directory, removed when the object goes.
+// Its name carries the process number: tests run side by side.
 class Temp_File {
  public:
-  Temp_File(const std::string& name, const std::string& text) : path_(name) {
+  Temp_File(const std::string& name, const std::string& text)
+      : path_(std::to_string(getpid()) + "_" + name) {
     std::ofstream out(path_, std::ios::binary);
     out << text;
   }
