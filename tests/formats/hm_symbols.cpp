@@ -5,11 +5,9 @@
 #include <vector>
 
 #include "formats/io_formats.h"
-#include "symmetry/space_group_construction.h"
 #include "symmetry/space_group_tables.h"
 
 namespace IO = TNVL_IO_Formats;
-namespace CS = TNVL_Crystallographic_Symmetry;
 namespace Tables = TNVL_Space_Group_Tables;
 
 namespace {
@@ -91,22 +89,20 @@ std::string Subscripted(const std::string& symbol, bool compact) {
 }
 
 TEST(HMSymbol, EveryTabulatedSymbolReadsAsFilesWriteIt) {
+  // The symbol read names the setting of the table row it was written from
+  // (the rows of one symbol share their Hall symbol).
   if (Tables::Setting_Table.empty()) Tables::Set_Setting_Table();
   int subscripted = 0;
   for (const auto& row : Tables::Setting_Table) {
-    CS::Space_Group_Type reference;
-    CS::Set_SpaceGroup(row.HM_Symbol, reference);
-    ASSERT_FALSE(CS::Symmetry_Error_Flag) << row.HM_Symbol;
+    // Every symbol with blanks; those with screw axes also without.
     for (bool compact : {false, true}) {
-      // Every symbol with blanks; those with screw axes also without.
       const std::string written = Subscripted(row.HM_Symbol, compact);
       const bool has_subscript = written.find('_') != std::string::npos;
       if (compact && !has_subscript) continue;
       subscripted += has_subscript ? 1 : 0;
-      CS::Space_Group_Type group;
-      CS::Set_SpaceGroup(IO::Normalise_HM_Symbol(written), group);
-      EXPECT_FALSE(CS::Symmetry_Error_Flag) << written << ": " << CS::Symmetry_Error_Message;
-      EXPECT_TRUE(CS::Is_Same_Space_Group(group, reference)) << written;
+      const int found = Tables::Find_Setting_By_HM_Symbol(IO::Normalise_HM_Symbol(written));
+      ASSERT_GT(found, 0) << written;
+      EXPECT_EQ(Tables::Setting_Table[found - 1].Hall_Symbol, row.Hall_Symbol) << written;
     }
   }
   EXPECT_EQ(subscripted, 2 * 135);  // the 135 settings with screw axes, both ways
