@@ -39,22 +39,30 @@ for folder in math text cell tables symmetry atoms formats; do
 done
 wait
 
-# Seeds: the example structures, and one binary cell record.
+# Seeds: the example structures, a binary cell record and a binary atom list.
 seeds=$out/seeds
 mkdir -p "$seeds/text" "$seeds/binary"
 cp tests/data/structures/*.cif tests/data/structures/*.tnv "$seeds/text/"
-cat > "$out/make_cell_seed.cpp" <<'EOF'
+cat > "$out/make_binary_seeds.cpp" <<'EOF'
 #include <fstream>
+#include "atoms/atom_typedef.h"
 #include "cell/crystal_metrics.h"
 int main(int, char** argv) {
   TNVL_Crystal_Metrics::Cell_Type cell;
   TNVL_Crystal_Metrics::Set_Cell({5.6402f, 6.0f, 7.5f}, {90.0f, 101.5f, 90.0f}, cell);
   std::ofstream out(argv[1], std::ios::binary);
   TNVL_Crystal_Metrics::Write_Cell_Binary(cell, out);
+  TNVL_Atom_TypeDef::Atom_List_Type list;
+  TNVL_Atom_TypeDef::Allocate_Atom_List(2, list);
+  list.Atoms[0].Label = "Na1";
+  list.Atoms[1].Label = "Cl1";
+  list.Atoms[1].Position = {0.5f, 0.5f, 0.5f};
+  std::ofstream atoms(argv[2], std::ios::binary);
+  TNVL_Atom_TypeDef::Write_Atom_List_Binary(list, atoms);
 }
 EOF
-"$CXX" "${flags[@]}" "$out/make_cell_seed.cpp" "${objects[@]}" -o "$out/make_cell_seed"
-"$out/make_cell_seed" "$seeds/binary/cell.bin"
+"$CXX" "${flags[@]}" "$out/make_binary_seeds.cpp" "${objects[@]}" -o "$out/make_binary_seeds"
+"$out/make_binary_seeds" "$seeds/binary/cell.bin" "$seeds/binary/atoms.bin"
 
 status=0
 for target in "${targets[@]}"; do

@@ -28,6 +28,9 @@
 #define LLVMFuzzerTestOneInput Fuzz_Cell_Binary
 #include "../../fuzz/fuzz_cell_binary.cpp"
 #undef LLVMFuzzerTestOneInput
+#define LLVMFuzzerTestOneInput Fuzz_Atom_List_Binary
+#include "../../fuzz/fuzz_atom_list_binary.cpp"
+#undef LLVMFuzzerTestOneInput
 
 namespace {
 
@@ -38,7 +41,8 @@ const std::map<std::string, Target>& Targets() {
   static const std::map<std::string, Target> targets = {
       {"fuzz_tnv_structure", Fuzz_TNV_Structure}, {"fuzz_tnv_keywords", Fuzz_TNV_Keywords},
       {"fuzz_cif_structure", Fuzz_CIF_Structure}, {"fuzz_cif_items", Fuzz_CIF_Items},
-      {"fuzz_structure_file", Fuzz_Structure_File}, {"fuzz_cell_binary", Fuzz_Cell_Binary}};
+      {"fuzz_structure_file", Fuzz_Structure_File}, {"fuzz_cell_binary", Fuzz_Cell_Binary},
+      {"fuzz_atom_list_binary", Fuzz_Atom_List_Binary}};
   return targets;
 }
 
@@ -64,7 +68,7 @@ TEST(FuzzReplay, ExampleStructuresPassEveryTextTarget) {
   for (const auto& file : fs::directory_iterator(Formats_Test::Data_Path("structures"))) {
     if (file.path().extension() != ".cif" && file.path().extension() != ".tnv") continue;
     for (const auto& [name, target] : Targets()) {
-      if (name == "fuzz_cell_binary") continue;
+      if (name.ends_with("_binary")) continue;
       EXPECT_EQ(Run_Target(target, file.path()), 0) << name << " " << file.path();
     }
   }
