@@ -496,5 +496,7 @@ void Read_Symmetry_Code_Text(std::string_view text, int& number, Vec3& translati
 
 // Further concerns of the module
 #include "symmetry/space_group_construction.h"
+#include "symmetry/symmetry_elements.h"
+#include "symmetry/subgroups_and_settings.h"
 #include "symmetry/magnetic_space_groups.h"
 #include "symmetry/space_group_reports.h"
