@@ -13,6 +13,7 @@
 #include "symmetry/crystallographic_symmetry.h"
 #include "symmetry/magnetic_space_groups.h"
 #include "text/fixed_text.h"
+#include "text/format.h"
 
 namespace {
 

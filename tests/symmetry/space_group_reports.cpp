@@ -152,8 +152,9 @@ TEST(GroupReport, FullFormOfFm3m) {
   const std::vector<std::string> lines = lines_of(report);
   const std::size_t block = find_line(lines, " => Centring vectors:  3");
   ASSERT_LT(block + 3, lines.size());
-  EXPECT_EQ(lines[block + 1], two_halves(" => Latt( 1): (0,1/2,1/2)", " => Latt( 2): (1/2,0,1/2)"));
-  EXPECT_EQ(lines[block + 2], TNVL_Text::fit(" => Latt( 3): (1/2,1/2,0)", 100));
+  // The centring vectors in the group's order: C, B, then A centring.
+  EXPECT_EQ(lines[block + 1], two_halves(" => Latt( 1): (1/2,1/2,0)", " => Latt( 2): (1/2,0,1/2)"));
+  EXPECT_EQ(lines[block + 2], TNVL_Text::fit(" => Latt( 3): (0,1/2,1/2)", 100));
   EXPECT_EQ(lines[block + 3], "");
   EXPECT_EQ(lines[block + 4], " => List of all Symmetry Operators and Symmetry Symbols");
   EXPECT_EQ(lines[block + 5], "");
@@ -167,9 +168,9 @@ TEST(GroupReport, FullFormOfFm3m) {
     EXPECT_EQ(line.substr(57), Get_Symmetry_Element_Symbol(g.Sym_Op_Texts[i])) << i;
   }
   EXPECT_EQ(lines[block + 6], TNVL_Text::fit(symm(1, "x,y,z"), 49) + "Symbol: 1");
-  // Operator 49 is the first of the block shifted by (0,1/2,1/2).
+  // Operator 49 is the first of the block shifted by (1/2,1/2,0).
   EXPECT_EQ(lines[block + 6 + 48],
-            TNVL_Text::fit(symm(49, "x,y+1/2,z+1/2"), 49) + "Symbol: t (0,1/2,1/2)");
+            TNVL_Text::fit(symm(49, "x+1/2,y+1/2,z"), 49) + "Symbol: t (1/2,1/2,0)");
   // The Wyckoff report ends the full form.
   const std::string wyckoff = wyckoff_report(g.Wyckoff_Info, g.HM_Symbol, false);
   ASSERT_FALSE(wyckoff.empty());
