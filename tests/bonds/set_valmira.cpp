@@ -198,6 +198,16 @@ TEST(SetValmira, FailuresSetTheMessageAndKeepTheCharges) {
        },
        " => Error in element:  Cations and anions found for an element",
        {" => Error! Atom    1 and Atom    4 must be both cations or anions"}},
+      {"more neighbours than the coordination table holds",
+       [] {
+         // Four atoms in a cell of 1 angstrom: over 1000 images within 4.
+         return Make_Structure("P 1", {1.0f, 1.0f, 1.0f}, Right,
+                               {{"Na1", "Na", {0, 0, 0}},
+                                {"Cl1", "Cl", {0.5f, 0.5f, 0.5f}},
+                                {"Na2", "Na", {0.5f, 0, 0}},
+                                {"Cl2", "Cl", {0, 0.5f, 0.5f}}});
+       },
+       " => Too many distances around atom: Na1", {}},
       {"no transition-metal ion for a mixed valence",
        [] { return Spinel("Mg", "Mg", 8.0832f, 0.2624f); },
        " => No transition / earth-rare ion found. Unable to set charges", {}},
