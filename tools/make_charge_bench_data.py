@@ -10,7 +10,6 @@ x(O) = 0.263 in origin choice 2). pymatgen only expands the orbits.
 Run from the repository root: /usr/bin/python3 tools/make_charge_bench_data.py
 """
 import os
-import shutil
 
 from pymatgen.core import Lattice, Structure
 
@@ -40,10 +39,29 @@ def write_p1(path, s, title):
         f.write("\n".join(lines) + "\n")
 
 
+def origin_choice_1(text):
+    """The spinel-type CIFs in the origin choice both programs read for the
+    plain symbol F d -3 m: every coordinate shifted by +1/8."""
+    out = []
+    for line in text.split("\n"):
+        words = line.split()
+        if line.startswith("_symmetry_space_group_name_H-M"):
+            line = "_symmetry_space_group_name_H-M         'F d -3 m'"
+        elif len(words) >= 5 and words[1].isalpha() and not line.startswith(("_", "#")):
+            xyz = ["%.4f" % ((float(w) + 0.125) % 1.0) for w in words[2:5]]
+            line = " ".join(words[:2] + xyz + words[5:])
+        out.append(line)
+    return "\n".join(out).replace("(origin choice 2)", "(written here in origin choice 1, shifted by 1/8)")
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     for name in NAMES:
-        shutil.copy(os.path.join(TEXTBOOK, name + ".cif"), os.path.join(OUT, name + ".cif"))
+        text = open(os.path.join(TEXTBOOK, name + ".cif")).read()
+        if "F d -3 m:2" in text:
+            text = origin_choice_1(text)
+        with open(os.path.join(OUT, name + ".cif"), "w") as f:
+            f.write(text)
     # pymatgen's F d -3 m is origin choice 1: Li 0, Mn 5/8, O x + 1/8.
     s = Structure.from_spacegroup(227, Lattice.cubic(8.248), ["Li", "Mn", "O"],
                                   [[0, 0, 0], [0.625, 0.625, 0.625], [0.388, 0.388, 0.388]])

@@ -176,6 +176,11 @@ struct Ewald_Geometry {
 Ewald_Geometry Prepare_Ewald_Geometry(const Mat3& cr_orth, float volume,
                                       std::span<const Vec3> positions,
                                       const Ewald_Parameters& parameters = Ewald_Standard);
+// The same into a geometry record whose arrays are reused (no allocation
+// once they are large enough).
+void Prepare_Ewald_Geometry(const Mat3& cr_orth, float volume, std::span<const Vec3> positions,
+                            Ewald_Geometry& geometry,
+                            const Ewald_Parameters& parameters = Ewald_Standard);
 // The energy in eV per point charge of the charges (one per point, in
 // electrons) on that geometry: the real-space, self and reciprocal terms and,
 // for a cell whose charges do not sum to zero, the neutralising background

@@ -37,6 +37,7 @@ constexpr std::size_t Max_Phase_Entries = std::size_t{1} << 21;
 struct Lattice_Frame {
   std::array<Vec3, 3> a;     // Cartesian cell edges
   std::array<Vec3, 3> b;     // reciprocal vectors (with the 2 pi)
+  std::array<double, 3> spacing{};  // between the lattice planes of each pair of edges
   std::array<int, 3> real_reps{};
   std::array<int, 3> recip_reps{};
 };
@@ -60,6 +61,7 @@ Lattice_Frame Frame_Of(const Mat3& cr_orth, float volume, const Ewald_Parameters
     const double prod = static_cast<double>(b[0] * a[0] + b[1] * a[1] + b[2] * a[2]);
     const double spacing = prod / len_b;        // between lattice planes
     const double recip_spacing = prod / len_a;  // between reciprocal-lattice planes
+    f.spacing[i] = spacing;
     f.real_reps[i] = static_cast<int>(std::trunc(p.Real_Cutoff / spacing)) + 1;
     f.recip_reps[i] = static_cast<int>(std::trunc(p.Reciprocal_Cutoff / recip_spacing)) + 1;
   }
@@ -68,42 +70,59 @@ Lattice_Frame Frame_Of(const Mat3& cr_orth, float volume, const Ewald_Parameters
 
 // The real-space pair sums S(i, j) = sum over the images R of erfc(alpha r)/r
 // within the cut-off, the zero image of a charge with itself left out.
+//
+// Images are visited in the order m1, m2, m3 (m3 fastest); an image index m_k
+// is passed over when the image cannot come within the cut-off: |R| is at
+// least |t_k + m_k| times the spacing of the planes of the other two edges,
+// t_k = (d . b_k) / 2 pi, and an index with that bound beyond the cut-off
+// plus 0.001 angstrom (far above the rounding of R) gives no term, so the
+// terms kept, and their order, are those of the full box.
 void Fill_Pair_Sums(const Lattice_Frame& f, const std::vector<float>& cart, int n,
                     const Ewald_Parameters& p, std::vector<float>& sums) {
   const std::array<int, 3>& r = f.real_reps;
   const double cut2 = p.Real_Cutoff * p.Real_Cutoff;
   // The products m a of every image index, each formed in single precision.
   std::array<std::vector<std::array<double, 3>>, 3> shift;
+  std::array<double, 3> reach{};
   for (int i = 0; i < 3; ++i) {
     for (int m = -r[i]; m <= r[i]; ++m) {
       const float fm = static_cast<float>(m);
       shift[i].push_back({static_cast<double>(fm * f.a[i][0]), static_cast<double>(fm * f.a[i][1]),
                           static_cast<double>(fm * f.a[i][2])});
     }
+    reach[i] = (p.Real_Cutoff + 1.0e-3) / f.spacing[i];
   }
-  const int n1 = 2 * r[0] + 1, n2 = 2 * r[1] + 1, n3 = 2 * r[2] + 1;
   sums.assign(static_cast<std::size_t>(n) * static_cast<std::size_t>(n), 0.0f);
   std::vector<double> terms;
-  std::vector<double> dist2(static_cast<std::size_t>(n3));
+  std::vector<double> dist2(static_cast<std::size_t>(2 * r[2] + 1));
   for (int i = 0; i < n; ++i) {
     for (int j = i; j < n; ++j) {
       const double d[3] = {static_cast<double>(cart[3 * j] - cart[3 * i]),
                            static_cast<double>(cart[3 * j + 1] - cart[3 * i + 1]),
                            static_cast<double>(cart[3 * j + 2] - cart[3 * i + 2])};
+      // Range of each image index (from 0 for -R_k) that may reach the cut-off.
+      std::array<int, 3> lo{}, hi{};
+      for (int k = 0; k < 3; ++k) {
+        const double t = (d[0] * static_cast<double>(f.b[k][0]) +
+                          d[1] * static_cast<double>(f.b[k][1]) +
+                          d[2] * static_cast<double>(f.b[k][2])) / Two_Pi;
+        lo[k] = std::max(static_cast<int>(std::floor(-reach[k] - t)), -r[k]) + r[k];
+        hi[k] = std::min(static_cast<int>(std::ceil(reach[k] - t)), r[k]) + r[k];
+      }
       terms.clear();
-      for (int m1 = 0; m1 < n1; ++m1) {
+      for (int m1 = lo[0]; m1 <= hi[0]; ++m1) {
         const std::array<double, 3>& s1 = shift[0][static_cast<std::size_t>(m1)];
-        for (int m2 = 0; m2 < n2; ++m2) {
+        for (int m2 = lo[1]; m2 <= hi[1]; ++m2) {
           const std::array<double, 3>& s2 = shift[1][static_cast<std::size_t>(m2)];
           const double px = (d[0] + s1[0]) + s2[0];
           const double py = (d[1] + s1[1]) + s2[1];
           const double pz = (d[2] + s1[2]) + s2[2];
-          for (int m3 = 0; m3 < n3; ++m3) {
+          for (int m3 = lo[2]; m3 <= hi[2]; ++m3) {
             const std::array<double, 3>& s3 = shift[2][static_cast<std::size_t>(m3)];
             const double x = px + s3[0], y = py + s3[1], z = pz + s3[2];
             dist2[static_cast<std::size_t>(m3)] = x * x + y * y + z * z;
           }
-          for (int m3 = 0; m3 < n3; ++m3) {
+          for (int m3 = lo[2]; m3 <= hi[2]; ++m3) {
             const double rr = dist2[static_cast<std::size_t>(m3)];
             if (rr > cut2) continue;
             if (i == j && m1 == r[0] && m2 == r[1] && m3 == r[2]) continue;
@@ -174,10 +193,22 @@ Ewald_Geometry Prepare_Ewald_Geometry(const Mat3& cr_orth, float volume,
                                       std::span<const Vec3> positions,
                                       const Ewald_Parameters& parameters) {
   Ewald_Geometry g;
+  Prepare_Ewald_Geometry(cr_orth, volume, positions, g, parameters);
+  return g;
+}
+
+void Prepare_Ewald_Geometry(const Mat3& cr_orth, float volume, std::span<const Vec3> positions,
+                            Ewald_Geometry& g, const Ewald_Parameters& parameters) {
   g.N = static_cast<int>(positions.size());
   g.Volume = volume;
   g.Parameters = parameters;
-  if (g.N == 0) return g;
+  g.Pair_Sums.clear();
+  g.Damping.clear();
+  g.Vectors.clear();
+  g.Cos_Phase.clear();
+  g.Sin_Phase.clear();
+  g.Half_Vectors = 0;
+  if (g.N == 0) return;
   const Lattice_Frame f = Frame_Of(cr_orth, volume, parameters);
 
   g.Cartesian.resize(3 * positions.size());
@@ -201,7 +232,6 @@ Ewald_Geometry Prepare_Ewald_Geometry(const Mat3& cr_orth, float volume,
         g.Sin_Phase[v * positions.size() + j] = std::sin(phase);
       }
   }
-  return g;
 }
 
 double Ewald_Energy(const Ewald_Geometry& g, std::span<const float> charges) {

@@ -95,7 +95,10 @@ void Score(const Valmira_Work& w, int s, int& unusual, int& penalty);
 int Count_Equivalent(std::span<const int> penalty, std::span<const double> energy);
 
 // The penalty loop: Unusual_Count and Penalty of every solution, one static
-// block of solutions per thread.
+// block of solutions per thread. A team is formed only from this many
+// solutions on (a solution costs some tens of nanoseconds, a team far more
+// on a busy machine); the tests lower it to force the parallel loop.
+inline int Penalty_Loop_Threshold = 4096;
 void Calc_Solution_Penalties(Valmira_Work& w);
 
 }  // namespace TNVL_BVS_Energy_Calc::Valmira_Detail

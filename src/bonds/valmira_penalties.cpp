@@ -113,9 +113,11 @@ void Compute_Energies(Valmira_Work& w) {
   Line(w.Out);
   w.Energy.assign(static_cast<std::size_t>(w.N_Solutions), 0.0);
   const std::size_t sites = static_cast<std::size_t>(w.Site_List.N_Atoms);
-  const Ewald_Geometry geometry = Prepare_Ewald_Geometry(
-      w.Cell.Cr_Orth_cel, w.Cell.Volume,
-      std::span<const Vec3>(w.Site_List.Positions.data(), sites));
+  // The Ewald work storage of the module, kept from call to call so that a
+  // run does not fault in fresh pages for its tables.
+  static Ewald_Geometry geometry;
+  Prepare_Ewald_Geometry(w.Cell.Cr_Orth_cel, w.Cell.Volume,
+                         std::span<const Vec3>(w.Site_List.Positions.data(), sites), geometry);
   std::vector<float> charges(sites);
   for (int s = 0; s < w.N_Solutions; ++s) {
     Fill_Site_Charges(w, s, charges);
@@ -180,7 +182,7 @@ void Calc_Solution_Penalties(Valmira_Work& w) {
   int* unusual = w.Unusual_Count.data();
   int* penalty = w.Penalty.data();
   const int n = w.N_Solutions;
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (n >= Penalty_Loop_Threshold)
   for (int s = 0; s < n; ++s) Score(shared, s, unusual[s], penalty[s]);
 }
 

@@ -394,6 +394,8 @@ TEST(SetValmira, ReportsDoNotDependOnTheNumberOfThreads) {
     return report;
   };
   const int saved = omp_get_max_threads();
+  const int threshold = D::Penalty_Loop_Threshold;
+  D::Penalty_Loop_Threshold = 1;
   omp_set_num_threads(1);
   const std::string serial = run();
   omp_set_num_threads(8);
@@ -405,6 +407,7 @@ TEST(SetValmira, ReportsDoNotDependOnTheNumberOfThreads) {
     nested = run();
   }
   omp_set_num_threads(saved);
+  D::Penalty_Loop_Threshold = threshold;
   EXPECT_NE(serial.find(" solutions found"), std::string::npos);
   EXPECT_EQ(parallel, serial);
   EXPECT_EQ(nested, serial);
