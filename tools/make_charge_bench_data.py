@@ -51,7 +51,9 @@ def origin_choice_1(text):
             xyz = ["%.4f" % ((float(w) + 0.125) % 1.0) for w in words[2:5]]
             line = " ".join(words[:2] + xyz + words[5:])
         out.append(line)
-    return "\n".join(out).replace("(origin choice 2)", "(written here in origin choice 1, shifted by 1/8)")
+    return "\n".join(out).replace(
+        "with the origin at -3m (origin choice 2)",
+        "in origin choice 1 (the coordinates of origin choice 2 plus 1/8)")
 
 
 def main():
