@@ -53,7 +53,8 @@ def origin_choice_1(text):
         out.append(line)
     return "\n".join(out).replace(
         "with the origin at -3m (origin choice 2)",
-        "in origin choice 1 (the coordinates of origin choice 2 plus 1/8)")
+        "in origin choice 1 (the coordinates of origin choice 2 plus 1/8)").replace(
+        "Mg on 8a (1/8, 1/8, 1/8), Al on 16d (1/2, 1/2, 1/2)", "Mg on 8a, Al on 16d")
 
 
 def main():
