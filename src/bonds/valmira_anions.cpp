@@ -19,11 +19,8 @@ using TNVL_Format::Record;
 namespace Geometry = TNVL_Geometry_Calc;
 
 void Write_Candidates(Valmira_Work& w) {
-  Line(w.Out, " => Searching ions that can be anions....");
-  Line(w.Out);
-  Line(w.Out, "    ----------------");
-  Line(w.Out, "    Anion candidates");
-  Line(w.Out, "    ----------------");
+  Table_Head(w.Out, " => Searching ions that can be anions....", "    ----------------",
+             "    Anion candidates");
   for (int i = 0; i < w.N_Atoms; ++i)
     Line(w.Out, "    " + Label4(w.Atoms.Atoms[static_cast<std::size_t>(i)].Label) + "         " +
                     (w.Anion_Flag[static_cast<std::size_t>(i)] == -1 ? "YES" : " NO"));
@@ -41,11 +38,9 @@ Step Find_Nearest_Neighbours(Valmira_Work& w) {
   Geometry::Calc_Distances_Angles(Valmira_Neighbour_Cutoff, 0.0f, w.Cell, w.Group, w.Atoms);
   if (Geometry::Geometry_Error_Flag) return Fail(Geometry::Geometry_Error_Message);
   w.First_Neighbour.assign(static_cast<std::size_t>(w.N_Atoms), -1);
-  Line(w.Out, " => Computing first neighbor distance, needed to define cations and anions...");
-  Line(w.Out);
-  Line(w.Out, "    -----------------------");
-  Line(w.Out, "    First neighbor distance");
-  Line(w.Out, "    -----------------------");
+  Table_Head(w.Out,
+             " => Computing first neighbor distance, needed to define cations and anions...",
+             "    -----------------------", "    First neighbor distance");
   for (int i = 0; i < w.N_Atoms; ++i) {
     float d = 1.0e8f;
     int nearest = -1;
@@ -90,11 +85,8 @@ void Assign_Signs(Valmira_Work& w) {
     const bool cation = w.Anion_Flag[static_cast<std::size_t>(j)] == -1 && en_j > en_i;
     w.Atom_Sign[static_cast<std::size_t>(i)] = cation ? 1 : -1;
   }
-  Line(w.Out, " => Anion / Cation assignment....");
-  Line(w.Out);
-  Line(w.Out, "    ----------------");
-  Line(w.Out, "    Anions / Cations");
-  Line(w.Out, "    ----------------");
+  Table_Head(w.Out, " => Anion / Cation assignment....", "    ----------------",
+             "    Anions / Cations");
   for (int i = 0; i < w.N_Atoms; ++i)
     Line(w.Out, "    " + Label4(w.Atoms.Atoms[static_cast<std::size_t>(i)].Label) + "      " +
                     (w.Atom_Sign[static_cast<std::size_t>(i)] == 1 ? "CATION" : " ANION"));

@@ -73,6 +73,17 @@ Step Fail(std::string_view message);
 inline void Line(std::ostream& out, std::string_view text = {}) { out << text << '\n'; }
 inline void Line(std::ostream& out, const TNVL_Format::Record& r) { out << r.str() << '\n'; }
 
+// The opening of a report table: the announcing line, an empty line, and
+// the title between two rules.
+inline void Table_Head(std::ostream& out, std::string_view announce, std::string_view rule,
+                       std::string_view title) {
+  Line(out, announce);
+  Line(out);
+  Line(out, rule);
+  Line(out, title);
+  Line(out, rule);
+}
+
 // The first four characters of a label, blank-filled.
 std::string Label4(std::string_view label);
 

@@ -29,11 +29,9 @@ bool Is_Usual(int z, int v) {
 // or the single valence 0; oxygen keeps only its first.
 void Take_Valences(Valmira_Work& w) {
   w.Valences.assign(static_cast<std::size_t>(w.N_Ions), {});
-  Line(w.Out, " => Extracting valences from Oxidation States Table....");
-  Line(w.Out);
-  Line(w.Out, "    ----------------------------------------------");
-  Line(w.Out, "    Ion, Usual / (Reported) valences");
-  Line(w.Out, "    ----------------------------------------------");
+  Table_Head(w.Out, " => Extracting valences from Oxidation States Table....",
+             "    ----------------------------------------------",
+             "    Ion, Usual / (Reported) valences");
   for (int e = 0; e < w.N_Ions; ++e) {
     const Ion_Type& ion = w.Ions[static_cast<std::size_t>(e)];
     std::vector<int>& list = w.Valences[static_cast<std::size_t>(e)];
