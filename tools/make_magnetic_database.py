@@ -812,7 +812,7 @@ def moment_ranks(grp):
     mag = [Op(w, t, th) for (w, t, th) in grp.spglib_set]
     if grp.g in EXCHANGED:
         mag = exchange(mag, EXCHANGED[grp.g])
-    params = np.array([0.1234, 0.2468, 0.3579])
+    params = np.array([0.1234, 0.3571, 0.2913])  # in no special relation
     ranks = []
     for _, _, _, (m, c) in grp.sites:
         x = np.array(m, dtype=float) @ params + np.array([float(v) for v in c])

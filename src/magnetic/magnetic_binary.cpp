@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 
 #include "magnetic/magnetic_storage.h"
@@ -153,6 +152,7 @@ bool get_description(Reader& in, Description& d) {
 
 std::string database_bytes(const Database& db) {
   Writer out;
+  out.bytes.reserve(16u << 20);  // the full database takes about 12 MB
   for (int i = 0; i < Num_Nonhex_Operators; ++i) put_point_operator(out, i + 1, db.Nonhex[i]);
   for (int i = 0; i < Num_Hex_Operators; ++i) put_point_operator(out, i + 1, db.Hex[i]);
   for (const Group& g : db.Groups) {
@@ -223,15 +223,34 @@ bool Write_Magnetic_Binary() {
 }
 
 bool Read_Magnetic_Binary() {
-  std::ifstream in(Binary_Name, std::ios::binary);
-  if (!in) return false;
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return false;
-  // Read over a copy of the database, so that what the file does not hold
-  // (the UNI symbols, the OG part of groups of other types) stays, and a
-  // failed read changes nothing.
-  auto fresh = Data ? std::make_unique<Database>(*Data) : std::make_unique<Database>();
+  std::string bytes;
+  {
+    std::ifstream in(Binary_Name, std::ios::binary | std::ios::ate);
+    if (!in) return false;
+    const std::streamoff size = in.tellg();
+    if (size < 0) return false;
+    bytes.resize(static_cast<std::size_t>(size));
+    in.seekg(0);
+    if (!in.read(bytes.data(), size)) return false;
+  }
+  // Read into new storage, so that a failed read changes nothing; what the
+  // file does not hold (the UNI symbols, the OG part and transformation of
+  // groups of other types) is then taken over from the database as it was.
+  auto fresh = std::make_unique<Database>();
   if (!read_database(bytes, *fresh)) return false;
+  if (Data) {
+    for (std::size_t g = 0; g < fresh->Groups.size(); ++g) {
+      Group& to = fresh->Groups[g];
+      Group& from = Data->Groups[g];
+      to.UNI_Symbol = std::move(from.UNI_Symbol);
+      if (to.Magtype != 4) {
+        to.BNSOG_Point = from.BNSOG_Point;
+        to.BNSOG_Origin = from.BNSOG_Origin;
+        to.BNSOG_Denom = from.BNSOG_Denom;
+        to.OG = std::move(from.OG);
+      }
+    }
+  }
   Data = std::move(fresh);
   return true;
 }
