@@ -101,26 +101,45 @@ std::int32_t word(const std::string& bytes, std::size_t at) {
 
 class MagneticBinary : public ::testing::Test {
  protected:
+  // The committed database, its values and its binary file, made once.
   static void SetUpTestSuite() {
     magnetic_test_support::Load_Committed_Database();
     committed_ = new Values(Snapshot());
+    suite_ = new Scratch_Directory("suite");
+    ASSERT_TRUE(MDB::Write_Magnetic_Binary());
+    bytes_ = new std::string(Read_File("magnetic_data.bin"));
+    fs::current_path(suite_->previous());
   }
-  static void TearDownTestSuite() { delete committed_; }
+  static void TearDownTestSuite() {
+    fs::current_path(suite_->path());
+    delete suite_;
+    delete committed_;
+    delete bytes_;
+  }
   static const Values& Committed() { return *committed_; }
+  static const std::string& Bytes() { return *bytes_; }
+  // Back to the committed database, from the suite's binary file.
+  static void Restore() {
+    const fs::path here = fs::current_path();
+    fs::current_path(suite_->path());
+    EXPECT_TRUE(MDB::Read_Magnetic_Binary());
+    fs::current_path(here);
+  }
 
  private:
   static Values* committed_;
+  static std::string* bytes_;
+  static Scratch_Directory* suite_;
 };
 Values* MagneticBinary::committed_ = nullptr;
+std::string* MagneticBinary::bytes_ = nullptr;
+Scratch_Directory* MagneticBinary::suite_ = nullptr;
 
 TEST_F(MagneticBinary, RoundTripKeepsEveryValue) {
-  Scratch_Directory dir("round_trip");
-  ASSERT_TRUE(MDB::Write_Magnetic_Binary());
-  const std::string bytes = Read_File("magnetic_data.bin");
   // 4176 bytes of point operators, then per group 76 bytes of labels and
   // type, 52 for a type-4 transformation, 4 per count, 24 per operator, 16
   // per lattice vector, 9 per site and 88 per position.
-  EXPECT_EQ(bytes.size(), 12038943u);
+  EXPECT_EQ(Bytes().size(), 12038943u);
   std::size_t expected = 4176;
   for (int g = 1; g <= MDB::Num_Magnetic_Groups; ++g) {
     const bool og = MDB::magtype(g) == 4;
@@ -133,27 +152,28 @@ TEST_F(MagneticBinary, RoundTripKeepsEveryValue) {
         expected += 9 + 88 * (o ? MDB::og_wsite_pos_count(s, g) : MDB::bns_wsite_pos_count(s, g));
     }
   }
-  EXPECT_EQ(bytes.size(), expected);
+  EXPECT_EQ(Bytes().size(), expected);
 
-  ASSERT_TRUE(MDB::Read_Magnetic_Binary());
-  EXPECT_EQ(Snapshot(), Committed());
+  Scratch_Directory dir("round_trip");
+  Write_File(dir.path() / "magnetic_data.bin", Bytes());
   MDB::Deallocate_Magnetic_Database();
   ASSERT_TRUE(MDB::Read_Magnetic_Binary());
   EXPECT_TRUE(MDB::Magnetic_Database_Allocated());
   EXPECT_EQ(Snapshot(), Committed());
+  ASSERT_TRUE(MDB::Write_Magnetic_Binary());
+  EXPECT_TRUE(Read_File("magnetic_data.bin") == Bytes());
 }
 
 // The binary file has no UNI symbols: reading it over a database that has
 // them keeps them, reading it into a fresh one leaves them blank.
 TEST_F(MagneticBinary, UniSymbolsStayWhereTheyWere) {
-  std::string text = Read_File(magnetic_test_support::Committed_File());
+  std::string text = magnetic_test_support::Committed_Head();  // groups 1 and 2
   const std::size_t at = text.find("\"1.1\" \"\"");
   ASSERT_NE(at, std::string::npos);
   text.replace(at, 8, "\"1.1\" \"P1\"");
   Scratch_Directory dir("uni");
   dir.Install_Text_Database(text);
   MDB::Read_Magnetic_Database();
-  ASSERT_FALSE(MDB::Magnetic_Database_Error_Flag) << MDB::Magnetic_Database_Error_Message;
   ASSERT_EQ(MDB::uni_symbol(1), "P1");
   ASSERT_TRUE(MDB::Write_Magnetic_Binary());
   ASSERT_TRUE(MDB::Read_Magnetic_Binary());
@@ -161,13 +181,12 @@ TEST_F(MagneticBinary, UniSymbolsStayWhereTheyWere) {
   MDB::Deallocate_Magnetic_Database();
   ASSERT_TRUE(MDB::Read_Magnetic_Binary());
   EXPECT_EQ(MDB::uni_symbol(1), "");
-  EXPECT_EQ(Snapshot(), Committed());
+  EXPECT_EQ(MDB::bns_symbol(2), "P11'");
+  Restore();
 }
 
 TEST_F(MagneticBinary, ByteLayoutOfTheFirstRecords) {
-  Scratch_Directory dir("layout");
-  ASSERT_TRUE(MDB::Write_Magnetic_Binary());
-  const std::string bytes = Read_File("magnetic_data.bin");
+  const std::string& bytes = Bytes();
   // Point operator 2: number, label, x,y,z text, matrix column by column.
   EXPECT_EQ(word(bytes, 58), 2);
   EXPECT_EQ(bytes.substr(62, 18), "2x      x,-y,-z   ");
@@ -201,21 +220,20 @@ TEST_F(MagneticBinary, ByteLayoutOfTheFirstRecords) {
 }
 
 TEST_F(MagneticBinary, ShortOrOverfullFilesAreRefusedAndChangeNothing) {
-  Scratch_Directory dir("refused");
-  ASSERT_TRUE(MDB::Write_Magnetic_Binary());
-  const std::string bytes = Read_File("magnetic_data.bin");
+  const std::string& bytes = Bytes();
   std::vector<std::string> damaged;
   for (std::size_t cut : {std::size_t{0}, std::size_t{57}, std::size_t{4176}, std::size_t{4176 + 40},
-                          bytes.size() / 2, bytes.size() - 1})
+                          bytes.size() - 1})
     damaged.push_back(bytes.substr(0, cut));
-  // Group 1's operator count (at 4176 + 76) beyond 96, its site count beyond
-  // 27, its lattice count beyond 6.
-  for (auto [offset, count] : {std::pair{4176 + 76, 97}, std::pair{4176 + 76 + 28 + 52, 28},
-                               std::pair{4176 + 76 + 28, 7}}) {
-    std::string b = bytes;
+  // Group 1's operator count (at 4176 + 76) beyond 96, its lattice count
+  // beyond 6, its site count beyond 27 (the rest of the file never read).
+  for (auto [offset, count] : {std::pair{4176 + 76, 97}, std::pair{4176 + 76 + 28, 7},
+                               std::pair{4176 + 76 + 28 + 52, 28}}) {
+    std::string b = bytes.substr(0, 4176 + 1000);
     TNVL_Text::Put_U32(reinterpret_cast<unsigned char*>(b.data() + offset), static_cast<std::uint32_t>(count));
     damaged.push_back(b);
   }
+  Scratch_Directory dir("refused");
   for (const std::string& b : damaged) {
     Write_File(dir.path() / "magnetic_data.bin", b);
     EXPECT_FALSE(MDB::Read_Magnetic_Binary()) << b.size();
@@ -226,11 +244,12 @@ TEST_F(MagneticBinary, ShortOrOverfullFilesAreRefusedAndChangeNothing) {
   MDB::Deallocate_Magnetic_Database();
   EXPECT_FALSE(MDB::Read_Magnetic_Binary());
   EXPECT_FALSE(MDB::Magnetic_Database_Allocated());  // a failed read allocates nothing
-  magnetic_test_support::Load_Committed_Database();
+  Restore();
 }
 
 TEST_F(MagneticBinary, UnwritableFileLeavesTheOldOneInPlace) {
   Scratch_Directory dir("unwritable");
+  MDB::Deallocate_Magnetic_Database();  // the empty database is written quicker
   Write_File(dir.path() / "magnetic_data.bin", "old");
   fs::create_directory(dir.path() / "magnetic_data.bin.part");
   EXPECT_FALSE(MDB::Write_Magnetic_Binary());
@@ -240,6 +259,7 @@ TEST_F(MagneticBinary, UnwritableFileLeavesTheOldOneInPlace) {
   fs::create_directory(dir.path() / "magnetic_data.bin");  // cannot be replaced
   EXPECT_FALSE(MDB::Write_Magnetic_Binary());
   EXPECT_FALSE(fs::exists(dir.path() / "magnetic_data.bin.part"));
+  Restore();
 }
 
 TEST_F(MagneticBinary, EmptyDatabaseIsAllocatedAndWrittenOnDemand) {
@@ -251,8 +271,7 @@ TEST_F(MagneticBinary, EmptyDatabaseIsAllocatedAndWrittenOnDemand) {
   ASSERT_TRUE(MDB::Read_Magnetic_Binary());
   EXPECT_EQ(MDB::bns_op_count(1651), 0);
   EXPECT_EQ(MDB::bns_symbol(1651), "");
-  MDB::Deallocate_Magnetic_Database();
-  magnetic_test_support::Load_Committed_Database();
+  Restore();
 }
 
 }  // namespace

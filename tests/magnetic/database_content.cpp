@@ -75,6 +75,19 @@ Mat3i moment_action(const Mat3i& w, int theta) {
   return a;
 }
 
+int Rank(const Mat3i& n) {
+  if (det(n) != 0) return 3;
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) {
+      const int i2 = (i + 1) % 3, j2 = (j + 1) % 3;  // every 2x2 minor
+      if (n[i][j] * n[i2][j2] - n[i][j2] * n[i2][j] != 0) return 2;
+    }
+  for (const auto& row : n)
+    for (int x : row)
+      if (x != 0) return 1;
+  return 0;
+}
+
 struct Op {
   Mat3i w;
   Vec3i t;  // 24ths, in [0, 24)
@@ -246,12 +259,28 @@ TEST_F(MagneticDatabaseContent, OperatorsCloseModuloTheLattice) {
     ASSERT_EQ(keys.size(), grp.ops.size()) << "group " << grp.g << ": two operators in one coset";
     ASSERT_TRUE(grp.ops[0].w == (Mat3i{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}) && grp.ops[0].t == Vec3i{} &&
                 grp.ops[0].theta == 1);
-    for (const Op& a : grp.ops)
-      for (const Op& b : grp.ops) {
-        Vec3i t = times(a.w, b.t);
-        for (int i = 0; i < 3; ++i) t[i] += a.t[i];
-        ASSERT_TRUE(keys.count(op_key(grp, mul(a.w, b.w), t, a.theta * b.theta))) << "group " << grp.g;
-      }
+    // The group that the operators generate, built up from the identity with
+    // each operator not yet reached as a new generator, is the list itself.
+    auto product = [](const Op& a, const Op& b) {
+      Vec3i t = times(a.w, b.t);
+      for (int i = 0; i < 3; ++i) t[i] += a.t[i];
+      return Op{mul(a.w, b.w), mod(t), a.theta * b.theta};
+    };
+    std::vector<Op> reached = {grp.ops[0]};
+    std::unordered_set<std::uint64_t> reached_keys = {op_key(grp, grp.ops[0].w, grp.ops[0].t, 1)};
+    std::vector<Op> generators;
+    auto add = [&](const Op& o) {
+      if (reached_keys.insert(op_key(grp, o.w, o.t, o.theta)).second) reached.push_back(o);
+    };
+    for (const Op& o : grp.ops) {
+      if (reached_keys.count(op_key(grp, o.w, o.t, o.theta))) continue;
+      const std::size_t old_size = reached.size();
+      generators.push_back(o);
+      for (std::size_t k = 0; k < old_size; ++k) add(product(o, reached[k]));
+      for (std::size_t k = old_size; k < reached.size() && reached.size() <= 2 * grp.ops.size(); ++k)
+        for (const Op& x : generators) add(product(x, reached[k]));
+    }
+    EXPECT_EQ(reached_keys, keys) << "group " << grp.g;
     for (const Vec3i& c : grp.centring)
       for (const Vec3i& d : grp.centring)
         ASSERT_EQ(grp.canonical({c[0] + d[0], c[1] + d[1], c[2] + d[2]}), Vec3i{}) << grp.g;
@@ -345,34 +374,53 @@ TEST_F(MagneticDatabaseContent, SettingsAreTheLibrarysSettings) {
   }
 }
 
-TEST_F(MagneticDatabaseContent, EverySiteIsOneOrbitOfItsMultiplicity) {
+// Each site is the orbit of its first position: its positions are distinct
+// modulo the lattice and are exactly the images of the first one under the
+// operators, so that positions x stabiliser = operators; the multiplicity
+// counts the lattice points. The first position's moment matrix spans the
+// moments its site-symmetry group fixes (rank as numpy finds it over
+// spglib's stabiliser), and every position carries theta det(W) W of the
+// operators that make it (zero throughout a grey group).
+TEST_F(MagneticDatabaseContent, EverySiteIsOneOrbitWithItsMomentForm) {
+  const std::map<int, std::string> ranks = Read_Fixture("moment_ranks.tsv");
   for (const Group& grp : All_Groups()) {
     const int lattice_points = static_cast<int>(grp.centring.size()) + 1;
     std::set<std::pair<Mat3i, Vec3i>> positional;
     for (const Op& o : grp.ops) positional.insert({o.w, grp.canonical(o.t)});
     ASSERT_FALSE(grp.sites.empty());
     EXPECT_EQ(grp.sites[0].mult, static_cast<int>(positional.size()) * lattice_points) << grp.g;
+    std::string got;
     for (const Group::Site& site : grp.sites) {
-      std::unordered_set<std::uint64_t> keys;
+      std::map<std::uint64_t, Mat3i> listed;  // key -> moment matrix
       for (const Group::Position& p : site.positions) {
         EXPECT_EQ(p.c, mod(p.c)) << "constant part in [0,1), group " << grp.g;
-        keys.insert(position_key(grp, p.m, p.c));
+        listed.emplace(position_key(grp, p.m, p.c), p.n);
       }
-      ASSERT_EQ(keys.size(), site.positions.size()) << "group " << grp.g << " site " << site.letter;
+      ASSERT_EQ(listed.size(), site.positions.size()) << "group " << grp.g << " site " << site.letter;
       EXPECT_EQ(site.mult, static_cast<int>(site.positions.size()) * lattice_points);
       const Group::Position& rep = site.positions[0];
-      int stabiliser = 0;
-      for (const auto& [w, t] : positional) {
-        const Group::Position q = image({w, t, 1}, rep);
-        if (position_key(grp, q.m, q.c) == position_key(grp, rep.m, rep.c)) ++stabiliser;
+      const std::uint64_t rep_key = position_key(grp, rep.m, rep.c);
+      std::set<std::uint64_t> images;
+      std::size_t stabiliser = 0;
+      for (const Op& o : grp.ops) {
+        const Group::Position q = image(o, rep);
+        const std::uint64_t key = position_key(grp, q.m, q.c);
+        images.insert(key);
+        const auto it = listed.find(key);
+        ASSERT_NE(it, listed.end()) << "group " << grp.g << " site " << site.letter;
+        EXPECT_EQ(q.n, it->second) << "moment of a position, group " << grp.g << " site " << site.letter;
+        if (key == rep_key) ++stabiliser;
       }
-      EXPECT_EQ(static_cast<std::size_t>(stabiliser) * site.positions.size(), positional.size())
-          << "group " << grp.g << " site " << site.letter;
-      for (const Group::Position& p : site.positions)
-        for (const Op& o : grp.ops) {
-          const Group::Position q = image(o, p);
-          ASSERT_TRUE(keys.count(position_key(grp, q.m, q.c))) << "group " << grp.g << " site " << site.letter;
-        }
+      EXPECT_EQ(images.size(), listed.size());
+      EXPECT_EQ(stabiliser * site.positions.size(), grp.ops.size()) << "group " << grp.g;
+      const int rank = Rank(rep.n);
+      if (MDB::magtype(grp.g) == 2) {
+        EXPECT_EQ(rank, 0);
+      }
+      got += (got.empty() ? "" : " ") + std::to_string(rank);
+    }
+    if (ranks.at(grp.g) != "-") {
+      EXPECT_EQ(got, ranks.at(grp.g)) << "group " << grp.g;
     }
   }
 }
@@ -393,64 +441,6 @@ TEST_F(MagneticDatabaseContent, SiteLettersAndMultiplicitiesOfTheFamilyGroup) {
   EXPECT_EQ(MDB::bns_wsite_count(347), 27);
   EXPECT_EQ(labels(347).substr(0, 15), "8A 4z 4y 4x 4w ");
   EXPECT_EQ(labels(1), "1a ");
-}
-
-// Moments: the representative's moment matrix spans exactly the moments its
-// site-symmetry group fixes (rank from numpy over spglib's stabiliser), and
-// every position carries theta det(W) W of an operator that makes it.
-TEST_F(MagneticDatabaseContent, MomentFormsHaveTheRankOfTheSiteSymmetry) {
-  const std::map<int, std::string> ranks = Read_Fixture("moment_ranks.tsv");
-  for (const Group& grp : All_Groups()) {
-    std::vector<int> mine;
-    for (const Group::Site& site : grp.sites) {
-      const Group::Position& rep = site.positions[0];
-      // Rank of the 3x3 integer matrix.
-      int rank = 0;
-      if (det(rep.n) != 0) {
-        rank = 3;
-      } else {
-        for (int i = 0; i < 3 && rank < 2; ++i)
-          for (int j = 0; j < 3; ++j) {
-            const Mat3i& n = rep.n;
-            // 2x2 minors of rows i, i+1 and columns j, j+1 (cyclic).
-            const int i2 = (i + 1) % 3, j2 = (j + 1) % 3;
-            if (n[i][j] * n[i2][j2] - n[i][j2] * n[i2][j] != 0) rank = 2;
-          }
-        if (rank == 0)
-          for (const auto& row : rep.n)
-            for (int x : row)
-              if (x != 0) rank = 1;
-      }
-      mine.push_back(rank);
-      const std::uint64_t rep_key = position_key(grp, rep.m, rep.c);
-      for (const Op& o : grp.ops) {
-        const Group::Position q = image(o, rep);
-        if (position_key(grp, q.m, q.c) == rep_key) {
-          EXPECT_EQ(q.n, rep.n) << "moment not fixed by the site symmetry, group " << grp.g;
-        }
-      }
-      for (const Group::Position& p : site.positions) {
-        bool made = false;
-        for (const Op& o : grp.ops) {
-          const Group::Position q = image(o, rep);
-          if (position_key(grp, q.m, q.c) == position_key(grp, p.m, p.c)) {
-            EXPECT_EQ(q.n, p.n) << "group " << grp.g;
-            made = true;
-            break;
-          }
-        }
-        EXPECT_TRUE(made);
-      }
-      if (MDB::magtype(grp.g) == 2) {
-        EXPECT_EQ(rank, 0);
-      }
-    }
-    const std::string& want = ranks.at(grp.g);
-    if (want == "-") continue;
-    std::string got;
-    for (int r : mine) got += (got.empty() ? "" : " ") + std::to_string(r);
-    EXPECT_EQ(got, want) << "group " << grp.g;
-  }
 }
 
 // Type 4: the two descriptions have the same counts, and the OG one is the

@@ -14,10 +14,8 @@ namespace {
 // The point operators and the first two groups of the committed file; the
 // read stops with the labels of group 3.
 void Read_Two_Groups() {
-  std::string text = magnetic_test_support::Read_File(magnetic_test_support::Committed_File());
-  const std::size_t at = text.find("\n1 3 \"1.3\"") + 1;  // the labels of group 3
   Scratch_Directory dir("storage");
-  dir.Install_Text_Database(text.substr(0, at));
+  dir.Install_Text_Database(magnetic_test_support::Committed_Head());
   MDB::Read_Magnetic_Database();
   ASSERT_EQ(MDB::Magnetic_Database_Error_Message, "Error reading labels for MSG =    3");
 }

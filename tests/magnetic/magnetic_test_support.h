@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -41,6 +43,16 @@ inline std::string Read_File(const std::string& path) {
   return s.str();
 }
 
+// The first lines of the committed database: the point operators and the
+// first two groups, up to the labels of group 3.
+inline std::string Committed_Head() {
+  std::ifstream in(Committed_File(), std::ios::binary);
+  std::string head(16384, '\0');
+  in.read(head.data(), static_cast<std::streamsize>(head.size()));
+  head.resize(head.find("\n1 3 \"1.3\"") + 1);
+  return head;
+}
+
 inline void Write_File(const fs::path& path, const std::string& text) {
   fs::create_directories(path.parent_path());
   std::ofstream(path, std::ios::binary) << text;
@@ -62,6 +74,7 @@ class Scratch_Directory {
     fs::remove_all(dir_);
   }
   const fs::path& path() const { return dir_; }
+  const fs::path& previous() const { return previous_; }
 
   // Writes the text as Databases/magnetic_data.txt here and points MEROVANE
   // at this directory.
@@ -84,8 +97,12 @@ struct Database_Lines {
   std::vector<std::size_t> group_start;
 
   explicit Database_Lines(const std::string& text) {
-    std::istringstream in(text);
-    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    for (std::size_t at = 0; at < text.size();) {
+      std::size_t end = text.find('\n', at);
+      if (end == std::string::npos) end = text.size();
+      lines.emplace_back(text, at, end - at);
+      at = end + 1;
+    }
     std::size_t i = 72;
     auto number = [&](std::size_t k) { return std::stoi(lines.at(k)); };
     auto first = [&](std::size_t k) {
@@ -120,6 +137,19 @@ struct Database_Lines {
   }
   // The point operators and the first n groups.
   std::string Prefix(int groups) const { return Join(0, group_start[static_cast<std::size_t>(groups) + 1]); }
+
+  // The same with some lines replaced (by line index), a line mapped to
+  // nullopt left out.
+  std::string Prefix(int groups, const std::map<std::size_t, std::optional<std::string>>& changes) const {
+    std::string out;
+    const std::size_t end = group_start[static_cast<std::size_t>(groups) + 1];
+    for (std::size_t k = 0; k < end; ++k) {
+      const auto c = changes.find(k);
+      if (c == changes.end()) out += lines[k] + "\n";
+      else if (c->second) out += *c->second + "\n";
+    }
+    return out;
+  }
 };
 
 }  // namespace magnetic_test_support

@@ -4,6 +4,8 @@
 // database.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,12 +30,8 @@ void Read_Text(const std::string& text) {
   MDB::Read_Magnetic_Database();
 }
 
-// The first n groups with line `offset` of group g replaced.
-std::string Edited(int n, int g, std::size_t offset, const std::string& line) {
-  Database_Lines copy = Committed();
-  copy.lines.at(copy.group_start[static_cast<std::size_t>(g)] + offset) = line;
-  return copy.Prefix(n);
-}
+// Line `offset` of group g.
+std::size_t Line(int g, std::size_t offset) { return Committed().group_start[static_cast<std::size_t>(g)] + offset; }
 
 TEST(MagneticTextReader, UndefinedOrBlankEnvironmentGivesTheThreeLineMessage) {
   const std::string expected =
@@ -70,7 +68,8 @@ TEST(MagneticTextReader, DirectoryWithOrWithoutSeparatorNamesOneFile) {
 TEST(MagneticTextReader, ReadsPointOperatorsAndGroupsAndClearsTheErrorState) {
   MDB::Magnetic_Database_Error_Flag = true;
   MDB::Magnetic_Database_Error_Message = "old";
-  Read_Text(Committed().Prefix(MDB::Num_Magnetic_Groups));
+  ::setenv("MEROVANE", magnetic_test_support::Data_Folder().c_str(), 1);
+  MDB::Read_Magnetic_Database();
   EXPECT_FALSE(MDB::Magnetic_Database_Error_Flag);
   EXPECT_EQ(MDB::Magnetic_Database_Error_Message, "");
   // Operator 2 of each list: "2x" x,-y,-z and "6z" x-y,x,z.
@@ -113,9 +112,7 @@ TEST(MagneticTextReader, PointOperatorFailuresNameTheOperator) {
       {48 + 4, "4 \"2z\" \"-x,-y,z\" -1 0 0 0 -1 0 0 0 1", "Error in numbering of hexagonal point operators"},
   };
   for (const Case& c : cases) {
-    Database_Lines copy = Committed();
-    copy.lines.at(c.line) = c.text;
-    Read_Text(copy.Prefix(1));
+    Read_Text(Committed().Prefix(1, {{c.line, c.text}}));
     EXPECT_TRUE(MDB::Magnetic_Database_Error_Flag);
     EXPECT_EQ(MDB::Magnetic_Database_Error_Message, c.message);
   }
@@ -150,7 +147,7 @@ TEST(MagneticTextReader, EveryFailingStatementNamesItsPartAndGroup) {
       {58, "OG lattice vectors"}, {59, "OG Wyckoff sites"}, {69, "OG Wyckoff sites"},
   };
   for (const Case& c : cases) {
-    Read_Text(Edited(87, 87, c.offset, "q"));
+    Read_Text(Committed().Prefix(87, {{Line(87, c.offset), "q"}}));
     EXPECT_TRUE(MDB::Magnetic_Database_Error_Flag) << c.offset;
     EXPECT_EQ(MDB::Magnetic_Database_Error_Message, "Error reading " + c.part + " for MSG =   87")
         << c.offset;
@@ -174,11 +171,9 @@ TEST(MagneticTextReader, CountsBeyondTheirLimitsAreRefusedBeforeTheGroupIsStored
   Read_Text(Committed().Prefix(87));
   ASSERT_EQ(MDB::Magnetic_Database_Error_Message, "Error reading labels for MSG =   88");
   for (const Case& c : cases) {
-    Database_Lines copy = Committed();
-    const std::size_t start = copy.group_start[87];
-    copy.lines[start] = "14 80 \"14.80\" \"\" \"changed\" 14 6 91 \"14.6.91\" \"\"";
-    copy.lines[start + c.offset] = c.line;
-    Read_Text(copy.Prefix(87));
+    Read_Text(Committed().Prefix(
+        87, {{Line(87, 0), "14 80 \"14.80\" \"\" \"changed\" 14 6 91 \"14.6.91\" \"\""},
+             {Line(87, c.offset), c.line}}));
     EXPECT_EQ(MDB::Magnetic_Database_Error_Message, "Error reading " + c.part + " for MSG =   87");
     // Nothing of group 87 was stored: it holds the values of the first read.
     EXPECT_EQ(MDB::bns_symbol(87), "P_a2_1/c") << c.offset;
@@ -192,11 +187,9 @@ TEST(MagneticTextReader, CountsBeyondTheirLimitsAreRefusedBeforeTheGroupIsStored
 // after the last value, and an empty list whose one line is skipped whatever
 // it holds.
 TEST(MagneticTextReader, StatementsFollowTheFreeFormatRules) {
-  Database_Lines first = Committed();
-  const std::size_t g1 = first.group_start[1];
-  first.lines[g1] = "1 1 \"1.1\" \"uni\" \"Q1\" 1 1 1 \"1.1.1\" \"P1\"";
-  first.lines[g1 + 3] = "1 0 0 0 1 -1";
-  Read_Text(first.Prefix(1));
+  const std::size_t g1 = Line(1, 0);
+  Read_Text(Committed().Prefix(1, {{g1, "1 1 \"1.1\" \"uni\" \"Q1\" 1 1 1 \"1.1.1\" \"P1\""},
+                                   {g1 + 3, "1 0 0 0 1 -1"}}));
   ASSERT_EQ(MDB::Magnetic_Database_Error_Message, "Error reading labels for MSG =    2");
   ASSERT_EQ(MDB::bns_symbol(1), "Q1");
 
@@ -251,12 +244,9 @@ TEST(MagneticTextReader, StatementsFollowTheFreeFormatRules) {
 
 TEST(MagneticTextReader, EachDescriptionKeepsItsOwnCounts) {
   // Group 87 with its last OG site (4a, four positions) dropped.
-  Database_Lines copy = Committed();
-  const auto start = static_cast<long>(copy.group_start[87]);
-  copy.lines[static_cast<std::size_t>(start + 59)] = "4";
-  copy.lines.erase(copy.lines.begin() + start + 84, copy.lines.begin() + start + 89);
-  for (std::size_t g = 88; g < copy.group_start.size(); ++g) copy.group_start[g] -= 5;
-  Read_Text(copy.Prefix(88));
+  std::map<std::size_t, std::optional<std::string>> changes = {{Line(87, 59), "4"}};
+  for (std::size_t k = 84; k < 89; ++k) changes[Line(87, k)] = std::nullopt;
+  Read_Text(Committed().Prefix(88, changes));
   ASSERT_EQ(MDB::Magnetic_Database_Error_Message, "Error reading labels for MSG =   89");
   EXPECT_EQ(MDB::bns_wsite_count(87), 5);
   EXPECT_EQ(MDB::og_wsite_count(87), 4);
