@@ -49,8 +49,14 @@ inline int32_t Per_Value_Limit() { return Iterations_Per_Value.load(std::memory_
 inline int32_t Per_Order_Limit() { return Iterations_Per_Order.load(std::memory_order_relaxed); }
 
 // A parallel loop forks a team only when its iterations times their length
-// reach this; smaller loops cost more to fork than to run.
-inline constexpr long Parallel_Min_Work = 4096;
+// reach this (about a tenth of a millisecond of work): smaller loops cost
+// more to fork and join than to run, the more so on a loaded machine. Tests
+// lower it to run the parallel paths on small matrices.
+inline std::atomic<long> Parallel_Min_Work{1L << 16};
+
+inline bool Fork(long iterations, long length) {
+  return iterations * length >= Parallel_Min_Work.load(std::memory_order_relaxed);
+}
 
 // True when x(first..last) are all finite.
 inline bool All_Finite(const double* x, int32_t first, int32_t last) {
@@ -63,6 +69,50 @@ inline bool All_Finite(const double* x, int32_t first, int32_t last) {
 inline double Sign_Of(double r, double p) { return p < 0.0 ? -std::fabs(r) : std::fabs(r); }
 
 // ---- Complex iterations ----------------------------------------------------
+
+// The steps the complex QR and LR iterations share, on the matrix (ar, ai)
+// and the eigenvalues (w_re, w_im): the diagonal entries outside low..high
+// are eigenvalues isolated by balancing; eigenvalue e has converged, its
+// value being a(e, e) plus the accumulated shift t (added onto the diagonal
+// as well by the kernels that go on to the eigenvectors); the shift sigma
+// leaves the diagonal of rows low..e.
+inline void Isolated_Eigenvalues(int32_t n, int32_t low, int32_t high, const View<double>& ar,
+                                 const View<double>& ai, double* w_re, double* w_im) {
+  for (int32_t i = 1; i <= n; ++i)
+    if (i < low || i > high) {
+      w_re[i - 1] = ar(i, i);
+      w_im[i - 1] = ai(i, i);
+    }
+}
+inline void Store_Converged(int32_t e, bool onto_diagonal, double tr, double ti,
+                            const View<double>& ar, const View<double>& ai, double* w_re,
+                            double* w_im) {
+  if (onto_diagonal) {
+    ar(e, e) += tr;
+    ai(e, e) += ti;
+    w_re[e - 1] = ar(e, e);
+    w_im[e - 1] = ai(e, e);
+  } else {
+    w_re[e - 1] = ar(e, e) + tr;
+    w_im[e - 1] = ai(e, e) + ti;
+  }
+}
+inline void Shift_Diagonal(int32_t low, int32_t e, double sr, double si, const View<double>& ar,
+                           const View<double>& ai) {
+  for (int32_t i = low; i <= e; ++i) {
+    ar(i, i) -= sr;
+    ai(i, i) -= si;
+  }
+}
+
+// The n x n complex identity in (z_re, z_im).
+inline void Set_Identity(int32_t n, const View<double>& zr, const View<double>& zi) {
+  for (int32_t j = 1; j <= n; ++j)
+    for (int32_t i = 1; i <= n; ++i) {
+      zr(i, j) = i == j ? 1.0 : 0.0;
+      zi(i, j) = 0.0;
+    }
+}
 
 // The shift of the complex QR and LR iterations: the eigenvalue of the
 // trailing 2 x 2 block [[p, .], [., e]] nearer to its last diagonal element
@@ -86,6 +136,15 @@ void Apply_Reflection_To_Columns(int32_t n, int32_t first_row, int32_t high,
 // low..high (the stored transformation data).
 bool Finite_Hessenberg(int32_t n, int32_t low, int32_t high, const double* a_re,
                        const double* a_im, bool full);
+
+// The eigenvectors of the upper triangular matrix an iteration left in a
+// (eigenvalues w on its diagonal), by back-substitution in place of the
+// matrix, multiplied by the transformations accumulated in z: the last
+// stage of COMQR2 and COMLR2. With store_norm, a_re(1, 1) receives the
+// largest |re| + |im| of the triangle.
+void Triangular_Eigenvectors(int32_t n, int32_t low, int32_t high, double* a_re, double* a_im,
+                             const double* w_re, const double* w_im, double* z_re, double* z_im,
+                             bool store_norm);
 
 // ---- QL building blocks -----------------------------------------------------
 
