@@ -1,0 +1,217 @@
+// Pieces shared by the bond-valence services.
+#include <algorithm>
+#include <cmath>
+
+#include "bonds/bvs_services_detail.h"
+#include "math/math_general.h"
+#include "text/string_tools.h"
+
+namespace TNVL_BVS_Energy_Calc::detail {
+
+namespace PT = TNVL_BVS_Parameter_Tables;
+
+int Find_Species(const BVS_Atom_List_Type& A, std::string_view word) {
+  const std::string code = TNVL_String_Tools::To_Upper_Case(TNVL_Text::cut(word, 4));
+  const int n = std::min<int>(A.N_Species, static_cast<int>(A.Species.size()));
+  for (int k = 0; k < n; ++k)
+    if (TNVL_Text::same_text(A.Species[static_cast<std::size_t>(k)], code)) return k + 1;
+  return 0;
+}
+
+int Atoms_Used(const BVS_Atom_List_Type& A) {
+  return std::max(0, std::min<int>(A.Natoms, static_cast<int>(A.Atom.size())));
+}
+
+bool Check_Atom_Species(const BVS_Atom_List_Type& A) {
+  const int n_species =
+      std::min({A.N_Species, static_cast<int>(A.Species.size()), static_cast<int>(A.Radius.size())});
+  for (int i = 0; i < Atoms_Used(A); ++i) {
+    const auto& atom = A.Atom[static_cast<std::size_t>(i)];
+    const int p = atom.Aux_Ints[0];
+    if (p < 1 || p > n_species) {
+      Set_BVS_Error("The atom " + std::string(TNVL_Text::trim_right(atom.Label)) +
+                    " is not in the Species Table");
+      return false;
+    }
+  }
+  return true;
+}
+
+bool Tables_Fit(int n_species, std::initializer_list<int> rows) {
+  for (int r : rows)
+    if (r < n_species) {
+      Set_BVS_Error(" The pair tables do not match the species list");
+      return false;
+    }
+  return true;
+}
+
+bool Read_Number(std::string_view word, float& value) {
+  float v = 0.0f;
+  if (TNVL_Text::is_blank(word) || !TNVL_Format::Read_List(word, v) || !std::isfinite(v)) return false;
+  value = v;
+  return true;
+}
+
+std::string Reference_Text(int number) {
+  return std::string(TNVL_Text::trim_right(BV_Reference_Text(number)));
+}
+
+Test_Ion Find_Test_Ion(const BVS_Atom_List_Type& A, std::string_view species) {
+  Test_Ion ion;
+  ion.Code = std::string(TNVL_Text::trim_right(TNVL_String_Tools::To_Upper_Case(TNVL_Text::cut(species, 4))));
+  const int n_species = std::min<int>(A.N_Species, static_cast<int>(A.Species.size()));
+  for (int m = 0; m < Atoms_Used(A); ++m) {
+    const auto& atom = A.Atom[static_cast<std::size_t>(m)];
+    const int p = atom.Aux_Ints[0];
+    if (p < 1 || p > n_species) continue;
+    if (TNVL_String_Tools::To_Upper_Case(TNVL_Text::trim_right(A.Species[static_cast<std::size_t>(p - 1)])) !=
+        ion.Code)
+      continue;
+    ion.Charge = atom.Charge;
+    ion.Sign = atom.Charge >= 0.0f ? 1 : -1;
+    ion.Radius = p <= static_cast<int>(A.Radius.size()) ? A.Radius[static_cast<std::size_t>(p - 1)] : 0.0f;
+    ion.Species = p;
+  }
+  return ion;
+}
+
+std::vector<int> Principal_Quantum_Numbers(const BVS_Atom_List_Type& A) {
+  if (PT::Atomic_Properties_Table.empty()) PT::Set_Atomic_Properties_Table();
+  const int n_species = std::min<int>(A.N_Species, static_cast<int>(A.Species.size()));
+  std::vector<int> n(static_cast<std::size_t>(std::max(n_species, 0)), 0);
+  for (int k = 0; k < n_species; ++k) {
+    const std::string code = TNVL_String_Tools::To_Upper_Case(A.Species[static_cast<std::size_t>(k)]);
+    const int r = PT::Find_Ion_Record(PT::Atomic_Properties_Table, code);
+    if (r > 0) n[static_cast<std::size_t>(k)] = PT::Atomic_Properties_Table[static_cast<std::size_t>(r - 1)].Principal_Quantum_Number;
+  }
+  return n;
+}
+
+bool Cell_Atoms(const BVS_Atom_List_Type& A, const Space_Group_Type& group, int skip,
+                TNVL_Atom_TypeDef::Atom_List_Type& cell_atoms) {
+  TNVL_Atom_TypeDef::Atom_List_Type copy;
+  TNVL_Atom_TypeDef::Allocate_Atom_List(A.Natoms, copy);
+  const int n = std::min<int>(Atoms_Used(A), static_cast<int>(copy.Atoms.size()));
+  for (int i = 0; i < n; ++i) {
+    copy.Atoms[static_cast<std::size_t>(i)] = A.Atom[static_cast<std::size_t>(i)];
+    if (skip > 0 && A.Atom[static_cast<std::size_t>(i)].Aux_Ints[0] == skip)
+      copy.Atoms[static_cast<std::size_t>(i)].Active = false;
+  }
+  TNVL_Atom_TypeDef::Expand_Atoms_In_Cell(group, copy, cell_atoms, true);
+  const int n_species =
+      std::min({A.N_Species, static_cast<int>(A.Species.size()), static_cast<int>(A.Radius.size())});
+  for (int m = 0; m < TNVL_Atom_TypeDef::Atoms_Held(cell_atoms); ++m) {
+    const auto& atom = cell_atoms.Atoms[static_cast<std::size_t>(m)];
+    if (atom.Aux_Ints[0] < 1 || atom.Aux_Ints[0] > n_species) {
+      Set_BVS_Error("The atom " + std::string(TNVL_Text::trim_right(atom.Label)) +
+                    " is not in the Species Table");
+      return false;
+    }
+  }
+  return true;
+}
+
+float Landscape_Energy(std::span<const Energy_Term> terms, const Cell_Type& cell, const TNVL_Math::Vec3& p,
+                       const TNVL_Math::Vec3& reach, float dmax, int& count) {
+  const auto& m = cell.Cr_Orth_cel;
+  Axis_Range range[3];
+  for (int i = 0; i < 3; ++i) range[i] = Translation_Range(p[i], reach[i]);
+  // Squares beyond this are surely beyond dmax: the root is taken only near
+  // and within the cut-off, and the test itself is on the distance.
+  const float far = dmax * dmax * (1.0f + 1.0e-5f);
+  float e_m = 0.0f, e_c = 0.0f;
+  count = 0;
+  for (const Energy_Term& t : terms) {
+    for (int c3 = range[2].lo; c3 <= range[2].hi; ++c3) {
+      const float x2 = (t.X[2] + static_cast<float>(c3)) - p[2];
+      for (int c2 = range[1].lo; c2 <= range[1].hi; ++c2) {
+        const float x1 = (t.X[1] + static_cast<float>(c2)) - p[1];
+        for (int c1 = range[0].lo; c1 <= range[0].hi; ++c1) {
+          const float x0 = (t.X[0] + static_cast<float>(c1)) - p[0];
+          const float v0 = (m[0][0] * x0 + m[0][1] * x1) + m[0][2] * x2;
+          const float v1 = (m[1][0] * x0 + m[1][1] * x1) + m[1][2] * x2;
+          const float v2 = (m[2][0] * x0 + m[2][1] * x1) + m[2][2] * x2;
+          const float d2 = (v0 * v0 + v1 * v1) + v2 * v2;
+          if (d2 > far) continue;
+          const float d = std::max(std::sqrt(d2), 1.0e-4f);
+          if (d > dmax) continue;
+          ++count;
+          if (t.Like) {
+            e_c += (std::erfc(d / t.Rho) / d - t.Shift) * t.Coulomb;
+          } else {
+            const float e = std::exp(t.Alpha * (t.Rmin - d)) - 1.0f;
+            e_m += (e * e - 1.0f) * t.D0;
+          }
+        }
+      }
+    }
+  }
+  return static_cast<float>(static_cast<double>(e_m) + Coulomb_Constant * static_cast<double>(e_c));
+}
+
+TNVL_Format::Record Pair_Type_Record(const BVS_Atom_List_Type& A, int i, int j) {
+  TNVL_Format::Record r;
+  r << "   Type";
+  r.I(i, 3) << ": " << Code4(A.Species[static_cast<std::size_t>(i - 1)]) << " with type";
+  r.I(j, 3) << ": " << Code4(A.Species[static_cast<std::size_t>(j - 1)]);
+  return r;
+}
+
+std::string Pair_Radii_Line(const BVS_Atom_List_Type& A, int i, int j) {
+  TNVL_Format::Record r;
+  r << "   Cation (Eff. radius): " << Code4(A.Species[static_cast<std::size_t>(i - 1)]) << "(";
+  r.F(A.Radius[static_cast<std::size_t>(i - 1)], 6, 3) << ")   ";
+  r << "   Anion  (Eff. radius): " << Code4(A.Species[static_cast<std::size_t>(j - 1)]) << "(";
+  r.F(A.Radius[static_cast<std::size_t>(j - 1)], 6, 3) << ")";
+  return r.str();
+}
+
+float Grid_Cell_Volume(const Cell_Type& cell, int nx, int ny, int nz) {
+  const float ca = TNVL_Math_General::Cos_Deg(cell.Angles[0]);
+  const float cb = TNVL_Math_General::Cos_Deg(cell.Angles[1]);
+  const float cg = TNVL_Math_General::Cos_Deg(cell.Angles[2]);
+  const float root = std::sqrt(std::abs(1.0f - ca * ca - cb * cb - cg * cg + 2.0f * ca * cb * cg));
+  const float step = (cell.Lengths[0] / static_cast<float>(nx)) * (cell.Lengths[1] / static_cast<float>(ny)) *
+                     (cell.Lengths[2] / static_cast<float>(nz));
+  return step * root;
+}
+
+void Put_Density_Block(std::ostream& out, std::span<const float> values) {
+  Put(out, "DENSITY_MAP");
+  std::string line;
+  for (std::size_t n = 0; n < values.size(); ++n) {
+    line += TNVL_Format::E(values[n], 14, 5);
+    if (n % 10 == 9 || n + 1 == values.size()) {
+      Put(out, line);
+      line.clear();
+    }
+  }
+}
+
+void Put_Grid_Lines(std::ostream& out, int nx, int ny, int nz) {
+  Put(out, "! Grid values: ndimx,ndimy,ndimz [0,ndimx-1] [0,ndimy-1] [0,ndimz-1]  ");
+  TNVL_Format::Record g;
+  g << "GRID ";
+  for (int v : {nx, ny, nz, 0, nx - 1, 0, ny - 1, 0, nz - 1}) g.I(v, 6);
+  Put(out, g);
+}
+
+void Put_Map_Head(std::ostream& out, std::string_view kind, std::string_view species_code,
+                  const Cell_Type& cell, const Space_Group_Type& group, float dmax) {
+  Put(out, std::string(kind) + " Map Calculations using Lomvarin Program");
+  Put(out, std::string(kind) + " Map for species " + std::string(TNVL_Text::trim_right(species_code)));
+  TNVL_Format::Record r;
+  r << "CELL ";
+  for (float v : cell.Lengths) r.F(v, 12, 4);
+  r.X(3);
+  for (float v : cell.Angles) r.F(v, 8, 3);
+  Put(out, r);
+  Put(out, "SPGR  " + std::string(TNVL_Text::trim_right(group.HM_Symbol)));
+  TNVL_Format::Record c;
+  c << " => Global distance cutoff:";
+  c.F(dmax, 10, 4) << " angstroms";
+  Put(out, c);
+}
+
+}  // namespace TNVL_BVS_Energy_Calc::detail
