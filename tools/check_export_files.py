@@ -5,7 +5,9 @@ tests/data/bonds/rutile.pdb and nacl.pdb with gemmi (cell, atom count, the
 published CRYST1 and ATOM columns), small.vts with VTK's XML structured-grid
 reader (points, extent, the point of the fraction 0.5 of a = 10 A), and, when
 given on the command line, .pgrid files read with numpy (header words, title,
-sizes, values in first-index-fastest order). Prints what it read; exits
+sizes, values in first-index-fastest order); the grid bvel_licoo2_bvel.pgrid
+that the map test writes is compared with the brute-force values of
+tools/make_bvel_fixture.py. Prints what it read; exits
 non-zero on a mismatch.
 
     /usr/bin/python3 tools/check_export_files.py [file.pgrid ...]
@@ -89,6 +91,13 @@ def main():
     check_vts("small.vts")
     for path in sys.argv[1:]:
         flag, shape, cell, grid = read_pgrid(path)
+        if path.endswith("licoo2_bvel.pgrid"):
+            for line in open(os.path.join(DATA, "bvel_licoo2.txt")):
+                if line.startswith("#"):
+                    continue
+                i, j, k, landscape = line.split()[:4]
+                v = grid[int(i), int(j), int(k)]
+                check(abs(v - float(landscape)) < 1e-3, f"{path}: value ({i}, {j}, {k}) {v} against {landscape}")
         print(f"     flag {flag}, sizes {shape}, cell {cell}, grid[0,0,0] {grid[0, 0, 0]}, "
               f"min {grid.min()} at {np.unravel_index(grid.argmin(), grid.shape)}")
     return 1 if failures else 0

@@ -83,7 +83,7 @@ def energies(p):
 
 print("# i j k (of a 10 x 10 x 10 grid), landscape eV, point energy eV, images within 8 A, "
       "images found by a dmax/edge search")
-for i, j, k in [(1, 2, 3), (0, 0, 0), (5, 5, 5), (3, 7, 9)]:
+for i, j, k in [(1, 2, 3), (0, 0, 0), (5, 5, 5), (6, 3, 4)]:
     p = np.array([np.float32(i) * np.float32(0.1), np.float32(j) * np.float32(0.1), np.float32(k) * np.float32(0.1)],
                  float)
     landscape, point, count, short = energies(p)
