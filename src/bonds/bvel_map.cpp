@@ -66,19 +66,7 @@ void Calc_BVEL_Map(const BVS_Atom_List_Type& A, const Space_Group_Type& group, c
   const int f = ion.Species;
   const float n_t = static_cast<float>(n[static_cast<std::size_t>(f - 1)]);
   const int n_cell = TNVL_Atom_TypeDef::Atoms_Held(cell_atoms);
-  std::vector<detail::Energy_Term> terms;
-  terms.reserve(static_cast<std::size_t>(n_cell));
-  for (int m = 0; m < n_cell; ++m) {
-    const Atom_Type& atom = cell_atoms.Atoms[static_cast<std::size_t>(m)];
-    const int g = atom.Aux_Ints[0];
-    const float w = atom.Aux_Reals[0];
-    const float rho = (ion.Radius + A.Radius[static_cast<std::size_t>(g - 1)]) * 0.74f;
-    const float nn = n_t * static_cast<float>(n[static_cast<std::size_t>(g - 1)]);
-    terms.push_back({atom.Position, (atom.Charge >= 0.0f ? 1 : -1) == ion.Sign,
-                     nn > 0.0f ? ion.Charge * atom.Charge * w / std::sqrt(nn) : 0.0f, rho,
-                     std::erfc(dmax / rho) / dmax, BVEL_D0_Table(f - 1, g - 1) * w,
-                     BVEL_Rmin_Table(f - 1, g - 1), BVEL_Alpha_Table(f - 1, g - 1)});
-  }
+  const std::vector<detail::Energy_Term> terms = detail::Energy_Terms(A, cell_atoms, ion, n, dmax);
 
   Grid_3D<float> landscape(nx, ny, nz);
   Grid_3D<std::int32_t> contributions(nx, ny, nz);
@@ -161,11 +149,7 @@ void Calc_BVEL_Map(const BVS_Atom_List_Type& A, const Space_Group_Type& group, c
         Put_Atom_Line(out, r, cell_atoms.Atoms[static_cast<std::size_t>(m)], 23, true);
       }
       if (statistics) {
-        Put(out, "");
-        Put(out, "Value of delta for volumen calculation:" + TNVL_Format::F(*delta, 10, 4) + " eV");
-        Put(out, "Available volume for ion mobility in the unit cell:" + TNVL_Format::F(*volume, 10, 4) + " angstroms^3");
-        Put(out, "Volume  fraction for ion mobility in the unit cell:" +
-                     TNVL_Format::F(100.0f * *volume / cell.Volume, 10, 4) + "%");
+        detail::Put_Volume_Lines(out, *delta, *volume, cell);
         Put(out, "Minum Energy (in eV):" + TNVL_Format::F(*emin, 10, 4) +
                      "  Number of pixels with Emin < Energy < Emin+Delta: " + TNVL_Format::I(*npix, 8));
       }

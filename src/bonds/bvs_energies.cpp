@@ -78,20 +78,7 @@ void Calc_Point_Atom_Energy(const BVS_Atom_List_Type& A, const Space_Group_Type&
   TNVL_Atom_TypeDef::Atom_List_Type cell_atoms;
   if (!detail::Cell_Atoms(A, group, 0, cell_atoms)) return;
 
-  const int f = ion.Species;
-  const float n_p = static_cast<float>(n[static_cast<std::size_t>(f - 1)]);
-  std::vector<detail::Energy_Term> terms;
-  for (int m = 0; m < TNVL_Atom_TypeDef::Atoms_Held(cell_atoms); ++m) {
-    const Atom_Type& atom = cell_atoms.Atoms[static_cast<std::size_t>(m)];
-    const int s = atom.Aux_Ints[0];
-    const float w = atom.Aux_Reals[0];
-    const float rho = 0.74f * (ion.Radius + A.Radius[static_cast<std::size_t>(s - 1)]);
-    const float nn = n_p * static_cast<float>(n[static_cast<std::size_t>(s - 1)]);
-    terms.push_back({atom.Position, (atom.Charge < 0.0f ? -1 : 1) == ion.Sign,
-                     nn > 0.0f ? ion.Charge * atom.Charge * w / std::sqrt(nn) : 0.0f, rho,
-                     std::erfc(dmax / rho) / dmax, BVEL_D0_Table(f - 1, s - 1) * w,
-                     BVEL_Rmin_Table(f - 1, s - 1), BVEL_Alpha_Table(f - 1, s - 1)});
-  }
+  const std::vector<detail::Energy_Term> terms = detail::Energy_Terms(A, cell_atoms, ion, n, dmax);
   int count = 0;
   energy = detail::Landscape_Energy(terms, cell, {x, y, z}, detail::Fraction_Reach(cell, dmax), dmax, count);
 }

@@ -44,31 +44,13 @@ bool Code_Valence(std::string_view code, float& v) {
 
 void Point_Sums(std::span<const Sum_Term> terms, const Cell_Type& cell, const Vec3& p, const Vec3& reach,
                 float dmax, float& sum, float& repulsion) {
-  const auto& m = cell.Cr_Orth_cel;
-  detail::Axis_Range range[3];
-  for (int i = 0; i < 3; ++i) range[i] = detail::Translation_Range(p[i], reach[i]);
-  const float far = dmax * dmax * (1.0f + 1.0e-5f);
-  sum = 0.0f;
-  repulsion = 0.0f;
-  for (const Sum_Term& t : terms)
-    for (int c3 = range[2].lo; c3 <= range[2].hi; ++c3) {
-      const float x2 = (t.X[2] + static_cast<float>(c3)) - p[2];
-      for (int c2 = range[1].lo; c2 <= range[1].hi; ++c2) {
-        const float x1 = (t.X[1] + static_cast<float>(c2)) - p[1];
-        for (int c1 = range[0].lo; c1 <= range[0].hi; ++c1) {
-          const float x0 = (t.X[0] + static_cast<float>(c1)) - p[0];
-          const float v0 = (m[0][0] * x0 + m[0][1] * x1) + m[0][2] * x2;
-          const float v1 = (m[1][0] * x0 + m[1][1] * x1) + m[1][2] * x2;
-          const float v2 = (m[2][0] * x0 + m[2][1] * x1) + m[2][2] * x2;
-          const float d2 = (v0 * v0 + v1 * v1) + v2 * v2;
-          if (d2 > far) continue;
-          const float d = std::max(std::sqrt(d2), 1.0e-4f);
-          if (d > dmax) continue;
-          if (t.Like) repulsion += std::pow(t.Rs / d, 18.0f);
-          else sum += t.W * std::exp((t.D0 - d) / t.B);
-        }
-      }
-    }
+  float s = 0.0f, r = 0.0f;
+  detail::For_Images_Within(terms, cell, p, reach, dmax, [&](const Sum_Term& t, float d) {
+    if (t.Like) r += std::pow(t.Rs / d, 18.0f);
+    else s += t.W * std::exp((t.D0 - d) / t.B);
+  });
+  sum = s;
+  repulsion = r;
 }
 
 struct Favourable {
@@ -175,12 +157,7 @@ void Calc_BVS_Map(const BVS_Atom_List_Type& A, const Space_Group_Type& group, co
     Put(out, "");
     for (int i = 1; i <= A.N_Cations; ++i)
       for (int j = A.N_Cations + 1; j <= A.N_Cations + A.N_Anions; ++j) {
-        Record r = detail::Pair_Type_Record(A, i, j);
-        r << " d0=";
-        r.F(BVS_D0_Table(i - 1, j - 1), 6, 3) << "    B0=";
-        r.F(BVS_B_Table(i - 1, j - 1), 6, 3) << "   => Reference: "
-                                              << detail::Reference_Text(Pair_Reference_Table(i - 1, j - 1));
-        Put(out, r);
+        Put(out, detail::Bvs_Pair_Record(A, i, j));
         Put(out, detail::Pair_Radii_Line(A, i, j));
         Put(out, "");
       }
@@ -194,13 +171,7 @@ void Calc_BVS_Map(const BVS_Atom_List_Type& A, const Space_Group_Type& group, co
       r.F(atom.Biso, 12, 5).F(atom.Occ, 12, 5);
       Put(out, r);
     }
-    if (delta && volume) {
-      Put(out, "");
-      Put(out, "Value of delta for volumen calculation:" + TNVL_Format::F(*delta, 10, 4) + " eV");
-      Put(out, "Available volume for ion mobility in the unit cell:" + TNVL_Format::F(*volume, 10, 4) + " angstroms^3");
-      Put(out, "Volume  fraction for ion mobility in the unit cell:" +
-                   TNVL_Format::F(100.0f * *volume / cell.Volume, 10, 4) + "%");
-    }
+    if (delta && volume) detail::Put_Volume_Lines(out, *delta, *volume, cell);
     if (!delta) {
       Put(out, "! List ot favourable positions for inserting the species " + std::string(TNVL_Text::trim_right(code)));
       for (std::size_t n = 0; n < order.size(); ++n) {

@@ -112,42 +112,40 @@ bool Cell_Atoms(const BVS_Atom_List_Type& A, const Space_Group_Type& group, int 
   return true;
 }
 
-float Landscape_Energy(std::span<const Energy_Term> terms, const Cell_Type& cell, const TNVL_Math::Vec3& p,
-                       const TNVL_Math::Vec3& reach, float dmax, int& count) {
-  const auto& m = cell.Cr_Orth_cel;
-  Axis_Range range[3];
-  for (int i = 0; i < 3; ++i) range[i] = Translation_Range(p[i], reach[i]);
-  // Squares beyond this are surely beyond dmax: the root is taken only near
-  // and within the cut-off, and the test itself is on the distance.
-  const float far = dmax * dmax * (1.0f + 1.0e-5f);
-  float e_m = 0.0f, e_c = 0.0f;
-  count = 0;
-  for (const Energy_Term& t : terms) {
-    for (int c3 = range[2].lo; c3 <= range[2].hi; ++c3) {
-      const float x2 = (t.X[2] + static_cast<float>(c3)) - p[2];
-      for (int c2 = range[1].lo; c2 <= range[1].hi; ++c2) {
-        const float x1 = (t.X[1] + static_cast<float>(c2)) - p[1];
-        for (int c1 = range[0].lo; c1 <= range[0].hi; ++c1) {
-          const float x0 = (t.X[0] + static_cast<float>(c1)) - p[0];
-          const float v0 = (m[0][0] * x0 + m[0][1] * x1) + m[0][2] * x2;
-          const float v1 = (m[1][0] * x0 + m[1][1] * x1) + m[1][2] * x2;
-          const float v2 = (m[2][0] * x0 + m[2][1] * x1) + m[2][2] * x2;
-          const float d2 = (v0 * v0 + v1 * v1) + v2 * v2;
-          if (d2 > far) continue;
-          const float d = std::max(std::sqrt(d2), 1.0e-4f);
-          if (d > dmax) continue;
-          ++count;
-          if (t.Like) {
-            e_c += (std::erfc(d / t.Rho) / d - t.Shift) * t.Coulomb;
-          } else {
-            const float e = std::exp(t.Alpha * (t.Rmin - d)) - 1.0f;
-            e_m += (e * e - 1.0f) * t.D0;
-          }
-        }
-      }
-    }
+std::vector<Energy_Term> Energy_Terms(const BVS_Atom_List_Type& A, const TNVL_Atom_TypeDef::Atom_List_Type& cell_atoms,
+                                      const Test_Ion& ion, const std::vector<int>& n, float dmax) {
+  const int f = ion.Species;
+  const float n_t = static_cast<float>(n[static_cast<std::size_t>(f - 1)]);
+  std::vector<Energy_Term> terms;
+  for (int m = 0; m < TNVL_Atom_TypeDef::Atoms_Held(cell_atoms); ++m) {
+    const auto& atom = cell_atoms.Atoms[static_cast<std::size_t>(m)];
+    const int g = atom.Aux_Ints[0];
+    const float w = atom.Aux_Reals[0];
+    const float rho = (ion.Radius + A.Radius[static_cast<std::size_t>(g - 1)]) * 0.74f;
+    // A species without a principal quantum number gives no Coulomb term.
+    const float nn = n_t * static_cast<float>(n[static_cast<std::size_t>(g - 1)]);
+    terms.push_back({atom.Position, (atom.Charge >= 0.0f ? 1 : -1) == ion.Sign,
+                     nn > 0.0f ? ion.Charge * atom.Charge * w / std::sqrt(nn) : 0.0f, rho,
+                     std::erfc(dmax / rho) / dmax, BVEL_D0_Table(f - 1, g - 1) * w,
+                     BVEL_Rmin_Table(f - 1, g - 1), BVEL_Alpha_Table(f - 1, g - 1)});
   }
-  return static_cast<float>(static_cast<double>(e_m) + Coulomb_Constant * static_cast<double>(e_c));
+  return terms;
+}
+
+TNVL_Format::Record Bvs_Pair_Record(const BVS_Atom_List_Type& A, int i, int j) {
+  TNVL_Format::Record r = Pair_Type_Record(A, i, j);
+  r << " d0=";
+  r.F(BVS_D0_Table(i - 1, j - 1), 6, 3) << "    B0=";
+  r.F(BVS_B_Table(i - 1, j - 1), 6, 3) << "   => Reference: " << Reference_Text(Pair_Reference_Table(i - 1, j - 1));
+  return r;
+}
+
+void Put_Volume_Lines(std::ostream& out, float delta, float volume, const Cell_Type& cell) {
+  Put(out, "");
+  Put(out, "Value of delta for volumen calculation:" + TNVL_Format::F(delta, 10, 4) + " eV");
+  Put(out, "Available volume for ion mobility in the unit cell:" + TNVL_Format::F(volume, 10, 4) + " angstroms^3");
+  Put(out, "Volume  fraction for ion mobility in the unit cell:" +
+               TNVL_Format::F(100.0f * volume / cell.Volume, 10, 4) + "%");
 }
 
 TNVL_Format::Record Pair_Type_Record(const BVS_Atom_List_Type& A, int i, int j) {

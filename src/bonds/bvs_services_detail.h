@@ -3,6 +3,7 @@
 // ranges and the distance of the grid loops.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <ostream>
@@ -99,12 +100,58 @@ struct Energy_Term {
 // Coulomb constant in eV angstrom: the single-precision 14.399645 widened.
 inline constexpr double Coulomb_Constant = 14.39964485168457;
 
-// The energy at point p over the images of every term within dmax (atoms in
-// order; translations c, then b, then a the fastest), Morse plus Coulomb
-// constant times the Coulomb sum, combined in double precision; count gets
-// the number of images within dmax.
-float Landscape_Energy(std::span<const Energy_Term> terms, const Cell_Type& cell,
-                       const TNVL_Math::Vec3& p, const TNVL_Math::Vec3& reach, float dmax, int& count);
+// Calls add(term, d) for every image of every term (anything with a
+// fractional position X) within dmax of the point p: terms in order, then
+// the translations of the ranges around p (c outermost, a fastest); d is
+// the distance of Get_Distance_Fractional from p to the image, raised to at
+// least 1e-4, and an image exactly at dmax is within.
+template <typename Term, typename Add>
+void For_Images_Within(std::span<const Term> terms, const Cell_Type& cell, const TNVL_Math::Vec3& p,
+                       const TNVL_Math::Vec3& reach, float dmax, Add add) {
+  const auto& m = cell.Cr_Orth_cel;
+  Axis_Range range[3];
+  for (int i = 0; i < 3; ++i) range[i] = Translation_Range(p[i], reach[i]);
+  // Squares beyond this are surely beyond dmax: the root is taken only near
+  // and within the cut-off, and the test itself is on the distance.
+  const float far = dmax * dmax * (1.0f + 1.0e-5f);
+  for (const Term& t : terms)
+    for (int c3 = range[2].lo; c3 <= range[2].hi; ++c3) {
+      const float x2 = (t.X[2] + static_cast<float>(c3)) - p[2];
+      for (int c2 = range[1].lo; c2 <= range[1].hi; ++c2) {
+        const float x1 = (t.X[1] + static_cast<float>(c2)) - p[1];
+        for (int c1 = range[0].lo; c1 <= range[0].hi; ++c1) {
+          const float x0 = (t.X[0] + static_cast<float>(c1)) - p[0];
+          const float v0 = (m[0][0] * x0 + m[0][1] * x1) + m[0][2] * x2;
+          const float v1 = (m[1][0] * x0 + m[1][1] * x1) + m[1][2] * x2;
+          const float v2 = (m[2][0] * x0 + m[2][1] * x1) + m[2][2] * x2;
+          const float d2 = (v0 * v0 + v1 * v1) + v2 * v2;
+          if (d2 > far) continue;
+          const float d = std::max(std::sqrt(d2), 1.0e-4f);
+          if (d <= dmax) add(t, d);
+        }
+      }
+    }
+}
+
+// The energy at point p: Morse plus Coulomb constant times the Coulomb sum
+// over the images within dmax, combined in double precision; count gets
+// the number of those images.
+inline float Landscape_Energy(std::span<const Energy_Term> terms, const Cell_Type& cell, const TNVL_Math::Vec3& p,
+                              const TNVL_Math::Vec3& reach, float dmax, int& count) {
+  float e_m = 0.0f, e_c = 0.0f;
+  int n = 0;
+  For_Images_Within(terms, cell, p, reach, dmax, [&](const Energy_Term& t, float d) {
+    ++n;
+    if (t.Like) {
+      e_c += (std::erfc(d / t.Rho) / d - t.Shift) * t.Coulomb;
+    } else {
+      const float e = std::exp(t.Alpha * (t.Rmin - d)) - 1.0f;
+      e_m += (e * e - 1.0f) * t.D0;
+    }
+  });
+  count = n;
+  return static_cast<float>(static_cast<double>(e_m) + Coulomb_Constant * static_cast<double>(e_c));
+}
 
 // The test ion of a map or point energy: the last atom whose species code
 // equals the first four characters of the argument in upper case.
@@ -116,6 +163,12 @@ struct Test_Ion {
   std::string Code;  // the argument's code, upper case, without trailing blanks
 };
 Test_Ion Find_Test_Ion(const BVS_Atom_List_Type& A, std::string_view species);
+
+// The energy terms of the atoms of the cell towards the test ion, from the
+// principal quantum numbers n of the species and the BVEL tables.
+struct Test_Ion;
+std::vector<Energy_Term> Energy_Terms(const BVS_Atom_List_Type& A, const TNVL_Atom_TypeDef::Atom_List_Type& cell_atoms,
+                                      const Test_Ion& ion, const std::vector<int>& n, float dmax);
 
 // Principal quantum number of each species (0 when its code is not in the
 // atomic-properties table, which is loaded when it is not).
@@ -138,6 +191,12 @@ float Grid_Cell_Volume(const Cell_Type& cell, int nx, int ny, int nz);
 
 // The values ten per line in E14.5, as the "DENSITY_MAP" blocks write them.
 void Put_Density_Block(std::ostream& out, std::span<const float> values);
+
+// The d0/B0 line of a cation-anion pair of the bond-valence listings.
+TNVL_Format::Record Bvs_Pair_Record(const BVS_Atom_List_Type& A, int i, int j);
+
+// The delta, volume and volume-fraction lines of the map listings.
+void Put_Volume_Lines(std::ostream& out, float delta, float volume, const Cell_Type& cell);
 
 // The "! Grid values" and "GRID" lines of the map listings.
 void Put_Grid_Lines(std::ostream& out, int nx, int ny, int nz);

@@ -72,12 +72,7 @@ void Calc_BVS(const BVS_Atom_List_Type& A, std::ostream* out, std::optional<int>
   if (out) {
     for (int i = 1; i <= A.N_Cations; ++i)
       for (int j = A.N_Cations + 1; j <= A.N_Cations + A.N_Anions; ++j) {
-        Record r = detail::Pair_Type_Record(A, i, j);
-        r << " d0=";
-        r.F(BVS_D0_Table(i - 1, j - 1), 6, 3) << "    B0=";
-        r.F(BVS_B_Table(i - 1, j - 1), 6, 3) << "   => Reference: "
-                                              << detail::Reference_Text(Pair_Reference_Table(i - 1, j - 1));
-        Put(*out, r);
+        Put(*out, detail::Bvs_Pair_Record(A, i, j));
         Put(*out, detail::Pair_Radii_Line(A, i, j));
         Put(*out, "");
       }
