@@ -53,14 +53,9 @@ void Calc_BVEL_Map(const BVS_Atom_List_Type& A, const Space_Group_Type& group, c
   if (Landscape) *Landscape = Grid_3D<float>();
   if (A.Natoms <= 0 || nx <= 0 || ny <= 0 || nz <= 0) return;
   const std::vector<int> n = detail::Principal_Quantum_Numbers(A);
-  const detail::Test_Ion ion = detail::Find_Test_Ion(A, species);
-  if (ion.Species == 0) {
-    Set_BVS_Error("The point atom " + std::string(species) + " is not in the Species Table");
-    return;
-  }
-  if (!detail::Check_Species(A, BVEL_D0_Table, BVEL_Rmin_Table, BVEL_Alpha_Table)) return;
+  detail::Test_Ion ion;
   TNVL_Atom_TypeDef::Atom_List_Type cell_atoms;
-  if (!detail::Cell_Atoms(A, group, ion.Species, cell_atoms)) return;
+  if (!detail::Energy_Setup(A, group, species, true, ion, cell_atoms)) return;
 
   // Per-atom constants, computed once.
   const int f = ion.Species;

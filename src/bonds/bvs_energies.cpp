@@ -69,14 +69,9 @@ void Calc_Point_Atom_Energy(const BVS_Atom_List_Type& A, const Space_Group_Type&
                             float x, float y, float z, std::string_view species, float dmax, float& energy) {
   if (A.Natoms < 1) return;
   const std::vector<int> n = detail::Principal_Quantum_Numbers(A);
-  const detail::Test_Ion ion = detail::Find_Test_Ion(A, species);
-  if (ion.Species == 0) {
-    Set_BVS_Error("The point atom " + std::string(species) + " is not in the Species Table");
-    return;
-  }
-  if (!detail::Check_Species(A, BVEL_D0_Table, BVEL_Rmin_Table, BVEL_Alpha_Table)) return;
+  detail::Test_Ion ion;
   TNVL_Atom_TypeDef::Atom_List_Type cell_atoms;
-  if (!detail::Cell_Atoms(A, group, 0, cell_atoms)) return;
+  if (!detail::Energy_Setup(A, group, species, false, ion, cell_atoms)) return;
 
   const std::vector<detail::Energy_Term> terms = detail::Energy_Terms(A, cell_atoms, ion, n, dmax);
   int count = 0;

@@ -112,6 +112,17 @@ bool Cell_Atoms(const BVS_Atom_List_Type& A, const Space_Group_Type& group, int 
   return true;
 }
 
+bool Energy_Setup(const BVS_Atom_List_Type& A, const Space_Group_Type& group, std::string_view species,
+                  bool leave_out_species, Test_Ion& ion, TNVL_Atom_TypeDef::Atom_List_Type& cell_atoms) {
+  ion = Find_Test_Ion(A, species);
+  if (ion.Species == 0) {
+    Set_BVS_Error("The point atom " + std::string(species) + " is not in the Species Table");
+    return false;
+  }
+  return Check_Species(A, BVEL_D0_Table, BVEL_Rmin_Table, BVEL_Alpha_Table) &&
+         Cell_Atoms(A, group, leave_out_species ? ion.Species : 0, cell_atoms);
+}
+
 std::vector<Energy_Term> Energy_Terms(const BVS_Atom_List_Type& A, const TNVL_Atom_TypeDef::Atom_List_Type& cell_atoms,
                                       const Test_Ion& ion, const std::vector<int>& n, float dmax) {
   const int f = ion.Species;

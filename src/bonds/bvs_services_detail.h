@@ -170,6 +170,14 @@ struct Test_Ion;
 std::vector<Energy_Term> Energy_Terms(const BVS_Atom_List_Type& A, const TNVL_Atom_TypeDef::Atom_List_Type& cell_atoms,
                                       const Test_Ion& ion, const std::vector<int>& n, float dmax);
 
+// The set-up of the energy landscape and the point energy: the test ion of
+// the species argument ("The point atom " + species + " is not in the
+// Species Table" when no atom has it), the species and BVEL tables checked,
+// and the cell atoms, those of the test species left out when asked. False
+// with the error set on a failure.
+bool Energy_Setup(const BVS_Atom_List_Type& A, const Space_Group_Type& group, std::string_view species,
+                  bool leave_out_species, Test_Ion& ion, TNVL_Atom_TypeDef::Atom_List_Type& cell_atoms);
+
 // Principal quantum number of each species (0 when its code is not in the
 // atomic-properties table, which is loaded when it is not).
 std::vector<int> Principal_Quantum_Numbers(const BVS_Atom_List_Type& A);
