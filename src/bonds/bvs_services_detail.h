@@ -114,13 +114,21 @@ void For_Images_Within(std::span<const Term> terms, const Cell_Type& cell, const
   // Squares beyond this are surely beyond dmax: the root is taken only near
   // and within the cut-off, and the test itself is on the distance.
   const float far = dmax * dmax * (1.0f + 1.0e-5f);
+  // An image whose fractional difference along axis i exceeds the reach
+  // dmax |a*_i| lies beyond the lattice plane at distance dmax: whole rows
+  // and layers of translations are passed over (with a margin for rounding,
+  // so that nothing within dmax is ever skipped).
+  const float wide[3] = {reach[0] * (1.0f + 1.0e-5f), reach[1] * (1.0f + 1.0e-5f), reach[2] * (1.0f + 1.0e-5f)};
   for (const Term& t : terms)
     for (int c3 = range[2].lo; c3 <= range[2].hi; ++c3) {
       const float x2 = (t.X[2] + static_cast<float>(c3)) - p[2];
+      if (std::abs(x2) > wide[2]) continue;
       for (int c2 = range[1].lo; c2 <= range[1].hi; ++c2) {
         const float x1 = (t.X[1] + static_cast<float>(c2)) - p[1];
+        if (std::abs(x1) > wide[1]) continue;
         for (int c1 = range[0].lo; c1 <= range[0].hi; ++c1) {
           const float x0 = (t.X[0] + static_cast<float>(c1)) - p[0];
+          if (std::abs(x0) > wide[0]) continue;
           const float v0 = (m[0][0] * x0 + m[0][1] * x1) + m[0][2] * x2;
           const float v1 = (m[1][0] * x0 + m[1][1] * x1) + m[1][2] * x2;
           const float v2 = (m[2][0] * x0 + m[2][1] * x1) + m[2][2] * x2;
