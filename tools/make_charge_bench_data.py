@@ -11,6 +11,7 @@ Run from the repository root: /usr/bin/python3 tools/make_charge_bench_data.py
 """
 import os
 
+import gemmi
 from pymatgen.core import Lattice, Structure
 
 TEXTBOOK = "tests/data/structures/textbook"
@@ -39,22 +40,20 @@ def write_p1(path, s, title):
         f.write("\n".join(lines) + "\n")
 
 
-def origin_choice_1(text):
-    """The spinel-type CIFs in the origin choice both programs read for the
-    plain symbol F d -3 m: every coordinate shifted by +1/8."""
+def origin_choice_2_for_both(text):
+    """The spinel-type CIFs for both programs: our reader takes the plain
+    symbol F d -3 m as origin choice 2, pymatgen as origin choice 1 but reads
+    the operators first, so the operators of origin choice 2 (from gemmi)
+    follow the symbol and the coordinates stay those of origin choice 2."""
+    ops = [op.triplet() for op in gemmi.SpaceGroup("F d -3 m:2").operations()]
     out = []
     for line in text.split("\n"):
-        words = line.split()
         if line.startswith("_symmetry_space_group_name_H-M"):
-            line = "_symmetry_space_group_name_H-M         'F d -3 m'"
-        elif len(words) >= 5 and words[1].isalpha() and not line.startswith(("_", "#")):
-            xyz = ["%.4f" % ((float(w) + 0.125) % 1.0) for w in words[2:5]]
-            line = " ".join(words[:2] + xyz + words[5:])
-        out.append(line)
-    return "\n".join(out).replace(
-        "with the origin at -3m (origin choice 2)",
-        "in origin choice 1 (the coordinates of origin choice 2 plus 1/8)").replace(
-        "Mg on 8a (1/8, 1/8, 1/8), Al on 16d (1/2, 1/2, 1/2)", "Mg on 8a, Al on 16d")
+            out.append("_symmetry_space_group_name_H-M         'F d -3 m'")
+            out += ["loop_", "_symmetry_equiv_pos_as_xyz"] + [f"'{op}'" for op in ops]
+        else:
+            out.append(line)
+    return "\n".join(out)
 
 
 def main():
@@ -62,7 +61,7 @@ def main():
     for name in NAMES:
         text = open(os.path.join(TEXTBOOK, name + ".cif")).read()
         if "F d -3 m:2" in text:
-            text = origin_choice_1(text)
+            text = origin_choice_2_for_both(text)
         with open(os.path.join(OUT, name + ".cif"), "w") as f:
             f.write(text)
     # pymatgen's F d -3 m is origin choice 1: Li 0, Mn 5/8, O x + 1/8.

@@ -98,7 +98,9 @@ bool Is_Record_File(std::string_view path) {
   const fs::path record = fs::current_path(ec) / Record_File_Name;
   if (fs::exists(given, ec) && fs::exists(record, ec) && fs::equivalent(given, record, ec))
     return true;
-  const fs::path a = fs::weakly_canonical(given, ec);
+  // A relative name that does not exist yet stays relative in
+  // weakly_canonical, so both sides are made absolute first.
+  const fs::path a = fs::weakly_canonical(fs::absolute(given, ec), ec);
   const fs::path b = fs::weakly_canonical(record, ec);
   return !a.empty() && a == b;
 }

@@ -61,24 +61,19 @@ TEST(CommandLine, ListLinesAndPromptReplies) {
       {"  abc.cif  \r", "abc", ".cif", "abc"},
       {"abc.longextension", "abc", ".longe", "abc"},
   };
-  for (const Case& c : lines) {
-    const P::File_Entry e = P::Parse_List_Line(c.line);
+  const auto check = [](const Case& c, const P::File_Entry& e) {
     EXPECT_EQ(e.File_Code, c.code) << c.line;
     EXPECT_EQ(e.Extension, c.extension) << c.line;
     EXPECT_EQ(e.Output_Code, c.output) << c.line;
-  }
+  };
+  for (const Case& c : lines) check(c, P::Parse_List_Line(c.line));
   const Case replies[] = {
       {"abc.tnv", "abc", ".tnv", "abc"},
       {"abc.cif", "abc", ".cif", "abc"},
       {" dir/abc \n", "dir/abc", "", "dir/abc"},
       {"", "", "", ""},
   };
-  for (const Case& c : replies) {
-    const P::File_Entry e = P::Parse_Prompt_Reply(c.line);
-    EXPECT_EQ(e.File_Code, c.code) << c.line;
-    EXPECT_EQ(e.Extension, c.extension) << c.line;
-    EXPECT_EQ(e.Output_Code, c.output) << c.line;
-  }
+  for (const Case& c : replies) check(c, P::Parse_Prompt_Reply(c.line));
 }
 
 TEST(CommandLine, RecordFileIsRecognisedByAnySpelling) {

@@ -86,7 +86,7 @@ TEST(OutputFile, BvelLine) {
       {{5.43f, 7.2f, 7.2f}, "Li+1", "BVEL    54   72   72 Li+1     10.00    3.00"},
       {{5.64f, 5.64f, 5.64f}, "Na+1", "BVEL    56   56   56 Na+1     10.00    3.00"},
       {{123.456f, 5.46f, 0.05f}, "O-2", "BVEL  1235   55    1 O-2      10.00    3.00"},
-      {{123456.0f, 5.0f, 5.0f}, "", "BVEL *****   50   50           10.00    3.00"},
+      {{123456.0f, 5.0f, 5.0f}, "", "BVEL *****   50   50          10.00    3.00"},
   };
   for (const Case& c : cases) {
     TNVL_Crystal_Metrics::Cell_Type cell;

@@ -36,8 +36,9 @@ Assigned Assign(const std::string& file, const std::string& mode) {
   a.report = out.str();
   for (int i = 0; i < atoms.N_Atoms; ++i) {
     const auto& atom = atoms.Atoms[static_cast<std::size_t>(i)];
-    if (a.charge.count(atom.Chem_Symbol))
+    if (a.charge.count(atom.Chem_Symbol)) {
       EXPECT_EQ(a.charge[atom.Chem_Symbol], atom.Charge) << file << " " << atom.Label;
+    }
     a.charge[atom.Chem_Symbol] = atom.Charge;
   }
   return a;

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "formats/io_formats.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -138,6 +140,33 @@ TEST_F(Program, TreatsACifStructure) {
   Expect_Golden(File("nacl.vlm"), "nacl.vlm");
   Expect_Golden(File("nacl_vlm.tnv"), "nacl_vlm.tnv");
   EXPECT_FALSE(Exists("tnv_buffer.buf"));
+
+  // The output structure file read back is the structure read, with charges.
+  namespace IO = TNVL_IO_Formats;
+  IO::Cell_Type cell, cell_back;
+  IO::Space_Group_Type group, group_back;
+  IO::Atom_List_Type atoms, atoms_back;
+  IO::Read_Structure_File((Structures / "nacl.cif").string(), cell, group, atoms, "CIF");
+  IO::Read_Structure_File((dir_ / "nacl_vlm.tnv").string(), cell_back, group_back, atoms_back,
+                          "TNV");
+  ASSERT_FALSE(IO::IO_Formats_Error_Flag) << IO::IO_Formats_Error_Message;
+  EXPECT_EQ(cell_back.Lengths, cell.Lengths);
+  EXPECT_EQ(cell_back.Angles, cell.Angles);
+  EXPECT_EQ(group_back.Group_Number, 225);
+  EXPECT_EQ(group_back.HM_Symbol, group.HM_Symbol);
+  ASSERT_EQ(atoms_back.N_Atoms, 2);
+  ASSERT_EQ(atoms.N_Atoms, 2);
+  const float charges[] = {1.0f, -1.0f};
+  for (std::size_t i = 0; i < 2; ++i) {
+    const auto& a = atoms.Atoms[i];
+    const auto& b = atoms_back.Atoms[i];
+    EXPECT_EQ(b.Label, a.Label);
+    EXPECT_EQ(b.Chem_Symbol, a.Chem_Symbol);
+    EXPECT_EQ(b.Position, a.Position);
+    EXPECT_EQ(b.Mult, a.Mult);
+    EXPECT_NEAR(b.Occ, a.Occ, 1.0e-5f);
+    EXPECT_EQ(b.Charge, charges[i]) << b.Label;
+  }
 }
 
 TEST_F(Program, ReadsTheTnvFileFirstAndKeepsTheGivenPath) {
