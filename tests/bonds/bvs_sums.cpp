@@ -216,6 +216,35 @@ TEST(BondValenceSums, SummaryThatCannotBeOpenedStillGivesTheReport) {
   EXPECT_EQ(info.size(), 29u);
 }
 
+TEST(BondValenceSums, UserLineInLowerCaseHasNoSource) {
+  E::Reset_BVS_Error();
+  E::BVS_Atom_List_Type A;
+  E::Allocate_BVS_Atom_List(2, A);
+  A.Atom[0].Label = "Li1";
+  A.Atom[0].Chem_Symbol = "Li";
+  A.Atom[0].Charge = 1.0f;
+  A.Atom[1].Label = "O1";
+  A.Atom[1].Chem_Symbol = "O";
+  A.Atom[1].Charge = -2.0f;
+  for (auto& a : A.Atom) {
+    a.Mult = 1;
+    a.Occ = 1.0f;
+  }
+  E::Set_Species_List(A);
+  Hand_Table({{{2, 2.0f}}, {{1, 2.0f}}});
+  E::Set_BVS_Pair_Tables(A);
+  EXPECT_EQ(TNVL_BVS_Energy_Calc::Pair_Reference_Table(0, 1), 1);
+  std::ostringstream out;
+  const std::vector<std::string> lines = {"li+1 o-2 1.466 0.37"};
+  E::Calc_BVS(A, &out, 1, lines, "bvs_user_line");
+  EXPECT_FALSE(E::BVS_Error_Flag) << E::BVS_Error_Message;
+  EXPECT_EQ(Lines_With(out.str(), "   Type  1: LI+1 with type  2: O-2  d0= 1.466    B0= 0.370   => Reference: "),
+            (std::vector<std::string>{"   Type  1: LI+1 with type  2: O-2  d0= 1.466    B0= 0.370   => Reference: "
+                                      "Unknown  (provided by the user)"}));
+  EXPECT_EQ(E::Pair_Reference_Table(0, 1), 0);
+  EXPECT_EQ(E::Pair_Reference_Table(1, 0), 0);
+}
+
 TEST(BondValence, SingleBondFormula) {
   float s = 0, sigma = 0;
   E::Calc_Bond_Valence(2.0f, 0.37f, 2.0f, 0.01f, s, sigma);
