@@ -18,6 +18,9 @@ tests/data/molecules/toluene.txt
     dihedral k-a-b-c in degrees with the sign rule of the Z-matrix (positive
     when (P - A).((B - A) x (C - B)) > 0), "k a b c angle" (atoms from 1).
 
+tests/data/molecules/formula_weights.txt
+    periodictable's formula(...).mass of a few formulas, "formula mass".
+
 Run: /usr/bin/python3 tools/make_molecule_fixtures.py
 """
 import itertools
@@ -94,7 +97,17 @@ def toluene():
                 f.write(f"{k + 1} {a + 1} {b + 1} {c + 1} {dihedral(pos[k], pos[a], pos[b], pos[c]):.6f}\n")
 
 
+def formula_weights():
+    from periodictable import formula
+
+    with open(os.path.join(OUT, "formula_weights.txt"), "w") as f:
+        f.write("# formula, periodictable formula(...).mass\n")
+        for text in ("H2O1", "H12C6O6", "Na1Cl1", "O1Ti1Sr1", "O1Mg1Al1", "C7H8"):
+            f.write(f"{text} {formula(text).mass:.6f}\n")
+
+
 if __name__ == "__main__":
     os.makedirs(OUT, exist_ok=True)
     orient_matrices()
     toluene()
+    formula_weights()

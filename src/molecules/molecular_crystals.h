@@ -253,8 +253,9 @@ void Zmatrix_to_Cartesian(Molecule_Type& molecule, Molecule_Type* out = nullptr)
 // centre of its first atom; without a cell its first atom must stand at the
 // origin. Fails on the kind, no atoms, fewer than three atoms, a wrong
 // connectivity ("Error in Cartesian_to_Zmatrix: the connectivity is wrong",
-// or "... is wrong for atom: " + label for an atom whose partners are 0 or
-// not earlier atoms), and the first-atom rule.
+// or "... is wrong for atom: " + label for an atom whose partners are not
+// three distinct earlier atoms, or a placed molecule whose atoms 1 and 2
+// coincide), and the first-atom rule.
 void Cartesian_to_Zmatrix(Molecule_Type& molecule, Molecule_Type* out = nullptr,
                           const Cell_Type* cell = nullptr, std::optional<float> dmin = std::nullopt,
                           std::optional<float> dmax = std::nullopt);
@@ -263,8 +264,9 @@ void Fractional_to_Zmatrix(Molecule_Type& molecule, const Cell_Type& cell,
                            Molecule_Type* out = nullptr);
 void Spherical_to_Zmatrix(Molecule_Type& molecule, Molecule_Type* out = nullptr,
                           const Cell_Type* cell = nullptr);
-// Runs both of its steps and delivers whatever they leave (the flag and
-// message of a failed step stand).
+// Runs both of its steps (the second only on what the first made Cartesian)
+// and delivers whatever they leave; the flag and message of a failed step
+// stand.
 void Zmatrix_to_Fractional(Molecule_Type& molecule, const Cell_Type& cell,
                            Molecule_Type* out = nullptr);
 void Zmatrix_to_Spherical(Molecule_Type& molecule, Molecule_Type* out = nullptr);

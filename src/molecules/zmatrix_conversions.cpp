@@ -31,11 +31,12 @@ bool Partners_Fix_A_Frame(const Vec3& A, const Vec3& B, const Vec3& C) {
   return Norm(Cross(Unit(ab), Difference(C, B))) >= Frame_Tolerance;
 }
 
-// True when every partner of atom k (1-based) is an earlier atom.
-bool Partners_Precede(const Vec3i& conn, int k) {
+// True when the three partners of atom k (1-based) are distinct earlier
+// atoms.
+bool Partners_Usable(const Vec3i& conn, int k) {
   for (int n : conn)
     if (n < 1 || n >= k) return false;
-  return true;
+  return conn[0] != conn[1] && conn[1] != conn[2] && conn[0] != conn[2];
 }
 
 }  // namespace
@@ -94,7 +95,7 @@ void Zmatrix_to_Cartesian(Molecule_Type& molecule, Molecule_Type* out) {
   for (int k = 4; k <= n; ++k) {
     const std::size_t i = static_cast<std::size_t>(k - 1);
     const Vec3i& c = w.Atom_Conn[i];
-    bool ok = Partners_Precede(c, k);
+    bool ok = Partners_Usable(c, k);
     if (ok) {
       const Vec3 &A = x[static_cast<std::size_t>(c[0] - 1)], &B = x[static_cast<std::size_t>(c[1] - 1)],
                  &C = x[static_cast<std::size_t>(c[2] - 1)];
@@ -191,7 +192,7 @@ void Cartesian_to_Zmatrix(Molecule_Type& molecule, Molecule_Type* out, const Cel
   for (int k = 4; k <= n; ++k) {
     const std::size_t i = static_cast<std::size_t>(k - 1);
     const Vec3i& c = m.Atom_Conn[i];
-    if (!Partners_Precede(c, k)) {
+    if (!Partners_Usable(c, k)) {
       Set_Molecular_Crystals_Error(
           Atom_Message("Error in Cartesian_to_Zmatrix: the connectivity is wrong for atom: ", m, k));
       return;
@@ -255,8 +256,11 @@ void Zmatrix_to_Fractional(Molecule_Type& molecule, const Cell_Type& cell, Molec
   if (!f.Check('Z', "Error in Zmatrix_to_Fractional: the input molecule is not in Zmatrix coordinates",
                "Error in Zmatrix_to_Fractional: No atoms found"))
     return;
+  // Both steps run and the result is delivered whatever they leave; the
+  // second runs only on Cartesian coordinates, so that a failed first step
+  // keeps its own message.
   Zmatrix_to_Cartesian(f.work);
-  Cartesian_to_Fractional(f.work, cell);
+  if (Is_Kind(f.work, 'C')) Cartesian_to_Fractional(f.work, cell);
   f.Deliver();
 }
 

@@ -109,6 +109,12 @@ inline Toluene Read_Toluene() {
   return t;
 }
 
+// The fixture, read once.
+inline const Toluene& Toluene_Fixture() {
+  static const Toluene t = Read_Toluene();
+  return t;
+}
+
 // Difference of two angles in degrees, 180 and -180 being one angle.
 inline double Angle_Difference(double a, double b) {
   double d = std::fabs(a - b);
