@@ -472,17 +472,112 @@ void Read_CIF_Title(Lines lines, int& start, int end, std::string& title);
 void Read_CIF_Z(Lines lines, int& start, int end, int& z);
 
 // ============================================================================
-// MRV and SHX readers
+// MRV phase reader
 // ============================================================================
+//
+// An MRV file is the control file of the profile-refinement program
+// Merovane. Its phases are found by landmarks: the phase count ("!Nph" and
+// the line after it in the keyword layout, the one holding "NPATT ";
+// otherwise the third number of the first numeric line from line 2), each
+// phase's first line (the first non-comment line after a "Data for PHASE"
+// marker), and within a phase the cell (the line after the one naming alpha
+// and gamma), the group (the text before "<--Space"), the atom count (the
+// line after "!Nat") and the atom lines (after the "!Atom ... Typ" heading:
+// "label type x y z Biso Occ ..." with a codes line after each, and for an
+// atom whose eighth number is 2 its six beta values two lines below).
 
-// One phase of an MRV control file, and an SHX instruction file. They do not
-// clear the error state.
+inline constexpr int MRV_Max_Phase = 20;
+
+// Reads phase `phase` (1 when absent) of lines 1..n. Resets the group and the
+// atoms on entry; the cell changes only when its line is found. The atom
+// count becomes the number of atom lines read. Does not clear the error
+// state. Failures: " No Phase information was found in this MRV file.
+// Please, check it! ", " Locating Phases failed in this MRV. Please, check
+// it!", " => Phase number out of range" (a phase outside 1 to the phases
+// counted, or more than 20 phases), " => Problems reading Cell Parameters on
+// MRV file ", " => Problems reading Space group on MRV file ", " =>
+// Problems reading anisotropic parameters on MRV file ".
 void Read_MRV_Phase(Lines lines, int n, Cell_Type& cell, Space_Group_Type& group,
                     Atom_List_Type& atoms, std::optional<std::string_view> frame_code = std::nullopt,
                     std::optional<int> phase = std::nullopt);
+
+// ============================================================================
+// SHX instruction files
+// ============================================================================
+//
+// An SHX file is a SHELX instruction or result file: lines beginning with a
+// four-letter instruction (TITL, CELL, ZERR, LATT, SYMM, SFAC, UNIT, FVAR,
+// ...), and one line per atom, "label sfac x y z [occ [U]]" or, anisotropic,
+// "label sfac x y z occ U11 U22 U33 U23 U13 U12" with " =" continuing it on
+// the next line. An instruction is the first word of its line, in any case;
+// lines beginning with "!" are passed over. The instructions are sought in
+// file order from one start index: CELL, ZERR, LATT, the SYMM lines, SFAC,
+// FVAR; each search begins on the line where the previous one stopped.
+//
+// Codes of the atom lines: a coordinate of 10 or more is fixed and loses 10;
+// an occupancy 10m + p (m >= 2) is p fv(m), -(10m + p) is p (1 - fv(m)),
+// and 10 + p is the fixed value p. A negative U -f (0.5 <= f <= 5) rides on
+// the nearest earlier atom that is not hydrogen: f times its Ueq.
+
+inline constexpr int SHX_Max_Operators = 192;
+inline constexpr int SHX_Max_Symbols = 15;
+
+// Reads lines 1..n: the cell (CELL, ZERR), the group (LATT, SYMM: the
+// inversion when the lattice code is positive and the centring translations
+// of its magnitude are added to the operator texts), the element symbols
+// (SFAC), the free variables (FVAR) and the atoms, from the start index up to
+// the first HKLF or END line. Each atom gets Mult from the group and Biso =
+// 8 pi^2 Ueq; an anisotropic atom's U becomes beta. Resets the group and the
+// atoms on entry; does not clear the error state. Failures: " => No valid
+// CELL line in this SHX file", " => Too many symmetry operators in this SHX
+// file (at most 192)", " => " + the symmetry module's message, and those of
+// Read_SHX_Atoms.
 void Read_SHX_Structure(Lines lines, int n, Cell_Type& cell, Space_Group_Type& group,
                         Atom_List_Type& atoms,
                         std::optional<std::string_view> frame_code = std::nullopt);
+
+// Reads the atom lines of lines first..last: lines of 5 to 12 words whose
+// numeric words are numbers (a 9-, 10- or 11-word line continues on the next
+// line with the 4, 3 or 2 values missing; a continuation beyond last, or with
+// another count of values, rejects the atom), a line whose first word is an
+// instruction being no atom. Then decodes the coordinates and occupancies
+// (nfvar free variables fvar[0..]) and the riding U, with the cell for the
+// equivalent U of anisotropic atoms. U stays u_ij. Does not clear the error
+// state. Failures, the list then empty: " => SFAC number not defined for
+// atom: " + label, " => Free variable not defined for the occupancy of atom:
+// " + label.
+void Read_SHX_Atoms(Lines lines, int first, int last, int nfvar, std::span<const float> fvar,
+                    std::span<const std::string> symbols, const Cell_Type& cell,
+                    Atom_List_Type& atoms);
+
+// Single instructions, each sought from start (moved to the line found) to
+// end. None reports an error; each bounded by the arrays it is given.
+//
+// CELL then ZERR: all outputs 0 first; a CELL line of seven numbers gives the
+// wavelength and the cell, then a ZERR line of seven numbers Z and the
+// deviations.
+void Read_SHX_Cell(Lines lines, int& start, int end, std::array<float, 6>& cell,
+                   std::array<float, 6>* cell_std = nullptr, float* wavelength = nullptr,
+                   int* z = nullptr);
+// SFAC then UNIT: the SFAC words as symbols (count = words kept, at most the
+// symbols given, each cut to `symbol_length`); with unit, the UNIT numbers
+// (the rest of unit 0; unit 0 throughout when there is no UNIT line).
+void Read_SHX_Content(Lines lines, int& start, int end, int& count,
+                      std::span<std::string> symbols, std::span<float> unit = {},
+                      std::size_t symbol_length = 2);
+// FVAR: every element 1.0 and count 1 first; a line of numbers gives the
+// count and its values, the rest of the array 0.
+void Read_SHX_Free_Variables(Lines lines, int& start, int end, int& count, std::span<float> fvar);
+// LATT: 1 unless the line gives exactly one number.
+void Read_SHX_Lattice(Lines lines, int& start, int end, int& code);
+// SYMM lines in turn, each text cut to `text_length`, until none is found or
+// one is blank; start ends one past the last taken. At most texts.size()
+// texts are kept (the later lines are still passed over).
+void Read_SHX_Symmetry(Lines lines, int& start, int end, int& count, std::span<std::string> texts,
+                       std::size_t text_length = 60);
+// TITL: the rest of its line, left-adjusted, cut to `title_length`.
+void Read_SHX_Title(Lines lines, int& start, int end, std::string& title,
+                    std::size_t title_length = 80);
 
 // ============================================================================
 // Structure-file dispatcher
