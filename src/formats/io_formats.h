@@ -37,6 +37,7 @@
 #include "atoms/atom_typedef.h"
 #include "cell/crystal_metrics.h"
 #include "math/math_types.h"
+#include "molecules/molecular_crystals.h"
 #include "symmetry/crystallographic_symmetry.h"
 
 namespace TNVL_IO_Formats {
@@ -47,6 +48,8 @@ using TNVL_Crystal_Metrics::Cell_Type;
 using TNVL_Crystallographic_Symmetry::Space_Group_Type;
 using TNVL_Math::Mat3;
 using TNVL_Math::Vec3;
+using TNVL_Molecular_Crystals::Molecular_Crystal_Type;
+using TNVL_Molecular_Crystals::Molecule_Type;
 
 // Lines of a file as the readers take them.
 using Lines = std::span<const std::string>;
@@ -578,6 +581,44 @@ void Read_SHX_Symmetry(Lines lines, int& start, int end, int& count, std::span<s
 // TITL: the rest of its line, left-adjusted, cut to `title_length`.
 void Read_SHX_Title(Lines lines, int& start, int end, std::string& title,
                     std::size_t title_length = 80);
+
+// ============================================================================
+// Molecular crystals in TNV files
+// ============================================================================
+//
+// A TNV phase may hold molecules: MOLE and MOLEX blocks (Read_Molecule_Lines),
+// each optionally followed, before the next block, by an "XYZ_FRAME" line of
+// three fractional points p1, p2, p3 that places it: its centre is p3 and its
+// orientation the frame whose z axis points from p3 to p1 and whose y axis is
+// normal to the plane of the three points (Get_Frame_Orientation).
+
+// Reads the molecule blocks of phase `phase` (1 when absent; the phases as
+// Read_TNV_Structure divides them) into crystal.Molecules, replacing them
+// when the phase holds any block (a line whose first four characters are
+// MOLE); the crystal's cell must be set. A frame line whose nine numbers
+// cannot be read, or whose points fix no frame (two closer than 1.0e-4 A,
+// all three on a line), leaves its molecule unplaced. Does not clear the
+// error state; a rejected block sets it with the block reader's message and
+// N_Mol counts the molecules before it. " => Phase number out of range" for a
+// phase outside 1 to 20.
+void Read_TNV_Molecules_Phase(Lines lines, int n, Molecular_Crystal_Type& crystal,
+                              std::optional<int> phase = std::nullopt);
+// The same for phase 1.
+void Read_TNV_Molecules(Lines lines, int n, Molecular_Crystal_Type& crystal);
+
+// Reads a crystal of free atoms and molecules from a structure file (or the
+// lines of a file list that holds any; an empty file list receives the
+// file's lines). The mode chooses the reader as in Read_Structure_File; its
+// atoms become the free atoms, and a TNV file's molecule blocks the
+// molecules, every one of them placed in the crystal when the cell lengths
+// are positive. The crystal, the job record and the error state are reset on
+// entry. After a failure no free atoms are kept (and after a failed TNV
+// reading no molecules are read).
+void Read_Molecular_Crystal(std::string_view filename, Molecular_Crystal_Type& crystal,
+                            std::optional<std::string_view> mode = std::nullopt,
+                            std::optional<int> phase = std::nullopt, Job_Info_Type* job = nullptr,
+                            File_List_Type* file_list = nullptr,
+                            std::optional<std::string_view> frame_code = std::nullopt);
 
 // ============================================================================
 // Structure-file dispatcher
