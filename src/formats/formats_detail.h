@@ -25,6 +25,10 @@ bool Values_Overflowed();
 // " => Wrong number of values in the loop of <name> (line <n>)".
 std::string Incomplete_Loop_Message(std::string_view name, const CIF_Loop& loop);
 
+// The data blocks of a parsed CIF that are phases: every "data_" block but a
+// "data_global" one before the first other block.
+std::vector<const CIF_Block*> CIF_Data_Blocks(const std::vector<CIF_Block>& blocks);
+
 // MRV files, shared by the phase reader and the phase locator. The working
 // lines are the file's lines left-adjusted and cut to the reader's width.
 std::vector<std::string> MRV_Working_Lines(Lines lines, int n);

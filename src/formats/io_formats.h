@@ -621,6 +621,56 @@ void Read_Molecular_Crystal(std::string_view filename, Molecular_Crystal_Type& c
                             std::optional<std::string_view> frame_code = std::nullopt);
 
 // ============================================================================
+// Phase locators
+// ============================================================================
+//
+// How many phases a file holds, their names and their lines, without reading
+// a structure. Each clears the error state, sets the count to 0, every name
+// blank and every range (first, last line) to 0 on entry, and reads the named
+// file itself. A phase k is names[k - 1] and ranges[k - 1]. A file with more
+// phases than the arrays hold fills what fits (the count then says how many)
+// and fails with " => More phases in this file than room given". A missing
+// or empty file fails with "No lines were read for <name> !!".
+
+// By the extension of the name: "CIF" or "MRV" in any case (its first three
+// letters). "No extension was found in the name of the file!", "Extension
+// for this file not valid!".
+void Locate_File_Phases(std::string_view filename, int& num_phases, std::span<std::string> names,
+                        std::span<std::array<int, 2>> ranges);
+// The data blocks, numbered as Read_CIF_Structure numbers them: a phase
+// runs from its "data_" line to the line before the next phase, the last
+// to the end; its name is the rest of the "data_" line. A file without
+// blocks has no phase and no error.
+void Locate_CIF_Phases(std::string_view filename, int& num_phases, std::span<std::string> names,
+                       std::span<std::array<int, 2>> ranges);
+// The declared phases of an MRV file: each from its first line (named by
+// it) to the line before the next phase's, the last to the end; every range
+// not located holds 1 and the number of lines. Failures: " No Phase
+// information was found in this MRV file. Please, check it! " and " Locating
+// Phases failed in this MRV. Please, check it!" (the count then the declared
+// one).
+void Locate_MRV_Phases(std::string_view filename, int& num_phases, std::span<std::string> names,
+                       std::span<std::array<int, 2>> ranges);
+
+// ============================================================================
+// SHX template writer
+// ============================================================================
+
+// Writes the starting SHELX instruction file of a structure: TITL, CELL
+// (wavelength and cell), ZERR (Z and deviations), LATT (the lattice letter's
+// code, negative for an acentric group), a SYMM line per reduced operator
+// after the first, SFAC, UNIT, the job's lines (0: PATT; 1: TREF; 2: L.S.
+// 10, FVAR 1.0, WGHT 0.2, FMAP 2 and one line per atom; other jobs none),
+// HKLF 4 and END. The file is opened, replaced and closed here. A
+// centrosymmetric group with its inversion off the origin ends the file with
+// " ERROR: Origin not at -1 " after the ZERR line and fails with " ERROR:
+// Origin not at -1"; a file that cannot be written fails with " => The file
+// <name> cannot be written". Does not clear the error state.
+void Write_SHX_Template(std::string_view filename, int job, std::string_view title, float lambda,
+                        int z, const Cell_Type& cell, const Space_Group_Type& group,
+                        const Atom_List_Type& atoms);
+
+// ============================================================================
 // Structure-file dispatcher
 // ============================================================================
 
