@@ -2,6 +2,8 @@
 // module's interface.
 #pragma once
 
+#include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +26,11 @@ bool Values_Overflowed();
 
 // " => Wrong number of values in the loop of <name> (line <n>)".
 std::string Incomplete_Loop_Message(std::string_view name, const CIF_Loop& loop);
+
+// The head of a TNV file: the title line (when given), the generated-file
+// comment, the cell with its deviations and the group.
+void Write_TNV_Head(std::ostream& out, const Cell_Type& cell, const Space_Group_Type& group,
+                    std::optional<std::string_view> title);
 
 // The data blocks of a parsed CIF that are phases: every "data_" block but a
 // "data_global" one before the first other block.

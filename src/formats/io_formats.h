@@ -278,6 +278,27 @@ void Write_TNV_Atoms(const Atom_List_Type& atoms, std::ostream& out = std::cout,
                      const Cell_Type* cell = nullptr, bool form_factor = false);
 
 // ============================================================================
+// TNV writer for molecular crystals
+// ============================================================================
+
+// The molecular crystal as TNV text: the head of the atom-list form (title,
+// comment, cell, group), then Write_TNV_Molecular_Crystal.
+void Write_TNV(std::ostream& out, const Molecular_Crystal_Type& crystal,
+               std::optional<std::string_view> title = std::nullopt);
+// The free atoms (when there are any), then one MOLEX block per molecule,
+// each after an empty line: "MOLEX", the atom count and the name (between
+// double quotes when it holds a blank) and the coordinate type; the position
+// line (centre, angles, the angle type E or P, and the three TLS flags, "-"
+// where a tensor is not given); the line of the centre and angle codes; the
+// T, L and S tensors the flags name, each followed by its codes line; the
+// atom heading; and one line per atom (label, type, three coordinates, N1
+// N2 N3, Biso, Occ), "VARY" and a codes line after an atom with a non-zero
+// code. The block reads back into the same molecule.
+void Write_TNV_Molecular_Crystal(const Molecular_Crystal_Type& crystal, std::ostream& out = std::cout);
+// The free atoms as Write_TNV_Atoms writes them, with the crystal's cell.
+void Write_TNV_Free_Atoms(const Molecular_Crystal_Type& crystal, std::ostream& out = std::cout);
+
+// ============================================================================
 // CIF syntax
 // ============================================================================
 //
