@@ -26,12 +26,14 @@ mkdir -p "$out/obj"
 
 # The library folders the targets use, compiled once for the fuzzer.
 objects=()
-for folder in math text cell tables symmetry atoms formats; do
+for folder in math text cell tables symmetry atoms geometry molecules formats; do
   for src in src/$folder/*.cpp; do
     [ -e "$src" ] || continue
     obj=$out/obj/$folder/$(basename "$src" .cpp).o
     mkdir -p "$(dirname "$obj")"
     if [ ! -e "$obj" ] || [ "$src" -nt "$obj" ] || [ -n "$(find src -name '*.h' -newer "$obj" -print -quit)" ]; then
+      # At most JOBS compilers at a time (3 by default): the machine is shared.
+      while [ "$(jobs -rp | wc -l)" -ge "${JOBS:-3}" ]; do wait -n; done
       "$CXX" "${flags[@]}" -fsanitize=fuzzer-no-link -c "$src" -o "$obj" &
     fi
     objects+=("$obj")
@@ -42,7 +44,8 @@ wait
 # Seeds: the example structures, a binary cell record and a binary atom list.
 seeds=$out/seeds
 mkdir -p "$seeds/text" "$seeds/binary"
-cp tests/data/structures/*.cif tests/data/structures/*.tnv "$seeds/text/"
+cp tests/data/structures/*.cif tests/data/structures/*.tnv tests/data/structures/*.res \
+   tests/data/structures/*.mrv "$seeds/text/"
 cat > "$out/make_binary_seeds.cpp" <<'EOF'
 #include <fstream>
 #include "atoms/atom_typedef.h"
