@@ -170,3 +170,23 @@ TEST(MolecularCrystalReader, FailuresAndOtherFormats) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MolecularCrystalReader, EmpiricalFormulaOfTextbookStructures) {
+  const std::pair<const char*, const char*> cases[] = {{"nacl.cif", "Na1Cl1"},
+                                                       {"rutile.cif", "O1Ti1"},
+                                                       {"srtio3.cif", "O1Ti1Sr1"},
+                                                       {"spinel.cif", "O1Mg1Al1"},
+                                                       {"corundum.cif", "O1Al1"}};
+  for (const auto& [file, formula] : cases) {
+    IO::Molecular_Crystal_Type c;
+    IO::Read_Molecular_Crystal(Structure_Path(file), c, "CIF");
+    ASSERT_FALSE(IO::IO_Formats_Error_Flag) << file << IO::IO_Formats_Error_Message;
+    std::string text;
+    MC::Get_Empirical_Formula(c, text);
+    EXPECT_EQ(text, formula) << file;
+  }
+}
+
+}  // namespace
