@@ -19,6 +19,7 @@ TEST(SphericalCoordinates, HandValuesBothWays) {
   };
   const std::vector<Case> to_spherical = {
       {{0, 1, 0}, {1, 90, 90}}, {{0, 0, 2}, {2, 0, 0}}, {{0, 0, -2}, {2, 180, 0}}, {{0, 0, 0}, {0, 0, 0}}};
+  Reset_Molecular_Crystals_Error();
   for (const Case& c : to_spherical) {
     Molecule_Type m = Make_Molecule("C", {{"A", "C", c.cartesian}});
     Cartesian_to_Spherical(m);

@@ -43,6 +43,7 @@ Molecule_Type Three_Atoms() {
 }
 
 TEST(Zmatrix, ThreeAtomsThereAndBack) {
+  Reset_Molecular_Crystals_Error();
   Molecule_Type m = Three_Atoms(), z;
   Cartesian_to_Zmatrix(m, &z);
   ASSERT_FALSE(Molecular_Crystals_Error_Flag) << Molecular_Crystals_Error_Message;
