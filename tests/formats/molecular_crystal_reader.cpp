@@ -74,8 +74,7 @@ TEST(TnvMoleculeBlocks, PhasesAndFailures) {
   text[39] = "phase_2";
   text[45] = "MOLE 1 One C";
   text[46] = "C1 C 0 0 0";
-  std::string joined;
-  for (const std::string& l : text) joined += l + "\n";
+  const std::string joined = Text_Of(text);
   EXPECT_EQ(Read_Blocks(joined, 1).N_Mol, 0);
   EXPECT_EQ(Read_Blocks(joined, 2).N_Mol, 1);
   EXPECT_EQ(Read_Blocks(joined, 3).N_Mol, 0);

@@ -134,8 +134,7 @@ TEST(PhaseLocators, CifBlocks) {
   text[9] = "  data_A  # first";
   text[19] = "DATA_upper";  // a block for the CIF reader too
   text[39] = "data_B";
-  std::string joined;
-  for (const std::string& l : text) joined += l + "\n";
+  const std::string joined = Text_Of(text);
   const Temp_File cif("blocks.cif", joined);
   int n = 0;
   Names names;
@@ -179,8 +178,7 @@ TEST(PhaseLocators, MrvPhasesAndFailures) {
   text[77] = "!";
   text[78] = "! more";
   text[79] = "  Second phase";
-  std::string joined;
-  for (const std::string& l : text) joined += l + "\n";
+  const std::string joined = Text_Of(text);
   const Temp_File mrv("two.mrv", joined);
   int n = 0;
   Names names;
