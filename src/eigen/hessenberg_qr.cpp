@@ -58,7 +58,7 @@ bool qr_iteration(int32_t n, int32_t lo, int32_t hi, const View<double>& H, cons
   if (hi < lo) return true;
   int en = hi;
   double t = 0.0;
-  int64_t budget = int64_t{30} * n;
+  int64_t budget = int64_t{detail::Per_Order_Limit()} * n;
   int count = 0;
   while (en >= lo) {
     // Small subdiagonal element.
