@@ -18,9 +18,6 @@ namespace {
 
 std::vector<double> work(int32_t n) { return std::vector<double>(n > 0 ? n : 0); }
 
-// Z := the n x n identity.
-void set_identity(int32_t n, double* z) { IDENTITY_MATRIX(n, z); }
-
 // A packed array of nv places holds an order-n matrix (n(n+1)/2 in 64 bits).
 bool packed_length_ok(int32_t n, int32_t nv) {
   return static_cast<int64_t>(n) * (static_cast<int64_t>(n) + 1) / 2 <= nv;
@@ -60,7 +57,7 @@ void RSP(int32_t n, int32_t nv, double* a, double* w, int32_t want_vectors, doub
     if (error_code != 0) Set_EisPack_Error(" RSP - Fatal error!: Error return from TQLRAT");
     return;
   }
-  set_identity(n, z);
+  IDENTITY_MATRIX(n, z);
   TQL2(n, w, e.data(), z, error_code);
   if (error_code != 0) {
     Set_EisPack_Error(" RSP - Fatal error!: Error return from TQL2");
@@ -127,6 +124,30 @@ void RSPP(int32_t n, int32_t nv, double* a, double* w, int32_t want_vectors, dou
     return;
   }
   PACKED_TRIDIAG_BACK(n, nv, a, m, z);
+}
+
+void RSB(int32_t n, int32_t mb, double* a, double* w, int32_t want_vectors, double* z,
+         int32_t& error_code) {
+  if (mb <= 0) {
+    error_code = detail::Saturated_Code(12, n);
+    Set_EisPack_Error(" RSB - Fatal error!: MB <= 0");
+    return;
+  }
+  if (n < mb) {
+    error_code = detail::Saturated_Code(12, n);
+    Set_EisPack_Error(" RSB - Fatal error!: N < MB");
+    return;
+  }
+  error_code = 0;
+  std::vector<double> e = work(n), e2 = work(n);
+  RSB_TRIDIAG(n, mb, a, w, e.data(), e2.data(), want_vectors, z);
+  if (!Is_True(want_vectors)) {
+    TQLRAT(n, w, e2.data(), error_code);
+    if (error_code != 0) Set_EisPack_Error(" RSB - Fatal error!: Error return from TQLRAT");
+    return;
+  }
+  TQL2(n, w, e.data(), z, error_code);
+  if (error_code != 0) Set_EisPack_Error(" RSB - Fatal error!: Error return from TQL2");
 }
 
 }  // namespace TNVL_EisPack
