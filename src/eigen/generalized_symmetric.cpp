@@ -153,7 +153,7 @@ void REBAK(int32_t n, const double* b_, const double* d_, int32_t m, double* z_)
   const Vec1 d(d_);
   const View Z(z_, n);
   const long work = static_cast<long>(m) * n * n;
-#pragma omp parallel for schedule(static) if (work >= detail::Parallel_Min_Work)
+#pragma omp parallel for schedule(static) if (detail::Real_Parallel(work))
   for (int32_t j = 1; j <= m; ++j) {
     double* zj = Z.column(j);
     for (int32_t i = n; i >= 1; --i) {
@@ -171,7 +171,7 @@ void REBAKB(int32_t n, const double* b_, const double* d_, int32_t m, double* z_
   const Vec1 d(d_);
   const View Z(z_, n);
   const long work = static_cast<long>(m) * n * n;
-#pragma omp parallel for schedule(static) if (work >= detail::Parallel_Min_Work)
+#pragma omp parallel for schedule(static) if (detail::Real_Parallel(work))
   for (int32_t j = 1; j <= m; ++j) {
     double* zj = Z.column(j);
     for (int32_t i = n; i >= 1; --i) {

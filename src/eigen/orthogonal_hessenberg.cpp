@@ -20,14 +20,14 @@ namespace {
 // Rows per task of the right update. Each task walks its rows column by
 // column; every element's arithmetic is that of the row-by-row loop, so the
 // result does not depend on the blocking or on the number of threads.
-constexpr int rows_per_task = 64;
+constexpr int rows_per_task = 32;
 
 // A(i, j) -= (f_i v(j)) / t over rows 1..hi and columns m..hi, with f_i the
 // sum over j = m..hi of v(j) A(i, j). A parallel loop over blocks of rows.
 void right_update(int32_t n, int m, int hi, double* a, const double* v, double t) {
   const int tasks = (hi + rows_per_task - 1) / rows_per_task;
   const long work = static_cast<long>(hi) * (hi - m + 1);
-#pragma omp parallel for schedule(static) if (work >= detail::Parallel_Min_Work)
+#pragma omp parallel for schedule(static) if (detail::Real_Parallel(work))
   for (int task = 0; task < tasks; ++task) {
     const int i0 = task * rows_per_task;  // 0-based first row of the block
     const int i1 = std::min(hi, i0 + rows_per_task);

@@ -10,6 +10,7 @@
 
 #include "eigen/eispack.h"
 #include "eigen/eispack_detail.h"
+#include "eigen/eispack_real_detail.h"
 
 namespace TNVL_EisPack {
 
@@ -105,9 +106,9 @@ void QZHES(int32_t n, double* a_, double* b_, int32_t want_vectors, double* z_) 
     const double rho = r * B(l, l);
     const double* u = B.column(l);
     const long work = static_cast<long>(n) * (n - l + 1);
-#pragma omp parallel for schedule(static) if (work >= detail::Parallel_Min_Work)
+#pragma omp parallel for schedule(static) if (detail::Real_Parallel(work))
     for (int j = l + 1; j <= n; ++j) reflect_column(n, l, b_, j, u, rho);
-#pragma omp parallel for schedule(static) if (work >= detail::Parallel_Min_Work)
+#pragma omp parallel for schedule(static) if (detail::Real_Parallel(work))
     for (int j = 1; j <= n; ++j) reflect_column(n, l, a_, j, u, rho);
     B(l, l) = -(s * r);
     for (int i = l + 1; i <= n; ++i) B(i, l) = 0.0;

@@ -8,6 +8,7 @@
 
 #include "eigen/eispack.h"
 #include "eigen/eispack_detail.h"
+#include "eigen/eispack_real_detail.h"
 
 namespace TNVL_EisPack {
 
@@ -61,7 +62,7 @@ double bidiagonalise(const Svd_Work& s_, const Vec1<double>& w, const Vec1<doubl
         if (!s_.minfit) {
           if (i != n) {
             const long work = static_cast<long>(m - i + 1) * (n - i);
-#pragma omp parallel for schedule(static) if (work >= detail::Parallel_Min_Work)
+#pragma omp parallel for schedule(static) if (detail::Real_Parallel(work))
             for (int j = l; j <= n; ++j) {
               double* uj = U.column(j);
               double sj = 0.0;
@@ -79,7 +80,7 @@ double bidiagonalise(const Svd_Work& s_, const Vec1<double>& w, const Vec1<doubl
           }
           const View<double>& B = *s_.b;
           const long work = static_cast<long>(m - i + 1) * s_.p;
-#pragma omp parallel for schedule(static) if (work >= detail::Parallel_Min_Work)
+#pragma omp parallel for schedule(static) if (detail::Real_Parallel(work))
           for (int j = 1; j <= s_.p; ++j) {
             double* bj = B.column(j);
             double sj = 0.0;
