@@ -155,7 +155,9 @@ TEST(TridiagonalDrivers, RTOnSymmetricInputEqualsRSTAndItsCodes) {
     RST(12, s.d.data(), s.e.data(), vectors, zs.data(), c2);
     EXPECT_EQ(c1, 0);
     EXPECT_TRUE(Same_Bits(w, s.d));
-    if (vectors) EXPECT_TRUE(Same_Bits(zr, zs));
+    if (vectors) {
+      EXPECT_TRUE(Same_Bits(zr, zs));
+    }
   }
   struct Case { double a21, a13, a31, a23; int32_t vectors, code; const char* message; } cases[] = {
       {-1, 1, 1, 1, 0, 3 + 2, " RT - Fatal error!: Error return from FIGI"},
@@ -422,7 +424,9 @@ TEST(RationalQR, ExtremeValuesOfTheToeplitzMatrix) {
     for (int k = 0; k < 6; ++k) {
       EXPECT_NEAR(w[k], smallest ? expected[k] : expected[N - 1 - k], 1e-13);
       EXPECT_EQ(ind[k], 1);
-      if (k > 0) EXPECT_GE(bounds[k], bounds[k - 1]);
+      if (k > 0) {
+        EXPECT_GE(bounds[k], bounds[k - 1]);
+      }
     }
     EXPECT_EQ(t.e2[0], smallest ? 0.0 : 2.0);
     EXPECT_GT(tolerance, 0.0);
