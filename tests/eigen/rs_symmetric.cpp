@@ -273,3 +273,148 @@ TEST(PackedSymmetric, DriverSizeCheckAndAgreementWithKernels) {
   for (int k = 0; k < n; ++k) EXPECT_NEAR(wp[k], wr[k], 1e-14);
   EXPECT_LT(Symmetric_Residual(full, wp.data(), zp, n), 1e-13);
 }
+
+TEST(PartialSymmetricDrivers, RSMSizesBlocksAndFailures) {
+  Clear_Error_State();
+  // A block-diagonal matrix: eigenvalues of the blocks interleave, each
+  // vector vanishes outside its block.
+  Matrix<double> a = From_Rows(4, 4, {2, 1, 0, 0, 1, 2, 0, 0, 0, 0, 2.5, 0.5, 0, 0, 0.5, 2.5});
+  const Matrix<double> a0 = a;
+  std::vector<double> w(4);
+  Matrix<double> z(4, 4, 9.0);
+  int32_t code = -1;
+  RSM(4, a.data(), w.data(), 4, z.data(), code);
+  ASSERT_EQ(code, 0);
+  EXPECT_NEAR(w[0], 1.0, 1e-14);
+  EXPECT_NEAR(w[1], 2.0, 1e-14);
+  EXPECT_NEAR(w[2], 3.0, 1e-14);
+  EXPECT_NEAR(w[3], 3.0, 1e-14);
+  EXPECT_LT(Symmetric_Residual(a0, w.data(), z, 4), 1e-13);
+  EXPECT_LT(Orthonormality_Defect(z, 4), 1e-10);
+  EXPECT_LT(std::fabs(z(2, 0)) + std::fabs(z(3, 0)), 1e-14);  // w = 1 lives in rows 1-2
+  EXPECT_LT(std::fabs(z(0, 1)) + std::fabs(z(1, 1)), 1e-14);  // w = 2 in rows 3-4
+  // Fewer vectors: those of the smallest values; none: Z untouched.
+  Matrix<double> b = a0, z2(4, 2);
+  RSM(4, b.data(), w.data(), 2, z2.data(), code);
+  EXPECT_LT(Symmetric_Residual(a0, w.data(), z2, 2), 1e-13);
+  Matrix<double> c = a0, untouched(4, 1, 9.0);
+  RSM(4, c.data(), w.data(), 0, untouched.data(), code);
+  EXPECT_EQ(code, 0);
+  EXPECT_TRUE(Same_Bits(untouched, Matrix<double>(4, 1, 9.0)));
+  Matrix<double> one = From_Rows(1, 1, {-4}), z1(1, 1, 0.0);
+  std::vector<double> w1(1);
+  RSM(1, one.data(), w1.data(), 1, z1.data(), code);
+  EXPECT_EQ(w1[0], -4.0);
+  EXPECT_EQ(z1(0, 0), 1.0);
+  EXPECT_EQ(EisPack_Error_Flag.load(), 0);
+  // More vectors than the order: refused before any work.
+  Matrix<double> d = a0;
+  RSM(4, d.data(), w.data(), 5, z.data(), code);
+  EXPECT_EQ(code, 5);
+  EXPECT_TRUE(Message_Is(" RSM - Fatal error!: M > N"));
+  EXPECT_TRUE(Same_Bits(d, a0));
+  struct Case { int32_t m; const char* message; } cases[] = {
+      {0, " RSM - Fatal error!: Error return from TQLRAT"},
+      {2, " RSM - Fatal error!: Error return from IMTQLV"}};
+  for (const auto& k : cases) {
+    Clear_Error_State();
+    Matrix<double> bad = From_Rows(2, 2, {1, NaN, NaN, 1}), zb(2, 2);
+    std::vector<double> wb(2);
+    RSM(2, bad.data(), wb.data(), k.m, zb.data(), code);
+    EXPECT_EQ(code, 1);
+    EXPECT_TRUE(Message_Is(k.message)) << EisPack_Error_Message;
+  }
+  Clear_Error_State();
+}
+
+TEST(PartialSymmetricDrivers, RSPPSizesOrderAndFailures) {
+  Clear_Error_State();
+  // diag(3, 1, 2) packed: the two largest, descending, with unit vectors.
+  std::vector<double> p{3, 0, 1, 0, 0, 2}, w(3);
+  Matrix<double> z(3, 2);
+  int32_t code = -1;
+  RSPP(3, 6, p.data(), w.data(), 1, z.data(), 2, 0, code);
+  ASSERT_EQ(code, 0);
+  EXPECT_NEAR(w[0], 3.0, 1e-15);
+  EXPECT_NEAR(w[1], 2.0, 1e-15);
+  EXPECT_NEAR(std::fabs(z(0, 0)), 1.0, 1e-15);
+  EXPECT_NEAR(std::fabs(z(2, 1)), 1.0, 1e-15);
+  // Without vectors Z is never written.
+  std::vector<double> q{3, 0, 1, 0, 0, 2};
+  Matrix<double> untouched(3, 1, 9.0);
+  RSPP(3, 6, q.data(), w.data(), 0, untouched.data(), 1, 1, code);
+  EXPECT_EQ(code, 0);
+  EXPECT_NEAR(w[0], 1.0, 1e-15);
+  EXPECT_TRUE(Same_Bits(untouched, Matrix<double>(3, 1, 9.0)));
+  EXPECT_EQ(EisPack_Error_Flag.load(), 0);
+  // NV too small: 20n and nothing touched; a NaN: RATQR's 6n + 1.
+  std::vector<double> r{3, 0, 1, 0, 0, 2};
+  RSPP(3, 5, r.data(), w.data(), 1, z.data(), 1, 1, code);
+  EXPECT_EQ(code, 60);
+  EXPECT_TRUE(Message_Is(" RSPP - Fatal error!: NV too small"));
+  EXPECT_EQ(r, (std::vector<double>{3, 0, 1, 0, 0, 2}));
+  Clear_Error_State();
+  std::vector<double> bad{3, NaN, 1};
+  Matrix<double> zb(2, 1, 9.0);
+  RSPP(2, 3, bad.data(), w.data(), 1, zb.data(), 1, 1, code);
+  EXPECT_EQ(code, 13);
+  EXPECT_TRUE(Message_Is(" RSPP - Fatal error!: Error return from RATQR"));
+  EXPECT_TRUE(Same_Bits(zb, Matrix<double>(2, 1, 9.0)));
+  // M outside 1..N is refused by the eigenvalue step.
+  std::vector<double> s{3, 0, 1};
+  RSPP(2, 3, s.data(), w.data(), 0, nullptr, 3, 1, code);
+  EXPECT_EQ(code, 13);
+  Clear_Error_State();
+}
+
+TEST(BandDriver, SizeChecksSmallBandsAndAgreementWithItsKernels) {
+  struct Case { int32_t n, mb, code; const char* message; } checks[] = {
+      {3, 0, 36, " RSB - Fatal error!: MB <= 0"},
+      {0, 0, 0, " RSB - Fatal error!: MB <= 0"},
+      {3, 4, 36, " RSB - Fatal error!: N < MB"},
+      {0, 1, 0, " RSB - Fatal error!: N < MB"}};
+  for (const auto& c : checks) {
+    Clear_Error_State();
+    Matrix<double> a(3, 4, 5.0), z(3, 3, 5.0);
+    std::vector<double> w(3, 5.0);
+    int32_t code = -1;
+    RSB(c.n, c.mb, a.data(), w.data(), 1, z.data(), code);
+    EXPECT_EQ(code, c.code);
+    EXPECT_TRUE(Message_Is(c.message));
+    EXPECT_TRUE(Same_Bits(a, Matrix<double>(3, 4, 5.0)));
+    EXPECT_EQ(w, std::vector<double>(3, 5.0));
+  }
+  Clear_Error_State();
+  // MB = 1: the diagonal, sorted, Z the matching permutation.
+  Matrix<double> diag = From_Rows(3, 1, {3, 1, 2}), z(3, 3);
+  std::vector<double> w(3);
+  int32_t code = -1;
+  RSB(3, 1, diag.data(), w.data(), 1, z.data(), code);
+  EXPECT_EQ(w, (std::vector<double>{1, 2, 3}));
+  EXPECT_TRUE(Same_Bits(z, From_Rows(3, 3, {0, 0, 1, 1, 0, 0, 0, 1, 0})));
+  // MB = 2: the tridiagonal matrix directly; Z of RSB equals RSB_TRIDIAG
+  // followed by TQL2, bit for bit, for a wider band too.
+  std::mt19937 gen(122);
+  for (int mb : {2, 5}) {
+    const int n = 70;
+    Matrix<double> band(n, mb), copy(n, mb);
+    std::uniform_real_distribution<double> u(-1, 1);
+    for (int j = 0; j < mb; ++j)
+      for (int i = 0; i < n; ++i) band(i, j) = copy(i, j) = u(gen);
+    std::vector<double> wb(n), d(n), e(n), e2(n);
+    Matrix<double> zb(n, n), zk(n, n);
+    RSB(n, mb, band.data(), wb.data(), 1, zb.data(), code);
+    ASSERT_EQ(code, 0);
+    RSB_TRIDIAG(n, mb, copy.data(), d.data(), e.data(), e2.data(), 1, zk.data());
+    TQL2(n, d.data(), e.data(), zk.data(), code);
+    EXPECT_TRUE(Same_Bits(wb, d));
+    EXPECT_TRUE(Same_Bits(zb, zk));
+  }
+  // A NaN reaches the solver: its code with the driver's text.
+  Clear_Error_State();
+  Matrix<double> bad = From_Rows(2, 2, {0, 1, NaN, 1});
+  RSB(2, 2, bad.data(), w.data(), 0, nullptr, code);
+  EXPECT_EQ(code, 1);
+  EXPECT_TRUE(Message_Is(" RSB - Fatal error!: Error return from TQLRAT"));
+  Clear_Error_State();
+}
