@@ -59,32 +59,41 @@ bool reduction_order(int32_t n, int32_t& order, int32_t& error_code) {
   return true;
 }
 
-// The driver's report of a failed reduction: its text followed by the
-// reduction's message without trailing blanks.
-void report_reduction_failure(std::string_view prefix) {
-  const std::string kernel(TNVL_Text::trim_right(EisPack_Error_Message));
-  Set_EisPack_Error(std::string(prefix) + kernel);
-}
+// The texts and steps that tell the three drivers apart.
+struct Driver_Steps {
+  void (*reduce)(int32_t, double*, double*, double*, int32_t&);
+  void (*back)(int32_t, const double*, const double*, int32_t, double*);
+  const char* reduction_failure;  // followed by the reduction's own message
+  const char* tqlrat_failure;
+  const char* tql2_failure;
+};
 
-// Runs the symmetric solver on the reduced matrix and the
-// back-transformation; the texts name the driver.
-template <typename Back>
-void solve_reduced(int32_t n, double* a, double* b, double* w, int32_t want_vectors, double* z,
-                   std::vector<double>& e, std::vector<double>& d, const char* tqlrat_message,
-                   const char* tql2_message, Back back, int32_t& error_code) {
+// Reduction, tridiagonalisation, QL and back-transformation, with the
+// module's error state set on failure.
+void solve_generalized(const Driver_Steps& steps, int32_t n, double* a, double* b, double* w,
+                       int32_t want_vectors, double* z, int32_t& error_code) {
+  error_code = 0;
+  if (n <= 0) return;  // a negative order would mean "factor supplied"
+  std::vector<double> e(n), d(n);
+  steps.reduce(n, a, b, d.data(), error_code);
+  if (error_code != 0) {
+    const std::string kernel(TNVL_Text::trim_right(EisPack_Error_Message));
+    Set_EisPack_Error(std::string(steps.reduction_failure) + kernel);
+    return;
+  }
   if (!Is_True(want_vectors)) {
     SYM_TRIDIAG(n, a, w, e.data(), d.data());
     TQLRAT(n, w, d.data(), error_code);
-    if (error_code != 0) Set_EisPack_Error(tqlrat_message);
+    if (error_code != 0) Set_EisPack_Error(steps.tqlrat_failure);
     return;
   }
   SYM_TRIDIAG_V(n, a, w, e.data(), z);
   TQL2(n, w, e.data(), z, error_code);
   if (error_code != 0) {
-    Set_EisPack_Error(tql2_message);
+    Set_EisPack_Error(steps.tql2_failure);
     return;
   }
-  back(n, b, d.data(), n, z);
+  steps.back(n, b, d.data(), n, z);
 }
 
 }  // namespace
@@ -184,46 +193,29 @@ void REBAKB(int32_t n, const double* b_, const double* d_, int32_t m, double* z_
 
 void RSG(int32_t n, double* a, double* b, double* w, int32_t want_vectors, double* z,
          int32_t& error_code) {
-  error_code = 0;
-  if (n <= 0) return;
-  std::vector<double> e(n), d(n);
-  REDUC(n, a, b, d.data(), error_code);
-  if (error_code != 0) {
-    report_reduction_failure(" RSG - Fatal error!: Error return from REDUC: ");
-    return;
-  }
-  solve_reduced(n, a, b, w, want_vectors, z, e, d, " RSG - Warning!: Error return from TQLRAT",
-                " RSG - Fatal error!: Error return from TQL2", REBAK, error_code);
+  static constexpr Driver_Steps steps{REDUC, REBAK,
+                                      " RSG - Fatal error!: Error return from REDUC: ",
+                                      " RSG - Warning!: Error return from TQLRAT",
+                                      " RSG - Fatal error!: Error return from TQL2"};
+  solve_generalized(steps, n, a, b, w, want_vectors, z, error_code);
 }
 
 void RSGAB(int32_t n, double* a, double* b, double* w, int32_t want_vectors, double* z,
            int32_t& error_code) {
-  error_code = 0;
-  if (n <= 0) return;
-  std::vector<double> e(n), d(n);
-  REDUC2(n, a, b, d.data(), error_code);
-  if (error_code != 0) {
-    report_reduction_failure(" RSGAB - Fatal error!: Error return from REDUC2 -> ");
-    return;
-  }
-  solve_reduced(n, a, b, w, want_vectors, z, e, d,
-                " RSGAB - Fatal error!: Error return from TQLRAT",
-                " RSGAB - Fatal error!: Error return from TQL2", REBAK, error_code);
+  static constexpr Driver_Steps steps{REDUC2, REBAK,
+                                      " RSGAB - Fatal error!: Error return from REDUC2 -> ",
+                                      " RSGAB - Fatal error!: Error return from TQLRAT",
+                                      " RSGAB - Fatal error!: Error return from TQL2"};
+  solve_generalized(steps, n, a, b, w, want_vectors, z, error_code);
 }
 
 void RSGBA(int32_t n, double* a, double* b, double* w, int32_t want_vectors, double* z,
            int32_t& error_code) {
-  error_code = 0;
-  if (n <= 0) return;
-  std::vector<double> e(n), d(n);
-  REDUC2(n, a, b, d.data(), error_code);
-  if (error_code != 0) {
-    report_reduction_failure(" RSGBA - Fatal error!: Error return from REDUC2 -> ");
-    return;
-  }
-  solve_reduced(n, a, b, w, want_vectors, z, e, d,
-                " RSGBA - Fatal error!: Error return from TQLRAT",
-                " RSGBA - Fatal error!: Error return from TQL2", REBAKB, error_code);
+  static constexpr Driver_Steps steps{REDUC2, REBAKB,
+                                      " RSGBA - Fatal error!: Error return from REDUC2 -> ",
+                                      " RSGBA - Fatal error!: Error return from TQLRAT",
+                                      " RSGBA - Fatal error!: Error return from TQL2"};
+  solve_generalized(steps, n, a, b, w, want_vectors, z, error_code);
 }
 
 }  // namespace TNVL_EisPack

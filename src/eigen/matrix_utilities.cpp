@@ -2,7 +2,6 @@
 // The printed lines go through the formatted-text layer; every cell and date
 // value is local to the call.
 #include <array>
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <ostream>
@@ -13,6 +12,7 @@
 #include "eigen/eispack_real_detail.h"
 #include "text/fixed_text.h"
 #include "text/format.h"
+#include "text/system_helpers.h"
 
 namespace TNVL_EisPack {
 
@@ -152,13 +152,9 @@ void PRINT_TIMESTAMP(const std::tm& local, int milliseconds, std::ostream& out) 
 }
 
 void PRINT_TIMESTAMP(std::ostream& out) {
-  using namespace std::chrono;
-  const auto now = system_clock::now();
-  const auto whole = floor<seconds>(now);
-  const std::time_t secs = system_clock::to_time_t(whole);
-  const int ms = static_cast<int>(duration_cast<milliseconds>(now - whole).count());
   std::tm local{};
-  localtime_r(&secs, &local);
+  int ms = 0;
+  TNVL_System_Helpers::Local_Date_Time(local, ms);
   PRINT_TIMESTAMP(local, ms, out);
 }
 

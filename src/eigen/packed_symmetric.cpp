@@ -59,13 +59,7 @@ void PACKED_TRIDIAG(int32_t n, int32_t /*nv*/, double* a_, double* d_, double* e
           E(j) = g + A(jk) * f;
           ++jk;
         }
-        f = 0.0;
-        for (int64_t j = 1; j <= l; ++j) {
-          E(j) /= h;
-          f += E(j) * D(j);
-        }
-        const double hh = f / (h + h);
-        for (int64_t j = 1; j <= l; ++j) E(j) -= hh * D(j);
+        detail::Householder_Q_Vector(l, &E(1), &D(1), h);
         jk = 1;
         for (int64_t j = 1; j <= l; ++j) {
           f = D(j);

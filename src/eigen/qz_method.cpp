@@ -59,6 +59,22 @@ struct Triple_Reflector {
   }
 };
 
+// The complex rotation (c, s) with c real that annihilates the second of
+// (a1 + i a1i, a2 + i a2i): c = |a1| normalised, s = conj(a1) a2 / |a1|;
+// c = 1, s = 0 when a1 is zero.
+struct Complex_Rotation {
+  double c, sr = 1.0, si = 0.0;
+  Complex_Rotation(double a1, double a1i, double a2, double a2i) : c(std::sqrt(a1 * a1 + a1i * a1i)) {
+    if (c == 0.0) return;
+    sr = (a1 * a2 + a1i * a2i) / c;
+    si = (a1 * a2i - a1i * a2) / c;
+    const double r = std::sqrt(c * c + sr * sr + si * si);
+    c /= r;
+    sr /= r;
+    si /= r;
+  }
+};
+
 // (tr + i ti) / (dr + i di) by the ratio of the smaller denominator part.
 void complex_quotient(double tr, double ti, double dr, double di, double& t1, double& t2) {
   if (std::fabs(di) > std::fabs(dr)) {
@@ -498,15 +514,8 @@ void QZ_EIGVAL(int32_t n, double* a_, double* b_, double* alfr_, double* alfi_, 
       a2 = -a11r;
       a2i = -a11i;
     }
-    double cz = std::sqrt(a1 * a1 + a1i * a1i), szr = 1.0, szi = 0.0;
-    if (cz != 0.0) {
-      szr = (a1 * a2 + a1i * a2i) / cz;
-      szi = (a1 * a2i - a1i * a2) / cz;
-      const double r = std::sqrt(cz * cz + szr * szr + szi * szi);
-      cz /= r;
-      szr /= r;
-      szi /= r;
-    }
+    const Complex_Rotation z_rot(a1, a1i, a2, a2i);
+    const double cz = z_rot.c, szr = z_rot.sr, szi = z_rot.si;
     if (an < (std::fabs(e) + ei) * bn) {
       a1 = cz * a11 + szr * a12;
       a1i = szi * a12;
@@ -518,15 +527,8 @@ void QZ_EIGVAL(int32_t n, double* a_, double* b_, double* alfr_, double* alfi_, 
       a2 = szr * b22;
       a2i = szi * b22;
     }
-    double cq = std::sqrt(a1 * a1 + a1i * a1i), sqr = 1.0, sqi = 0.0;
-    if (cq != 0.0) {
-      sqr = (a1 * a2 + a1i * a2i) / cq;
-      sqi = (a1 * a2i - a1i * a2) / cq;
-      const double r = std::sqrt(cq * cq + sqr * sqr + sqi * sqi);
-      cq /= r;
-      sqr /= r;
-      sqi /= r;
-    }
+    const Complex_Rotation q_rot(a1, a1i, a2, a2i);
+    const double cq = q_rot.c, sqr = q_rot.sr, sqi = q_rot.si;
     const double ssr = sqr * szr + sqi * szi;
     const double ssi = sqr * szi - sqi * szr;
     struct Value { double tr, ti, dr, di; } values[2] = {

@@ -34,6 +34,33 @@ double scale_row(const V& D, int l, double& h) {
 // g from f by the sign rule: -sqrt(h) for f >= 0 (negative zero included).
 inline double reflection_g(double f, double h) { return f < 0.0 ? std::sqrt(h) : -std::sqrt(h); }
 
+// The reflection with vector u = D(1..l) applied to the lower triangle of
+// M(1..l, 1..l) from both sides: p = M u walking down the columns, q in E,
+// then M := M - u q^T - q u^T. With a column `keep` > 0, u is also stored
+// in M(1..l, keep).
+void reduce_lower_triangle(const View<double>& M, const Vec1<double>& D, const Vec1<double>& E,
+                           int l, double h, int keep) {
+  for (int j = 1; j <= l; ++j) E(j) = 0.0;
+  for (int j = 1; j <= l; ++j) {
+    const double f = D(j);
+    if (keep > 0) M(j, keep) = f;
+    const double* mj = M.column(j);
+    double g = E(j) + mj[j - 1] * f;
+    for (int k = j + 1; k <= l; ++k) {
+      g += mj[k - 1] * D(k);
+      E(k) += mj[k - 1] * f;
+    }
+    E(j) = g;
+  }
+  detail::Householder_Q_Vector(l, &E(1), &D(1), h);
+  for (int j = 1; j <= l; ++j) {
+    const double f = D(j);
+    const double g = E(j);
+    double* mj = M.column(j);
+    for (int k = j; k <= l; ++k) mj[k - 1] = mj[k - 1] - f * E(k) - g * D(k);
+  }
+}
+
 }  // namespace
 
 void SYM_TRIDIAG(int32_t n, double* a_, double* d_, double* e_, double* e2_) {
@@ -71,31 +98,7 @@ void SYM_TRIDIAG(int32_t n, double* a_, double* d_, double* e_, double* e2_) {
     E(i) = scale * g;
     h -= f * g;
     D(l) = f - g;
-    if (l > 1) {
-      for (int j = 1; j <= l; ++j) E(j) = 0.0;
-      // A u in E, walking down the columns of the lower triangle.
-      for (int j = 1; j <= l; ++j) {
-        f = D(j);
-        g = E(j) + A(j, j) * f;
-        for (int k = j + 1; k <= l; ++k) {
-          g += A(k, j) * D(k);
-          E(k) += A(k, j) * f;
-        }
-        E(j) = g;
-      }
-      f = 0.0;
-      for (int j = 1; j <= l; ++j) {
-        E(j) /= h;
-        f += E(j) * D(j);
-      }
-      const double hh = f / (h + h);
-      for (int j = 1; j <= l; ++j) E(j) -= hh * D(j);
-      for (int j = 1; j <= l; ++j) {
-        f = D(j);
-        g = E(j);
-        for (int k = j; k <= l; ++k) A(k, j) = A(k, j) - f * E(k) - g * D(k);
-      }
-    }
+    if (l > 1) reduce_lower_triangle(A, D, E, l, h, 0);
     for (int j = 1; j <= l; ++j) {
       f = D(j);
       D(j) = A(l, j);
@@ -134,31 +137,8 @@ void SYM_TRIDIAG_V(int32_t n, const double* a_, double* d_, double* e_, double* 
     E(i) = scale * g;
     h -= f * g;
     D(l) = f - g;
-    for (int j = 1; j <= l; ++j) E(j) = 0.0;
+    reduce_lower_triangle(Z, D, E, l, h, i);
     for (int j = 1; j <= l; ++j) {
-      f = D(j);
-      Z(j, i) = f;
-      g = E(j) + Z(j, j) * f;
-      for (int k = j + 1; k <= l; ++k) {
-        g += Z(k, j) * D(k);
-        E(k) += Z(k, j) * f;
-      }
-      E(j) = g;
-    }
-    f = 0.0;
-    for (int j = 1; j <= l; ++j) {
-      E(j) /= h;
-      f += E(j) * D(j);
-    }
-    const double hh = f / (h + h);
-    for (int j = 1; j <= l; ++j) E(j) -= hh * D(j);
-    for (int j = 1; j <= l; ++j) {
-      f = D(j);
-      g = E(j);
-      double* zj = &Z(1, j);
-      const double* ek = &E(1);
-      const double* dk = &D(1);
-      for (int k = j; k <= l; ++k) zj[k - 1] = zj[k - 1] - f * ek[k - 1] - g * dk[k - 1];
       D(j) = Z(l, j);
       Z(i, j) = 0.0;
     }

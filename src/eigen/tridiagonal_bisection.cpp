@@ -172,10 +172,9 @@ void BISECT_INTERVAL(int32_t n, double& tolerance, const double* d_, const doubl
     error_code = too_many;
     return;
   }
-  std::vector<double> low_(n), up_(n), piv_(n), sup1_(n), sup2_(n), vec_(n);
-  const Vec1 up(up_.data()), piv(piv_.data()), sup1(sup1_.data()), sup2(sup2_.data()),
-      vec(vec_.data());
-  const Vec1 mult(low_.data());  // the bounds are no longer needed once bisected
+  std::vector<double> low_(n), up_(n), vec_(n);
+  const Vec1 up(up_.data()), vec(vec_.data());
+  detail::Shifted_Tridiagonal_Factor lu(n);
   auto clear_column = [&](int32_t r) { std::fill(Z.column(r), Z.column(r) + n, 0.0); };
 
   int32_t r = 0, q = 0;
@@ -228,42 +227,10 @@ void BISECT_INTERVAL(int32_t n, double& tolerance, const double* d_, const doubl
         if (x <= x0) x = x0 + eps3;
       }
       // T - xI = L U with interchanges; the start vector counts as eliminated.
-      double u = 0.0, v = 0.0;
-      for (int32_t i = p; i <= q; ++i) {
-        vec(i) = start;
-        if (i == p) {
-          u = d(p) - x;
-        } else if (std::fabs(e(i)) >= std::fabs(u)) {
-          const double c = u / e(i);
-          mult(i) = c;
-          piv(i - 1) = e(i);
-          sup1(i - 1) = d(i) - x;
-          sup2(i - 1) = i == q ? 0.0 : e(i + 1);
-          u = v - c * sup1(i - 1);
-          v = -c * sup2(i - 1);
-          continue;
-        } else {
-          const double c = e(i) / u;
-          mult(i) = c;
-          piv(i - 1) = u;
-          sup1(i - 1) = v;
-          sup2(i - 1) = 0.0;
-          u = d(i) - x - c * v;
-        }
-        if (i < q) v = e(i + 1);
-      }
-      if (u == 0.0) u = eps3;
-      piv(q) = u;
-      sup1(q) = 0.0;
-      sup2(q) = 0.0;
+      for (int32_t i = p; i <= q; ++i) vec(i) = start;
+      lu.factor(d_, e_, p, q, x, eps3);
       for (int32_t its = 1;; ++its) {
-        u = 0.0;
-        v = 0.0;
-        for (int32_t i = q; i >= p; --i) {
-          vec(i) = (vec(i) - u * sup1(i) - v * sup2(i)) / piv(i);
-          v = u;
-          u = vec(i);
-        }
+        lu.solve_upper(p, q, vec_.data());
         for (int32_t j = r - group; j <= r - 1; ++j) {
           double c = 0.0;
           for (int32_t i = p; i <= q; ++i) c += vec(i) * Z(i, j);
@@ -283,14 +250,7 @@ void BISECT_INTERVAL(int32_t n, double& tolerance, const double* d_, const doubl
           const double f = eps4 / t;
           for (int32_t i = p; i <= q; ++i) vec(i) *= f;
         }
-        for (int32_t i = p + 1; i <= q; ++i) {
-          double y = vec(i);
-          if (piv(i - 1) == e(i)) {
-            y = vec(i - 1);
-            vec(i - 1) = vec(i);
-          }
-          vec(i) = y - mult(i) * vec(i - 1);
-        }
+        lu.eliminate(e_, p, q, vec_.data());
       }
       double len = 0.0;
       for (int32_t i = p; i <= q; ++i) len = HYPOT_ITER(len, vec(i));

@@ -8,6 +8,7 @@
 
 #include "eigen/eispack.h"
 #include "eigen/eispack_detail.h"
+#include "eigen/eispack_real_detail.h"
 
 namespace TNVL_EisPack {
 
@@ -31,9 +32,9 @@ void TINVIT(int32_t n, const double* d_, const double* e_, const double* e2_, in
   for (int r = 1; r <= m; ++r)
     for (int i = 1; i <= n; ++i) Z(i, r) = 0.0;
   std::vector<char> written(m, 0);
-  std::vector<double> pivot_(n), sup1_(n), sup2_(n), mult_(n), y_(n);
-  const Vec1 pivot(pivot_.data()), sup1(sup1_.data()), sup2(sup2_.data()), mult(mult_.data()),
-      y(y_.data());
+  detail::Shifted_Tridiagonal_Factor lu(n);
+  std::vector<double> y_(n);
+  const Vec1 y(y_.data());
   const double order = 1.0 - E2(1);
 
   int q = 0;
@@ -76,40 +77,11 @@ void TINVIT(int32_t n, const double* d_, const double* e_, const double* e2_, in
       // T - xI = L U with row interchanges; the start vector counts as
       // already eliminated.
       for (int i = p; i <= q; ++i) y(i) = u0;
-      double u = D(p) - x;
-      double v = E(p + 1);
-      for (int i = p + 1; i <= q; ++i) {
-        if (std::fabs(E(i)) >= std::fabs(u)) {
-          const double t = u / E(i);
-          mult(i) = t;
-          pivot(i - 1) = E(i);
-          sup1(i - 1) = D(i) - x;
-          sup2(i - 1) = i < q ? E(i + 1) : 0.0;
-          u = v - t * sup1(i - 1);
-          v = -t * sup2(i - 1);
-        } else {
-          const double t = E(i) / u;
-          mult(i) = t;
-          pivot(i - 1) = u;
-          sup1(i - 1) = v;
-          sup2(i - 1) = 0.0;
-          u = D(i) - x - t * v;
-          if (i < q) v = E(i + 1);
-        }
-      }
-      if (u == 0.0) u = eps3;
-      pivot(q) = u;
-      sup1(q) = 0.0;
-      sup2(q) = 0.0;
+      lu.factor(d_, e_, p, q, x, eps3);
 
       bool grown = false;
       for (int solves = 1;; ++solves) {
-        for (int i = q; i >= p; --i) {
-          double t = y(i);
-          if (i + 1 <= q) t -= sup1(i) * y(i + 1);
-          if (i + 2 <= q) t -= sup2(i) * y(i + 2);
-          y(i) = t / pivot(i);
-        }
+        lu.solve_upper(p, q, y_.data());
         // Orthogonalise against the earlier vectors of the group.
         int j = r;
         for (int member = 0; member < group; ++member) {
@@ -138,14 +110,7 @@ void TINVIT(int32_t n, const double* d_, const double* e_, const double* e2_, in
           const double f = eps4 / size;
           for (int i = p; i <= q; ++i) y(i) *= f;
         }
-        for (int i = p + 1; i <= q; ++i) {
-          double w = y(i);
-          if (pivot(i - 1) == E(i)) {
-            w = y(i - 1);
-            y(i - 1) = y(i);
-          }
-          y(i) = w - mult(i) * y(i - 1);
-        }
+        lu.eliminate(e_, p, q, y_.data());
       }
       if (grown) {
         for (int i = p; i <= q; ++i) Z(i, r) = y(i) * scale;

@@ -17,20 +17,25 @@ using detail::View;
 
 namespace {
 
-// NaN or infinity in d(1..n), e(2..n) (and z) keeps the iteration from
-// settling: the kernels return code 1 before they start.
-bool tridiagonal_finite(int32_t n, const double* d, const double* e, const double* z) {
-  if (!detail::All_Finite(d, 1, n) || !detail::All_Finite(e, 2, n)) return false;
+// The common start of the three kernels: code 0; nothing to do for n <= 1;
+// code 1 for a NaN or infinity in d(1..n), e(2..n) (or z), which would keep
+// the iteration from settling. Otherwise the subdiagonal moves down,
+// e(i-1) := e(i), e(n) := 0, so that e(i) couples rows i and i+1, and the
+// iteration may start.
+bool start_ql(int32_t n, const double* d, double* e, const double* z, int32_t& error_code) {
+  error_code = 0;
+  if (n <= 1) return false;
+  bool finite = detail::All_Finite(d, 1, n) && detail::All_Finite(e, 2, n);
   if (z != nullptr)
-    for (int32_t j = 0; j < n; ++j)
-      if (!detail::All_Finite(z + static_cast<std::ptrdiff_t>(j) * n, 1, n)) return false;
-  return true;
-}
-
-// e(i-1) := e(i), e(n) := 0: during the iterations e(i) couples rows i, i+1.
-void move_subdiagonal(int32_t n, double* e) {
+    for (int32_t j = 0; j < n && finite; ++j)
+      finite = detail::All_Finite(z + static_cast<std::ptrdiff_t>(j) * n, 1, n);
+  if (!finite) {
+    error_code = 1;
+    return false;
+  }
   for (int32_t i = 1; i < n; ++i) e[i - 1] = e[i];
   e[n - 1] = 0.0;
+  return true;
 }
 
 // The implicit QL iteration shared by IMTQL1 and IMTQL2; with z the
@@ -67,35 +72,17 @@ int32_t implicit_ql(int32_t n, double* d_, double* e_, double* z) {
 }  // namespace
 
 void QL_EIGVAL(int32_t n, double* d, double* e, int32_t& error_code) {
-  error_code = 0;
-  if (n <= 1) return;
-  if (!tridiagonal_finite(n, d, e, nullptr)) {
-    error_code = 1;
-    return;
-  }
-  move_subdiagonal(n, e);
+  if (!start_ql(n, d, e, nullptr, error_code)) return;
   error_code = detail::Explicit_QL(n, d, e, nullptr, true);
 }
 
 void IMTQL1(int32_t n, double* d, double* e, int32_t& error_code) {
-  error_code = 0;
-  if (n <= 1) return;
-  if (!tridiagonal_finite(n, d, e, nullptr)) {
-    error_code = 1;
-    return;
-  }
-  move_subdiagonal(n, e);
+  if (!start_ql(n, d, e, nullptr, error_code)) return;
   error_code = implicit_ql(n, d, e, nullptr);
 }
 
 void IMTQL2(int32_t n, double* d_, double* e, double* z_, int32_t& error_code) {
-  error_code = 0;
-  if (n <= 1) return;
-  if (!tridiagonal_finite(n, d_, e, z_)) {
-    error_code = 1;
-    return;
-  }
-  move_subdiagonal(n, e);
+  if (!start_ql(n, d_, e, z_, error_code)) return;
   error_code = implicit_ql(n, d_, e, z_);
   if (error_code != 0) return;
   // Selection sort once all values are found; columns of Z follow.
