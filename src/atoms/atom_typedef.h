@@ -42,6 +42,7 @@ namespace TNVL_Atom_TypeDef {
 using TNVL_Crystal_Metrics::Adp6;
 using TNVL_Crystal_Metrics::Cell_Type;
 using TNVL_Crystallographic_Symmetry::Space_Group_Type;
+using TNVL_Math::Mat3;
 using TNVL_Math::Matrix;
 using TNVL_Math::Vec3;
 using TNVL_Math::Vec3i;
@@ -82,44 +83,44 @@ inline constexpr int Num_Aux_Reals = 25;
 // some fields otherwise; those names are the member functions below, each a
 // reference to the one field.
 struct Atom_Type {
-  std::string Label;               // 20: as the structure file gives it; images "<label>_<n>"
-  std::string Chem_Symbol;         // 2: first letter upper case, second lower case or blank
-  std::string Form_Symbol;         // 4: scattering-factor (or magnetic form-factor) symbol
-  std::string Site_Letter = ".";   // 1
-  bool Active = true;              // the cell expansion skips inactive atoms
-  int Z = 0;                       // atomic number
-  int Mult = 0;                    // positions of the atom's orbit in the unit cell
-  Vec3 Position{};                 // fractional x, y, z
-  Vec3 Moment_Components{};        // magnetic moment Mx, My, Mz
+  std::string Label;              // 20: as the structure file gives it; images "<label>_<n>"
+  std::string Chem_Symbol;        // 2: first letter upper case, second lower case or blank
+  std::string Form_Symbol;        // 4: scattering-factor (or magnetic form-factor) symbol
+  std::string Site_Letter = ".";  // 1
+  bool Active = true;             // the cell expansion skips inactive atoms
+  int Z = 0;                      // atomic number
+  int Mult = 0;                   // positions of the atom's orbit in the unit cell
+  Vec3 Position{};                // fractional x, y, z
+  Vec3 Moment_Components{};       // magnetic moment Mx, My, Mz
   Vec3 Position_Std{};
   Vec3 Moment_Std{};
   Vec3 Position_Multiplier{};
   Vec3 Moment_Multiplier{};
   Vec3i Position_Codes{};
   Vec3i Moment_Codes{};
-  float Occ = 0.0f;                // occupancy (the readers weight it by the multiplicity)
+  float Occ = 0.0f;  // occupancy (the readers weight it by the multiplicity)
   float Occ_Std = 0.0f;
   float Occ_Multiplier = 0.0f;
   int Occ_Code = 0;
-  float Biso = 0.0f;               // isotropic B
+  float Biso = 0.0f;  // isotropic B
   float Biso_Std = 0.0f;
   float Biso_Multiplier = 0.0f;
   int Biso_Code = 0;
   std::string Aniso_Kind = "none";     // 4: "u_ij", "b_ij", "beta" or "none"
   std::string Thermal_Type = "isotr";  // 5: "isotr" or "aniso"
-  Adp6 Aniso{};                    // 11, 22, 33, 12, 13, 23 of the kind Aniso_Kind names
+  Adp6 Aniso{};                        // 11, 22, 33, 12, 13, 23 of the kind Aniso_Kind names
   Adp6 Aniso_Std{};
-  float Ueq = 0.0f;                // isotropic or equivalent isotropic U
+  float Ueq = 0.0f;  // isotropic or equivalent isotropic U
   Adp6 Aniso_Multiplier{};
   std::array<int, 6> Aniso_Codes{};
-  float Charge = 0.0f;             // formal charge (oxidation state)
-  float Moment = 0.0f;             // magnitude of the magnetic moment
-  std::array<int, Num_Aux_Ints> Aux_Ints{};       // [0] species number, [1] magnetic form-factor entry
+  float Charge = 0.0f;                       // formal charge (oxidation state)
+  float Moment = 0.0f;                       // magnitude of the magnetic moment
+  std::array<int, Num_Aux_Ints> Aux_Ints{};  // [0] species number, [1] magnetic form-factor entry
   int Aux_Num = 0;
-  std::array<float, Num_Aux_Reals> Aux_Reals{};   // [0] occupancy factor, [1] its deviation, ...
+  std::array<float, Num_Aux_Reals> Aux_Reals{};  // [0] occupancy factor, [1] its deviation, ...
   std::array<float, Num_Aux_Reals> Aux_Reals_2{};
   std::array<int, Num_Aux_Reals> Aux_Ints_2{};
-  std::string Info = "None";       // 80: free text of the atom
+  std::string Info = "None";  // 80: free text of the atom
 
   // Names of other subsystems for the same fields.
   Vec3& X() { return Position; }
@@ -168,8 +169,8 @@ struct Atom_Type {
 
 // A counted list of atoms. A declared list has N_Atoms 0 and no atoms.
 struct Atom_List_Type {
-  int N_Atoms = 0;                // may be negative, or stale after Deallocate_Atom_List
-  std::vector<Atom_Type> Atoms;   // atom 1 is Atoms[0]; empty until allocated
+  int N_Atoms = 0;               // may be negative, or stale after Deallocate_Atom_List
+  std::vector<Atom_Type> Atoms;  // atom 1 is Atoms[0]; empty until allocated
 
   int& Natoms() { return N_Atoms; }
   const int& Natoms() const { return N_Atoms; }
@@ -216,24 +217,24 @@ inline constexpr int Cell_Aux_Reals = 10;
 // each, which only that search needs. Allocate_Atoms_Cell records their
 // shape (List_Length x List_Atoms) and the accessor gives them it.
 struct Atoms_Cell_Type {
-  int N_Atoms = 0;                          // atoms in the cell
-  std::vector<std::string> Labels;          // N, 20 characters each
-  std::vector<Vec3> Positions;              // N fractional positions
-  std::vector<float> Charges;               // N
-  std::vector<float> Moments;               // N moment magnitudes
+  int N_Atoms = 0;                                           // atoms in the cell
+  std::vector<std::string> Labels;                           // N, 20 characters each
+  std::vector<Vec3> Positions;                               // N fractional positions
+  std::vector<float> Charges;                                // N
+  std::vector<float> Moments;                                // N moment magnitudes
   std::vector<std::array<float, Cell_Aux_Reals>> Aux_Reals;  // N x 10 spare reals
-  std::vector<int> Atom_Words;              // N neighbour counts
-  Matrix<int> List_Words_1;                 // (L, N): (j, i) index of neighbour j of atom i
-  Matrix<float> List_Words_2;               // (L, N): its distance
-  Matrix<Vec3> List_Vectors;                // (L, N): its lattice translation
-  int Spare_Value = 0;                      // number of distinct distances
-  std::vector<float> Pair_Words;            // L*N distinct distances
-  std::vector<std::string> Pair_Labels;     // L*N pair keys, 20 characters each
+  std::vector<int> Atom_Words;                               // N neighbour counts
+  Matrix<int> List_Words_1;              // (L, N): (j, i) index of neighbour j of atom i
+  Matrix<float> List_Words_2;            // (L, N): its distance
+  Matrix<Vec3> List_Vectors;             // (L, N): its lattice translation
+  int Spare_Value = 0;                   // number of distinct distances
+  std::vector<float> Pair_Words;         // L*N distinct distances
+  std::vector<std::string> Pair_Labels;  // L*N pair keys, 20 characters each
 
   // Recorded shape of the five L-sized arrays (storage at first use).
-  int List_Length = 0;                      // L
-  int List_Atoms = 0;                       // N
-  bool Lists_Allocated = false;             // the five hold their storage
+  int List_Length = 0;           // L
+  int List_Atoms = 0;            // N
+  bool Lists_Allocated = false;  // the five hold their storage
 
   // Names of other subsystems for the same fields.
   int& N() { return N_Atoms; }
@@ -274,10 +275,10 @@ void Allocate_Neighbour_Lists(Atoms_Cell_Type& cell);
 
 // One atom with its equivalent positions: label k belongs to position k.
 struct Atom_Equiv_Type {
-  int Mult = 0;                       // positions held
-  std::string Chem_Symbol;            // 2
-  std::vector<std::string> Labels;    // Mult labels, 20 characters each
-  std::vector<Vec3> Positions;        // Mult fractional positions
+  int Mult = 0;                     // positions held
+  std::string Chem_Symbol;          // 2
+  std::vector<std::string> Labels;  // Mult labels, 20 characters each
+  std::vector<Vec3> Positions;      // Mult fractional positions
 };
 
 struct Atom_Equiv_List_Type {
@@ -303,15 +304,140 @@ std::string Get_Label_Pair(std::string_view label1, std::string_view label2);
 bool Match_Label_Pair(std::string_view label1, std::string_view label2, std::string_view pair);
 
 // ============================================================================
+// Atom list forms and expansion
+// ============================================================================
+
+// All atoms of the cell from an asymmetric unit: each active atom (in list
+// order) followed by its new images in operator order, under every operator
+// (Conventional) or under those without centring translation (a primitive
+// cell). Images that differ by a lattice translation are one atom, whose Occ
+// is the atom's Occ times the number of operators that map the atom onto it.
+// Image 1 is the atom at its position reduced into [0, 1); image k > 1 is
+// labelled "<label>_<k>" (the label cut so that the suffix stays within 20
+// characters), active, with Mult 1. Whatever Cell_Atoms held is released;
+// when the storage cannot be obtained it is left empty.
+void Expand_Atoms_In_Cell(const Space_Group_Type& Group, const Atom_List_Type& Atoms,
+                          Atom_List_Type& Cell_Atoms, bool Conventional);
+// Target becomes an independent copy of Source (N_Atoms included).
+void Copy_Atom_List(const Atom_List_Type& Source, Atom_List_Type& Target);
+// Atom i of List takes label, position, charge, moment and the first ten
+// Aux_Reals of cell atom i, Chem_Symbol from the label ("O1_2" gives "O",
+// "FE1" "Fe"), Occ 1, Biso 0, Mult 1, Z 0; List.N_Atoms = Cell.N_Atoms.
+// Clears the error state; when List holds fewer atoms than the cell, sets it
+// and writes nothing.
+void Copy_Atoms_Cell_To_Atom_List(const Atoms_Cell_Type& Cell, Atom_List_Type& List);
+// Labels, positions and the first ten Aux_Reals of the atoms into the
+// columns of Cell; Cell.N_Atoms = List.N_Atoms. Clears the error state; when
+// Cell has room for fewer atoms, sets it and writes nothing.
+void Copy_Atom_List_To_Atoms_Cell(const Atom_List_Type& List, Atoms_Cell_Type& Cell);
+// Ueq of every atom whose Thermal_Type is "aniso", from its Aniso values
+// taken as U, B or beta by Aniso_Kind ("u_ij", "b_ij", "beta"); the other
+// atoms keep their Ueq.
+void Calc_Atom_List_Ueq(const Cell_Type& Unit_Cell, Atom_List_Type& List);
+
+// ============================================================================
+// Equivalent positions
+// ============================================================================
+
+// Writes, for every atom in order, its positions into entries 1.. of the
+// Labels, Positions, Charges and Moments of Atoms_Cell (labels "<label>_<k>"),
+// sets the atom's Mult to their number and Atoms_Cell.N_Atoms to the total.
+// The first position of an atom is its Position as stored; the others are
+// the new images, reduced into the cell, of the operators of the
+// conventional cell (Conventional) or of a primitive cell, images that
+// differ by a lattice translation counting once. With Print, the list goes
+// to Unit. Clears the error state; when Atoms_Cell has room for fewer
+// positions, sets it and writes and prints nothing.
+void Set_Atoms_Cell(std::ostream& Unit, bool Print, bool Conventional,
+                    const Space_Group_Type& Group, Atom_List_Type& Atom_List,
+                    Atoms_Cell_Type& Atoms_Cell);
+// Every atom with its positions in the conventional cell (the first its
+// Position reduced into the cell), labels "<label>_<k>"; listed with their
+// Cartesian coordinates on *Unit when given. Replaces Equiv_List.
+void Set_Atom_Equiv_List(const Space_Group_Type& Group, const Cell_Type& Cell,
+                         const Atom_List_Type& Atom_List, Atom_Equiv_List_Type& Equiv_List,
+                         std::ostream* Unit = nullptr);
+
+// ============================================================================
+// Atom report
+// ============================================================================
+
+// The atoms table in the basic (Mode 0), charge (1) or magnetic (2) layout
+// (no rows for another mode), then, when an atom has Thermal_Type "aniso",
+// its anisotropic values with their conversions and, when a cell is given,
+// the principal axes of the ellipsoid.
+void Write_Atom_List_Info(const Atom_List_Type& Atom_List, int Mode = 0,
+                          std::ostream& Unit = std::cout, const Cell_Type* Cell = nullptr);
+
+// ============================================================================
+// Binary storage
+//
+// Sequential unformatted records on a binary stream that the caller opened
+// and positions: a count record (4 bytes), then one record of 639 bytes per
+// atom. Site_Letter and the moment groups are not stored.
+// ============================================================================
+
+inline constexpr std::size_t Atom_Binary_Record_Length = 639;
+// Counts above this are refused by the reader before anything is allocated.
+inline constexpr int Max_Binary_Atoms = 1'000'000;
+
+// Writes the count (the atoms written, when N_Atoms passes those held) and
+// one record per atom held. A failed write leaves the stream failed.
+void Write_Atom_List_Binary(const Atom_List_Type& Atom_List, std::ostream& Unit);
+// Reads one stored list: Ok false at the first missing, short or badly
+// framed record, the atoms read so far kept and the rest at their defaults.
+// A count of 0 leaves the atoms as they were; a count above
+// Max_Binary_Atoms (or one whose storage cannot be obtained) gives N_Atoms
+// 0, no atoms and Ok false.
+void Read_Atom_List_Binary(Atom_List_Type& Atom_List, std::istream& Unit, bool& Ok);
+
+// ============================================================================
+// Symmetry codes of site tensors
+// ============================================================================
+
+inline constexpr int Max_Stabiliser_Order = 48;
+
+// Imposes the site symmetry of Position on the six tensor values (11, 22,
+// 33, 12, 13, 23): components tied by the stabiliser share a code and take
+// their multiplier times the value of the component they follow, components
+// forced to zero get code 0 and value 0, and a component to be refined
+// (|multiplier| > 0.01 on entry) without a code takes the next code number
+// of Code_Counter. The stabiliser is the first Order operators of Operators
+// (operator numbers from 1) when both are given, that of Get_Site_Stabiliser
+// otherwise. With Unit, the codes, the pattern and the summed test tensor
+// are listed. Clears the error state; an Order beyond the operators given
+// (or beyond 48) or an operator number outside the group's list sets it and
+// changes nothing.
+void Get_Tensor_Constraints(const Vec3& Position, Adp6& Values, const Space_Group_Type& Group,
+                            int& Code_Counter, std::array<int, 6>& Codes, Adp6& Multipliers,
+                            std::optional<int> Order = std::nullopt,
+                            std::span<const int> Operators = {}, std::ostream* Unit = nullptr);
+
+// ============================================================================
+// Merging peaks into an atom list
+// ============================================================================
+
+// A peak: fractional x, y, z and a value (the new atom's Occ).
+using Peak_Type = std::array<float, 4>;
+
+// The atoms that a peak reproduces, up to symmetry and lattice translation,
+// within 0.25 angstrom (each carrying the number of its last matching peak
+// in Chem_Symbol), then the other atoms, then one atom "Pk_<k>" per peak that
+// reproduces no atom. Merged_List is replaced.
+void Merge_Peaks_With_Atoms(const Cell_Type& Cell, const Atom_List_Type& Atom_List, int N_Peaks,
+                            std::span<const Peak_Type> Peaks, const Space_Group_Type& Group,
+                            Atom_List_Type& Merged_List);
+
+// ============================================================================
 // Extended atom records
 // ============================================================================
 
 // A larger atom record: the atomic fields of Atom_Type without the moment
 // groups, and blocks of spare values that no operation gives a meaning.
 struct Extended_Atom_Type {
-  std::string Label;               // 20
-  std::string Symbol;              // 4
-  std::string Site_Letter = ".";   // 1
+  std::string Label;              // 20
+  std::string Symbol;             // 4
+  std::string Site_Letter = ".";  // 1
   bool Active = true;
   int Z = 0;
   int Mult = 1;
@@ -339,8 +465,8 @@ struct Extended_Atom_Type {
   std::array<int, Num_Aux_Ints> Aux_Ints{};
   int Aux_Num = 0;
   std::array<float, Num_Aux_Reals> Aux_Reals{};
-  std::array<float, 50> Spare_Words{};   // kept by Init_Extended_Atom_Type
-  std::string Spare_Text;          // 40
+  std::array<float, 50> Spare_Words{};  // kept by Init_Extended_Atom_Type
+  std::string Spare_Text;               // 40
   int Spare_Count = 0;
   std::array<int, 12> Spare_Ints_12{};
   std::array<float, 180> Real_Block_1{};
@@ -364,7 +490,7 @@ struct Extended_List_Parameters {
 
 struct Extended_Atom_List_Type {
   int N_Atoms = 0;
-  bool Option_Set = false;         // true when the allocator was given a value
+  bool Option_Set = false;  // true when the allocator was given a value
   int Option_Value = 0;
   Extended_List_Parameters Parameters;
   std::vector<Extended_Atom_Type> Atoms;

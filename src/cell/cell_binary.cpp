@@ -9,6 +9,7 @@
 #include <ostream>
 
 #include "cell/crystal_metrics.h"
+#include "text/binary_words.h"
 #include "text/fixed_text.h"
 
 namespace TNVL_Crystal_Metrics {
@@ -18,15 +19,8 @@ namespace {
 constexpr std::size_t Payload = Cell_Binary_Record_Length;
 static_assert(Payload == 6 * 12 + 6 * 36 + 2 * 4 + 2, "cell record layout");
 
-void Put_U32(unsigned char* p, std::uint32_t u) {
-  for (int k = 0; k < 4; ++k) p[k] = static_cast<unsigned char>(u >> (8 * k));
-}
-
-std::uint32_t Get_U32(const unsigned char* p) {
-  std::uint32_t u = 0;
-  for (int k = 0; k < 4; ++k) u |= static_cast<std::uint32_t>(p[k]) << (8 * k);
-  return u;
-}
+using TNVL_Text::Get_U32;
+using TNVL_Text::Put_U32;
 
 class Writer {
  public:

@@ -64,6 +64,50 @@ inline double Sign_Of(double r, double p) { return p < 0.0 ? -std::fabs(r) : std
 
 // ---- Complex iterations ----------------------------------------------------
 
+// The steps the complex QR and LR iterations share, on the matrix (ar, ai)
+// and the eigenvalues (w_re, w_im): the diagonal entries outside low..high
+// are eigenvalues isolated by balancing; eigenvalue e has converged, its
+// value being a(e, e) plus the accumulated shift t (added onto the diagonal
+// as well by the kernels that go on to the eigenvectors); the shift sigma
+// leaves the diagonal of rows low..e.
+inline void Isolated_Eigenvalues(int32_t n, int32_t low, int32_t high, const View<double>& ar,
+                                 const View<double>& ai, double* w_re, double* w_im) {
+  for (int32_t i = 1; i <= n; ++i)
+    if (i < low || i > high) {
+      w_re[i - 1] = ar(i, i);
+      w_im[i - 1] = ai(i, i);
+    }
+}
+inline void Store_Converged(int32_t e, bool onto_diagonal, double tr, double ti,
+                            const View<double>& ar, const View<double>& ai, double* w_re,
+                            double* w_im) {
+  if (onto_diagonal) {
+    ar(e, e) += tr;
+    ai(e, e) += ti;
+    w_re[e - 1] = ar(e, e);
+    w_im[e - 1] = ai(e, e);
+  } else {
+    w_re[e - 1] = ar(e, e) + tr;
+    w_im[e - 1] = ai(e, e) + ti;
+  }
+}
+inline void Shift_Diagonal(int32_t low, int32_t e, double sr, double si, const View<double>& ar,
+                           const View<double>& ai) {
+  for (int32_t i = low; i <= e; ++i) {
+    ar(i, i) -= sr;
+    ai(i, i) -= si;
+  }
+}
+
+// The n x n complex identity in (z_re, z_im).
+inline void Set_Identity(int32_t n, const View<double>& zr, const View<double>& zi) {
+  for (int32_t j = 1; j <= n; ++j)
+    for (int32_t i = 1; i <= n; ++i) {
+      zr(i, j) = i == j ? 1.0 : 0.0;
+      zi(i, j) = 0.0;
+    }
+}
+
 // The shift of the complex QR and LR iterations: the eigenvalue of the
 // trailing 2 x 2 block [[p, .], [., e]] nearer to its last diagonal element
 // a(e, e) = (ar_ee, ai_ee), given a(e-1, e-1) = (ar_pp, ai_pp) and the product
@@ -86,6 +130,15 @@ void Apply_Reflection_To_Columns(int32_t n, int32_t first_row, int32_t high,
 // low..high (the stored transformation data).
 bool Finite_Hessenberg(int32_t n, int32_t low, int32_t high, const double* a_re,
                        const double* a_im, bool full);
+
+// The eigenvectors of the upper triangular matrix an iteration left in a
+// (eigenvalues w on its diagonal), by back-substitution in place of the
+// matrix, multiplied by the transformations accumulated in z: the last
+// stage of COMQR2 and COMLR2. With store_norm, a_re(1, 1) receives the
+// largest |re| + |im| of the triangle.
+void Triangular_Eigenvectors(int32_t n, int32_t low, int32_t high, double* a_re, double* a_im,
+                             const double* w_re, const double* w_im, double* z_re, double* z_im,
+                             bool store_norm);
 
 // ---- QL building blocks -----------------------------------------------------
 

@@ -1,265 +1,170 @@
-// Eigenvalues of a symmetric tridiagonal matrix by Sturm-sequence
-// bisection: by their indices (BISECT_INDEX) or in an interval together with
-// their eigenvectors by inverse iteration (BISECT_INTERVAL).
+// Eigenvalues of a symmetric tridiagonal matrix in an interval by bisection
+// on Sturm counts (RST_BISECT), and the counting, bounding, bisection and
+// merging steps it shares with the module's other bisection routines.
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "eigen/eispack.h"
 #include "eigen/eispack_detail.h"
-#include "eigen/eispack_real_detail.h"
 
 namespace TNVL_EisPack {
 
-using detail::Vec1;
-using detail::View;
+namespace detail {
 
-namespace {
-
-bool input_finite(int32_t n, const double* d, const double* e, const double* e2) {
-  return detail::All_Finite(d, 1, n) && detail::All_Finite(e, 2, n) &&
-         detail::All_Finite(e2, 2, n);
-}
-
-// e2(1) = 0, and e2(i) = 0 where |e(i)| is negligible against its two
-// diagonal neighbours.
-void mark_splits(int32_t n, const double* d_, const double* e_, double* e2_) {
-  const Vec1 d(d_), e(e_);
-  const Vec1 e2(e2_);
-  e2(1) = 0.0;
-  for (int32_t i = 2; i <= n; ++i) {
-    const double s1 = std::fabs(d(i)) + std::fabs(d(i - 1));
-    const double s2 = s1 + std::fabs(e(i));
-    if (s2 <= s1) e2(i) = 0.0;
+int32_t Sturm_Count(const double* d, const double* e, const double* e2, int32_t p, int32_t q,
+                    double x) {
+  int32_t s = p - 1;
+  double u = 1.0;
+  for (int32_t i = p; i <= q; ++i) {
+    double v;
+    if (u == 0.0)
+      v = e2[i - 1] == 0.0 ? 0.0 : std::fabs(e[i - 1]) * 0x1p52;
+    else
+      v = e2[i - 1] / u;
+    u = (d[i - 1] - x) - v;
+    if (u < 0.0) ++s;
   }
-}
-
-// Rows p..q of the next submatrix after row q, with its Gerschgorin bounds,
-// precision unit h and the default tolerance applied.
-struct Submatrix {
-  int32_t p = 0, q = 0;
-  double xl = 0, xh = 0, h = 0;
-};
-
-Submatrix next_submatrix(int32_t n, const double* d, const double* e, const double* e2,
-                         int32_t previous_q, double& tolerance) {
-  Submatrix s;
-  s.p = previous_q + 1;
-  detail::Block_Bounds(n, d, e, e2, s.p, s.q, s.xl, s.xh);
-  s.h = Machine_Epsilon * std::max(std::fabs(s.xl), std::fabs(s.xh));
-  if (tolerance <= 0.0) tolerance = -s.h;
   return s;
 }
 
-// Ranks m1..m2 of the submatrix lying in [L, U) after widening its bounds;
-// false when there are none.
-bool ranks_in(const double* d, const double* e, const double* e2, Submatrix& s, double lower,
-              double upper, double& lb, double& ub, int32_t& m1, int32_t& m2) {
-  s.h *= (s.q - s.p + 1);
-  lb = std::max(lower, s.xl - s.h);
-  ub = std::min(upper, s.xh + s.h);
-  m1 = detail::Sturm_Count(d, e, e2, s.p, s.q, lb) + 1;
-  m2 = detail::Sturm_Count(d, e, e2, s.p, s.q, ub);
-  return m1 <= m2;
+void Block_Bounds(int32_t n, const double* d, const double* e, const double* e2, int32_t p,
+                  int32_t& q, double& lower, double& upper) {
+  lower = upper = d[p - 1];
+  double prev = 0.0;
+  for (q = p;; ++q) {
+    const double en = q < n ? std::fabs(e[q]) : 0.0;
+    const double next_square = q < n ? e2[q] : 0.0;
+    lower = std::min(lower, (d[q - 1] - en) - prev);
+    upper = std::max(upper, (d[q - 1] + en) + prev);
+    if (next_square == 0.0) return;
+    prev = en;
+  }
 }
 
-}  // namespace
-
-int32_t STURM_COUNT(const double* d, const double* e, const double* e2, const void* /*unused*/,
-                    int32_t p, int32_t q, double x) {
-  return detail::Sturm_Count(d, e, e2, p, q, x);
-}
-
-void BISECT_INDEX(int32_t n, double& tolerance, const double* d_, const double* e_, double* e2_,
-                  double& lower, double& upper, int32_t m0, int32_t m, double* w, int32_t* ind,
-                  int32_t& error_code) {
-  error_code = 0;
-  if (n <= 0) return;
-  const int32_t stagnation = detail::Saturated_Code(3, n, 1);
-  // The wanted indices must lie in 1..n: w and ind have m places.
-  if (m0 < 1 || m < 1 || static_cast<int64_t>(m0) + m - 1 > n || !input_finite(n, d_, e_, e2_)) {
-    error_code = stagnation;
-    return;
+void Bisect_Ranks(const double* d, const double* e, const double* e2, int32_t p, int32_t q,
+                  int32_t m1, int32_t m2, double lb, double ub, double tol,
+                  double* lower_bounds, double* upper_bounds) {
+  // Halving a finite interval reaches adjacent doubles in fewer steps.
+  constexpr int max_halvings = 4096;
+  const Vec1<double> low(lower_bounds), up(upper_bounds);
+  for (int32_t i = m1; i <= m2; ++i) {
+    up(i) = ub;
+    low(i) = lb;
   }
-  const Vec1 d(d_), e(e_);
-  // Gerschgorin interval of the whole matrix, and the splitting test.
-  double xl = d(1), xh = d(1);
-  for (int32_t i = 1; i <= n; ++i) {
-    const double ep = i == 1 ? 0.0 : std::fabs(e(i));
-    const double en = i == n ? 0.0 : std::fabs(e(i + 1));
-    xl = std::min(xl, d(i) - en - ep);
-    xh = std::max(xh, d(i) + en + ep);
-  }
-  mark_splits(n, d_, e_, e2_);
-  const double h0 = n * Machine_Epsilon * std::max(std::fabs(xl), std::fabs(xh));
-  double L = xl - h0, U = xh + h0;
-  double a = L, b = U;
-
-  // An interval [L, U) holding exactly the indices m0..m0 + m - 1.
-  const int32_t j1 = m0 - 1, j2 = m0 + m - 1;
-  if (!(m0 == 1 && j2 == n)) {
-    int phase = m0 > 1 ? 1 : 2;
-    double previous = h0;
-    for (;;) {
-      const double x = a + (b - a) * 0.5;
-      if (x == previous) {
-        error_code = detail::Saturated_Code(3, n, phase);
-        lower = L;
-        upper = U;
-        return;
-      }
-      previous = x;
-      const int32_t s = detail::Sturm_Count(d_, e_, e2_, 1, n, x);
-      const int32_t target = phase == 1 ? j1 : j2;
-      if (s < target) {
-        a = x;
-      } else if (s > target) {
-        b = x;
-      } else if (phase == 1) {
-        a = x;
-        L = x;
-        if (j2 == n) break;
-        b = U;
-        phase = 2;
-      } else {
-        U = x;
+  double x0 = ub;
+  for (int32_t k = m2; k >= m1; --k) {
+    double xu = lb;
+    for (int32_t i = k; i >= m1; --i)
+      if (low(i) > lb) {
+        xu = low(i);
         break;
       }
-    }
-  }
-
-  std::vector<double> low(n), up(n);
-  int32_t found = 0, tag = 0, q = 0;
-  while (q < n && found < m) {
-    ++tag;
-    Submatrix s = next_submatrix(n, d_, e_, e2_, q, tolerance);
-    q = s.q;
-    int32_t m1 = 0, m2 = -1;
-    if (s.p == s.q) {
-      if (L <= d(s.p) && d(s.p) < U) {
-        m1 = m2 = s.p;
-        up[s.p - 1] = d(s.p);
+    x0 = std::min(x0, up(k));
+    double x1 = 0.0;
+    for (int step = 0; step < max_halvings; ++step) {
+      x1 = (xu + x0) * 0.5;
+      if (x0 - xu <= tol) break;
+      const double tst1 = 2.0 * (std::fabs(xu) + std::fabs(x0));
+      if (tst1 + (x0 - xu) == tst1) break;
+      const int32_t s = Sturm_Count(d, e, e2, p, q, x1);
+      if (s >= k) {
+        x0 = x1;
+      } else {
+        xu = x1;
+        if (s < m1) {
+          low(m1) = x1;
+        } else {
+          low(s + 1) = x1;
+          up(s) = std::min(up(s), x1);
+        }
       }
-    } else {
-      double lb = 0, ub = 0;
-      if (ranks_in(d_, e_, e2_, s, L, U, lb, ub, m1, m2))
-        detail::Bisect_Ranks(d_, e_, e2_, s.p, s.q, m1, m2, lb, ub, std::fabs(tolerance),
-                             low.data(), up.data());
     }
-    if (m1 <= m2) found = detail::Merge_Block_Values(up.data(), m1, m2, tag, w, ind, found, m);
+    up(k) = x1;
   }
-  lower = L;
-  upper = U;
 }
 
-void BISECT_INTERVAL(int32_t n, double& tolerance, const double* d_, const double* e_,
-                     double* e2_, double lower, double upper, int32_t mm, int32_t& m, double* w_,
-                     double* z_, int32_t& error_code) {
+int32_t Merge_Block_Values(const double* values, int32_t m1, int32_t m2, int32_t block,
+                           double* w_, int32_t* block_index_, int32_t found, int32_t capacity) {
+  const Vec1<double> w(w_);
+  const Vec1<int32_t> index(block_index_);
+  int32_t pos = 1;
+  for (int32_t k = m1; k <= m2; ++k) {
+    const double x = values[k - 1];
+    while (pos <= found && w(pos) <= x) ++pos;
+    if (pos > capacity) break;  // this value and the larger ones find no place
+    for (int32_t i = std::min(found, capacity - 1); i >= pos; --i) {
+      w(i + 1) = w(i);
+      index(i + 1) = index(i);
+    }
+    w(pos) = x;
+    index(pos) = block;
+    found = std::min(found + 1, capacity);
+    ++pos;
+  }
+  return found;
+}
+
+}  // namespace detail
+
+void RST_BISECT(int32_t n, double& tolerance, const double* d, const double* e, double* e2,
+                double lower, double upper, int32_t max_found, int32_t& n_found, double* w,
+                int32_t* block_index, int32_t& error_code) {
   error_code = 0;
-  m = 0;
-  if (n <= 0) return;
-  const int32_t too_many = detail::Saturated_Code(3, n, 1);
-  if (!input_finite(n, d_, e_, e2_) || std::isnan(lower) || std::isnan(upper)) {
-    error_code = too_many;
+  n_found = 0;
+  if (n < 1) return;
+  if (!detail::All_Finite(d, 1, n) || !detail::All_Finite(e, 2, n) ||
+      !detail::All_Finite(e2, 2, n) || std::isnan(lower) || std::isnan(upper)) {
+    error_code = 3 * n + 1;
     return;
   }
-  const Vec1 d(d_), e(e_);
-  const Vec1 w(w_);
-  const View Z(z_, n);
-  mark_splits(n, d_, e_, e2_);
-  m = detail::Sturm_Count(d_, e_, e2_, 1, n, upper) - detail::Sturm_Count(d_, e_, e2_, 1, n, lower);
-  if (m > mm) {
-    error_code = too_many;
+  // Splits where a subdiagonal element is negligible beside its diagonal.
+  e2[0] = 0.0;
+  for (int32_t i = 2; i <= n; ++i) {
+    const double tst1 = std::fabs(d[i - 2]) + std::fabs(d[i - 1]);
+    if (!(tst1 + std::fabs(e[i - 1]) > tst1)) e2[i - 1] = 0.0;
+  }
+  const int32_t above = detail::Sturm_Count(d, e, e2, 1, n, upper);
+  n_found = above - detail::Sturm_Count(d, e, e2, 1, n, lower);
+  if (n_found > max_found) {
+    error_code = 3 * n + 1;
     return;
   }
-  std::vector<double> low_(n), up_(n), vec_(n);
-  const Vec1 up(up_.data()), vec(vec_.data());
-  detail::Shifted_Tridiagonal_Factor lu(n);
-  auto clear_column = [&](int32_t r) { std::fill(Z.column(r), Z.column(r) + n, 0.0); };
-
-  int32_t r = 0, q = 0;
-  while (q < n) {
-    if (r == m) return;
-    Submatrix s = next_submatrix(n, d_, e_, e2_, q, tolerance);
-    q = s.q;
-    const int32_t p = s.p;
+  std::vector<double> lower_bounds(n), upper_bounds(n);
+  int32_t yielded = 0, stored = 0, q = 0, blocks_seen = 0;
+  while (yielded != n_found) {
+    ++blocks_seen;
+    const int32_t p = q + 1;
+    double xu, x0;
+    detail::Block_Bounds(n, d, e, e2, p, q, xu, x0);
+    const double eps = Machine_Epsilon * std::max(std::fabs(xu), std::fabs(x0));
+    if (tolerance <= 0.0) tolerance = -eps;
+    int32_t m1 = 0, m2 = -1;
     if (p == q) {
-      if (lower <= d(p) && d(p) < upper) {
-        if (r == mm) {  // the submatrices yield more than were counted
-          error_code = too_many;
-          return;
-        }
-        ++r;
-        clear_column(r);
-        w(r) = d(p);
-        Z(p, r) = 1.0;
+      if (lower <= d[p - 1] && d[p - 1] < upper) {
+        upper_bounds[p - 1] = d[p - 1];
+        m1 = m2 = p;
       }
-      continue;
+    } else {
+      const double t = (q - p + 1) * eps;
+      const double lb = std::max(lower, xu - t);
+      const double ub = std::min(upper, x0 + t);
+      m1 = detail::Sturm_Count(d, e, e2, p, q, lb) + 1;
+      m2 = detail::Sturm_Count(d, e, e2, p, q, ub);
+      if (m1 <= m2)
+        detail::Bisect_Ranks(d, e, e2, p, q, m1, m2, lb, ub, std::fabs(tolerance),
+                             lower_bounds.data(), upper_bounds.data());
     }
-    double lb = 0, ub = 0;
-    int32_t m1 = 0, m2 = 0;
-    if (!ranks_in(d_, e_, e2_, s, lower, upper, lb, ub, m1, m2)) continue;
-    detail::Bisect_Ranks(d_, e_, e2_, p, q, m1, m2, lb, ub, std::fabs(tolerance), low_.data(),
-                         up_.data());
-
-    // Inverse iteration for the values up(m1..m2).
-    double norm = std::fabs(d(p));
-    for (int32_t i = p + 1; i <= q; ++i) norm = std::max(norm, std::fabs(d(i)) + std::fabs(e(i)));
-    const double group_distance = 0.001 * norm;
-    const double eps3 = Machine_Epsilon * norm;
-    const double nq = q - p + 1;
-    const double eps4 = nq * eps3;
-    const double start = eps4 / std::sqrt(nq);
-    int32_t group = 0;
-    int32_t restart = p;
-    double x0 = 0.0;
-    for (int32_t k = m1; k <= m2; ++k) {
-      if (r == mm) {
-        error_code = too_many;
-        return;
-      }
-      ++r;
-      w(r) = up(k);
-      double x = up(k);
-      if (k > m1) {
-        if (x - x0 >= group_distance) group = -1;
-        ++group;
-        if (x <= x0) x = x0 + eps3;
-      }
-      // T - xI = L U with interchanges; the start vector counts as eliminated.
-      for (int32_t i = p; i <= q; ++i) vec(i) = start;
-      lu.factor(d_, e_, p, q, x, eps3);
-      for (int32_t its = 1;; ++its) {
-        lu.solve_upper(p, q, vec_.data());
-        for (int32_t j = r - group; j <= r - 1; ++j) {
-          double c = 0.0;
-          for (int32_t i = p; i <= q; ++i) c += vec(i) * Z(i, j);
-          for (int32_t i = p; i <= q; ++i) vec(i) -= c * Z(i, j);
-        }
-        double t = 0.0;
-        for (int32_t i = p; i <= q; ++i) t += std::fabs(vec(i));
-        if (t >= 1.0 && std::isfinite(t)) break;
-        if (its == 5) {
-          error_code = detail::Saturated_Code(4, n, r);
-          return;
-        }
-        if (t == 0.0) {
-          vec(restart) = eps4;
-          if (++restart > q) restart = p;
-        } else {
-          const double f = eps4 / t;
-          for (int32_t i = p; i <= q; ++i) vec(i) *= f;
-        }
-        lu.eliminate(e_, p, q, vec_.data());
-      }
-      double len = 0.0;
-      for (int32_t i = p; i <= q; ++i) len = HYPOT_ITER(len, vec(i));
-      clear_column(r);
-      const double scale = 1.0 / len;
-      for (int32_t i = p; i <= q; ++i) Z(i, r) = vec(i) * scale;
-      x0 = x;
+    if (m1 <= m2) {
+      stored = detail::Merge_Block_Values(upper_bounds.data(), m1, m2, blocks_seen, w,
+                                          block_index, stored, max_found);
+      yielded += m2 - m1 + 1;
     }
+    if (q >= n) break;
   }
+  // Rounding in the Sturm counts can make the blocks yield another number of
+  // values than the whole-matrix count: report the values actually stored.
+  if (n_found >= 0 && yielded != n_found) n_found = stored;
 }
 
 }  // namespace TNVL_EisPack

@@ -473,6 +473,19 @@ void GET_SO_FROM_HMS(int& crystal_system_index, int& centric_code, int& lattice_
 void Reduce_Translations(int n, int inversion_count, std::span<Vec3> translations,
                          int* centric_code = nullptr);
 
+// ============================================================================
+// Symmetry codes of atom copies
+// ============================================================================
+
+// The code of the copy of an atom made by operator n (1..196) and the
+// lattice translation t: with a, b, c the nearest integers of t plus 5, the
+// code "n_abc" ("2_565"), the suffix "_n.abc" ("_2.565") and the value
+// n.abc; the identity without translation gives the code ".", a blank
+// suffix and 1.555. A digit outside 0..9 is written "*", and the value is
+// then not written. An n outside 1..196 writes nothing.
+void Get_Symmetry_Code_Text(int n, const Vec3& t, std::string* code = nullptr,
+                            std::string* suffix = nullptr, float* value = nullptr);
+
 }  // namespace TNVL_Crystallographic_Symmetry
 
 // Further concerns of the module

@@ -38,18 +38,18 @@ inline constexpr std::size_t Element_Name_Length = 12;
 // tabulated; negative values occur only in the scattering length and the
 // oxidation states.
 struct Element_Data_Type {
-  std::string Symbol;                 // upper case: "H", "HE", "FE" (2 characters)
-  std::string Name;                   // mixed case, at most 12 characters; empty for KU, HA
-  int Z = 0;                          // atomic number
-  float Atomic_Weight = 0;            // g/mol
-  float Covalent_Radius = 0;          // angstrom
-  float VdW_Radius = 0;               // angstrom
-  float Atomic_Volume = 0;            // cm^3/mol
+  std::string Symbol;                     // upper case: "H", "HE", "FE" (2 characters)
+  std::string Name;                       // mixed case, at most 12 characters; empty for KU, HA
+  int Z = 0;                              // atomic number
+  float Atomic_Weight = 0;                // g/mol
+  float Covalent_Radius = 0;              // angstrom
+  float VdW_Radius = 0;                   // angstrom
+  float Atomic_Volume = 0;                // cm^3/mol
   std::array<int, 5> Oxidation_States{};  // filled slots first, 0 an empty slot
   std::array<float, 5> Ionic_Radii{};     // angstrom, of the state in the same slot
-  float Scattering_Length = 0;        // coherent neutron scattering length, 10^-12 cm
-  float Incoherent_Cross_Section = 0; // barn
-  float Absorption_Cross_Section = 0; // barn
+  float Scattering_Length = 0;            // coherent neutron scattering length, 10^-12 cm
+  float Incoherent_Cross_Section = 0;     // barn
+  float Absorption_Cross_Section = 0;     // barn
 };
 
 // Records 1 to 105 are the elements by atomic number (index = Z), then 106
@@ -93,9 +93,114 @@ void Get_Ionic_Radius(std::string_view symbol, int valence, float& radius);
 // left-adjusted; of its first two characters the second is blanked when it
 // is a digit, "+", "-" or "."; both are upper-cased and looked up. On a hit
 // the symbol receives the key with its second letter in lower case ("Fe",
-// "O": «Fe1», «  o12», «Ca2+», «D1») and the atomic number the record's Z;
-// otherwise "**" and 0 («Ow1», «O_1», a blank label). The label may view
+// "O": "Fe1", "  o12", "Ca2+", "D1") and the atomic number the record's Z;
+// otherwise "**" and 0 ("Ow1", "O_1", a blank label). The label may view
 // the text that receives the symbol.
 void Get_Chem_Symbol(std::string_view label, std::string& symbol, int* atomic_number = nullptr);
+
+// ============================================================================
+// Anomalous-dispersion table
+// ============================================================================
+
+inline constexpr int Anomalous_Scattering_Entries = 98;
+
+// f' and f'' of one element, in electrons, at five wavelengths in a fixed
+// order: Cr K-alpha 2.2909 A, Fe K-alpha 1.9373 A, Cu K-alpha1 1.54056 A,
+// Mo K-alpha1 0.70930 A, Ag K-alpha1 0.55941 A.
+struct Anomalous_Scattering_Type {
+  std::string Symbol;                     // lower case: "h", "fe" (2 characters)
+  std::array<float, 5> F_Prime{};         // f'
+  std::array<float, 5> F_Double_Prime{};  // f'', never negative
+};
+
+// Entries 1 to 97 are hydrogen to berkelium (entry = atomic number), entry 98
+// "ze" holds zeros. Empty until Set_Anomalous_Table.
+inline std::vector<Anomalous_Scattering_Type> Anomalous_Scattering_Table;
+
+// Allocates the table with 98 entries when it is not allocated and writes all of them.
+void Set_Anomalous_Table();
+// Frees the table when it is allocated.
+void Remove_Anomalous_Table();
+
+// ============================================================================
+// Magnetic form-factor tables
+// ============================================================================
+
+inline constexpr std::size_t Magnetic_Form_Code_Length = 4;
+
+// One ion: its code and the seven coefficients A, a, B, b, C, c, D of
+// <j>(s) = A exp(-a s^2) + B exp(-b s^2) + C exp(-c s^2) + D,
+// s = sin(theta)/lambda. An entry without published values holds NaN in all
+// seven; MXX1 and MXX2 hold zeros.
+struct Magnetic_Form_Type {
+  std::string Code;  // upper case, at most 4 characters: "MFE3", "MV3", "JHO2"; "FE3"
+  std::array<float, 7> Coeff{};
+};
+
+// The four tables, empty until Set_Magnetic_Form_Tables:
+// - table 1, 120 entries: positions 1-97 <j0> of the ions, coded "M" and the
+//   code of tables 2 and 3; positions 98-120 MO1, MXX1, MXX2, the J-entries
+//   of the rare earths ("JHO2" twice, at 111 and 112), JO1 and MRE6;
+// - table 2, 97 entries: <j2> of the same ions, coded without the "M";
+// - table 3, 97 entries: <j4> of the same ions, same codes;
+// - table 4, 39 entries: <j6> of positions 59-97 of tables 2 and 3, the rare
+//   earths and actinides ("CE2" to "PR3").
+// Positions are fixed: the magnetic CIF reader stores the position of the
+// table-1 entry it found.
+inline std::array<std::vector<Magnetic_Form_Type>, 4> Magnetic_Form_Tables;
+inline std::vector<Magnetic_Form_Type>& Magnetic_Form_Table_1 = Magnetic_Form_Tables[0];
+inline std::vector<Magnetic_Form_Type>& Magnetic_Form_Table_2 = Magnetic_Form_Tables[1];
+inline std::vector<Magnetic_Form_Type>& Magnetic_Form_Table_3 = Magnetic_Form_Tables[2];
+inline std::vector<Magnetic_Form_Type>& Magnetic_Form_Table_4 = Magnetic_Form_Tables[3];
+
+// Allocates each table that is not allocated (sizes 120, 97, 97, 39) and
+// writes every entry of all four.
+void Set_Magnetic_Form_Tables();
+// Frees each table that is allocated.
+void Remove_Magnetic_Form_Tables();
+
+// The magnetic form-factor code of an ion label ("Fe3+", "Ho3+", "V"), upper
+// case, at most six characters; its first four characters are the code to
+// look for in table 1. Only the first six characters of the label count.
+// - A label holding one of the rare earths ce, pr, nd, sm, eu, gd, tb, dy,
+//   ho, er, tm, yb gives "J", its first two characters and the charge read
+//   from characters 3 to 6 once their first "+" is blanked (3 without a "+"
+//   or when nothing reads as an integer): "Ho3+" "JHO3", "Ce" "JCE3".
+// - Any other label gives "M", the label with its first "+" and the
+//   character before it blanked, and the charge that character reads as (3
+//   when it is no digit or the "+" comes first; 2 without a "+"): "Fe3+"
+//   "MFE3", "fe" "MFE2", "K+" "M3", "Fe3" "MFE32".
+// A charge outside 0-9 is written "*". Needs no table.
+std::string Get_Magnetic_Form_Code(std::string_view label);
+
+// ============================================================================
+// X-ray form-factor table
+// ============================================================================
+
+inline constexpr int Xray_Form_Entries = 214;
+inline constexpr std::size_t Xray_Form_Symbol_Length = 4;
+
+// One atom or ion: the coefficients of
+// f(s) = a1 exp(-b1 s^2) + a2 exp(-b2 s^2) + a3 exp(-b3 s^2) + a4 exp(-b4 s^2) + c,
+// s = sin(theta)/lambda in 1/A, f in electrons (International Tables for
+// Crystallography Vol. C, Table 6.1.1.4).
+struct Xray_Form_Type {
+  std::string Symbol;        // lower case, an ion with sign and digit: "fe", "fe+3", "cl-1"
+  int Z = 0;                 // atomic number of the element, the same for its ions
+  std::array<float, 4> A{};  // a1..a4
+  std::array<float, 4> B{};  // b1..b4, A^2
+  float C = 0;
+};
+
+// Rows 1-211 the atoms and ions of the standard table ("cv" and "siv" its
+// valence entries of carbon and silicon), then "o-2" (two terms), "ze"
+// (zero) and "d" (deuterium, hydrogen's coefficients). Empty until
+// Set_Xray_Form_Table.
+inline std::vector<Xray_Form_Type> Xray_Form_Table;
+
+// Allocates the table with 214 records when it is not allocated and writes all of them.
+void Set_Xray_Form_Table();
+// Frees the table when it is allocated.
+void Remove_Xray_Form_Table();
 
 }  // namespace TNVL_Element_Tables

@@ -13,11 +13,10 @@ TEST(AtomsCell, ListLengthFollowsTheDistanceLimit) {
     int l;
   };
   // 0.74048 (d/1.1)^3: 35.61 for 4.0, 556.3 for 10.0, 0.74 for 1.1.
-  const Case cases[] = {{10, 4.0f, 36},  {35, 4.0f, 36}, {37, 4.0f, 37}, {1, 10.0f, 556},
-                        {1, 1.1f, 1},    {0, 1.1f, 1},   {12, 0.0f, 12}, {12, -3.0f, 12},
-                        {600, 10.0f, 600}};
-  for (const Case& c : cases)
-    EXPECT_EQ(Atoms_Cell_List_Length(c.n, c.d), c.l) << c.n << " " << c.d;
+  const Case cases[] = {{10, 4.0f, 36},  {35, 4.0f, 36},  {37, 4.0f, 37},
+                        {1, 10.0f, 556}, {1, 1.1f, 1},    {0, 1.1f, 1},
+                        {12, 0.0f, 12},  {12, -3.0f, 12}, {600, 10.0f, 600}};
+  for (const Case& c : cases) EXPECT_EQ(Atoms_Cell_List_Length(c.n, c.d), c.l) << c.n << " " << c.d;
 }
 
 TEST(AtomsCell, AllocationClearsAndRecordsTheListShape) {

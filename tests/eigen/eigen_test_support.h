@@ -9,6 +9,7 @@
 #include <limits>
 #include <numbers>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "eigen/eispack.h"
@@ -26,6 +27,14 @@ inline constexpr double Inf = std::numeric_limits<double>::infinity();
 inline void Clear_Error_State() {
   TNVL_EisPack::EisPack_Error_Flag = TNVL_EisPack::EisPack_False;
   TNVL_EisPack::EisPack_Error_Message.assign(TNVL_EisPack::EisPack_Message_Length, ' ');
+}
+
+// The error state after a driver's failure: the flag set and the message of
+// the stated length padded with blanks to 150 characters.
+inline void Expect_Error_State(const std::string& text, std::size_t length) {
+  EXPECT_EQ(text.size(), length);
+  EXPECT_EQ(TNVL_EisPack::EisPack_Error_Flag.load(), TNVL_EisPack::EisPack_True);
+  EXPECT_EQ(TNVL_EisPack::EisPack_Error_Message, text + std::string(150 - length, ' '));
 }
 
 // Lowers an iteration limit for the life of the object.

@@ -3,10 +3,13 @@
 // of the table.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <functional>
+#include <random>
 #include <string>
 
 #include "tables/element_tables.h"
+#include "text/string_tools.h"
 
 namespace E = TNVL_Element_Tables;
 
@@ -180,4 +183,30 @@ TEST(ChemSymbol, AcceptsTheFieldThatReceivesIt) {
   E::Get_Chem_Symbol(field, field, &z);
   EXPECT_EQ(field, "**");
   EXPECT_EQ(z, 0);
+}
+
+TEST(ChemSymbol, AnyLabelGivesASymbolOfTheTableOrTheMarker) {
+  // Labels as files hold them, short and odd ones included.
+  const std::string alphabet = " +-._,/*0123456789aAeEfFhHoOdD\xC3\t";
+  std::mt19937 gen(12);
+  std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1), length(0, 8);
+  E::Set_Element_Table();
+  for (int n = 0; n < 5000; ++n) {
+    std::string label;
+    for (std::size_t k = length(gen); k > 0; --k) label += alphabet[pick(gen)];
+    std::string symbol;
+    int z = -1;
+    E::Get_Chem_Symbol(label, symbol, &z);
+    if (symbol == "**") {
+      EXPECT_EQ(z, 0) << label;
+      continue;
+    }
+    // Found: the symbol, upper-cased, is a record's own, with its Z.
+    ASSERT_TRUE(symbol.size() == 1 || symbol.size() == 2) << label;
+    EXPECT_TRUE(symbol.size() == 1 || std::islower(static_cast<unsigned char>(symbol[1])));
+    bool found = false;
+    for (const E::Element_Data_Type& e : E::Element_Table)
+      found = found || (e.Symbol == TNVL_String_Tools::To_Upper_Case(symbol) && e.Z == z);
+    EXPECT_TRUE(found) << "'" << label << "' gave " << symbol << " " << z;
+  }
 }

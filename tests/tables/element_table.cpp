@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "element_test_support.h"
 #include "tables/element_tables.h"
 
 namespace E = TNVL_Element_Tables;
@@ -154,12 +154,8 @@ TEST(ElementTable, ScatteringEntriesFollowBoronAndHydrogen) {
 
 TEST(ElementTable, SymbolsAndAtomicNumbersMatchGemmi) {
   // Records 1 to 103 against gemmi's element list (tools/make_element_fixtures.py).
-  std::ifstream in(std::string(VALMIRA_TEST_DATA) + "/tables/gemmi_elements.tsv");
-  ASSERT_TRUE(in) << "missing fixture";
-  std::string line;
-  std::getline(in, line);  // header
   int rows = 0;
-  while (std::getline(in, line)) {
+  for (const std::string& line : element_test_support::Fixture_Rows("gemmi_elements.tsv")) {
     std::istringstream fields(line);
     int z = 0;
     std::string symbol;
@@ -296,38 +292,22 @@ TEST(ElementTable, OxidationStatesFillTheirSlotsFirst) {
 }
 
 TEST(ElementTable, SettingAgainKeepsTheStorageAndRestoresValues) {
-  E::Remove_Element_Table();
-  E::Remove_Element_Table();  // harmless on an unallocated table
-  EXPECT_TRUE(E::Element_Table.empty());
+  element_test_support::Expect_Setter_Lifecycle(
+      E::Element_Table, 108, E::Set_Element_Table, E::Remove_Element_Table,
+      [](const E::Element_Data_Type& a, const E::Element_Data_Type& b) {
+        return a.Symbol == b.Symbol && a.Name == b.Name && a.Z == b.Z &&
+               a.Atomic_Weight == b.Atomic_Weight && a.Covalent_Radius == b.Covalent_Radius &&
+               a.VdW_Radius == b.VdW_Radius && a.Atomic_Volume == b.Atomic_Volume &&
+               a.Oxidation_States == b.Oxidation_States && a.Ionic_Radii == b.Ionic_Radii &&
+               a.Scattering_Length == b.Scattering_Length &&
+               a.Incoherent_Cross_Section == b.Incoherent_Cross_Section &&
+               a.Absorption_Cross_Section == b.Absorption_Cross_Section;
+      });
 
-  E::Set_Element_Table();
-  const std::vector<E::Element_Data_Type> first = E::Element_Table;
-  const E::Element_Data_Type* storage = E::Element_Table.data();
+  // A Z or weight a caller overwrote comes back.
   E::Element_Table[25].Z = 99;
   E::Element_Table[25].Atomic_Weight = 1.0f;
-  E::Element_Table[0].Symbol = "XX";
-
   E::Set_Element_Table();
-  EXPECT_EQ(E::Element_Table.data(), storage);
   EXPECT_EQ(E::Element_Table[25].Z, 26);
   EXPECT_EQ(E::Element_Table[25].Atomic_Weight, 55.847f);
-  EXPECT_EQ(E::Element_Table[0].Symbol, "H");
-
-  E::Remove_Element_Table();
-  EXPECT_TRUE(E::Element_Table.empty());
-  EXPECT_EQ(E::Element_Table.capacity(), 0u);
-  E::Set_Element_Table();
-  ASSERT_EQ(E::Element_Table.size(), first.size());
-  for (std::size_t i = 0; i < first.size(); ++i) {
-    const E::Element_Data_Type& a = E::Element_Table[i];
-    const E::Element_Data_Type& b = first[i];
-    EXPECT_EQ(a.Symbol, b.Symbol);
-    EXPECT_EQ(a.Name, b.Name);
-    EXPECT_EQ(a.Z, b.Z);
-    EXPECT_EQ(a.Atomic_Weight, b.Atomic_Weight);
-    EXPECT_EQ(a.Covalent_Radius, b.Covalent_Radius);
-    EXPECT_EQ(a.Oxidation_States, b.Oxidation_States);
-    EXPECT_EQ(a.Ionic_Radii, b.Ionic_Radii);
-    EXPECT_EQ(a.Scattering_Length, b.Scattering_Length);
-  }
 }

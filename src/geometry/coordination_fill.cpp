@@ -1,0 +1,120 @@
+// The silent fillers of the coordination table: every atom's neighbours
+// under the group's full operator list, and the columns a moved atom
+// changes.
+#include <new>
+#include <string>
+
+#include "geometry/geometry_calc.h"
+#include "geometry/geometry_detail.h"
+#include "geometry/image_search.h"
+#include "text/fixed_text.h"
+
+namespace TNVL_Geometry_Calc {
+
+namespace {
+
+class Column_Filler {
+ public:
+  Column_Filler(int W, float dmax, const Cell_Type& cell, const Space_Group_Type& group,
+                const Atom_List_Type& atoms)
+      : W_(W), atoms_(atoms), positions_(Positions(atoms)),
+        search_(cell.Cr_Orth_cel, cell.Rec_Lengths, dmax, positions_, detail::All_Operators(group), {}) {}
+
+  int Atoms() const { return static_cast<int>(positions_.size()); }
+
+  // Column i computed anew; false (with the error set) on an overflow.
+  bool Fill(int i) {
+    search_.Find(positions_[static_cast<std::size_t>(i)], found_);
+    int count = 0;
+    int atom = -1;
+    int per_atom = 0;  // images of the current atom kept besides the central position
+    for (const detail::Neighbour_Image& f : found_) {
+      per_atom = f.Atom == atom ? per_atom + 1 : 1;
+      atom = f.Atom;
+      if (count == Coord_Max || per_atom + 1 > W_) {
+        Set_Geometry_Error(detail::Too_Many_Distances(
+            TNVL_Text::fit(atoms_.Atoms[static_cast<std::size_t>(i)].Label, 5)));
+        return false;
+      }
+      Coordination_Slot& slot = detail::Table_Slot(count, i);
+      slot.Atom = f.Atom + 1;
+      slot.Sym_Op = f.Operator + 1;
+      slot.Dist = f.Distance;
+      slot.Trans = f.Translation;
+      Coord_Count[static_cast<std::size_t>(i)] = ++count;
+    }
+    Coord_Count[static_cast<std::size_t>(i)] = count;
+    return true;
+  }
+
+ private:
+  static std::vector<Vec3> Positions(const Atom_List_Type& atoms) {
+    std::vector<Vec3> p(static_cast<std::size_t>(TNVL_Atom_TypeDef::Atoms_Held(atoms)));
+    for (std::size_t k = 0; k < p.size(); ++k) p[k] = atoms.Atoms[k].Position;
+    return p;
+  }
+
+  int W_;
+  const Atom_List_Type& atoms_;
+  std::vector<Vec3> positions_;
+  detail::Image_Search search_;
+  std::vector<detail::Neighbour_Image> found_;
+};
+
+// The table must have a column for every atom of the list.
+bool Table_Fits(int n) {
+  if (n <= Coord_Natoms && n <= static_cast<int>(Coordination_Table.size())) return true;
+  Set_Geometry_Error(" => The coordination table is not allocated for this atom list");
+  return false;
+}
+
+}  // namespace
+
+void Fill_Coordination_Table(int W, float dmax, const Cell_Type& cell, const Space_Group_Type& group,
+                             const Atom_List_Type& atoms) {
+  Reset_Geometry_Error();
+  try {
+    Column_Filler filler(W, dmax, cell, group, atoms);
+    if (!Table_Fits(filler.Atoms())) return;
+    for (int i = 0; i < filler.Atoms(); ++i)
+      if (!filler.Fill(i)) return;
+  } catch (const std::bad_alloc&) {
+    Set_Geometry_Error(" => Fill_Coordination_Table: no room for the neighbour lists");
+  }
+}
+
+void Update_Coordination_Table(int p, int W, float dmax, const Cell_Type& cell,
+                               const Space_Group_Type& group, const Atom_List_Type& atoms) {
+  Reset_Geometry_Error();
+  try {
+    Column_Filler filler(W, dmax, cell, group, atoms);
+    const int n = filler.Atoms();
+    if (!Table_Fits(n)) return;
+    if (p < 1 || p > n) {
+      Set_Geometry_Error(" => Update_Coordination_Table: no atom " + std::to_string(p) + " in the list");
+      return;
+    }
+    const int moved = p - 1;
+    // Marks of the atoms that listed p before the move and of those that
+    // list it after (by the symmetry of the search, the neighbours of p).
+    std::vector<char> old_mark(static_cast<std::size_t>(n), 0), new_mark(static_cast<std::size_t>(n), 0);
+    auto mark_neighbours = [moved, n](std::vector<char>& mark) {
+      for (int r = 0; r < Coord_Count[static_cast<std::size_t>(moved)]; ++r) {
+        const int a = Coord_Atom(r, moved);
+        if (a >= 1 && a <= n) mark[static_cast<std::size_t>(a - 1)] = 1;
+      }
+    };
+    old_mark[static_cast<std::size_t>(moved)] = 1;
+    mark_neighbours(old_mark);
+    if (!filler.Fill(moved)) return;
+    old_mark[static_cast<std::size_t>(moved)] = 0;
+    mark_neighbours(new_mark);
+    for (int q = 0; q < n; ++q)
+      if (old_mark[static_cast<std::size_t>(q)] || new_mark[static_cast<std::size_t>(q)])
+        if (!filler.Fill(q)) return;
+  } catch (const std::bad_alloc&) {
+    Set_Geometry_Error(" => Update_Coordination_Table: no room for the neighbour lists");
+  }
+}
+
+}  // namespace TNVL_Geometry_Calc

@@ -1,0 +1,62 @@
+// The coordination table: its capacity, allocation and release.
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <new>
+
+#include "geometry/geometry_calc.h"
+#include "geometry/geometry_detail.h"
+
+namespace TNVL_Geometry_Calc {
+
+void Deallocate_Coordination_Table() {
+  std::vector<int>().swap(Coord_Count);
+  std::vector<std::vector<Coordination_Slot>>().swap(Coordination_Table);
+  Coord_Natoms = 0;
+  Coord_Max = 0;
+}
+
+void Allocate_Coordination_Table(const Atom_List_Type& atoms, int multiplicity, float dmax,
+                                 int& capacity) {
+  Deallocate_Coordination_Table();
+  capacity = 0;
+  const int n = TNVL_Atom_TypeDef::Atoms_Held(atoms);
+  // Slots for the atoms of a sphere of radius dmax at one atom per 0.064 A^3,
+  // and never fewer than all the images of the list.
+  const float q = dmax / 0.4f;
+  const float cube = (q * q) * q;
+  constexpr float Limit = 2147483648.0f;  // 2^31
+  const std::int64_t images = static_cast<std::int64_t>(n) * multiplicity;
+  if (!(cube < Limit && cube >= -Limit) || images > std::numeric_limits<int>::max()) {
+    Set_Geometry_Error(" => Allocate_Coordination_Table: the number of slots exceeds the integer range");
+    return;
+  }
+  const int slots = std::max(static_cast<int>(cube), static_cast<int>(images));
+  try {
+    Coord_Count.assign(static_cast<std::size_t>(n), 0);
+    Coordination_Table.assign(static_cast<std::size_t>(n), {});
+  } catch (const std::bad_alloc&) {
+    Deallocate_Coordination_Table();
+    Set_Geometry_Error(" => Allocate_Coordination_Table: the coordination table cannot be allocated");
+    return;
+  }
+  Coord_Natoms = n;
+  Coord_Max = slots;
+  capacity = slots;
+}
+
+namespace detail {
+
+Coordination_Slot& Table_Slot(int s, int i) {
+  std::vector<Coordination_Slot>& row = Coordination_Table[static_cast<std::size_t>(i)];
+  if (static_cast<std::size_t>(s) >= row.size()) row.resize(static_cast<std::size_t>(s) + 1);
+  return row[static_cast<std::size_t>(s)];
+}
+
+std::string Too_Many_Distances(std::string_view name) {
+  return " => Too many distances around atom: " + std::string(name);
+}
+
+}  // namespace detail
+
+}  // namespace TNVL_Geometry_Calc

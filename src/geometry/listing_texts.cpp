@@ -1,0 +1,73 @@
+// Pieces shared by the distance listings: translation texts, the column of a
+// text that follows one, the block of inversion-combined operators, and the
+// operator lists of a group as the searches use them.
+#include <algorithm>
+
+#include "geometry/geometry_calc.h"
+#include "geometry/geometry_detail.h"
+#include "text/fixed_text.h"
+#include "text/fraction_texts.h"
+
+namespace TNVL_Geometry_Calc::detail {
+
+std::string Translation_Text(const Vec3& t) {
+  return TNVL_Text::fit(TNVL_String_Tools::Format_Vector_Small_Fractions(t, 40), 40);
+}
+
+void Tab_After_Field(TNVL_Format::Record& r, int column, int field_start, std::string_view field) {
+  const int end = field_start + static_cast<int>(TNVL_Text::len_trim(field));  // first column after it
+  r.T(end <= column ? column : end + 1);
+}
+
+std::vector<std::string> Inversion_Operator_Block(const Space_Group_Type& group) {
+  constexpr std::size_t Width = 80;
+  std::vector<std::string> lines;
+  std::string line(Width, ' ');
+  bool used = false;
+  auto close = [&] {
+    lines.push_back(line);
+    line.assign(Width, ' ');
+    used = false;
+  };
+  const int h = group.Num_Reduced_Ops;
+  for (int q = h + 1; q <= 2 * h; ++q) {
+    const std::string entry = " => SYMM(" + TNVL_Format::I(q, 2) + "): " +
+                              std::string(TNVL_Text::trim_right(Operator_Text(group, q - 1)));
+    const bool odd = q % 2 == 1;
+    if (entry.size() > (odd ? 34u : 35u)) {
+      if (used) close();
+      lines.push_back(TNVL_Text::fit(entry, std::max(Width, entry.size())));
+      continue;
+    }
+    line.replace(odd ? 0 : 35, entry.size(), entry);
+    used = true;
+    if (!odd) close();
+  }
+  if (used) close();
+  if (lines.size() < 12) lines.emplace_back(Width, ' ');
+  return lines;
+}
+
+std::span<const Sym_Oper_Type> Reduced_Operators(const Space_Group_Type& group) {
+  const bool centric = group.Centric_Code == 0 || group.Centric_Code == 2;
+  const std::size_t n = static_cast<std::size_t>(std::max(0, centric ? 2 * group.Num_Reduced_Ops
+                                                                     : group.Num_Reduced_Ops));
+  return std::span<const Sym_Oper_Type>(group.Sym_Ops).first(std::min(n, group.Sym_Ops.size()));
+}
+
+std::span<const Sym_Oper_Type> All_Operators(const Space_Group_Type& group) {
+  const std::size_t n = static_cast<std::size_t>(std::max(0, group.Multiplicity));
+  return std::span<const Sym_Oper_Type>(group.Sym_Ops).first(std::min(n, group.Sym_Ops.size()));
+}
+
+std::span<const Vec3> Lattice_Points(const Space_Group_Type& group) {
+  const std::size_t n = static_cast<std::size_t>(std::max(1, group.Num_Lattice_Points));
+  return std::span<const Vec3>(group.Centring_Vectors).first(std::min(n, group.Centring_Vectors.size()));
+}
+
+std::string_view Operator_Text(const Space_Group_Type& group, int q) {
+  if (q < 0 || q >= static_cast<int>(group.Sym_Op_Texts.size())) return {};
+  return group.Sym_Op_Texts[static_cast<std::size_t>(q)];
+}
+
+}  // namespace TNVL_Geometry_Calc::detail

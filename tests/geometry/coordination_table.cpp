@@ -1,0 +1,349 @@
+// The coordination table: its capacity and allocation, the neighbour search
+// that fills it and the silent fillers, against hand cases, the capacity
+// limits and a plain loop over atoms, operators, translations and lattice
+// points on random oblique cells.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <sstream>
+
+#include "geometry/geometry_calc.h"
+#include "geometry_test_support.h"
+#include "math/math_3d.h"
+
+namespace {
+
+using namespace TNVL_Geometry_Calc;
+using namespace geometry_test_support;
+
+constexpr const char* Too_Many = " => Too many distances around atom: ";
+
+void Expect_Vec(const Vec3& got, const Vec3& want, float tol = 0.0f) {
+  for (int q = 0; q < 3; ++q) EXPECT_NEAR(got[q], want[q], tol) << q;
+}
+
+TEST(CoordinationTable, CapacityFromTheCutOffOrTheImages) {
+  struct Case {
+    float dmax;
+    int atoms, mult, slots;
+  };
+  const Case cases[] = {{4.0f, 5, 4, 1000}, {3.0f, 10, 48, 480}, {3.5f, 1, 1, 669}, {5.0f, 1, 1, 1953},
+                        {0.0f, 3, 8, 24},   {4.1f, 1, 1, 1076}, {4.0f, 0, 4, 1000}};
+  for (const Case& c : cases) {
+    Reset_Geometry_Error();
+    std::vector<Site> sites(static_cast<std::size_t>(c.atoms), Site{"X", {0, 0, 0}});
+    int capacity = -1;
+    Allocate_Coordination_Table(Make_Atoms(sites), c.mult, c.dmax, capacity);
+    EXPECT_FALSE(Geometry_Error_Flag);
+    EXPECT_EQ(capacity, c.slots) << c.dmax;
+    EXPECT_EQ(Coord_Max, c.slots);
+    EXPECT_EQ(Coord_Natoms, c.atoms);
+    ASSERT_EQ(Coord_Count.size(), static_cast<std::size_t>(c.atoms));
+    for (int i = 0; i < c.atoms; ++i) {
+      EXPECT_EQ(Coord_Count[static_cast<std::size_t>(i)], 0);
+      EXPECT_EQ(Coord_Atom(c.slots - 1, i), 0);
+      EXPECT_EQ(Coord_Dist(0, i), 0.0f);
+    }
+  }
+}
+
+TEST(CoordinationTable, EachAllocationStartsEmptyAndReleaseClearsTheCounts) {
+  const Atom_List_Type one = Make_Atoms({{"X", {0, 0, 0}}});
+  Calc_Distances_Angles(4.1f, 0.0f, Cubic(4.0f), Make_Group("P 1"), one);
+  ASSERT_EQ(Coord_Count[0], 6);
+  int capacity = 0;
+  Allocate_Coordination_Table(one, 1, 4.1f, capacity);
+  EXPECT_EQ(Coord_Count[0], 0);
+  for (int s = 0; s < 6; ++s) {
+    EXPECT_EQ(Coord_Atom(s, 0), 0);
+    EXPECT_EQ(Coord_Dist(s, 0), 0.0f);
+    Expect_Vec(Coord_Trans(s, 0), {0, 0, 0});
+  }
+  Deallocate_Coordination_Table();
+  EXPECT_EQ(Coord_Natoms, 0);
+  EXPECT_EQ(Coord_Max, 0);
+  Deallocate_Coordination_Table();
+  EXPECT_EQ(Coord_Max, 0);
+  EXPECT_EQ(Coord_Atom(0, 0), 0);  // reads past the table are empty
+}
+
+TEST(CoordinationTable, CapacityBeyondThirtyTwoBitsIsAnError) {
+  Reset_Geometry_Error();
+  int capacity = -1;
+  Allocate_Coordination_Table(Make_Atoms({{"X", {0, 0, 0}}}), 1, 600.0f, capacity);
+  EXPECT_TRUE(Geometry_Error_Flag);
+  EXPECT_EQ(capacity, 0);
+  EXPECT_EQ(Coord_Max, 0);
+  Calc_Distances_Angles(600.0f, 0.0f, Cubic(4.0f), Make_Group("P 1"), Make_Atoms({{"X", {0, 0, 0}}}));
+  EXPECT_TRUE(Geometry_Error_Flag);
+  EXPECT_NE(Geometry_Error_Message.find("Allocate_Coordination_Table"), std::string::npos);
+  Reset_Geometry_Error();
+  EXPECT_FALSE(Geometry_Error_Flag);
+  EXPECT_TRUE(Geometry_Error_Message.empty());
+}
+
+// The six faces of a cube of 4 A, found in the order of the translations,
+// with the window closed at dmax and the atom itself left out.
+TEST(NeighbourSearch, CubicLatticeInTheOrderOfTheTranslations) {
+  const std::vector<Vec3> order = {{-1, 0, 0}, {0, -1, 0}, {0, 0, -1}, {0, 0, 1}, {0, 1, 0}, {1, 0, 0}};
+  for (const char* group : {"P 1", "P m -3 m"})
+    for (float dmax : {4.1f, 4.0f}) {
+      Calc_Distances_Angles(dmax, 0.0f, Cubic(4.0f), Make_Group(group), Make_Atoms({{"X", {0, 0, 0}}}));
+      EXPECT_FALSE(Geometry_Error_Flag) << group;
+      ASSERT_EQ(Coord_Count[0], 6) << group << " " << dmax;
+      for (int s = 0; s < 6; ++s) {
+        EXPECT_EQ(Coord_Atom(s, 0), 1);
+        EXPECT_EQ(Coord_Sym_Op(s, 0), 0);
+        EXPECT_EQ(Coord_Dist(s, 0), 4.0f);
+        EXPECT_EQ(Coord_Dist_Sigma(s, 0), 0.0f);
+        Expect_Vec(Coord_Trans(s, 0), order[static_cast<std::size_t>(s)]);
+      }
+      EXPECT_EQ(Coord_Atom(6, 0), 0);
+    }
+}
+
+// The oblique cell a = c = 4, b = 20.396, gamma = 11.31 degrees spans the
+// cubic lattice of edge 4: b - 5a is a shortest vector, beyond the reach of
+// translation limits taken from dmax over the edges.
+TEST(NeighbourSearch, EveryNeighbourOfAVeryObliqueCell) {
+  const Cell_Type cell = Make_Cell({4.0f, 20.396f, 4.0f}, {90.0f, 90.0f, 11.31f});
+  Calc_Distances_Angles(4.1f, 0.0f, cell, Make_Group("P 1"), Make_Atoms({{"X", {0, 0, 0}}}));
+  ASSERT_EQ(Coord_Count[0], 6);
+  const std::vector<Vec3> order = {{-5, 1, 0}, {-1, 0, 0}, {0, 0, -1}, {0, 0, 1}, {1, 0, 0}, {5, -1, 0}};
+  for (int s = 0; s < 6; ++s) {
+    EXPECT_NEAR(Coord_Dist(s, 0), 4.0f, 2e-3f);
+    Expect_Vec(Coord_Trans(s, 0), order[static_cast<std::size_t>(s)]);
+  }
+}
+
+// The inversion image of (0.9, 0.9, 0.9) lies at 1.1, two cells away.
+TEST(NeighbourSearch, ImageTwoCellsAwayIsFound) {
+  const Cell_Type cell = Cubic(4.0f);
+  const Space_Group_Type g = Make_Group("P -1");
+  const Atom_List_Type atoms = Make_Atoms({{"O1", {0.9f, 0.9f, 0.9f}}});
+  Calc_Distances_Angles(1.5f, 0.0f, cell, g, atoms);
+  ASSERT_EQ(Coord_Count[0], 1);
+  EXPECT_NEAR(Coord_Dist(0, 0), 1.3856f, 1e-4f);
+  Expect_Vec(Coord_Trans(0, 0), {2, 2, 2});
+
+  int capacity = 0;
+  Allocate_Coordination_Table(atoms, g.Multiplicity, 1.5f, capacity);
+  Fill_Coordination_Table(10, 1.5f, cell, g, atoms);
+  ASSERT_EQ(Coord_Count[0], 1);
+  EXPECT_EQ(Coord_Sym_Op(0, 0), 2);
+  Expect_Vec(Coord_Trans(0, 0), {2, 2, 2});
+}
+
+// 32 lattice points lie within 1.0 of a point of a cube of 0.5 A, but the
+// table has 15 slots: the sixteenth neighbour is an error, and the atom
+// keeps the 15 it filled.
+TEST(NeighbourSearch, NeighbourBeyondTheSlotsStopsTheSearch) {
+  const Atom_List_Type atoms = Make_Atoms({{"Atom12", {0, 0, 0}}, {"B", {0.5f, 0.5f, 0.5f}}});
+  Calc_Distances_Angles(1.0f, 0.0f, Cubic(0.5f), Make_Group("P 1"), atoms);
+  EXPECT_TRUE(Geometry_Error_Flag);
+  EXPECT_EQ(Geometry_Error_Message, std::string(Too_Many) + "Atom1");
+  EXPECT_EQ(Coord_Max, 15);
+  EXPECT_EQ(Coord_Count[0], 15);
+  for (int s = 0; s < 15; ++s) EXPECT_EQ(Coord_Atom(s, 0), 1);
+  EXPECT_EQ(Coord_Atom(15, 0), 0);
+  EXPECT_EQ(Coord_Count[1], 0);
+  EXPECT_EQ(Coord_Atom(0, 1), 0);
+
+  int capacity = 0;
+  Allocate_Coordination_Table(atoms, 1, 1.0f, capacity);
+  Fill_Coordination_Table(100, 1.0f, Cubic(0.5f), Make_Group("P 1"), atoms);
+  EXPECT_TRUE(Geometry_Error_Flag);
+  EXPECT_EQ(Geometry_Error_Message, std::string(Too_Many) + "Atom1");
+  EXPECT_EQ(Coord_Count[0], 15);
+}
+
+// Two atoms on one site: neither is the other's neighbour at 0, and a third
+// atom sees both.
+TEST(NeighbourSearch, TwoAtomsOnOneSite) {
+  const Atom_List_Type atoms =
+      Make_Atoms({{"A", {0.1f, 0.1f, 0.1f}}, {"B", {0.1f, 0.1f, 0.1f}}, {"C", {0.6f, 0.1f, 0.1f}}});
+  Calc_Distances_Angles(2.5f, 0.0f, Cubic(4.0f), Make_Group("P 1"), atoms);
+  ASSERT_EQ(Coord_Count[2], 4);  // A and B, each at +-2 along a
+  EXPECT_EQ(Coord_Atom(0, 2), 1);
+  EXPECT_EQ(Coord_Atom(1, 2), 1);
+  EXPECT_EQ(Coord_Atom(2, 2), 2);
+  EXPECT_EQ(Coord_Atom(3, 2), 2);
+  EXPECT_EQ(Coord_Count[0], 2);  // C twice; nothing at distance 0
+  for (int s = 0; s < 2; ++s) EXPECT_NEAR(Coord_Dist(s, 0), 2.0f, 1e-5f);
+}
+
+TEST(NeighbourSearch, ListingLeavesTheTableAlone) {
+  const Cell_Type cell = Make_Cell({5.1f, 6.3f, 7.2f}, {78.0f, 102.0f, 95.0f});
+  const Space_Group_Type g = Make_Group("P 1 21/c 1");
+  const Atom_List_Type atoms = Make_Atoms({{"Fe1", {0.1f, 0.2f, 0.3f}}, {"O1", {0.4f, 0.1f, 0.8f}}});
+  Calc_Distances_Angles(4.0f, 2.5f, cell, g, atoms);
+  const auto table = Coordination_Table;
+  const auto counts = Coord_Count;
+  std::ostringstream out;
+  Calc_Distances_Angles(4.0f, 2.5f, cell, g, atoms, &out);
+  EXPECT_FALSE(out.str().empty());
+  EXPECT_EQ(Coord_Count, counts);
+  ASSERT_EQ(Coordination_Table.size(), table.size());
+  for (std::size_t i = 0; i < table.size(); ++i)
+    for (std::size_t s = 0; s < table[i].size(); ++s) {
+      EXPECT_EQ(Coordination_Table[i][s].Atom, table[i][s].Atom);
+      EXPECT_EQ(Coordination_Table[i][s].Dist, table[i][s].Dist);
+    }
+}
+
+// ---- silent fillers -----------------------------------------------------------
+
+TEST(FillCoordinationTable, CubeUnderTheIdentityAndUnderTheInversion) {
+  const std::vector<Vec3> order = {{-1, 0, 0}, {0, -1, 0}, {0, 0, -1}, {0, 0, 1}, {0, 1, 0}, {1, 0, 0}};
+  for (const char* group : {"P 1", "P -1"}) {
+    const Atom_List_Type atoms = Make_Atoms({{"X", {0, 0, 0}}});
+    int capacity = 0;
+    Allocate_Coordination_Table(atoms, 1, 4.5f, capacity);
+    Fill_Coordination_Table(7, 4.5f, Cubic(4.0f), Make_Group(group), atoms);
+    EXPECT_FALSE(Geometry_Error_Flag) << Geometry_Error_Message;
+    ASSERT_EQ(Coord_Count[0], 6) << group;
+    for (int s = 0; s < 6; ++s) {
+      EXPECT_EQ(Coord_Atom(s, 0), 1);
+      EXPECT_EQ(Coord_Sym_Op(s, 0), 1);
+      EXPECT_EQ(Coord_Dist(s, 0), 4.0f);
+      Expect_Vec(Coord_Trans(s, 0), order[static_cast<std::size_t>(s)]);
+    }
+  }
+}
+
+TEST(FillCoordinationTable, ShorterListsKeepTheOlderSlots) {
+  const Atom_List_Type atoms = Make_Atoms({{"X", {0, 0, 0}}});
+  int capacity = 0;
+  Allocate_Coordination_Table(atoms, 1, 6.0f, capacity);
+  Fill_Coordination_Table(100, 6.0f, Cubic(4.0f), Make_Group("P 1"), atoms);
+  ASSERT_EQ(Coord_Count[0], 18);  // 6 faces, 12 edges
+  const float far = Coord_Dist(17, 0);
+  Fill_Coordination_Table(100, 4.5f, Cubic(4.0f), Make_Group("P 1"), atoms);
+  EXPECT_EQ(Coord_Count[0], 6);
+  EXPECT_EQ(Coord_Atom(17, 0), 1);
+  EXPECT_EQ(Coord_Dist(17, 0), far);
+}
+
+TEST(FillCoordinationTable, CapacitiesAndTheTableAreChecked) {
+  const Atom_List_Type atoms = Make_Atoms({{"Na1", {0, 0, 0}}});
+  int capacity = 0;
+  Allocate_Coordination_Table(atoms, 1, 4.5f, capacity);
+  Fill_Coordination_Table(4, 4.5f, Cubic(4.0f), Make_Group("P 1"), atoms);  // room for 3 images
+  EXPECT_TRUE(Geometry_Error_Flag);
+  EXPECT_EQ(Geometry_Error_Message, std::string(Too_Many) + "Na1");
+  EXPECT_EQ(Coord_Count[0], 3);
+
+  Deallocate_Coordination_Table();
+  Fill_Coordination_Table(7, 4.5f, Cubic(4.0f), Make_Group("P 1"), atoms);
+  EXPECT_TRUE(Geometry_Error_Flag);
+  Update_Coordination_Table(1, 7, 4.5f, Cubic(4.0f), Make_Group("P 1"), atoms);
+  EXPECT_TRUE(Geometry_Error_Flag);
+  Allocate_Coordination_Table(atoms, 1, 4.5f, capacity);
+  Update_Coordination_Table(2, 7, 4.5f, Cubic(4.0f), Make_Group("P 1"), atoms);
+  EXPECT_TRUE(Geometry_Error_Flag);
+  Update_Coordination_Table(0, 7, 4.5f, Cubic(4.0f), Make_Group("P 1"), atoms);
+  EXPECT_TRUE(Geometry_Error_Flag);
+}
+
+// After a move, the columns the update computes again make the table that a
+// full fill makes, translations included.
+TEST(UpdateCoordinationTable, GivesTheTableOfAFreshFill) {
+  const Cell_Type cell = Make_Cell({6.0f, 7.0f, 8.0f}, {85.0f, 95.0f, 100.0f});
+  const Space_Group_Type g = Make_Group("P -1");
+  Atom_List_Type atoms = Make_Atoms({{"A", {0.10f, 0.10f, 0.10f}},
+                                     {"B", {0.40f, 0.15f, 0.12f}},
+                                     {"C", {0.70f, 0.60f, 0.55f}},
+                                     {"D", {0.15f, 0.50f, 0.45f}}});
+  const float dmax = 3.0f;
+  int capacity = 0;
+  Allocate_Coordination_Table(atoms, g.Multiplicity, dmax, capacity);
+  Fill_Coordination_Table(50, dmax, cell, g, atoms);
+  const bool c_saw_b = [] {
+    for (int s = 0; s < Coord_Count[2]; ++s)
+      if (Coord_Atom(s, 2) == 2) return true;
+    return false;
+  }();
+  EXPECT_FALSE(c_saw_b);
+  atoms.Atoms[1].Position = {0.62f, 0.52f, 0.50f};  // B leaves A and joins C
+  Update_Coordination_Table(2, 50, dmax, cell, g, atoms);
+  EXPECT_FALSE(Geometry_Error_Flag) << Geometry_Error_Message;
+  const auto updated = Coordination_Table;
+  const auto counts = Coord_Count;
+  Allocate_Coordination_Table(atoms, g.Multiplicity, dmax, capacity);
+  Fill_Coordination_Table(50, dmax, cell, g, atoms);
+  EXPECT_EQ(Coord_Count, counts);
+  for (int i = 0; i < 4; ++i)
+    for (int s = 0; s < Coord_Count[static_cast<std::size_t>(i)]; ++s) {
+      const Coordination_Slot& u = updated[static_cast<std::size_t>(i)][static_cast<std::size_t>(s)];
+      EXPECT_EQ(u.Atom, Coord_Atom(s, i));
+      EXPECT_EQ(u.Sym_Op, Coord_Sym_Op(s, i));
+      EXPECT_EQ(u.Dist, Coord_Dist(s, i));
+      Expect_Vec(u.Trans, Coord_Trans(s, i));
+    }
+  bool c_sees_b = false;
+  for (int s = 0; s < Coord_Count[2]; ++s) c_sees_b = c_sees_b || Coord_Atom(s, 2) == 2;
+  EXPECT_TRUE(c_sees_b);
+}
+
+// ---- against the plain loop ----------------------------------------------------
+
+// Random cells (some made very oblique by a unimodular matrix), groups and
+// positions, some far outside the cell: the searches give the loop's table
+// slot by slot, bit for bit.
+TEST(NeighbourSearch, EqualsThePlainLoopSlotBySlot) {
+  std::mt19937 gen(20240611);
+  std::uniform_real_distribution<float> length(3.5f, 7.0f), angle(65.0f, 115.0f), coord(-1.5f, 2.5f);
+  const char* groups[] = {"P 1", "P -1", "P 1 21/c 1", "C 1 2/c 1", "I 41/a", "R -3", "F d d d", "P 63/m m c"};
+  const int unimodular[][3][3] = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
+                                  {{1, 2, 3}, {0, 1, 2}, {1, 1, 2}},
+                                  {{1, 1, 0}, {-1, 0, 2}, {0, 1, 3}}};
+  for (int trial = 0; trial < 24; ++trial) {
+    const char* symbol = groups[trial % 8];
+    const Space_Group_Type g = Make_Group(symbol);
+    const bool hexagonal = g.Hexagonal_Axes;
+    const float a = length(gen), c = length(gen);
+    Cell_Type cell = hexagonal ? Make_Cell({a, a, c}, {90, 90, 120})
+                               : Make_Cell({a, length(gen), c}, {angle(gen), angle(gen), angle(gen)});
+    if (std::string(symbol) == "P 1" || std::string(symbol) == "P -1") {
+      // The same lattice on an oblique basis.
+      const auto& m = unimodular[trial % 3];
+      Mat3 rows{};
+      for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) rows[i][j] = static_cast<float>(m[i][j]);
+      Cell_Type oblique;
+      TNVL_Crystal_Metrics::Transform_Cell(cell, rows, oblique);
+      cell = oblique;
+    }
+    std::vector<Site> sites;
+    const int n = 1 + trial % 3;
+    for (int k = 0; k < n; ++k)
+      sites.push_back({"A" + std::to_string(k), {coord(gen), coord(gen), coord(gen)}});
+    const Atom_List_Type atoms = Make_Atoms(sites);
+    const float dmax = 3.0f + 0.25f * static_cast<float>(trial % 5);
+
+    auto compare = [&](const std::vector<std::vector<Reference_Slot>>& ref, bool with_ops) {
+      for (int i = 0; i < n; ++i) {
+        const auto& want = ref[static_cast<std::size_t>(i)];
+        ASSERT_EQ(Coord_Count[static_cast<std::size_t>(i)], static_cast<int>(want.size()))
+            << symbol << " trial " << trial << " atom " << i;
+        for (int s = 0; s < static_cast<int>(want.size()); ++s) {
+          const Reference_Slot& r = want[static_cast<std::size_t>(s)];
+          EXPECT_EQ(Coord_Atom(s, i), r.atom);
+          EXPECT_EQ(Coord_Dist(s, i), r.dist);
+          EXPECT_EQ(Coord_Sym_Op(s, i), with_ops ? r.op : 0);
+          for (int q = 0; q < 3; ++q) EXPECT_EQ(Coord_Trans(s, i)[q], r.trans[q]);
+        }
+      }
+    };
+
+    Calc_Distances_Angles(dmax, 0.0f, cell, g, atoms);
+    ASSERT_FALSE(Geometry_Error_Flag) << Geometry_Error_Message;
+    compare(Direct_Search(cell, dmax, Positions(atoms), Reduced_And_Inverted(g), g.Centring_Vectors), false);
+
+    Fill_Coordination_Table(Coord_Max + 1, dmax, cell, g, atoms);
+    ASSERT_FALSE(Geometry_Error_Flag) << Geometry_Error_Message;
+    compare(Direct_Search(cell, dmax, Positions(atoms), g.Sym_Ops, {Vec3{0, 0, 0}}), true);
+  }
+}
+
+}  // namespace
