@@ -20,11 +20,11 @@ void Apply_Reflection_To_Columns(int32_t n, int32_t first_row, int32_t high,
                                  const double* ort_re, const double* ort_im, double h,
                                  int32_t first_column, int32_t last_column, double* z_re,
                                  double* z_im) {
-  const long work = static_cast<long>(last_column - first_column + 1) * (high - first_row + 1);
   const double* ur = ort_re + (first_row - 1);
   const double* ui = ort_im + (first_row - 1);
   const int32_t len = high - first_row + 1;
-#pragma omp parallel for schedule(static) if (work >= Parallel_Min_Work)
+#pragma omp parallel for schedule(static) \
+    if (Fork(last_column - first_column + 1, high - first_row + 1))
   for (int32_t j = first_column; j <= last_column; ++j) {
     double* zr = z_re + static_cast<std::ptrdiff_t>(j - 1) * n + (first_row - 1);
     double* zi = z_im + static_cast<std::ptrdiff_t>(j - 1) * n + (first_row - 1);
@@ -81,7 +81,7 @@ void CORTH(int32_t n, int32_t low, int32_t high, double* a_re, double* a_im, dou
     detail::Apply_Reflection_To_Columns(n, m, high, ort_re, ort_im, -h, m, n, a_re, a_im);
     // A (I - u u^H / h), row by row: each thread sums its own rows over the
     // columns m..high in increasing order, then updates them.
-#pragma omp parallel if (static_cast<long>(high) * len >= detail::Parallel_Min_Work)
+#pragma omp parallel if (detail::Fork(high, len))
     {
       const int32_t threads = omp_get_num_threads(), me = omp_get_thread_num();
       const int32_t i0 = 1 + static_cast<int32_t>(static_cast<long>(high) * me / threads);

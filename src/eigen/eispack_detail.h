@@ -49,8 +49,14 @@ inline int32_t Per_Value_Limit() { return Iterations_Per_Value.load(std::memory_
 inline int32_t Per_Order_Limit() { return Iterations_Per_Order.load(std::memory_order_relaxed); }
 
 // A parallel loop forks a team only when its iterations times their length
-// reach this; smaller loops cost more to fork than to run.
-inline constexpr long Parallel_Min_Work = 4096;
+// reach this (about a tenth of a millisecond of work): smaller loops cost
+// more to fork and join than to run, the more so on a loaded machine. Tests
+// lower it to run the parallel paths on small matrices.
+inline std::atomic<long> Parallel_Min_Work{1L << 16};
+
+inline bool Fork(long iterations, long length) {
+  return iterations * length >= Parallel_Min_Work.load(std::memory_order_relaxed);
+}
 
 // True when x(first..last) are all finite.
 inline bool All_Finite(const double* x, int32_t first, int32_t last) {

@@ -137,7 +137,7 @@ class Two_Arrays {
     const int32_t l = i - 1;
     const View<double> t(tau, 2);
     double F = 0.0;
-#pragma omp parallel if (static_cast<long>(l) * l >= detail::Parallel_Min_Work)
+#pragma omp parallel if (detail::Fork(l, l))
     {
       const int32_t threads = omp_get_num_threads(), me = omp_get_thread_num();
       const int32_t j0 = 1 + static_cast<int32_t>(static_cast<long>(l) * me / threads);
@@ -199,7 +199,7 @@ class One_Array {
     const View<double>& a = a_;
     // p = H u / h over the leading block, and F = u^H p.
     double F = 0.0;
-#pragma omp parallel if (static_cast<long>(l) * l >= detail::Parallel_Min_Work)
+#pragma omp parallel if (detail::Fork(l, l))
     {
       double partial = 0.0;
 #pragma omp for schedule(static)
@@ -263,13 +263,22 @@ class One_Array {
 
 // The back-transformation shared by HTRIBK and HTRIB3: multiply component k
 // of every vector by the conjugate phase of tau(., k), then apply the
-// reflections of rows 2..n. row(i, u_re, u_im) gathers reflection i's vector
-// (components 1..i-1) and returns its factor, 0 when row i has none.
+// reflections of rows 2..n in increasing order. row(i, u_re, u_im) gathers
+// reflection i's vector (components 1..i-1) and returns its factor, 0 when
+// row i has none. The vectors are gathered once; each column then runs
+// through all reflections on its own, so one team serves the whole
+// transformation and every column gets the same operations whatever the
+// thread count.
 template <typename Row>
 void Hermitian_Back_Transform(int32_t n, const double* tau, int32_t n_vectors, double* z_re,
                               double* z_im, Row row) {
   if (n_vectors <= 0 || n < 1) return;
   const View<const double> t(tau, 2);
+  // Row i's vector at offset (i-1)(i-2)/2 of the packed arrays.
+  const auto offset = [](int32_t i) { return static_cast<std::size_t>(i - 1) * (i - 2) / 2; };
+  std::vector<double> u_re(offset(n + 1)), u_im(u_re.size()), factor(n + 1, 0.0);
+  for (int32_t i = 2; i <= n; ++i) factor[i] = row(i, &u_re[offset(i)], &u_im[offset(i)]);
+#pragma omp parallel for schedule(static) if (detail::Fork(n_vectors, static_cast<long>(n) * n))
   for (int32_t j = 1; j <= n_vectors; ++j) {
     double* zr = z_re + static_cast<std::ptrdiff_t>(j - 1) * n;
     double* zi = z_im + static_cast<std::ptrdiff_t>(j - 1) * n;
@@ -277,19 +286,12 @@ void Hermitian_Back_Transform(int32_t n, const double* tau, int32_t n_vectors, d
       zi[k - 1] = -(t(2, k) * zr[k - 1]);
       zr[k - 1] = zr[k - 1] * t(1, k);
     }
-  }
-  std::vector<double> u_re(n), u_im(n);
-  for (int32_t i = 2; i <= n; ++i) {
-    const int32_t l = i - 1;
-    const double s0 = row(i, u_re.data(), u_im.data());
-    if (s0 == 0.0) continue;
-    const double* ur = u_re.data();
-    const double* ui = u_im.data();
-    const bool fork = static_cast<long>(n_vectors) * l >= detail::Parallel_Min_Work;
-#pragma omp parallel for schedule(static) if (fork)
-    for (int32_t j = 1; j <= n_vectors; ++j) {
-      double* zr = z_re + static_cast<std::ptrdiff_t>(j - 1) * n;
-      double* zi = z_im + static_cast<std::ptrdiff_t>(j - 1) * n;
+    for (int32_t i = 2; i <= n; ++i) {
+      const double s0 = factor[i];
+      if (s0 == 0.0) continue;
+      const int32_t l = i - 1;
+      const double* ur = &u_re[offset(i)];
+      const double* ui = &u_im[offset(i)];
       double s = 0.0, si = 0.0;
       for (int32_t k = 0; k < l; ++k) {
         s += ur[k] * zr[k] - ui[k] * zi[k];

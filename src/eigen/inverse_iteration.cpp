@@ -106,7 +106,7 @@ void CINVIT(int32_t n, const double* a_re, const double* a_im, double* w_re, con
       // The largest row sum of moduli over rows 1..b; the threads' maxima
       // meet in a critical section of their own.
       double shared = -std::numeric_limits<double>::infinity();
-#pragma omp parallel if (static_cast<long>(b) * b >= detail::Parallel_Min_Work)
+#pragma omp parallel if (detail::Fork(b, b))
       {
         double mine = -std::numeric_limits<double>::infinity();
 #pragma omp for schedule(static)

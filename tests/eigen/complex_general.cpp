@@ -330,7 +330,8 @@ TEST(ComplexHessenberg, EliminationReductionAndItsBackTransformation) {
 
 TEST(ComplexGeneral, ParallelLoopsGiveTheSameBitsForAnyThreadCount) {
   const int saved = omp_get_max_threads();
-  const int n = 80;
+  const Always_Fork fork;
+  const int n = 40;
   std::mt19937 gen(80);
   Matrix<double> re, im;
   Random_Complex(gen, n, re, im);

@@ -37,18 +37,27 @@ inline void Expect_Error_State(const std::string& text, std::size_t length) {
   EXPECT_EQ(TNVL_EisPack::EisPack_Error_Message, text + std::string(150 - length, ' '));
 }
 
-// Lowers an iteration limit for the life of the object.
-class Iteration_Limit_Guard {
+// Sets one of the module's tuning values (an iteration limit, the parallel
+// threshold) for the life of the object.
+template <typename T>
+class Value_Guard {
  public:
-  Iteration_Limit_Guard(std::atomic<int32_t>& limit, int32_t value)
-      : limit_(limit), saved_(limit.load()) {
-    limit_ = value;
+  Value_Guard(std::atomic<T>& value, T temporary) : value_(value), saved_(value.load()) {
+    value_ = temporary;
   }
-  ~Iteration_Limit_Guard() { limit_ = saved_; }
+  ~Value_Guard() { value_ = saved_; }
+  Value_Guard(const Value_Guard&) = delete;
+  Value_Guard& operator=(const Value_Guard&) = delete;
 
  private:
-  std::atomic<int32_t>& limit_;
-  int32_t saved_;
+  std::atomic<T>& value_;
+  T saved_;
+};
+using Iteration_Limit_Guard = Value_Guard<int32_t>;
+
+// Every parallel loop forks, whatever its size.
+struct Always_Fork : Value_Guard<long> {
+  Always_Fork() : Value_Guard<long>(TNVL_EisPack::detail::Parallel_Min_Work, 0L) {}
 };
 
 // The eigenvalues 2 - 2 cos(k pi / (n + 1)), k = 1..n, of tridiag(-1, 2, -1).

@@ -256,9 +256,10 @@ TEST(HermitianDriver, NaNInputReportsTheKernelFailure) {
 
 TEST(HermitianDriver, OneAndFourThreadsAgreeToTheSharedSum) {
   // The shared sum of the reductions may differ in its last bits between
-  // thread counts; everything else follows from it.
+  // thread counts; everything else follows from it. Every loop forks here.
   const int saved = omp_get_max_threads();
-  for (int n : {40, 120}) {
+  const Always_Fork fork;
+  for (int n : {40, 64}) {
     std::mt19937 gen(40 + n);
     Matrix<double> re, im;
     Random_Hermitian(gen, n, re, im);
@@ -282,7 +283,8 @@ TEST(HermitianDriver, OneAndFourThreadsAgreeToTheSharedSum) {
 
 TEST(HermitianReduction, BackTransformIsTheSameForAnyThreadCount) {
   const int saved = omp_get_max_threads();
-  const int n = 90;
+  const Always_Fork fork;
+  const int n = 40;
   std::mt19937 gen(90);
   Matrix<double> re, im;
   Random_Hermitian(gen, n, re, im);

@@ -130,12 +130,13 @@ TEST(ComplexInverseIteration, EigenvaluesFarBeyondTheNormStillEnd) {
 
 TEST(ComplexInverseIteration, RowNormIsTheSameForAnyThreadCount) {
   const int saved = omp_get_max_threads();
-  const int n = 80;
+  const Always_Fork fork;
+  const int n = 40;
   Matrix<double> re, im;
   std::vector<double> wr, wi;
   Hessenberg_With_Values(n, 52, re, im, wr, wi);
   std::vector<int32_t> selected(n, EisPack_False);
-  selected[3] = selected[40] = selected[79] = EisPack_True;
+  selected[3] = selected[20] = selected[39] = EisPack_True;
   Matrix<double> z1r(n, 3), z1i(n, 3), z4r(n, 3), z4i(n, 3);
   std::vector<double> w1 = wr, w4 = wr;
   int32_t used, code;
