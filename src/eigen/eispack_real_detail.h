@@ -1,7 +1,6 @@
 // Internals of the real half of TNVL_EisPack beside those of eispack_detail.h.
 #pragma once
 
-#include <atomic>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -91,15 +90,5 @@ struct Shifted_Tridiagonal_Factor {
     }
   }
 };
-
-// Work (iterations times their length) below which the parallel loops of
-// the real routines stay on the calling thread: forking a team costs more
-// than such a loop. Tests lower it to make small problems fork; nothing
-// else writes it.
-inline std::atomic<long> Real_Parallel_Min_Work{1L << 16};
-
-inline bool Real_Parallel(long work) {
-  return work >= Real_Parallel_Min_Work.load(std::memory_order_relaxed);
-}
 
 }  // namespace TNVL_EisPack::detail

@@ -161,8 +161,7 @@ void REBAK(int32_t n, const double* b_, const double* d_, int32_t m, double* z_)
   const View B(b_, n);
   const Vec1 d(d_);
   const View Z(z_, n);
-  const long work = static_cast<long>(m) * n * n;
-#pragma omp parallel for schedule(static) if (detail::Real_Parallel(work))
+#pragma omp parallel for schedule(static) if (detail::Fork(m, static_cast<long>(n) * n))
   for (int32_t j = 1; j <= m; ++j) {
     double* zj = Z.column(j);
     for (int32_t i = n; i >= 1; --i) {
@@ -179,8 +178,7 @@ void REBAKB(int32_t n, const double* b_, const double* d_, int32_t m, double* z_
   const View B(b_, n);
   const Vec1 d(d_);
   const View Z(z_, n);
-  const long work = static_cast<long>(m) * n * n;
-#pragma omp parallel for schedule(static) if (detail::Real_Parallel(work))
+#pragma omp parallel for schedule(static) if (detail::Fork(m, static_cast<long>(n) * n))
   for (int32_t j = 1; j <= m; ++j) {
     double* zj = Z.column(j);
     for (int32_t i = n; i >= 1; --i) {

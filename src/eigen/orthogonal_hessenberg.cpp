@@ -26,8 +26,7 @@ constexpr int rows_per_task = 32;
 // sum over j = m..hi of v(j) A(i, j). A parallel loop over blocks of rows.
 void right_update(int32_t n, int m, int hi, double* a, const double* v, double t) {
   const int tasks = (hi + rows_per_task - 1) / rows_per_task;
-  const long work = static_cast<long>(hi) * (hi - m + 1);
-#pragma omp parallel for schedule(static) if (detail::Real_Parallel(work))
+#pragma omp parallel for schedule(static) if (detail::Fork(hi, hi - m + 1))
   for (int task = 0; task < tasks; ++task) {
     const int i0 = task * rows_per_task;  // 0-based first row of the block
     const int i1 = std::min(hi, i0 + rows_per_task);

@@ -121,10 +121,9 @@ void QZHES(int32_t n, double* a_, double* b_, int32_t want_vectors, double* z_) 
     B(l, l) += r;
     const double rho = r * B(l, l);
     const double* u = B.column(l);
-    const long work = static_cast<long>(n) * (n - l + 1);
-#pragma omp parallel for schedule(static) if (detail::Real_Parallel(work))
+#pragma omp parallel for schedule(static) if (detail::Fork(n - l, n - l + 1))
     for (int j = l + 1; j <= n; ++j) reflect_column(n, l, b_, j, u, rho);
-#pragma omp parallel for schedule(static) if (detail::Real_Parallel(work))
+#pragma omp parallel for schedule(static) if (detail::Fork(n, n - l + 1))
     for (int j = 1; j <= n; ++j) reflect_column(n, l, a_, j, u, rho);
     B(l, l) = -(s * r);
     for (int i = l + 1; i <= n; ++i) B(i, l) = 0.0;

@@ -61,8 +61,7 @@ double bidiagonalise(const Svd_Work& s_, const Vec1<double>& w, const Vec1<doubl
         ui[i - 1] = f - g;
         if (!s_.minfit) {
           if (i != n) {
-            const long work = static_cast<long>(m - i + 1) * (n - i);
-#pragma omp parallel for schedule(static) if (detail::Real_Parallel(work))
+#pragma omp parallel for schedule(static) if (detail::Fork(n - i, m - i + 1))
             for (int j = l; j <= n; ++j) {
               double* uj = U.column(j);
               double sj = 0.0;
@@ -79,8 +78,7 @@ double bidiagonalise(const Svd_Work& s_, const Vec1<double>& w, const Vec1<doubl
             for (int k = i; k <= m; ++k) uj[k - 1] += f2 * ui[k - 1];
           }
           const View<double>& B = *s_.b;
-          const long work = static_cast<long>(m - i + 1) * s_.p;
-#pragma omp parallel for schedule(static) if (detail::Real_Parallel(work))
+#pragma omp parallel for schedule(static) if (detail::Fork(s_.p, m - i + 1))
           for (int j = 1; j <= s_.p; ++j) {
             double* bj = B.column(j);
             double sj = 0.0;

@@ -7,7 +7,6 @@
 #include <random>
 #include <vector>
 
-#include "eigen/eispack_real_detail.h"
 #include "real_test_support.h"
 
 using namespace TNVL_EisPack;
@@ -20,14 +19,12 @@ namespace {
 // loop forking whatever its size, and expects identical outputs.
 void Expect_Same_Bits(const std::function<std::vector<Matrix<double>>()>& solve) {
   const int saved = omp_get_max_threads();
-  const long saved_floor = detail::Real_Parallel_Min_Work.load();
-  detail::Real_Parallel_Min_Work = 0;
+  const Always_Fork fork;
   omp_set_num_threads(1);
   const std::vector<Matrix<double>> one = solve();
   omp_set_num_threads(4);
   const std::vector<Matrix<double>> four = solve();
   omp_set_num_threads(saved);
-  detail::Real_Parallel_Min_Work = saved_floor;
   ASSERT_EQ(one.size(), four.size());
   for (std::size_t k = 0; k < one.size(); ++k) EXPECT_TRUE(Same_Bits(one[k], four[k])) << k;
 }
