@@ -3,7 +3,7 @@
 # UndefinedBehaviorSanitizer) and runs the whole test suite in each build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 for variant in release sanitize; do
   dir=build/$variant
   if [ "$variant" = sanitize ]; then flags=-DVALMIRA_SANITIZE=ON; else flags=; fi

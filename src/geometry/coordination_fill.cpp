@@ -25,6 +25,7 @@ class Column_Filler {
   // Column i computed anew; false (with the error set) on an overflow.
   bool Fill(int i) {
     search_.Find(positions_[static_cast<std::size_t>(i)], found_);
+    detail::Reserve_Slots(i, found_.size());
     int count = 0;
     int atom = -1;
     int per_atom = 0;  // images of the current atom kept besides the central position

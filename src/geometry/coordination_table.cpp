@@ -1,4 +1,5 @@
 // The coordination table: its capacity, allocation and release.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -18,7 +19,8 @@ void Deallocate_Coordination_Table() {
 
 void Allocate_Coordination_Table(const Atom_List_Type& atoms, int multiplicity, float dmax,
                                  int& capacity) {
-  Deallocate_Coordination_Table();
+  Coord_Natoms = 0;
+  Coord_Max = 0;
   capacity = 0;
   const int n = TNVL_Atom_TypeDef::Atoms_Held(atoms);
   // Slots for the atoms of a sphere of radius dmax at one atom per 0.064 A^3,
@@ -28,13 +30,17 @@ void Allocate_Coordination_Table(const Atom_List_Type& atoms, int multiplicity, 
   constexpr float Limit = 2147483648.0f;  // 2^31
   const std::int64_t images = static_cast<std::int64_t>(n) * multiplicity;
   if (!(cube < Limit && cube >= -Limit) || images > std::numeric_limits<int>::max()) {
+    Deallocate_Coordination_Table();
     Set_Geometry_Error(" => Allocate_Coordination_Table: the number of slots exceeds the integer range");
     return;
   }
   const int slots = std::max(static_cast<int>(cube), static_cast<int>(images));
+  // Every slot empty; the rows keep their storage for the next filler, so a
+  // table made again and again for structures of one size allocates nothing.
   try {
     Coord_Count.assign(static_cast<std::size_t>(n), 0);
-    Coordination_Table.assign(static_cast<std::size_t>(n), {});
+    Coordination_Table.resize(static_cast<std::size_t>(n));
+    for (std::vector<Coordination_Slot>& row : Coordination_Table) row.clear();
   } catch (const std::bad_alloc&) {
     Deallocate_Coordination_Table();
     Set_Geometry_Error(" => Allocate_Coordination_Table: the coordination table cannot be allocated");
@@ -51,6 +57,10 @@ Coordination_Slot& Table_Slot(int s, int i) {
   std::vector<Coordination_Slot>& row = Coordination_Table[static_cast<std::size_t>(i)];
   if (static_cast<std::size_t>(s) >= row.size()) row.resize(static_cast<std::size_t>(s) + 1);
   return row[static_cast<std::size_t>(s)];
+}
+
+void Reserve_Slots(int i, std::size_t n) {
+  Coordination_Table[static_cast<std::size_t>(i)].reserve(std::min(n, static_cast<std::size_t>(std::max(Coord_Max, 0))));
 }
 
 std::string Too_Many_Distances(std::string_view name) {

@@ -43,7 +43,9 @@
 
 namespace TNVL_Geometry_Calc {
 
+using TNVL_Atom_TypeDef::Atom_Equiv_List_Type;
 using TNVL_Atom_TypeDef::Atom_List_Type;
+using TNVL_Atom_TypeDef::Atoms_Cell_Type;
 using TNVL_Crystal_Metrics::Cell_Derivatives;
 using TNVL_Crystal_Metrics::Cell_Type;
 using TNVL_Crystallographic_Symmetry::Space_Group_Type;
@@ -173,6 +175,109 @@ void Fill_Coordination_Table(int W, float dmax, const Cell_Type& cell,
 // Fill_Coordination_Table computes them. Same errors, and p outside 1..n.
 void Update_Coordination_Table(int p, int W, float dmax, const Cell_Type& cell,
                                const Space_Group_Type& group, const Atom_List_Type& atoms);
+
+// Lists every neighbour of every atom within dmax, as Calc_Distances_Angles
+// finds them, with the numbers of the two atoms and of the operator, the
+// translation added and the neighbour's position; for a group with the
+// inversion at the origin, the inversion-combined operators first. Writes
+// nothing into the table and leaves the error state alone.
+void Write_Distance_Listing(std::ostream& out, float dmax, const Cell_Type& cell,
+                            const Space_Group_Type& group, const Atom_List_Type& atoms);
+
+// The derivatives of the crystal-to-orthonormal matrix that the last
+// Calc_Distances_Angles_Std used, and the layouts of its listing lines.
+inline Cell_Derivatives Orth_Cell_Derivatives{};
+inline constexpr std::string_view Distance_Line_Format = "(a,3i4,a,a,a,a,a,a12,3F8.4,a,t85,a)";
+inline std::string Angle_Line_Format;  // set by a call that lists angles
+// Reference numbers (Get_Reference_Operator_Number) of the group's operators,
+// written by a call that writes a restraints file.
+inline std::vector<int> Restraint_Operator_Numbers;
+
+// The search of Calc_Distances_Angles with standard deviations, under every
+// operator of the group's full list: the table gets Coord_Sym_Op,
+// Coord_Dist_Sigma and the whole-number translations. Deviations come from
+// the coordinate deviations of the atoms and the cell's through
+// Get_Distance_Std, with the derivatives of the cell's own frame (a "CA"
+// copy of the cell for the frames Get_Deriv_Orth_Cell does not serve).
+// Outputs, each when asked for: the listing (6-character names, angles
+// between bonds no longer than dangl when dangl > 0.001); the restraints
+// file (named file_name, "TNVL_Restraints.tmrv" by default), with candidate
+// distances up to rdmax (default dmax) and angles of at least ramin (default
+// 45); the CIF symmetry block and bond and angle loops, to the caller's
+// stream. Clears the error state; errors: a neighbour beyond Coord_Max (" =>
+// Too many distances around atom: " and the name; the restraints file is
+// closed without its lists, the CIF stream keeps its first block), and a
+// restraints file that cannot be opened or written.
+void Calc_Distances_Angles_Std(float dmax, float dangl, const Cell_Type& cell,
+                               const Space_Group_Type& group, const Atom_List_Type& atoms,
+                               std::ostream* listing = nullptr, bool restraints = false,
+                               std::ostream* cif = nullptr,
+                               std::optional<std::string_view> file_name = std::nullopt,
+                               std::optional<float> rdmax = std::nullopt,
+                               std::optional<float> ramin = std::nullopt);
+
+// Every atom of a whole cell (Ac, its centred copies included) with its
+// neighbours within Dmax under the lattice translations and the group's
+// lattice points: per atom the count (Atom_Words), neighbour numbers from 1
+// (List_Words_1), distances (List_Words_2) and translations (List_Vectors);
+// the distinct distances of each pair of label bases (Spare_Value of them in
+// Pair_Words, keys in Pair_Labels). With a listing stream, one line per
+// neighbour and the neighbouring matrix. Clears the error state; more
+// neighbours than 3 nint(0.74048 (Dmax/1.1)^3) for one atom, or more than
+// the record holds, stop with "Too many connected atoms! in sub. P1_dist",
+// the counts giving what was stored.
+void P1_dist(float Dmax, const Cell_Type& Cell, const Space_Group_Type& SpG, Atoms_Cell_Type& Ac,
+             std::ostream* Lun = nullptr);
+
+// ============================================================================
+// Point lists and atom lists in new cells
+// ============================================================================
+
+inline constexpr std::size_t Point_Name_Length = 20;
+
+// Named points with integer codes; the three arrays share one extent, the
+// capacity, and points 1 to Num_Points are in use.
+struct Point_List_Type {
+  int Num_Points = 0;
+  std::vector<std::string> Name;  // 20 characters
+  std::vector<int> Code;
+  std::vector<Vec3> Position;     // fractional
+};
+
+// Status 1 for N below 1 (the list untouched). Otherwise each array not
+// held gets N entries (one held keeps its extent), every entry is cleared
+// and Num_Points is 0; Status 0, or -1 when an array cannot be made (that
+// array stays empty).
+void Allocate_Point_List(int N, Point_List_Type& Pl, int& Status);
+void Deallocate_Point_List(Point_List_Type& Pl);
+// Every point of the new cell whose axes are the rows of Mat, with origin
+// Orig (old fractional coordinates): x' = Mat^-T (x - Orig) reduced into
+// [0, 1), for the old translations that reach the new cell, points that
+// repeat one already taken left out; the names are the old name, "_" and the
+// index ("O1_3"), the old name shortened where the whole would pass 20
+// characters. Singular is true, and Npl untouched, when Mat cannot be
+// inverted. A full Npl stops with the error set (Num_Points the points
+// written).
+void Transform_Point_List(const Mat3& Mat, const Vec3& Orig, const Point_List_Type& Pl,
+                          Point_List_Type& Npl, bool& Singular);
+// Code of each point: the number of its orbit under the group's operators,
+// orbits numbered in the order of their first points.
+void Assign_Orbit_Codes(const Space_Group_Type& SpG, Point_List_Type& Pl);
+
+// The atoms of Eqv (every equivalent position of each) in the new cell of
+// Mat and Orig, one atom per orbit of SpG (the group in the new setting):
+// the first orbit of an old atom keeps its base label (the part before "_"),
+// further ones add "a", "b", ... "z", "aa", "ab", ...; Mult is the site
+// multiplicity and Occ its ratio to the general multiplicity. The columns of
+// Mat are the new axes when Matkind begins with exactly "IT" or "it", its
+// rows otherwise. With Debug, the points are listed on "similar_debug.lis".
+// Sets (never clears) the error state: "Inversion Matrix Failed on:
+// Change_Setting_SG", " Error allocating PL for " with the room in 8
+// columns and " values", or an atom list that cannot be made; Atm is then
+// empty.
+void Change_Setting_SG(const Space_Group_Type& SpG, const Atom_Equiv_List_Type& Eqv, const Mat3& Mat,
+                       const Vec3& Orig, Atom_List_Type& Atm,
+                       std::optional<std::string_view> Matkind = std::nullopt, bool Debug = false);
 
 // ============================================================================
 // Distances, angles and torsions

@@ -67,6 +67,15 @@ inline float Cartesian_Distance(const Mat3& cr_orth, const Vec3& x0, const Vec3&
 inline void Put(std::ostream& out, std::string_view line) { out << line << '\n'; }
 inline void Put(std::ostream& out, const TNVL_Format::Record& r) { Put(out, r.str()); }
 
+// The heading of one atom's neighbours in the distance listings: two empty
+// lines, a rule, "Distances less than" dmax "to atom:" the name and the
+// position, the rule, four empty lines, the column header and two empty lines.
+void Put_Distance_Heading(std::ostream& out, float dmax, std::string_view name, const Vec3& x,
+                          std::string_view header);
+// The heading of one atom's angles: two empty lines, a rule, "Angles around
+// atom:" the name and the position, the rule and an empty line.
+void Put_Angle_Heading(std::ostream& out, std::string_view name, const Vec3& x);
+
 // The translation as the listings show it: (0,1/2,-1), blank-padded to 40.
 std::string Translation_Text(const Vec3& t);
 
@@ -98,6 +107,8 @@ std::string_view Operator_Text(const Space_Group_Type& group, int q);
 
 // Writes slot s (from 0) of atom i, growing the row as needed.
 Coordination_Slot& Table_Slot(int s, int i);
+// Room in the row of atom i for n slots (at most Coord_Max), in one piece.
+void Reserve_Slots(int i, std::size_t n);
 
 // The message of a neighbour beyond the table's capacity.
 std::string Too_Many_Distances(std::string_view name);

@@ -59,9 +59,9 @@ Image_Search::Image_Search(const Mat3& cr_orth, const Vec3& rec_lengths, float d
         bool finite = true;
         for (int q = 0; q < 3; ++q) {
           const double y = static_cast<double>(xx[q]) + static_cast<double>(im.c[q]);
-          finite = finite && std::isfinite(y) && std::fabs(y) < 1.0e15;
+          finite = finite && std::isfinite(y) && std::fabs(y) < 1.0e9;
           if (finite) {
-            im.cell[q] = static_cast<std::int64_t>(std::floor(y));
+            im.cell[q] = static_cast<std::int32_t>(std::floor(y));
             largest = std::max(largest, std::fabs(y));
           }
         }
@@ -110,7 +110,7 @@ void Image_Search::Find(const Vec3& xo, std::vector<Neighbour_Image>& out) {
   std::array<std::int64_t, 3> lo{}, hi{};
   for (int q = 0; q < 3; ++q) {
     const double x = static_cast<double>(xo[q]);
-    if (!std::isfinite(x) || std::fabs(x) > 1.0e15) return;
+    if (!std::isfinite(x) || std::fabs(x) > 1.0e9) return;
     const double w = half_width_[q] + Margin(0.0, x);
     lo[q] = static_cast<std::int64_t>(std::floor((x - w) * bins_[q]));
     hi[q] = static_cast<std::int64_t>(std::floor((x + w) * bins_[q]));
@@ -133,21 +133,19 @@ void Image_Search::Find(const Vec3& xo, std::vector<Neighbour_Image>& out) {
         const std::array<std::int64_t, 3> n{n0, n1, n2};
         for (std::size_t e = bin_start_[b]; e < bin_start_[b + 1]; ++e) {
           const Image& im = images_[e];
-          Neighbour_Image f;
+          Vec3i shift;
+          Vec3 translation, x1;
           bool pass = true;
           for (int q = 0; q < 3 && pass; ++q) {
-            f.Shift[q] = static_cast<int>(n[q] - im.cell[q]);
-            f.Translation[q] = im.c[q] + static_cast<float>(f.Shift[q]);
-            f.Position[q] = im.xx[q] + f.Translation[q];
-            pass = !(std::fabs(f.Position[q] - xo[q]) * spacing_[q] > dmax_);
+            shift[q] = static_cast<int>(n[q] - im.cell[q]);
+            translation[q] = im.c[q] + static_cast<float>(shift[q]);
+            x1[q] = im.xx[q] + translation[q];
+            pass = !(std::fabs(x1[q] - xo[q]) * spacing_[q] > dmax_);
           }
           if (!pass) continue;
-          f.Distance = Cartesian_Distance(cr_orth_, xo, f.Position);
-          if (!(f.Distance >= 0.001f && f.Distance <= dmax_)) continue;
-          f.Atom = im.atom;
-          f.Operator = im.op;
-          f.Lattice = im.lattice;
-          found_.push_back(f);
+          const float d = Cartesian_Distance(cr_orth_, xo, x1);
+          if (!(d >= 0.001f && d <= dmax_)) continue;
+          found_.push_back({im.atom, im.op, im.lattice, shift, translation, x1, d});
         }
       }
     }

@@ -60,7 +60,7 @@ class Image_Search {
     int atom, op, lattice;
     Vec3 xx;                          // operator image of the atom
     Vec3 c;                           // lattice point
-    std::array<std::int64_t, 3> cell; // floor(xx + c): the cell the image lies in
+    std::array<std::int32_t, 3> cell; // floor(xx + c): the cell the image lies in
   };
 
   Mat3 cr_orth_{};

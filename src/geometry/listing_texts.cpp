@@ -10,6 +10,37 @@
 
 namespace TNVL_Geometry_Calc::detail {
 
+void Put_Distance_Heading(std::ostream& out, float dmax, std::string_view name, const Vec3& x,
+                          std::string_view header) {
+  const std::string rule = "    " + std::string(67, '-');
+  Put(out, "");
+  Put(out, "");
+  Put(out, rule);
+  TNVL_Format::Record r;
+  r << "    Distances less than";
+  r.F(dmax, 8, 4) << "  to atom: " << name;
+  for (float c : x) r.F(c, 8, 4);
+  Put(out, r);
+  Put(out, rule);
+  for (int k = 0; k < 4; ++k) Put(out, "");
+  Put(out, header);
+  Put(out, "");
+  Put(out, "");
+}
+
+void Put_Angle_Heading(std::ostream& out, std::string_view name, const Vec3& x) {
+  const std::string rule = "   " + std::string(55, '-');
+  Put(out, "");
+  Put(out, "");
+  Put(out, rule);
+  TNVL_Format::Record r;
+  r << "   -  Angles around atom: " << name;
+  for (float c : x) r.F(c, 8, 4);
+  Put(out, r);
+  Put(out, rule);
+  Put(out, "");
+}
+
 std::string Translation_Text(const Vec3& t) {
   return TNVL_Text::fit(TNVL_String_Tools::Format_Vector_Small_Fractions(t, 40), 40);
 }

@@ -17,30 +17,13 @@ using TNVL_Math_General::Acos_Deg;
 
 namespace {
 
-const std::string Rule_67 = "    " + std::string(67, '-');
-const std::string Rule_55 = "   " + std::string(55, '-');
+constexpr std::string_view Distance_Header =
+    " Orig. extr. p.equiv.           Distance      x_ext   y_ext   z_ext  (tx,ty,tz)     Sym. op.";
 
 std::string Short_Name(const TNVL_Atom_TypeDef::Atom_Type& atom) { return TNVL_Text::fit(atom.Label, 5); }
 
 void Put_Positions(Record& r, const Vec3& x, int w, int d) {
   for (float c : x) r.F(c, w, d);
-}
-
-void Put_Heading(std::ostream& out, float dmax, const std::string& name, const Vec3& xo) {
-  using detail::Put;
-  Put(out, "");
-  Put(out, "");
-  Put(out, Rule_67);
-  Record r;
-  r << "    Distances less than";
-  r.F(dmax, 8, 4) << "  to atom: " << name;
-  Put_Positions(r, xo, 8, 4);
-  Put(out, r);
-  Put(out, Rule_67);
-  for (int k = 0; k < 4; ++k) Put(out, "");
-  Put(out, " Orig. extr. p.equiv.           Distance      x_ext   y_ext   z_ext  (tx,ty,tz)     Sym. op.");
-  Put(out, "");
-  Put(out, "");
 }
 
 void Put_Neighbour(std::ostream& out, int i, const detail::Neighbour_Image& f, const std::string& name_i,
@@ -63,15 +46,7 @@ void Put_Neighbour(std::ostream& out, int i, const detail::Neighbour_Image& f, c
 void Put_Angles(std::ostream& out, const Cell_Type& cell, const Atom_List_Type& atoms, int i,
                 const std::string& name_i, float dangl, const std::vector<Vec3>& positions) {
   using detail::Put;
-  Put(out, "");
-  Put(out, "");
-  Put(out, Rule_55);
-  Record h;
-  h << "   -  Angles around atom: " << name_i;
-  Put_Positions(h, atoms.Atoms[static_cast<std::size_t>(i)].Position, 8, 4);
-  Put(out, h);
-  Put(out, Rule_55);
-  Put(out, "");
+  detail::Put_Angle_Heading(out, name_i, atoms.Atoms[static_cast<std::size_t>(i)].Position);
   const int n = Coord_Count[static_cast<std::size_t>(i)];
   auto in_window = [dangl](float d) { return d >= 0.001f && d <= dangl; };
   for (int j1 = 0; j1 < n; ++j1) {
@@ -142,8 +117,9 @@ void Calc_Distances_Angles(float dmax, float dangl, const Cell_Type& cell,
     for (int i = 0; i < n; ++i) {
       const Vec3& xo = positions[static_cast<std::size_t>(i)];
       const std::string name_i = Short_Name(atoms.Atoms[static_cast<std::size_t>(i)]);
-      if (listing) Put_Heading(*listing, dmax, name_i, xo);
+      if (listing) detail::Put_Distance_Heading(*listing, dmax, name_i, xo, Distance_Header);
       search.Find(xo, found);
+      detail::Reserve_Slots(i, found.size());
       neighbour_positions.clear();
       int count = 0;
       for (const detail::Neighbour_Image& f : found) {

@@ -342,7 +342,11 @@ TEST(NeighbourSearch, EqualsThePlainLoopSlotBySlot) {
 
     Fill_Coordination_Table(Coord_Max + 1, dmax, cell, g, atoms);
     ASSERT_FALSE(Geometry_Error_Flag) << Geometry_Error_Message;
-    compare(Direct_Search(cell, dmax, Positions(atoms), g.Sym_Ops, {Vec3{0, 0, 0}}), true);
+    const auto full = Direct_Search(cell, dmax, Positions(atoms), g.Sym_Ops, {Vec3{0, 0, 0}});
+    compare(full, true);
+    Calc_Distances_Angles_Std(dmax, 0.0f, cell, g, atoms);
+    ASSERT_FALSE(Geometry_Error_Flag) << Geometry_Error_Message;
+    compare(full, true);
   }
 }
 

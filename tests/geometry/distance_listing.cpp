@@ -3,6 +3,7 @@
 // a text that follows a translation text.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -16,13 +17,6 @@ namespace {
 
 using namespace TNVL_Geometry_Calc;
 using namespace geometry_test_support;
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> out;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) out.push_back(line);
-  return out;
-}
 
 std::string Pad(std::string s, std::size_t n) {
   s.resize(std::max(n, s.size()), ' ');
@@ -146,6 +140,77 @@ TEST(DistanceListing, TextAfterALongTranslationIsNotOverwritten) {
     EXPECT_EQ(r.str().find("x,y,z"), static_cast<std::size_t>(c.column - 1)) << c.translation;
     EXPECT_NE(r.str().find(c.translation), std::string::npos);
   }
+}
+
+}  // namespace
+
+// ---- listing by operators ---------------------------------------------------------
+
+namespace {
+
+std::vector<std::string> Neighbour_Lines(const std::string& text) {
+  std::vector<std::string> out;
+  for (const std::string& l : Lines(text))
+    if (l.size() > 40 && l[0] == ' ' && l[1] == ' ' && std::isdigit(static_cast<unsigned char>(l[4])) &&
+        l.find(")-(") != std::string::npos)
+      out.push_back(l);
+  return out;
+}
+
+TEST(OperatorListing, HeadingAndNeighbourLine) {
+  std::ostringstream out;
+  Write_Distance_Listing(out, 4.1f, Cubic(4.0f), Make_Group("P 1"), Make_Atoms({{"Fe1abc", {0, 0, 0}}}));
+  const std::vector<std::string> lines = Lines(out.str());
+  ASSERT_EQ(lines.size(), 18u);
+  EXPECT_EQ(lines[3], "    Distances less than  4.1000  to atom: Fe1ab  0.0000  0.0000  0.0000");
+  EXPECT_EQ(lines[9], " Orig. extr. p.equiv.           Distance     tx   ty   tz       x_ext   y_ext   z_ext");
+  // Numbers 2-13, names 18-22 and 26-30, distance 33-42, translation from
+  // 45, position 66-89.
+  EXPECT_EQ(lines[12], Pad(" " "   1   1   1" "   (Fe1ab)-(Fe1ab):" "    4.0000" "  (-1,0,0)", 65) +
+                           " -1.0000  0.0000  0.0000");
+}
+
+// The image two cells away is listed with its operator and translation;
+// centric code 0 applies the inversion-combined operators without listing
+// them; a centring vector shows in the translation text.
+TEST(OperatorListing, OperatorsTranslationsAndCentring) {
+  std::ostringstream out;
+  Write_Distance_Listing(out, 1.5f, Cubic(4.0f), Make_Group("P -1"), Make_Atoms({{"O1", {0.9f, 0.9f, 0.9f}}}));
+  std::vector<std::string> n = Neighbour_Lines(out.str());
+  ASSERT_EQ(n.size(), 1u);
+  EXPECT_EQ(n[0].substr(0, 13), "    1   1   2");
+  EXPECT_NE(n[0].find("1.3856  (2,2,2)"), std::string::npos) << n[0];
+
+  const Space_Group_Type code0 = Make_Group("P n n n:1");
+  ASSERT_EQ(code0.Centric_Code, 0);
+  out.str("");
+  Write_Distance_Listing(out, 4.0f, Make_Cell({6, 7, 8}, {90, 90, 90}), code0, Make_Atoms({{"A", {0.1f, 0.1f, 0.1f}}}));
+  EXPECT_EQ(out.str().find("inversion"), std::string::npos);
+  bool inverted = false;
+  for (const std::string& l : Neighbour_Lines(out.str())) inverted = inverted || std::stoi(l.substr(9, 4)) > 4;
+  EXPECT_TRUE(inverted);
+
+  out.str("");
+  Write_Distance_Listing(out, 3.5f, Make_Cell({4, 4.5f, 6}, {90, 90, 90}), Make_Group("C 1 2/m 1"),
+                         Make_Atoms({{"Na", {0, 0, 0}}}));
+  n = Neighbour_Lines(out.str());
+  ASSERT_FALSE(n.empty());
+  EXPECT_EQ(n[0].substr(9, 4), "   1");
+  EXPECT_NE(n[0].find("(-1/2,-1/2,0)"), std::string::npos) << n[0];
+}
+
+// The operator block is made anew for each listing.
+TEST(OperatorListing, EachListingHasItsOwnOperatorBlock) {
+  std::ostringstream first, second;
+  Write_Distance_Listing(first, 1.0f, Cubic(4.0f), Make_Group("P m -3 m"), Make_Atoms({}));
+  Write_Distance_Listing(second, 1.0f, Cubic(4.0f), Make_Group("P 1 2/m 1"), Make_Atoms({}));
+  EXPECT_EQ(Lines(first.str()).size(), 13u);
+  const std::vector<std::string> lines = Lines(second.str());
+  ASSERT_EQ(lines.size(), 3u);  // 2 reduced operators: 3 and 4 fill line 1
+  EXPECT_EQ(lines[0], " => Symmetry operators combined with inversion centre:");
+  EXPECT_EQ(lines[1].find(" => SYMM( 3)"), 0u);
+  EXPECT_EQ(lines[1].find(" => SYMM( 4)"), 35u);
+  EXPECT_EQ(lines[2], std::string(80, ' '));
 }
 
 }  // namespace

@@ -72,6 +72,14 @@ inline std::vector<float> Sorted_Table_Distances(int i) {
   return d;
 }
 
+// The lines of a text.
+inline std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) out.push_back(line);
+  return out;
+}
+
 // ---- the peer fixture -------------------------------------------------------
 
 struct Peer_Structure {

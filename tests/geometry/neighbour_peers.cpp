@@ -54,6 +54,48 @@ TEST(NeighbourPeers, SearchesFindThePeersDistances) {
     Fill_Coordination_Table(capacity + 1, Cutoff, b.cell, b.group, b.atoms);
     ASSERT_FALSE(Geometry_Error_Flag) << Geometry_Error_Message;
     Expect_Table_Equals_Peers(s, "Fill_Coordination_Table");
+
+    Calc_Distances_Angles_Std(Cutoff, 0.0f, b.cell, b.group, b.atoms);
+    ASSERT_FALSE(Geometry_Error_Flag) << Geometry_Error_Message;
+    Expect_Table_Equals_Peers(s, "Calc_Distances_Angles_Std");
+  }
+}
+
+// The whole cell, expanded by the orbits of the asymmetric atoms, searched
+// without symmetry: each asymmetric atom keeps its distances.
+TEST(NeighbourPeers, CellWithoutSymmetryGivesThePeersDistances) {
+  for (const Peer_Structure& s : Read_Peer_Structures()) {
+    const Built b = Build(s);
+    std::vector<std::string> labels;
+    std::vector<Vec3> positions;
+    std::vector<int> first;  // cell atom of each asymmetric atom
+    for (const Site& site : s.sites) {
+      int mult = 0;
+      std::vector<Vec3> orbit;
+      TNVL_Crystallographic_Symmetry::Get_Orbit(site.x, b.group, mult, orbit);
+      first.push_back(static_cast<int>(positions.size()));
+      for (const Vec3& x : orbit) {
+        labels.push_back(site.label);
+        positions.push_back(x);
+      }
+    }
+    TNVL_Atom_TypeDef::Atoms_Cell_Type cell_atoms;
+    TNVL_Atom_TypeDef::Allocate_Atoms_Cell(static_cast<int>(positions.size()), 1, Cutoff, cell_atoms);
+    for (std::size_t k = 0; k < positions.size(); ++k) {
+      cell_atoms.Labels[k] = labels[k];
+      cell_atoms.Positions[k] = positions[k];
+    }
+    P1_dist(Cutoff, b.cell, Make_Group("P 1"), cell_atoms);
+    ASSERT_FALSE(Geometry_Error_Flag) << s.name << ": " << Geometry_Error_Message;
+    for (std::size_t i = 0; i < s.sites.size(); ++i) {
+      const int a = first[i];
+      std::vector<float> got;
+      for (int k = 0; k < cell_atoms.Atom_Words[static_cast<std::size_t>(a)]; ++k)
+        got.push_back(cell_atoms.List_Words_2(k, a));
+      std::sort(got.begin(), got.end());
+      EXPECT_TRUE(Same_Distances(got, s.pymatgen[i])) << "P1_dist " << s.name << " " << s.sites[i].label;
+      EXPECT_TRUE(Same_Distances(got, s.gemmi[i])) << "P1_dist " << s.name << " " << s.sites[i].label;
+    }
   }
 }
 
