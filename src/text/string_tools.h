@@ -151,11 +151,17 @@ std::string Format_Real_Field(float value, int width);
 // line). Blank lines and lines whose first non-blank character is "!" or the
 // comment character are skipped. The rest is what follows the keyword,
 // left-adjusted, its case kept. A keyword found nowhere is no failure.
+//
+// With Keyword_Match::Prefix the first word need only begin with the
+// keyword ("spaceg" finds "SpaceGroup P 21/c"); the rest is then what follows
+// that whole first word.
+enum class Keyword_Match { Word, Prefix };
 
 // rest = the rest of the matching line (blank without a match); start = the
 // index of the matching line (unchanged without a match).
 void Read_Keyword_Text(std::span<const std::string> lines, int& start, int end,
-                       std::string_view keyword, std::string& rest, char comment = '\0');
+                       std::string_view keyword, std::string& rest, char comment = '\0',
+                       Keyword_Match match = Keyword_Match::Word);
 
 // As Read_Keyword_Text, and the rest converted by GETNUM into reals,
 // integers and count (zeroed on entry; zeroed again when nothing converts).
@@ -164,10 +170,10 @@ void Read_Keyword_Text(std::span<const std::string> lines, int& start, int end,
 void Read_Keyword_Text_Values(std::span<const std::string> lines, int& start, int end,
                               std::string_view keyword, std::string& rest,
                               std::span<float> reals, std::span<int> integers, int& count,
-                              char comment = '\0');
+                              char comment = '\0', Keyword_Match match = Keyword_Match::Word);
 void Read_Keyword_Text_Values(std::span<const std::string> lines, int& start, int end,
                               std::string_view keyword, std::string& rest,
-                              char comment = '\0');
+                              char comment = '\0', Keyword_Match match = Keyword_Match::Word);
 
 // The rest of the matching line converted by GETNUM (even when blank); the
 // arrays and count are zeroed on entry. Start receives the line index only
@@ -175,14 +181,15 @@ void Read_Keyword_Text_Values(std::span<const std::string> lines, int& start, in
 void Read_Keyword_Values(std::span<const std::string> lines, int& start, int end,
                          std::string_view keyword, std::span<float> reals,
                          std::span<int> integers, int& count, char comment = '\0',
-                         std::string* rest = nullptr);
+                         std::string* rest = nullptr, Keyword_Match match = Keyword_Match::Word);
 
 // The rest of the matching line read by Parse_Values_Std (a blank rest gives
 // "Blank line"); the arrays and count are zeroed on entry. Start receives the
 // line index only when the reading succeeds.
 void Read_Keyword_Values_Std(std::span<const std::string> lines, int& start, int end,
                              std::string_view keyword, std::span<float> values,
-                             std::span<float> deviations, int& count, char comment = '\0');
+                             std::span<float> deviations, int& count, char comment = '\0',
+                             Keyword_Match match = Keyword_Match::Word);
 
 // ---- file lines and free units ---------------------------------------------------
 

@@ -28,16 +28,18 @@ TEST(KeywordReaders, SkipCommentsAndMatchTheKeywordCaseInsensitively) {
   EXPECT_EQ(rest, "5.0 6.0 7.0 90 90 90");
 }
 
+// Lines searched for a keyword: the line found (0: none) and its rest.
+struct Keyword_Case {
+  Lines lines;
+  std::string keyword;
+  int found;
+  std::string rest;
+};
+
 TEST(KeywordReaders, MatchOnlyAWholeFirstWord) {
   // A title that mentions the keyword, or a longer word that begins or ends
   // with it, is not the keyword line.
-  struct Case {
-    Lines lines;
-    std::string keyword;
-    int found;  // 0: no line
-    std::string rest;
-  };
-  const std::vector<Case> cases = {
+  const std::vector<Keyword_Case> cases = {
       {{"Title Unit cell of NaCl", "cell 5.64 5.64 5.64 90 90 90"}, "cell", 2, "5.64 5.64 5.64 90 90 90"},
       {{"cellpar 5.0", "unitcell 5.0", "  Cell   1 2  "}, "cell", 3, "1 2"},
       {{"cell 1 2"}, "  CELL  ", 1, "1 2"},
@@ -54,6 +56,33 @@ TEST(KeywordReaders, MatchOnlyAWholeFirstWord) {
     EXPECT_EQ(start, c.found == 0 ? 1 : c.found) << c.lines[0];
     EXPECT_EQ(rest, c.rest) << c.lines[0];
   }
+}
+
+TEST(KeywordReaders, PrefixFormMatchesTheBeginningOfTheFirstWord) {
+  // The first word need only begin with the keyword; the rest follows that
+  // whole word. A word that merely contains it, or a later word, is no match.
+  const std::vector<Keyword_Case> cases = {
+      {{"SpaceGroup P 21/c"}, "spaceg", 1, "P 21/c"},
+      {{"TITLE Excellent cell", "CELLS 1 2 3"}, "cell", 2, "1 2 3"},
+      {{"! cell 1", "  Spgr  F d -3 m"}, "spgr", 2, "F d -3 m"},
+      {{"unitcell 5.0", "x cell 1"}, "cell", 0, ""},
+      {{"cel 1"}, "cell", 0, ""},
+      {{"cell"}, "cell", 1, ""},
+  };
+  for (const auto& c : cases) {
+    int start = 1;
+    std::string rest = "old";
+    ST::Read_Keyword_Text(c.lines, start, 10, c.keyword, rest, '\0', ST::Keyword_Match::Prefix);
+    EXPECT_EQ(start, c.found == 0 ? 1 : c.found) << c.lines[0];
+    EXPECT_EQ(rest, c.rest) << c.lines[0];
+  }
+  // The value readers take the same form.
+  const Lines lines = {"Cellpar 5.0 6.0 7.0 90 90 90"};
+  float v[6], d[6];
+  int count = 0, start = 1;
+  ST::Read_Keyword_Values_Std(lines, start, 1, "cell", v, d, count, '\0', ST::Keyword_Match::Prefix);
+  EXPECT_EQ(count, 6);
+  EXPECT_EQ(v[2], 7.0f);
 }
 
 TEST(KeywordReaders, CommentCharacterIsComparedExactly) {

@@ -1,0 +1,244 @@
+// The atom-site and anisotropic loops of a CIF data block.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "formats/formats_detail.h"
+#include "formats/io_formats.h"
+#include "tables/element_tables.h"
+#include "text/fixed_text.h"
+#include "text/format.h"
+
+namespace TNVL_IO_Formats {
+
+namespace {
+
+namespace AT = TNVL_Atom_TypeDef;
+
+constexpr float Eight_Pi_Squared = 78.95683f;
+
+// Columns of the atom-site loop that the reader uses (-1: not in the loop).
+struct Site_Columns {
+  int label = -1, type = -1, x = -1, y = -1, z = -1, occupancy = -1, u_iso = -1, b_iso = -1;
+};
+
+constexpr std::array<std::string_view, 6> U_Items = {
+    "_atom_site_aniso_u_11", "_atom_site_aniso_u_22", "_atom_site_aniso_u_33",
+    "_atom_site_aniso_u_12", "_atom_site_aniso_u_13", "_atom_site_aniso_u_23"};
+constexpr std::array<std::string_view, 6> B_Items = {
+    "_atom_site_aniso_b_11", "_atom_site_aniso_b_22", "_atom_site_aniso_b_33",
+    "_atom_site_aniso_b_12", "_atom_site_aniso_b_13", "_atom_site_aniso_b_23"};
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// The chemical symbol of a type symbol or a label: its first two letters
+// when they name an element (Fe3+, CL1-, Ca1), else its first letter (O2-,
+// O12, OW1).
+std::string chemical_symbol(std::string_view text) {
+  if (text.empty()) return {};
+  const std::string one(1, upper(text[0]));
+  if (text.size() >= 2 && is_letter(text[1])) {
+    std::string symbol;
+    TNVL_Element_Tables::Get_Chem_Symbol(std::string{upper(text[0]), lower(text[1])}, symbol);
+    if (symbol != "**") return symbol;
+  }
+  return one;
+}
+
+// The form symbol of a type symbol: its first four characters, a trailing
+// sign moved before the charge digit (Fe3+ is Fe+3) or, after a letter,
+// given the digit 1 (Na+ is Na+1).
+std::string form_symbol(std::string_view type) {
+  std::string t(TNVL_Text::trim_right(type.substr(0, 4)));
+  const std::size_t k = t.size();
+  for (char sign : {'+', '-'}) {
+    if (k < 2 || t.find(sign) != k - 1) continue;
+    const char before = t[k - 2];
+    if (is_digit(before)) t = t.substr(0, k - 2) + sign + before;
+    else if (is_letter(before)) t = t.substr(0, k - 1) + sign + '1';
+    break;
+  }
+  return TNVL_Text::cut(t, AT::Form_Symbol_Length);
+}
+
+// A number of a row: false for a value that is neither a number nor unknown.
+// An unknown value gives the default.
+bool row_number(const CIF_Value& value, float fallback, float& number, float& deviation) {
+  if (value.Is_Unknown()) {
+    number = fallback;
+    deviation = 0.0f;
+    return true;
+  }
+  return Read_CIF_Number(value, number, deviation);
+}
+
+// Reads the atoms of the atom-site loop; false with the error state set.
+bool read_sites(const CIF_Loop& loop, const Site_Columns& c, std::vector<Atom_Type>& read) {
+  if (!loop.Complete() && !loop.Values.empty()) {
+    Set_IO_Formats_Error(Detail::Incomplete_Loop_Message(loop.Names.front(), loop));
+    return false;
+  }
+  const int rows = loop.Num_Rows();
+  read.assign(rows, Atom_Type{});
+  for (int r = 0; r < rows; ++r) {
+    Atom_Type& atom = read[r];
+    std::string type_word;
+    if (c.type >= 0 && !loop.Value(r, c.type).Is_Unknown()) type_word = loop.Value(r, c.type).Text;
+    if (c.label >= 0) {
+      atom.Label = TNVL_Text::cut(TNVL_Text::trim(loop.Value(r, c.label).Text), AT::Label_Length);
+    }
+    if (!type_word.empty()) {
+      atom.Form_Symbol = form_symbol(type_word);
+      atom.Chem_Symbol = chemical_symbol(atom.Form_Symbol);
+    } else {
+      atom.Chem_Symbol = chemical_symbol(atom.Label);
+      atom.Form_Symbol = atom.Chem_Symbol;
+    }
+    if (c.label < 0) atom.Label = atom.Chem_Symbol + TNVL_Format::I(r + 1, 0);
+
+    auto fail = [&] {
+      Set_IO_Formats_Error(" Error reading atoms: " + atom.Label);
+      return false;
+    };
+    const std::array<int, 3> xyz = {c.x, c.y, c.z};
+    for (int i = 0; i < 3; ++i)
+      if (!Read_CIF_Number(loop.Value(r, xyz[i]), atom.Position[i], atom.Position_Std[i])) return fail();
+
+    atom.Occ = 1.0f;
+    if (c.occupancy >= 0 && !row_number(loop.Value(r, c.occupancy), 1.0f, atom.Occ, atom.Occ_Std)) return fail();
+
+    // The U column wins over the B column; an unknown U leaves B to decide.
+    float value = 0.0f, deviation = 0.0f;
+    const bool u_known = c.u_iso >= 0 && !loop.Value(r, c.u_iso).Is_Unknown();
+    if (u_known) {
+      if (!Read_CIF_Number(loop.Value(r, c.u_iso), value, deviation)) return fail();
+      atom.Ueq = value;
+      atom.Biso = Eight_Pi_Squared * value;
+      atom.Biso_Std = Eight_Pi_Squared * deviation;
+    } else if (c.b_iso >= 0) {
+      if (!row_number(loop.Value(r, c.b_iso), 0.0f, value, deviation)) return fail();
+      atom.Biso = value;
+      atom.Biso_Std = deviation;
+      atom.Ueq = value / Eight_Pi_Squared;
+    }
+    atom.Aniso_Kind = "u_ij";
+  }
+  return true;
+}
+
+// Gives the anisotropic values of the anisotropic loop to the atoms they
+// name. A loop without its label or one of its six tensor items is not
+// read; false with the error state set for a value that is no number.
+bool read_aniso(const CIF_Block& block, std::vector<Atom_Type>& read) {
+  int label = -1;
+  const CIF_Loop* loop = block.Find_Loop("_atom_site_aniso_label", &label);
+  if (!loop) return true;
+  std::array<int, 6> columns{};
+  std::string kind = "u_ij";
+  bool complete = true;
+  for (int i = 0; i < 6; ++i) complete = complete && (columns[i] = loop->Column(U_Items[i])) >= 0;
+  if (!complete) {
+    complete = true;
+    kind = "b_ij";
+    for (int i = 0; i < 6; ++i) complete = complete && (columns[i] = loop->Column(B_Items[i])) >= 0;
+  }
+  if (!complete) return true;
+  if (!loop->Complete()) {
+    Set_IO_Formats_Error(Detail::Incomplete_Loop_Message("_atom_site_aniso_label", *loop));
+    return false;
+  }
+  for (int r = 0; r < loop->Num_Rows(); ++r) {
+    const std::string_view name = TNVL_Text::trim(loop->Value(r, label).Text);
+    auto atom = std::find_if(read.begin(), read.end(), [&](const Atom_Type& a) {
+      return a.Thermal_Type != "aniso" && a.Label == name;
+    });
+    if (atom == read.end()) continue;
+    for (int i = 0; i < 6; ++i) {
+      if (!row_number(loop->Value(r, columns[i]), 0.0f, atom->Aniso[i], atom->Aniso_Std[i])) {
+        Set_IO_Formats_Error(" Error reading atoms: " + atom->Label);
+        return false;
+      }
+    }
+    atom->Thermal_Type = "aniso";
+    atom->Aniso_Kind = kind;
+    atom->Biso = 0.0f;
+    atom->Biso_Std = 0.0f;
+  }
+  return true;
+}
+
+// The atoms of the block; false with the error state set.
+bool read_atoms(const CIF_Block& block, Atom_List_Type& atoms) {
+  AT::Deallocate_Atom_List(atoms);
+  atoms.N_Atoms = 0;
+
+  // The atom-site loop is the loop of the coordinates (or of the labels).
+  int column = 0;
+  const CIF_Loop* loop = block.Find_Loop("_atom_site_fract_x", &column);
+  if (!loop) loop = block.Find_Loop("_atom_site_label", &column);
+  Site_Columns c;
+  if (loop) {
+    c.label = loop->Column("_atom_site_label");
+    c.type = loop->Column("_atom_site_type_symbol");
+    c.x = loop->Column("_atom_site_fract_x");
+    c.y = loop->Column("_atom_site_fract_y");
+    c.z = loop->Column("_atom_site_fract_z");
+    c.occupancy = loop->Column("_atom_site_occupancy");
+    c.u_iso = loop->Column("_atom_site_u_iso_or_equiv");
+    c.b_iso = loop->Column("_atom_site_b_iso_or_equiv");
+  }
+  if (!loop || c.x < 0 || c.y < 0 || c.z < 0) {
+    Set_IO_Formats_Error(" Error reading atoms");
+    return false;
+  }
+
+  std::vector<Atom_Type> read;
+  if (!read_sites(*loop, c, read) || !read_aniso(block, read)) return false;
+
+  // Occupancies relative to the largest one read; the first full atom leads.
+  float largest = 0.0f;
+  for (const Atom_Type& a : read) largest = std::max(largest, a.Occ);
+  if (largest > 0.0f)
+    for (Atom_Type& a : read) a.Occ /= largest;
+  auto full = std::find_if(read.begin(), read.end(),
+                           [](const Atom_Type& a) { return std::fabs(a.Occ - 1.0f) < 1.0e-4f; });
+  if (full != read.end() && full != read.begin()) std::swap(*full, read.front());
+
+  atoms.Atoms = std::move(read);
+  atoms.N_Atoms = static_cast<int>(atoms.Atoms.size());
+  return true;
+}
+
+}  // namespace
+
+void Read_CIF_Atoms(const CIF_Block& block, Atom_List_Type& atoms) { read_atoms(block, atoms); }
+
+void Read_CIF_Atoms(Lines lines, int& first, int last, int& n_atoms, Atom_List_Type& atoms) {
+  n_atoms = 0;
+  std::vector<CIF_Block> blocks;
+  std::string error;
+  const bool ok = Parse_CIF(lines, first, last, blocks, error);
+  const CIF_Block* block = &blocks.front();
+  for (const CIF_Block& b : blocks)
+    if (b.Find_Loop("_atom_site_fract_x") || b.Find_Loop("_atom_site_label")) {
+      block = &b;
+      break;
+    }
+  if (!ok) {
+    AT::Deallocate_Atom_List(atoms);
+    atoms.N_Atoms = 0;
+    Set_IO_Formats_Error(error);
+    return;
+  }
+  if (!read_atoms(*block, atoms)) return;
+  const CIF_Loop* loop = block->Find_Loop("_atom_site_fract_x");
+  if (loop) first = loop->Line;
+  n_atoms = atoms.N_Atoms;
+}
+
+}  // namespace TNVL_IO_Formats

@@ -1,0 +1,176 @@
+// The CIF structure reader: one data block gives the cell, the group and the
+// atoms, completed into the library's conventions.
+#include <algorithm>
+#include <array>
+#include <string>
+#include <vector>
+
+#include "formats/formats_detail.h"
+#include "formats/io_formats.h"
+#include "symmetry/space_group_construction.h"
+#include "text/fixed_text.h"
+#include "text/format.h"
+#include "text/string_tools.h"
+
+namespace TNVL_IO_Formats {
+
+namespace {
+
+namespace CM = TNVL_Crystal_Metrics;
+namespace CS = TNVL_Crystallographic_Symmetry;
+
+constexpr float Eight_Pi_Squared = 78.95683f;
+
+constexpr std::array<std::string_view, 6> Cell_Items = {
+    "_cell_length_a",    "_cell_length_b",   "_cell_length_c",
+    "_cell_angle_alpha", "_cell_angle_beta", "_cell_angle_gamma"};
+constexpr std::array<std::string_view, 3> HM_Items = {
+    "_symmetry_space_group_name_H-M", "_cod_original_sg_symbol_H-M", "_space_group_name_H-M_alt"};
+constexpr std::array<std::string_view, 2> Hall_Items = {"_symmetry_space_group_name_Hall",
+                                                        "_space_group_name_Hall"};
+constexpr std::array<std::string_view, 2> Operator_Items = {"_symmetry_equiv_pos_as_xyz",
+                                                            "_space_group_symop_operation_xyz"};
+
+// The phases of the file: its data blocks, a "data_global" block before the
+// first other block left out. A file without "data_" lines is one phase.
+std::vector<const CIF_Block*> phase_blocks(const std::vector<CIF_Block>& blocks) {
+  std::vector<const CIF_Block*> phases;
+  for (std::size_t b = 1; b < blocks.size(); ++b) {
+    if (phases.empty() && TNVL_String_Tools::To_Lower_Case(blocks[b].Name) == "global") continue;
+    phases.push_back(&blocks[b]);
+  }
+  if (phases.empty()) phases.push_back(blocks.size() > 1 ? &blocks[1] : &blocks[0]);
+  return phases;
+}
+
+// The operator texts of one operator source of the block: its loop column
+// (or its single item). False, with the message, for a loop that does not
+// fill its rows or holds too many operators.
+bool operator_texts(const CIF_Block& block, std::string_view name, std::vector<std::string>& texts,
+                    std::string& message) {
+  texts.clear();
+  int column = 0;
+  if (const CIF_Loop* loop = block.Find_Loop(name, &column)) {
+    if (!loop->Complete()) {
+      message = Detail::Incomplete_Loop_Message(name, *loop);
+      return false;
+    }
+    for (int r = 0; r < loop->Num_Rows(); ++r) {
+      const CIF_Value& v = loop->Value(r, column);
+      if (!v.Is_Unknown()) texts.emplace_back(TNVL_Text::trim(v.Text));
+    }
+  } else if (const CIF_Item* item = block.Find_Item(name); item && item->Has_Value) {
+    if (!item->Value.Is_Unknown()) texts.emplace_back(TNVL_Text::trim(item->Value.Text));
+  }
+  if (static_cast<int>(texts.size()) > CIF_Max_Operators) {
+    message = " => Too many symmetry operators: " + TNVL_Format::I(static_cast<long long>(texts.size()), 0) +
+              " (at most 192)";
+    return false;
+  }
+  return true;
+}
+
+// Builds the group from the first source of the block that gives one. The
+// message is blank on success.
+void build_group(const CIF_Block& block, Space_Group_Type& group, std::string& message) {
+  bool any_source = false;
+  message.clear();
+  for (std::string_view item : HM_Items) {
+    const std::string text = CIF_Symbol_Text(block, item);
+    if (TNVL_Text::is_blank(text)) continue;
+    any_source = true;
+    CS::Set_SpaceGroup(Normalise_HM_Symbol(text), group);
+    if (!CS::Symmetry_Error_Flag) return;
+  }
+  for (std::string_view item : Hall_Items) {
+    const std::string text = CIF_Symbol_Text(block, item);
+    if (TNVL_Text::is_blank(text)) continue;
+    any_source = true;
+    // As a Hall symbol: "P 2" is another group as a Hermann-Mauguin symbol.
+    CS::Set_SpaceGroup(text, group, std::nullopt, std::nullopt, "HAL");
+    if (!CS::Symmetry_Error_Flag) return;
+  }
+  std::vector<std::string> texts;
+  for (std::string_view item : Operator_Items) {
+    if (!operator_texts(block, item, texts, message)) return;
+    if (texts.empty()) continue;
+    any_source = true;
+    CS::Set_SpaceGroup("  ", group, std::span<const std::string>(texts), static_cast<int>(texts.size()),
+                       "GEN");
+    if (!CS::Symmetry_Error_Flag) return;
+  }
+  group = Space_Group_Type{};
+  message = any_source ? " => " + CS::Symmetry_Error_Message
+                       : " => No Space Group/No Symmetry information in this file ";
+}
+
+// Site multiplicity, weighted occupancy and displacements of a read atom.
+void finish_atom(Atom_Type& atom, const Space_Group_Type& group, const Cell_Type& cell) {
+  atom.Mult = CS::Get_Site_Multiplicity(atom.Position, group);
+  const float g = std::max(static_cast<float>(group.Multiplicity), 1.0f);
+  const float mult = static_cast<float>(atom.Mult);
+  const float r = atom.Occ * mult / g;
+  atom.Occ = r >= 1.0e-5f ? r : mult / g;
+  if (atom.Thermal_Type == "aniso") {
+    Detail::Convert_To_Beta(atom, cell);
+  } else {
+    atom.Biso = Eight_Pi_Squared * atom.Ueq;
+    atom.Thermal_Type = "isotr";
+  }
+}
+
+}  // namespace
+
+void Read_CIF_Structure(Lines lines, int n, Cell_Type& cell, Space_Group_Type& group,
+                        Atom_List_Type& atoms, std::optional<std::string_view> frame_code,
+                        std::optional<int> phase) {
+  Detail::Reset_Structure(group, atoms);
+  if (IO_Formats_Error_Flag) return;
+
+  std::vector<CIF_Block> blocks;
+  std::string syntax_error;
+  const bool syntax_ok = Parse_CIF(lines, 1, std::min<int>(n, static_cast<int>(lines.size())), blocks,
+                                   syntax_error);
+  const std::vector<const CIF_Block*> phases = phase_blocks(blocks);
+  if (static_cast<int>(phases.size()) > CIF_Max_Blocks) {
+    Set_IO_Formats_Error(" => Too many phases in this file ");
+    return;
+  }
+  const int k = phase.value_or(1);
+  if (k < 1 || k > static_cast<int>(phases.size())) {
+    Set_IO_Formats_Error(" => There is no data block " + TNVL_Format::I(k, 0) + " in this file");
+    return;
+  }
+  const CIF_Block& block = *phases[k - 1];
+  IO_Formats_Data_Block = block.Name;
+  // In a file of several blocks every message names the block read.
+  const std::string where = phases.size() > 1 ? " (data_" + block.Name + ")" : std::string();
+  auto fail = [&](const std::string& message) { Set_IO_Formats_Error(message + where); };
+  if (!syntax_ok) return fail(syntax_error);
+
+  // Cell: all six items are required.
+  Vec3 lengths{}, angles{}, lengths_std{}, angles_std{};
+  for (std::size_t i = 0; i < Cell_Items.size(); ++i) {
+    const CIF_Value* value = Find_CIF_Value(block, Cell_Items[i]);
+    float v = 0.0f, d = 0.0f;
+    if (!value || !Read_CIF_Number(*value, v, d))
+      return fail(" => Cell parameter missing or unreadable: " + std::string(Cell_Items[i]));
+    (i < 3 ? lengths : angles)[i % 3] = v;
+    (i < 3 ? lengths_std : angles_std)[i % 3] = std::max(d, 0.0f);
+  }
+  Cell_Type new_cell;
+  CM::Set_Cell(lengths, angles, new_cell, frame_code.value_or("A"), &lengths_std, &angles_std);
+  if (CM::Metrics_Error_Flag != 0) return fail(" => " + CM::Metrics_Error_Message);
+  cell = new_cell;
+
+  Read_CIF_Atoms(block, atoms);
+  if (IO_Formats_Error_Flag) return fail(IO_Formats_Error_Message);
+
+  std::string message;
+  build_group(block, group, message);
+  if (!message.empty()) return fail(message);
+
+  for (int i = 0; i < TNVL_Atom_TypeDef::Atoms_Held(atoms); ++i) finish_atom(atoms.Atoms[i], group, cell);
+}
+
+}  // namespace TNVL_IO_Formats

@@ -1,0 +1,250 @@
+// The CIF tokenizer and the block structure every CIF reader works on.
+//
+// The lines are cut into tokens once (data names, reserved words, values),
+// and the tokens are gathered into blocks of items and loops. A loop's values
+// run to the next data name or reserved word, whatever the line breaks.
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "formats/io_formats.h"
+#include "text/fixed_text.h"
+#include "text/format.h"
+#include "text/string_tools.h"
+
+namespace TNVL_IO_Formats {
+
+namespace {
+
+enum class Token_Kind { Value, Name, Data, Loop, Other_Reserved };
+
+struct Token {
+  Token_Kind kind;
+  CIF_Value value;  // Name: the name in lower case; Data: the block name
+};
+
+bool is_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+
+char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+std::string to_lower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = lower(c);
+  return out;
+}
+
+// True when the text begins with the lower-case word, compared in lower case.
+bool starts_with_word(std::string_view text, std::string_view word) {
+  if (text.size() < word.size()) return false;
+  for (std::size_t i = 0; i < word.size(); ++i)
+    if (lower(text[i]) != word[i]) return false;
+  return true;
+}
+
+// The token an unquoted word makes.
+Token classify(std::string_view word, int line) {
+  Token t{Token_Kind::Value, {std::string(word), line, false, false}};
+  if (word[0] == '_') {
+    t.kind = Token_Kind::Name;
+    t.value.Text = to_lower(word);
+  } else if (starts_with_word(word, "data_")) {
+    t.kind = Token_Kind::Data;
+    t.value.Text = std::string(word.substr(5));
+  } else if (word.size() == 5 && starts_with_word(word, "loop_")) {
+    t.kind = Token_Kind::Loop;
+  } else if ((word.size() == 7 && starts_with_word(word, "global_")) ||
+             (word.size() == 5 && starts_with_word(word, "stop_")) || starts_with_word(word, "save_")) {
+    t.kind = Token_Kind::Other_Reserved;
+  }
+  return t;
+}
+
+// Cuts the text of one line (from position `from`) into tokens.
+void tokenize_line(std::string_view text, std::size_t from, int line, std::vector<Token>& tokens) {
+  std::size_t i = from;
+  const std::size_t n = text.size();
+  while (true) {
+    while (i < n && is_space(text[i])) ++i;
+    if (i >= n || text[i] == '#') return;
+    const char c = text[i];
+    if (c == '\'' || c == '"') {
+      // Closed by the same quote followed by a blank or the line end; a
+      // quote that is never closed runs to the line end.
+      std::size_t j = i + 1;
+      while (j < n && !(text[j] == c && (j + 1 == n || is_space(text[j + 1])))) ++j;
+      tokens.push_back({Token_Kind::Value, {std::string(text.substr(i + 1, j - i - 1)), line, true, false}});
+      i = j + 1;
+      continue;
+    }
+    std::size_t j = i;
+    while (j < n && !is_space(text[j])) ++j;
+    tokens.push_back(classify(text.substr(i, j - i), line));
+    i = j;
+  }
+}
+
+// All tokens of lines first..last. False, with the message, for a text field
+// that is not closed.
+bool tokenize(Lines lines, int first, int last, std::vector<Token>& tokens, std::string& error) {
+  const int top = std::min<int>(last, static_cast<int>(lines.size()));
+  bool in_field = false;
+  int field_line = 0;
+  std::string field;
+  for (int l = std::max(first, 1); l <= top; ++l) {
+    std::string_view text = lines[l - 1];
+    // A byte-order mark before the first line is no text.
+    if (l == 1 && text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+    if (in_field) {
+      if (!text.empty() && text[0] == ';') {
+        in_field = false;
+        tokens.push_back({Token_Kind::Value, {std::move(field), field_line, true, true}});
+        field.clear();
+        tokenize_line(text, 1, l, tokens);
+      } else {
+        field += '\n';
+        field += TNVL_Text::trim_right(text);
+      }
+      continue;
+    }
+    if (!text.empty() && text[0] == ';') {
+      in_field = true;
+      field_line = l;
+      field = std::string(TNVL_Text::trim_right(text.substr(1)));
+      continue;
+    }
+    tokenize_line(text, 0, l, tokens);
+  }
+  if (in_field) {
+    error = " => The text field that begins on line " + TNVL_Format::I(field_line, 0) +
+            " is never closed";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int CIF_Loop::Column(std::string_view name) const {
+  const std::string key = to_lower(name);
+  for (std::size_t i = 0; i < Names.size(); ++i)
+    if (Names[i] == key) return static_cast<int>(i);
+  return -1;
+}
+
+const CIF_Item* CIF_Block::Find_Item(std::string_view name) const {
+  const std::string key = to_lower(name);
+  for (const CIF_Item& item : Items)
+    if (item.Name == key) return &item;
+  return nullptr;
+}
+
+const CIF_Loop* CIF_Block::Find_Loop(std::string_view name, int* column) const {
+  for (const CIF_Loop& loop : Loops) {
+    const int c = loop.Column(name);
+    if (c >= 0) {
+      if (column) *column = c;
+      return &loop;
+    }
+  }
+  return nullptr;
+}
+
+bool Parse_CIF(Lines lines, int first, int last, std::vector<CIF_Block>& blocks,
+               std::string& error) {
+  std::vector<Token> tokens;
+  error.clear();
+  const bool ok = tokenize(lines, first, last, tokens, error);
+
+  blocks.clear();
+  blocks.emplace_back();
+  const std::size_t n = tokens.size();
+  std::size_t t = 0;
+  while (t < n) {
+    Token& tok = tokens[t];
+    CIF_Block& block = blocks.back();
+    switch (tok.kind) {
+      case Token_Kind::Data: {
+        CIF_Block next;
+        next.Name = std::move(tok.value.Text);
+        next.Line = tok.value.Line;
+        blocks.push_back(std::move(next));
+        ++t;
+        break;
+      }
+      case Token_Kind::Loop: {
+        CIF_Loop loop;
+        loop.Line = tok.value.Line;
+        ++t;
+        while (t < n && tokens[t].kind == Token_Kind::Name) loop.Names.push_back(std::move(tokens[t++].value.Text));
+        while (t < n && tokens[t].kind == Token_Kind::Value) loop.Values.push_back(std::move(tokens[t++].value));
+        block.Loops.push_back(std::move(loop));
+        break;
+      }
+      case Token_Kind::Name: {
+        CIF_Item item;
+        item.Name = std::move(tok.value.Text);
+        item.Line = tok.value.Line;
+        ++t;
+        if (t < n && tokens[t].kind == Token_Kind::Value) {
+          item.Has_Value = true;
+          item.Value = std::move(tokens[t++].value);
+          if (!item.Value.Text_Field)
+            while (t < n && tokens[t].kind == Token_Kind::Value && tokens[t].value.Line == item.Value.Line)
+              item.Line_Rest.push_back(std::move(tokens[t++].value));
+        }
+        block.Items.push_back(std::move(item));
+        break;
+      }
+      default:  // a value no data name claims, or a reserved word of no use here
+        ++t;
+        break;
+    }
+  }
+  // Each block ends on the line before the next block begins.
+  const int top = std::min<int>(last, static_cast<int>(lines.size()));
+  for (std::size_t b = 0; b < blocks.size(); ++b)
+    blocks[b].Last_Line = b + 1 < blocks.size() ? blocks[b + 1].Line - 1 : top;
+  return ok;
+}
+
+const CIF_Value* Find_CIF_Value(const CIF_Block& block, std::string_view name) {
+  if (const CIF_Item* item = block.Find_Item(name))
+    return item->Has_Value && item->Line_Rest.empty() ? &item->Value : nullptr;
+  int column = 0;
+  if (const CIF_Loop* loop = block.Find_Loop(name, &column))
+    return loop->Num_Rows() > 0 ? &loop->Value(0, column) : nullptr;
+  return nullptr;
+}
+
+std::string CIF_Symbol_Text(const CIF_Block& block, std::string_view name) {
+  const CIF_Item* item = block.Find_Item(name);
+  const CIF_Value* value = item ? (item->Has_Value ? &item->Value : nullptr) : Find_CIF_Value(block, name);
+  if (!value || value->Is_Unknown()) return {};
+  if (value->Quoted) return std::string(TNVL_Text::trim(value->Text));
+  std::string text = value->Text;
+  if (item)
+    for (const CIF_Value& more : item->Line_Rest) text += ' ' + more.Text;
+  return text;
+}
+
+bool Read_CIF_Number(const CIF_Value& value, float& number, float& deviation) {
+  namespace ST = TNVL_String_Tools;
+  number = 0.0f;
+  deviation = 0.0f;
+  if (value.Is_Unknown()) return false;
+  std::string_view text = TNVL_Text::trim(value.Text);
+  if (!text.empty() && text[0] == '+') text.remove_prefix(1);
+  if (text.empty() || text.find_first_of("!#") != std::string_view::npos) return false;
+  std::array<float, 1> v{}, d{};
+  int count = 0;
+  ST::Parse_Values_Std(text, v, d, count);
+  // A number too large for a real reads as infinite: no number either.
+  const bool ok = count == 1 && !ST::String_Tools_Error_Flag && std::isfinite(v[0]) && std::isfinite(d[0]);
+  ST::Reset_String_Tools_Error();
+  if (!ok) return false;
+  number = v[0];
+  deviation = d[0];
+  return true;
+}
+
+}  // namespace TNVL_IO_Formats

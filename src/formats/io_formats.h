@@ -1,0 +1,508 @@
+// TNVL_IO_Formats: the structure-file readers and writers.
+//
+// A structure file is read as an array of lines held in memory (a
+// File_List_Type, or any span of texts); the readers below open no file. The
+// dispatcher Read_Structure_File loads a file and hands its lines to the
+// reader the mode names: TNV (the library's keyword format), CIF, MRV or SHX.
+// Every reader fills a Cell_Type (Set_Cell), a Space_Group_Type
+// (Set_SpaceGroup) and an Atom_List_Type, and completes every atom the same
+// way: Mult is its site multiplicity and Occ its occupancy weighted by the
+// site, occupancy x Mult / Multiplicity (a full atom on the 4a site of
+// F m -3 m has Occ 4/192). The charge assignment counts the cell content from
+// these values, so every reader keeps that one convention. Anisotropic
+// displacements leave a reader as beta coefficients (Aniso_Kind "beta").
+//
+// Lines. A reader looks at lines first..last of the array, both inclusive and
+// counted from 1 (line i is lines[i - 1]); last below first is an empty
+// block. Texts are std::string without trailing blanks; keywords match
+// without regard to case.
+//
+// Errors. The module keeps one error state, a flag and a message of at most
+// 150 characters. The readers reached through Read_Structure_File set it on
+// failure; the dispatcher, the TNV readers and the job reader state below when
+// they clear it. Writers never touch it. Nothing here is re-entrant: the
+// error state and the work storage of the readers are module data, so call it
+// from one thread at a time.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <iostream>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "atoms/atom_typedef.h"
+#include "cell/crystal_metrics.h"
+#include "math/math_types.h"
+#include "symmetry/crystallographic_symmetry.h"
+
+namespace TNVL_IO_Formats {
+
+using TNVL_Atom_TypeDef::Atom_List_Type;
+using TNVL_Atom_TypeDef::Atom_Type;
+using TNVL_Crystal_Metrics::Cell_Type;
+using TNVL_Crystallographic_Symmetry::Space_Group_Type;
+using TNVL_Math::Mat3;
+using TNVL_Math::Vec3;
+
+// Lines of a file as the readers take them.
+using Lines = std::span<const std::string>;
+
+// ============================================================================
+// Error state
+// ============================================================================
+
+inline constexpr std::size_t IO_Formats_Message_Length = 150;
+
+inline bool IO_Formats_Error_Flag = false;
+// The last failure, without trailing blanks, at most 150 characters.
+inline std::string IO_Formats_Error_Message;
+
+// Flag false, message blank.
+void Reset_IO_Formats_Error();
+// Flag true; the message stored without trailing blanks, cut to 150
+// characters.
+void Set_IO_Formats_Error(std::string_view message);
+
+// Name of the data block the last CIF structure reading chose (the text after
+// "data_"); blank after a TNV reading and before any.
+inline std::string IO_Formats_Data_Block;
+
+// ============================================================================
+// Lines of a file
+// ============================================================================
+
+// Lines are held as at most this many characters.
+inline constexpr std::size_t File_Line_Length = 256;
+
+// The lines of a text file. After a load Line holds exactly Num_Lines lines,
+// each without its line end (LF or CRLF) and trailing blanks, tabs read as
+// blanks, cut to File_Line_Length characters.
+struct File_List_Type {
+  int Num_Lines = 0;
+  std::vector<std::string> Line;
+};
+
+// Loads the whole file into the list (released first). A missing or empty
+// file sets the error "The file <name> contains nothing" and leaves the list
+// empty; a file that cannot be read sets the text module's message. Does not
+// clear the error state.
+void Read_File_To_List(std::string_view filename, File_List_Type& list);
+
+// ============================================================================
+// TNV atom lines
+// ============================================================================
+//
+// An ATOM line: "ATOM label type x y z [Biso [Occ [Moment [Charge]]]]", each
+// number optionally followed by its deviation in parentheses (0.25(3)), an
+// optional magnetic part after "Moment:" (three components) and an optional
+// free text after "#". It may be followed by one line of six anisotropic
+// values, "U_IJ", "B_IJ" or "BETA" then 11 22 33 12 13 23.
+
+// Reads one ATOM line into the atom (reset to its defaults first). The line
+// is taken apart in place. Clears the error state; on failure sets it with
+// " Error reading the ATOM keyword", " Error reading the magnetic form factor
+// of ATOM: <label>", "Error reading parameters of atom:<label>", "Error
+// reading Coordinates of atom:<label>" or "Error reading magnetic moment
+// components of atom:<label>".
+void Read_TNV_Atom_Line(std::string& line, Atom_Type& atom);
+
+// Adds the six anisotropic values of a U_IJ, B_IJ or BETA line to the atom:
+// Aniso, Aniso_Std, Thermal_Type "aniso" and Aniso_Kind = kind ("u_ij",
+// "b_ij" or "beta", stored even when the values fail). Clears the error
+// state; anything but six values sets "  Error reading the anisotropic
+// thermal parameters of atom:<label>".
+void Read_TNV_Aniso_Line(std::string_view line, Atom_Type& atom, std::string_view kind);
+
+// Reads every ATOM line of lines first..last (indented or not) with the
+// anisotropic line that follows it inside the block, into atoms 1, 2, ... of
+// the list in line order; N_Atoms becomes the number read (the list grows
+// when it holds fewer atoms). The error state is cleared at each ATOM line;
+// the first bad line ends the reading with its message and the atoms before
+// it in the list.
+void Read_TNV_Atom_Block(Lines lines, int first, int last, Atom_List_Type& list);
+
+// ============================================================================
+// Job information
+// ============================================================================
+
+struct Interval_Type {
+  float Low = 0.0f;
+  float High = 0.0f;
+};
+
+// A diffraction job described in a TNV file. Every per-pattern array has
+// Num_Patterns elements, Phase_Name Num_Phases and Command_Line Num_Commands;
+// pattern k is element k - 1.
+struct Job_Info_Type {
+  std::string Title;                        // 120
+  int Num_Phases = 0;
+  int Num_Patterns = 0;
+  int Num_Commands = 0;
+  std::vector<std::string> Pattern_Kind;    // 16: "XRAY_2THE", "NEUT_2THE", "XRAY_SXTA",
+                                            // "NEUT_SXTA", "NEUT_TOF", "XRAY_ENER", ...
+  std::vector<std::string> Phase_Name;      // 128
+  std::vector<std::string> Command_Line;    // 128
+  std::vector<Interval_Type> Range_Stl;     // sin(theta)/lambda
+  std::vector<Interval_Type> Range_Q;       // 4 pi sin(theta)/lambda
+  std::vector<Interval_Type> Range_D;       // d = 0.5 / (sin(theta)/lambda)
+  std::vector<Interval_Type> Range_2Theta;  // degrees (angle-dispersive kinds)
+  std::vector<Interval_Type> Range_Energy;  // "XRAY_ENER"
+  std::vector<Interval_Type> Range_Tof;     // "NEUT_TOF"
+  std::vector<Interval_Type> Lambda;        // the two wavelengths
+  std::vector<float> Ratio;                 // intensity ratio of the second wavelength
+  std::vector<float> Dtt1;                  // TOF = Dtt1 d + Dtt2 d^2; energy-to-wavelength constant
+  std::vector<float> Dtt2;
+  std::array<float, 5> UVWXY{};
+  float Step = 0.0f;
+  float Background = 0.0f;
+};
+
+// Reads the job lines of lines first..last: TITLE, PHASE_, CMDL, PATT_,
+// UVWXY, STEP and BACKGD. Every pattern also gets its range as sin(theta)/
+// lambda, Q and d (a d bound from a sin(theta)/lambda of 0 is +infinity; a
+// time-of-flight bound is turned into d by the positive root of
+// TOF = Dtt1 d + Dtt2 d^2, and without one the derived ranges stay 0).
+// Neither sets nor clears the module's error state; a PATT_ line that
+// FindFMT cannot analyse leaves that pattern at zeros and blanks, and
+// FindFMT_Error_Code then holds the code of the first such line (0 when
+// every pattern line was read).
+void Read_Job_Info(Lines lines, int first, int last, Job_Info_Type& job);
+
+// ============================================================================
+// TNV structure reader
+// ============================================================================
+//
+// A TNV file may hold several phases, each beginning on a line whose first
+// word begins with "phase_": phase p runs from its phase_ line through the
+// next one (or the last line); without phase_ lines the whole file is phase
+// 1. A phase gives its cell ("Cell a b c alpha beta gamma"), its group
+// ("Spgr" symbol or number, else "SpaceG...", else "Shub"; else "Gen"
+// generator lines, else "Symm" operator lines) and its ATOM lines.
+
+inline constexpr int TNV_Max_Phase = 20;
+inline constexpr int TNV_Max_Operator_Lines = 192;
+
+// The cell line of lines first..last with its deviations: Set_Cell with the
+// frame code ("A" when none is given) and the six deviations. Clears the
+// error state; sets " Bad Cell Parameters..." for a missing line, anything
+// but six values, or a cell Set_Cell rejects.
+void Read_TNV_Cell_Std(Lines lines, int first, int last, Cell_Type& cell,
+                       std::optional<std::string_view> frame_code = std::nullopt);
+
+// Reads phase `phase` (1 when absent) of lines 1..n: the job information
+// (when a record is given), the cell, the group and the atoms, then completes
+// each atom: Mult from the group, Occ = Mult / Multiplicity when the file
+// gives none (a value given is taken as already weighted), U_IJ and B_IJ
+// values and their deviations turned into beta. On entry the atoms are
+// released, the group and the job record reset; the cell changes only when
+// its line is good. Failures: " => Phase number out of range", " Bad Cell
+// Parameters...", " Problems reading the Space Group symbol/number", " =>
+// Too many symmetry operator lines: <count> (at most 192)", " => " + the
+// symmetry module's message when no group can be built, and the ATOM-line
+// messages.
+void Read_TNV_Structure(Lines lines, int n, Cell_Type& cell, Space_Group_Type& group,
+                        Atom_List_Type& atoms,
+                        std::optional<std::string_view> frame_code = std::nullopt,
+                        std::optional<int> phase = std::nullopt, Job_Info_Type* job = nullptr);
+
+// ============================================================================
+// Single-keyword TNV readers
+// ============================================================================
+//
+// Each reads one kind of TNV line. The block readers find their keyword as
+// the beginning of the first word of a line (any case; lines beginning with
+// "!" are passed over) and clear the error state on entry.
+
+// A line whose first word begins with "CELL" (removed from the line in
+// place) followed by exactly six plain numbers. " Error reading the CELL
+// keyword", " Error reading the Cell Parameters".
+void Read_Cell_Line(std::string& line, std::array<float, 6>& cell);
+
+// The six plain numbers of the cell line; " Bad Cell Parameters..." for any
+// other count (a deviation in parentheses is no plain number).
+void Read_TNV_Cell_Values(Lines lines, int first, int last, std::array<float, 6>& cell);
+
+// The cell line with deviations into a Cell_Type, as Read_TNV_Cell_Std.
+void Read_TNV_Cell(Lines lines, int first, int last, Cell_Type& cell,
+                   std::optional<std::string_view> frame_code = std::nullopt);
+
+// The "wave" line: no value gives 1.54056 twice and ratio 0; one value both
+// wavelengths; two the wavelengths with ratio 0.5; three all of them.
+// Reports nothing.
+void Read_TNV_Wavelength(Lines lines, int first, int last, float& lambda1, float& lambda2,
+                         float& ratio);
+
+// The "rngsl" line: no value gives (0, 1.0), one (0, value), two both.
+// Reports nothing.
+void Read_TNV_Stl_Range(Lines lines, int first, int last, float& low, float& high);
+
+// The text after "spgr" ("subg" with the subgroup flag), else "spaceg", else
+// "shub". " Problems reading the Space Group symbol/number" when all are
+// missing or blank.
+void Read_TNV_Space_Group_Symbol(Lines lines, int first, int last, std::string& symbol,
+                                 bool subgroup = false);
+
+// The "trans" line: twelve numbers (the matrix row by row, then the origin)
+// or a transformation text such as "a-b,a+b,c;1/2,0,0". Lines beginning
+// with "#" are passed over as well. " Bad matrix/origin setting..." without
+// a value, " Bad matrix/origin setting in string: <text> -> <message>" for a
+// text the transformation reader rejects.
+void Read_TNV_Transformation(Lines lines, int first, int last, Mat3& matrix, Vec3& origin);
+
+// ============================================================================
+// TNV writer
+// ============================================================================
+
+// Writes the structure as TNV text: the title line (when given), a comment,
+// the cell with its deviations, the group ("Spgr" and its symbol, or one
+// "Symm" line per operator when the group has no symbol that builds it
+// again), the atom block (Write_TNV_Atoms with the cell) and the info lines
+// (when given: a "!" line, then the lines up to one beginning with
+// "END_INFO_LINES", at most 201).
+void Write_TNV(std::ostream& out, const Cell_Type& cell, const Space_Group_Type& group,
+               const Atom_List_Type& atoms, std::optional<std::string_view> title = std::nullopt,
+               std::optional<Lines> info = std::nullopt, bool form_factor = false);
+
+// The atom block: a heading and one line per atom (the 4-character form
+// symbol in the type column with form_factor, else the chemical symbol),
+// followed for an "aniso" atom by its "Beta" or "U_ij" line and, when a cell
+// is given, the same values in the other convention as a comment line.
+void Write_TNV_Atoms(const Atom_List_Type& atoms, std::ostream& out = std::cout,
+                     const Cell_Type* cell = nullptr, bool form_factor = false);
+
+// ============================================================================
+// CIF syntax
+// ============================================================================
+//
+// One tokenizer serves every CIF reader. A CIF text is a sequence of tokens
+// separated by blanks, tabs or line ends: data names ("_cell_length_a"),
+// reserved words ("data_<name>", "loop_", "global_", "save_...", "stop_",
+// any case), and values: an unquoted word, a text between single or double
+// quotes (closed by the quote that a blank or the line end follows), or a
+// text field (lines between a line beginning with ";" and the next such
+// line). A "#" that begins a token starts a comment to the line end. "?"
+// and "." unquoted are unknown values. Data names match without regard to
+// case and as whole names.
+
+struct CIF_Value {
+  std::string Text;         // without its quotes; a text field's lines joined by line ends
+  int Line = 0;             // the line where it begins
+  bool Quoted = false;      // between quotes, or a text field
+  bool Text_Field = false;
+  // "?" or "." unquoted: a value not given.
+  bool Is_Unknown() const { return !Quoted && (Text == "?" || Text == "."); }
+};
+
+// A data name with its value, outside a loop.
+struct CIF_Item {
+  std::string Name;                 // lower case
+  int Line = 0;
+  bool Has_Value = false;           // false when the next token is no value
+  CIF_Value Value;
+  // Further values on the value's line that belong to no data name (an
+  // unquoted symbol of several words: _symmetry_space_group_name_H-M P 21/c).
+  std::vector<CIF_Value> Line_Rest;
+};
+
+// A loop: its data names and its values in row order (rows may wrap over
+// lines; the values end at the next data name or reserved word).
+struct CIF_Loop {
+  int Line = 0;                     // the "loop_" line
+  std::vector<std::string> Names;   // lower case
+  std::vector<CIF_Value> Values;
+  // Column of the name (0-based), -1 when the loop does not hold it.
+  int Column(std::string_view name) const;
+  // True when the values fill whole rows.
+  bool Complete() const { return !Names.empty() && Values.size() % Names.size() == 0; }
+  int Num_Rows() const { return Names.empty() ? 0 : static_cast<int>(Values.size() / Names.size()); }
+  const CIF_Value& Value(int row, int column) const { return Values[row * Names.size() + column]; }
+};
+
+// A data block: the text after "data_" and its items and loops in file
+// order. Block content before the first "data_" line forms a block with
+// Line 0 and a blank name.
+struct CIF_Block {
+  std::string Name;
+  int Line = 0;       // the "data_" line
+  int Last_Line = 0;  // the last line of the block
+  std::vector<CIF_Item> Items;
+  std::vector<CIF_Loop> Loops;
+  // The first item of the name, or nullptr.
+  const CIF_Item* Find_Item(std::string_view name) const;
+  // The first loop holding the name, or nullptr; column receives its column.
+  const CIF_Loop* Find_Loop(std::string_view name, int* column = nullptr) const;
+};
+
+// The blocks of lines first..last. Blocks[0] is the content before the first
+// "data_" line (often empty). False, with error naming its line, for a text
+// field that is never closed; the blocks then hold what came before it.
+bool Parse_CIF(Lines lines, int first, int last, std::vector<CIF_Block>& blocks,
+               std::string& error);
+
+// The one value of a data name, from an item or from the first row of a
+// loop; nullptr when the block does not hold the name, it has no value, or
+// further values follow the item's value on its line.
+const CIF_Value* Find_CIF_Value(const CIF_Block& block, std::string_view name);
+
+// The value text as a symbol: a quoted value as it is; an unquoted one with
+// the further words of its line (the value of an item) joined by blanks.
+// Blank for an unknown value.
+std::string CIF_Symbol_Text(const CIF_Block& block, std::string_view name);
+
+// Reads "5.4307(2)" as 5.4307 with deviation 0.0002, "90" as 90 with 0:
+// false when the value is unknown or not one number.
+bool Read_CIF_Number(const CIF_Value& value, float& number, float& deviation);
+
+// ============================================================================
+// Hermann-Mauguin symbols as files write them
+// ============================================================================
+
+// The symbol as Set_SpaceGroup reads it. Screw subscripts written with an
+// underscore ("P2_1/c", "P 6_3/m m c", "I4_1/amd", "P2_12_12_1") become the
+// library's form ("P 21/c", "P 63/m m c", "I 41/a m d", "P 21 21 21");
+// "(origin choice 1)" and "(origin choice 2)" become ":1" and ":2" and other
+// remarks in parentheses go; then the setting suffixes are rewritten:
+// ":2" and ":H" go, "R" or ":R" gives ":R", a trailing "S" means origin
+// choice 1 and "Z" origin choice 2 for a group with two origins ("F d -3 m S"
+// is "F d -3 m:1") and goes otherwise, "S1"/"Z1" give ":1", "HS" goes and
+// "RS" gives ":R". A blank text stays blank.
+std::string Normalise_HM_Symbol(std::string_view symbol);
+
+// ============================================================================
+// CIF structure reader
+// ============================================================================
+
+inline constexpr int CIF_Max_Blocks = 249;
+inline constexpr int CIF_Max_Operators = 192;
+
+// Reads data block `phase` (1 when absent) of lines 1..n: the cell (the six
+// cell items, all required), the atoms (Read_CIF_Atoms), the group (the
+// Hermann-Mauguin symbol of _symmetry_space_group_name_H-M,
+// _cod_original_sg_symbol_H-M or _space_group_name_H-M_alt, else the Hall
+// symbol of _symmetry_space_group_name_Hall or _space_group_name_Hall, else
+// the operator loop of _symmetry_equiv_pos_as_xyz or
+// _space_group_symop_operation_xyz; the first source that builds a group
+// wins), then completes each atom: Mult from the group, Occ = occupancy x
+// Mult / Multiplicity, Biso = 8 pi^2 Ueq for an isotropic atom, U and B
+// tensors turned into beta with their deviations. A "data_global" block
+// before the first block is no phase. IO_Formats_Data_Block receives the
+// block's name; in a file of several blocks every message ends with
+// " (data_<name>)". Does not clear the error state: it returns at once when
+// the flag is already set. Failures: " => Too many phases in this file ",
+// " => There is no data block <k> in this file", " => Cell parameter
+// missing or unreadable: <item>", " => " + the cell module's message, the
+// messages of Read_CIF_Atoms, " => No Space Group/No Symmetry information in
+// this file ", " => " + the symmetry module's message, " => Too many
+// symmetry operators: <count> (at most 192)", and the tokenizer's.
+void Read_CIF_Structure(Lines lines, int n, Cell_Type& cell, Space_Group_Type& group,
+                        Atom_List_Type& atoms,
+                        std::optional<std::string_view> frame_code = std::nullopt,
+                        std::optional<int> phase = std::nullopt);
+
+// The Hermann-Mauguin symbol of lines start..end, normalised
+// (Normalise_HM_Symbol); blank when none is given. start receives the line
+// of the item read (unchanged when there is none).
+void Read_CIF_HM_Symbol(Lines lines, int& start, int end, std::string& symbol);
+
+// ============================================================================
+// CIF atom loops
+// ============================================================================
+
+// Reads the atom-site loop of the block (items in any order; x, y and z
+// required) and the anisotropic loop (_atom_site_aniso_label with the six
+// _atom_site_aniso_U_ij, or the six B_ij: kind "b_ij"). Labels come from
+// _atom_site_label (else the chemical symbol and the row number), symbols
+// from _atom_site_type_symbol (else the label): "Fe3+" gives the form symbol
+// "Fe+3", "Na+" gives "Na+1", and a two-letter symbol that names no element
+// falls back to its first letter. An unknown occupancy is 1, an unknown U or
+// B 0. The occupancies are then divided by the largest one when that is
+// above 0, and the first fully occupied atom is moved to the head. Charge
+// is not set. Fails with " Error reading atoms" (no x, y, z items),
+// " Error reading atoms: <label>" (a value that cannot be read) or " =>
+// Wrong number of values in the loop of <name> (line <n>)"; the list is
+// then empty. Does not clear the error state.
+void Read_CIF_Atoms(const CIF_Block& block, Atom_List_Type& atoms);
+
+// The same over lines first..last; first receives the line of the atom-site
+// loop, n_atoms the number of atoms read.
+void Read_CIF_Atoms(Lines lines, int& first, int last, int& n_atoms, Atom_List_Type& atoms);
+
+// ============================================================================
+// Single-item CIF readers
+// ============================================================================
+//
+// Each reads one data item of lines start..end (the CIF syntax above; in a
+// loop, its first row) and keeps its defaults when the item is missing or
+// unreadable; none of them reports an error. A search that finds its item
+// sets start to the item's line.
+
+// Defaults 1, 1, 1, 90, 90, 90 and deviations 0; each item is sought from
+// the start on entry, and start ends at the line of _cell_angle_gamma.
+void Read_CIF_Cell(Lines lines, int& start, int end, std::array<float, 6>& cell,
+                   std::array<float, 6>* cell_std = nullptr);
+// _chemical_name_common, else _chemical_name_systematic; blank by default.
+void Read_CIF_Chemical_Name(Lines lines, int& start, int end, std::string& name);
+// _chemical_formula_sum ('Fe2 O3': Fe 2, O 1); at most as many symbols as
+// the arrays hold.
+void Read_CIF_Formula_Sum(Lines lines, int& start, int end, int& count,
+                          std::span<std::string> symbols, std::span<float> amounts = {});
+// _symmetry_space_group_name_Hall, else _space_group_name_Hall.
+void Read_CIF_Hall_Symbol(Lines lines, int& start, int end, std::string& symbol);
+// _diffrn_radiation_wavelength as a plain number; 0.71073 by default.
+void Read_CIF_Wavelength(Lines lines, int& start, int end, float& lambda);
+// _diffrn_ambient_pressure, else _cell_measurement_pressure, in kPa, returned
+// in GPa; 0 and 1.0e-5 by default.
+void Read_CIF_Pressure(Lines lines, int& start, int end, float& pressure, float& pressure_std);
+// _diffrn_ambient_temperature, else _cell_measurement_temperature; 298 and
+// 1.0 by default.
+void Read_CIF_Temperature(Lines lines, int& start, int end, float& temperature,
+                          float& temperature_std);
+// The operator texts of _symmetry_equiv_pos_as_xyz, else
+// _space_group_symop_operation_xyz (at most as many as the array holds);
+// start then receives the line after the last operator.
+void Read_CIF_Symmetry_Operators(Lines lines, int& start, int end, int& count,
+                                 std::span<std::string> operators);
+// _publ_section_title (the lines of a text field joined by blanks).
+void Read_CIF_Title(Lines lines, int& start, int end, std::string& title);
+// _cell_formula_units_Z, the integer part of a plain number; 0 by default.
+void Read_CIF_Z(Lines lines, int& start, int end, int& z);
+
+// ============================================================================
+// MRV and SHX readers
+// ============================================================================
+
+// One phase of an MRV control file, and an SHX instruction file. They do not
+// clear the error state.
+void Read_MRV_Phase(Lines lines, int n, Cell_Type& cell, Space_Group_Type& group,
+                    Atom_List_Type& atoms, std::optional<std::string_view> frame_code = std::nullopt,
+                    std::optional<int> phase = std::nullopt);
+void Read_SHX_Structure(Lines lines, int n, Cell_Type& cell, Space_Group_Type& group,
+                        Atom_List_Type& atoms,
+                        std::optional<std::string_view> frame_code = std::nullopt);
+
+// ============================================================================
+// Structure-file dispatcher
+// ============================================================================
+
+// Reads a structure from a file. The mode's first three letters, in any
+// case, choose the reader: "cif" Read_CIF_Structure (frame code, phase),
+// "mrv" Read_MRV_Phase (frame code, phase), "shx" Read_SHX_Structure (frame
+// code); any other mode, or none, Read_TNV_Structure (frame code, phase, job).
+// The file's extension is never looked at. With a file list whose Num_Lines
+// is not 0 its lines are read and the file is not opened; otherwise the file
+// is loaded (and, with a file list, its lines kept there; the caller sets
+// Num_Lines to 0 before the next file). Resets the atoms, the group, the job
+// record and the error state on entry; the cell changes only when a reader
+// sets it. "The file <name> contains nothing" for a missing or empty file; a
+// file that cannot be read fails with the text module's message.
+void Read_Structure_File(std::string_view filename, Cell_Type& cell, Space_Group_Type& group,
+                         Atom_List_Type& atoms, std::optional<std::string_view> mode = std::nullopt,
+                         std::optional<int> phase = std::nullopt, Job_Info_Type* job = nullptr,
+                         File_List_Type* file_list = nullptr,
+                         std::optional<std::string_view> frame_code = std::nullopt);
+
+}  // namespace TNVL_IO_Formats

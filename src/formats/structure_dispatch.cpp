@@ -1,0 +1,48 @@
+// Read_Structure_File: loads a structure file (or takes the lines a caller
+// holds) and hands the lines to the reader its mode names.
+#include <string>
+
+#include "formats/formats_detail.h"
+#include "formats/io_formats.h"
+#include "text/fixed_text.h"
+#include "text/string_tools.h"
+
+namespace TNVL_IO_Formats {
+
+void Read_Structure_File(std::string_view filename, Cell_Type& cell, Space_Group_Type& group,
+                         Atom_List_Type& atoms, std::optional<std::string_view> mode,
+                         std::optional<int> phase, Job_Info_Type* job, File_List_Type* file_list,
+                         std::optional<std::string_view> frame_code) {
+  Detail::Reset_Structure(group, atoms, job);
+  Reset_IO_Formats_Error();
+
+  // The lines: those a file list already holds, else the file's.
+  File_List_Type loaded;
+  const File_List_Type* source = file_list;
+  if (!file_list || file_list->Num_Lines == 0) {
+    Read_File_To_List(filename, loaded);
+    if (IO_Formats_Error_Flag) return;
+    if (file_list) {
+      *file_list = std::move(loaded);
+    } else {
+      source = &loaded;
+    }
+  }
+  const Lines lines(source->Line.data(), std::min<std::size_t>(source->Line.size(),
+                                                               static_cast<std::size_t>(std::max(source->Num_Lines, 0))));
+  const int n = static_cast<int>(lines.size());
+
+  // The reader: by the first three letters of the mode, in any case.
+  const std::string key = mode ? TNVL_String_Tools::To_Lower_Case(TNVL_Text::cut(*mode, 3)) : std::string();
+  if (key == "cif") {
+    Read_CIF_Structure(lines, n, cell, group, atoms, frame_code, phase);
+  } else if (key == "mrv") {
+    Read_MRV_Phase(lines, n, cell, group, atoms, frame_code, phase);
+  } else if (key == "shx") {
+    Read_SHX_Structure(lines, n, cell, group, atoms, frame_code);
+  } else {
+    Read_TNV_Structure(lines, n, cell, group, atoms, frame_code, phase, job);
+  }
+}
+
+}  // namespace TNVL_IO_Formats

@@ -1,0 +1,198 @@
+// ATOM lines of TNV files and the anisotropic lines that follow them.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string>
+
+#include "formats/formats_detail.h"
+#include "formats/io_formats.h"
+#include "text/fixed_text.h"
+#include "text/string_tools.h"
+
+namespace TNVL_IO_Formats {
+
+namespace {
+
+namespace AT = TNVL_Atom_TypeDef;
+namespace ST = TNVL_String_Tools;
+
+constexpr int Atom_Values = 10;   // values read from an ATOM line
+constexpr int Moment_Values = 10;
+constexpr std::size_t Type_Length = 5;
+constexpr std::size_t Moment_Part_Length = 40;
+
+char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_charge_mark(char c) { return is_digit(c) || c == '+' || c == '-'; }
+
+// True when the first n values and deviations are all finite numbers (a
+// number too large for a real reads as infinite).
+template <std::size_t N>
+bool all_finite(const std::array<float, N>& values, const std::array<float, N>& deviations, int n) {
+  for (int i = 0; i < n && i < static_cast<int>(N); ++i)
+    if (!std::isfinite(values[i]) || !std::isfinite(deviations[i])) return false;
+  return true;
+}
+
+// The character at 1-based position p of the type, blank beyond its end.
+char at(std::string_view t, std::size_t p) { return p >= 1 && p <= t.size() ? t[p - 1] : ' '; }
+
+// The charge a type such as Fe3+, O2-, O-2, Na+1, K+ or Cl- writes: the
+// sign, and the digit next to it (a sign without a digit counts 1).
+float charge_from_type(std::string_view t) {
+  std::size_t p = t.find('+');
+  float sign = 1.0f;
+  if (p == std::string_view::npos) {
+    p = t.find('-');
+    sign = -1.0f;
+  }
+  if (p == std::string_view::npos) return 0.0f;
+  const std::size_t position = p + 1;
+  char digit = ' ';
+  if (position == 2 || position == 4) {
+    digit = at(t, 3);
+  } else if (position == 3) {
+    digit = is_digit(at(t, 2)) ? at(t, 2) : at(t, 4);
+  } else {
+    return 0.0f;
+  }
+  return sign * (is_digit(digit) ? static_cast<float>(digit - '0') : 1.0f);
+}
+
+}  // namespace
+
+void Read_TNV_Atom_Line(std::string& line, Atom_Type& atom) {
+  Reset_IO_Formats_Error();
+  AT::Init_Atom_Type(atom);
+
+  if (const std::size_t hash = line.find('#'); hash != std::string::npos) {
+    atom.Info = TNVL_Text::cut(TNVL_Text::trim_right(std::string_view(line).substr(hash + 1)), AT::Info_Length);
+    line.resize(hash);
+  }
+  std::string moment;
+  if (const std::size_t m = line.find("Moment:"); m != std::string::npos) {
+    moment = TNVL_Text::cut(std::string_view(line).substr(m + 7), Moment_Part_Length);
+    line.resize(m);
+  }
+  const bool magnetic = !TNVL_Text::is_blank(moment);
+
+  std::string word;
+  ST::Cut_First_Word(line, nullptr, &word);
+  if (ST::To_Upper_Case(TNVL_Text::cut(word, 4)) != "ATOM") {
+    Set_IO_Formats_Error(" Error reading the ATOM keyword");
+    return;
+  }
+  ST::Cut_First_Word(line, nullptr, &word);
+  atom.Label = TNVL_Text::cut(word, AT::Label_Length);
+  ST::Cut_First_Word(line, nullptr, &word);
+  const std::string type = TNVL_Text::cut(word, Type_Length);
+
+  // The chemical symbol: of a magnetic form-factor code (MFE3, JHO3) its
+  // second and third letters, otherwise the first one or two letters.
+  if (magnetic) {
+    const char first = upper(at(type, 1));
+    if (first != 'M' && first != 'J') {
+      Set_IO_Formats_Error(" Error reading the magnetic form factor of ATOM: " + atom.Label);
+      return;
+    }
+    if (type.size() >= 2) {
+      atom.Chem_Symbol = std::string(1, upper(type[1]));
+      if (type.size() >= 3 && !is_charge_mark(type[2])) atom.Chem_Symbol += lower(type[2]);
+    }
+  } else if (!type.empty()) {
+    atom.Chem_Symbol = std::string(1, upper(type[0]));
+    if (type.size() >= 2 && !is_charge_mark(type[1])) atom.Chem_Symbol += lower(type[1]);
+  }
+  atom.Form_Symbol = TNVL_Text::cut(type, AT::Form_Symbol_Length);
+
+  // Values past the tenth are not read.
+  std::array<float, Atom_Values> v{}, d{};
+  int n = 0;
+  ST::Parse_Values_Std(line, v, d, n);
+  if (n < 1 || !all_finite(v, d, n)) {
+    Set_IO_Formats_Error("Error reading parameters of atom:" + atom.Label);
+    return;
+  }
+  if (n < 3) {
+    Set_IO_Formats_Error("Error reading Coordinates of atom:" + atom.Label);
+    return;
+  }
+  for (int i = 0; i < 3; ++i) {
+    atom.Position[i] = v[i];
+    atom.Position_Std[i] = d[i];
+  }
+  if (n >= 4) {
+    atom.Biso = v[3];
+    atom.Biso_Std = d[3];
+  }
+  if (n >= 5) {
+    atom.Occ = v[4];
+    atom.Occ_Std = d[4];
+  }
+  if (n >= 6) atom.Moment = v[5];
+  if (n >= 7) atom.Charge = v[6];
+  if (std::fabs(atom.Charge) < 1.0e-5f) atom.Charge = charge_from_type(type);
+
+  if (magnetic) {
+    std::array<float, Moment_Values> m{}, md{};
+    int k = 0;
+    ST::Parse_Values_Std(moment, m, md, k);
+    if (k < 3 || !all_finite(m, md, k)) {
+      Set_IO_Formats_Error("Error reading magnetic moment components of atom:" + atom.Label);
+      return;
+    }
+    for (int i = 0; i < 3; ++i) {
+      atom.Moment_Components[i] = m[i];
+      atom.Moment_Std[i] = md[i];
+    }
+    if (atom.Moment < 0.001f)
+      atom.Moment = std::max({std::fabs(m[0]), std::fabs(m[1]), std::fabs(m[2])});
+  }
+}
+
+void Read_TNV_Aniso_Line(std::string_view line, Atom_Type& atom, std::string_view kind) {
+  Reset_IO_Formats_Error();
+  atom.Aniso_Kind = std::string(kind);
+  std::string rest(line);
+  ST::Cut_First_Word(rest);
+  std::array<float, 6> v{}, d{};
+  int n = 0;
+  ST::Parse_Values_Std(rest, v, d, n);
+  if (n != 6 || Detail::Values_Overflowed() || !all_finite(v, d, n)) {
+    Set_IO_Formats_Error("  Error reading the anisotropic thermal parameters of atom:" + atom.Label);
+    return;
+  }
+  atom.Aniso = v;
+  atom.Aniso_Std = d;
+  atom.Thermal_Type = "aniso";
+}
+
+void Read_TNV_Atom_Block(Lines lines, int first, int last, Atom_List_Type& list) {
+  const int top = std::min<int>(last, static_cast<int>(lines.size()));
+  int count = 0;
+  Atom_Type work;
+  for (int i = std::max(first, 1); i <= top; ++i) {
+    const std::string_view text = TNVL_Text::trim(lines[i - 1]);
+    if (ST::To_Upper_Case(text.substr(0, 4)) != "ATOM") continue;
+    std::string copy(text);
+    Read_TNV_Atom_Line(copy, work);
+    if (IO_Formats_Error_Flag) break;
+    // The anisotropic line of the atom follows it inside the block.
+    if (i < top) {
+      const std::string_view next = TNVL_Text::trim(lines[i]);
+      const std::string key = ST::To_Upper_Case(next.substr(0, 4));
+      const char* kind = key == "U_IJ" ? "u_ij" : key == "B_IJ" ? "b_ij" : key == "BETA" ? "beta" : nullptr;
+      if (kind) {
+        Read_TNV_Aniso_Line(next, work, kind);
+        if (IO_Formats_Error_Flag) break;
+        ++i;
+      }
+    }
+    if (count >= static_cast<int>(list.Atoms.size())) list.Atoms.resize(count + 1);
+    list.Atoms[count++] = work;
+  }
+  list.N_Atoms = count;
+}
+
+}  // namespace TNVL_IO_Formats

@@ -1,0 +1,145 @@
+// The TNV structure reader: one phase of a TNV file gives its cell, its group
+// and its atoms, completed into the library's conventions.
+#include <algorithm>
+#include <array>
+#include <string>
+#include <vector>
+
+#include "formats/formats_detail.h"
+#include "formats/io_formats.h"
+#include "symmetry/space_group_construction.h"
+#include "text/fixed_text.h"
+#include "text/format.h"
+#include "text/string_tools.h"
+
+namespace TNVL_IO_Formats {
+
+namespace {
+
+namespace AT = TNVL_Atom_TypeDef;
+namespace CM = TNVL_Crystal_Metrics;
+namespace CS = TNVL_Crystallographic_Symmetry;
+namespace ST = TNVL_String_Tools;
+
+constexpr auto Prefix = ST::Keyword_Match::Prefix;
+
+// The line left-adjusted and lower-cased.
+std::string key_form(std::string_view line) { return ST::To_Lower_Case(TNVL_Text::trim(line)); }
+
+// The texts of the generator ("gen") or operator ("symm") lines of the block,
+// from the fifth or sixth character of each lower-cased line.
+void operator_lines(Lines lines, int first, int last, std::vector<std::string>& generators,
+                    std::vector<std::string>& operators) {
+  for (int i = first; i <= last; ++i) {
+    const std::string line = key_form(lines[i - 1]);
+    if (line.starts_with("gen")) {
+      generators.emplace_back(TNVL_Text::trim(std::string_view(line).substr(std::min<std::size_t>(4, line.size()))));
+    } else if (line.starts_with("symm")) {
+      operators.emplace_back(TNVL_Text::trim(std::string_view(line).substr(std::min<std::size_t>(5, line.size()))));
+    }
+  }
+}
+
+// Builds the group of the block: from its symbol line, else from its
+// generator or operator lines. False with the error state set.
+bool read_group(Lines lines, int first, int last, Space_Group_Type& group) {
+  Reset_IO_Formats_Error();
+  std::string symbol;
+  Read_TNV_Space_Group_Symbol(lines, first, last, symbol);
+  if (!IO_Formats_Error_Flag) {
+    CS::Set_SpaceGroup(symbol, group);
+    if (CS::Symmetry_Error_Flag) {
+      // Perhaps a Hermann-Mauguin symbol as other programs write it (P2_1/c).
+      const std::string alternative = Normalise_HM_Symbol(symbol);
+      if (!alternative.empty() && alternative != symbol) CS::Set_SpaceGroup(alternative, group);
+    }
+  } else {
+    std::vector<std::string> generators, operators;
+    operator_lines(lines, first, last, generators, operators);
+    const bool by_generators = !generators.empty();
+    const std::vector<std::string>& texts = by_generators ? generators : operators;
+    if (texts.empty()) return false;  // " Problems reading the Space Group symbol/number"
+    if (static_cast<int>(texts.size()) > TNV_Max_Operator_Lines) {
+      Set_IO_Formats_Error(" => Too many symmetry operator lines: " +
+                           TNVL_Format::I(static_cast<long long>(texts.size()), 0) + " (at most 192)");
+      return false;
+    }
+    Reset_IO_Formats_Error();
+    CS::Set_SpaceGroup(" ", group, std::span<const std::string>(texts), static_cast<int>(texts.size()),
+                       by_generators ? "gen" : "fix");
+  }
+  if (CS::Symmetry_Error_Flag) {
+    group = Space_Group_Type{};
+    Set_IO_Formats_Error(" => " + CS::Symmetry_Error_Message);
+    return false;
+  }
+  return true;
+}
+
+// Multiplicity, occupancy and beta values of an atom read from a TNV file.
+void complete_atom(Atom_Type& atom, const Space_Group_Type& group, const Cell_Type& cell) {
+  atom.Mult = CS::Get_Site_Multiplicity(atom.Position, group);
+  if (atom.Occ < 1.0e-5f)
+    atom.Occ = static_cast<float>(atom.Mult) / static_cast<float>(std::max(group.Multiplicity, 1));
+  if (atom.Thermal_Type == "aniso") Detail::Convert_To_Beta(atom, cell);
+}
+
+}  // namespace
+
+void Read_TNV_Cell_Std(Lines lines, int first, int last, Cell_Type& cell,
+                       std::optional<std::string_view> frame_code) {
+  Reset_IO_Formats_Error();
+  std::array<float, 6> v{}, d{};
+  int n = 0;
+  int start = first;
+  ST::Read_Keyword_Values_Std(lines, start, last, "cell", v, d, n, '\0', Prefix);
+  Cell_Type new_cell;
+  if (n == 6 && !Detail::Values_Overflowed()) {
+    const Vec3 lengths{v[0], v[1], v[2]}, angles{v[3], v[4], v[5]};
+    const Vec3 lengths_std{d[0], d[1], d[2]}, angles_std{d[3], d[4], d[5]};
+    CM::Set_Cell(lengths, angles, new_cell, frame_code.value_or("A"), &lengths_std, &angles_std);
+    if (CM::Metrics_Error_Flag == 0) {
+      cell = new_cell;
+      return;
+    }
+  }
+  Set_IO_Formats_Error(" Bad Cell Parameters...");
+}
+
+void Read_TNV_Structure(Lines lines, int n, Cell_Type& cell, Space_Group_Type& group,
+                        Atom_List_Type& atoms, std::optional<std::string_view> frame_code,
+                        std::optional<int> phase, Job_Info_Type* job) {
+  Detail::Reset_Structure(group, atoms, job);
+  Reset_IO_Formats_Error();
+
+  // The phase block: phase p runs from its phase_ line through the next one.
+  const int top = std::max(0, std::min<int>(n, static_cast<int>(lines.size())));
+  std::vector<int> starts;
+  for (int i = 1; i <= top; ++i)
+    if (key_form(lines[i - 1]).starts_with("phase_")) starts.push_back(i);
+  const int p = phase.value_or(1);
+  if (p < 1 || p > TNV_Max_Phase) {
+    Set_IO_Formats_Error(" => Phase number out of range");
+    return;
+  }
+  const int k = static_cast<int>(starts.size());
+  const int first = p <= k ? starts[p - 1] : (k == 0 && p == 1 ? 1 : top);
+  const int last = p < k ? starts[p] : top;
+
+  if (job) Read_Job_Info(lines, first, last, *job);
+
+  Read_TNV_Cell_Std(lines, first, last, cell, frame_code);
+  if (IO_Formats_Error_Flag) return;
+  if (!read_group(lines, first, last, group)) return;
+
+  int count = 0;
+  for (int i = first; i <= last; ++i)
+    if (key_form(lines[i - 1]).starts_with("atom")) ++count;
+  if (count == 0) return;
+  AT::Allocate_Atom_List(count, atoms);
+  Read_TNV_Atom_Block(lines, first, last, atoms);
+  if (IO_Formats_Error_Flag) return;
+  for (int i = 0; i < AT::Atoms_Held(atoms); ++i) complete_atom(atoms.Atoms[i], group, cell);
+}
+
+}  // namespace TNVL_IO_Formats

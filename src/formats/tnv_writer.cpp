@@ -1,0 +1,158 @@
+// The TNV writer: a cell, a group and an atom list as TNV text that the TNV
+// reader reads back into the same structure.
+#include <algorithm>
+#include <array>
+#include <ostream>
+#include <string>
+
+#include "formats/io_formats.h"
+#include "symmetry/space_group_construction.h"
+#include "text/fixed_text.h"
+#include "text/format.h"
+#include "text/string_tools.h"
+
+namespace TNVL_IO_Formats {
+
+namespace {
+
+namespace AT = TNVL_Atom_TypeDef;
+namespace CM = TNVL_Crystal_Metrics;
+namespace CS = TNVL_Crystallographic_Symmetry;
+namespace ST = TNVL_String_Tools;
+namespace F = TNVL_Format;
+
+constexpr std::string_view Cell_Heading =
+    "!         a               b               c            alpha           beta            gamma";
+constexpr std::string_view Atom_Heading =
+    "Atom  Type     x/a           y/b           z/c           Biso          Occ           Spin    Charge    Info";
+static_assert(Cell_Heading.size() == 92 && Atom_Heading.size() == 107);
+
+constexpr int Cell_Field = 16;
+constexpr int Value_Field = 14;
+constexpr int Max_Info_Lines = 201;
+
+// A value with its deviation in a field: the value text cut to the field,
+// unless that would cut its deviation, which then goes. A negative
+// deviation is written as none.
+std::string value_field(float value, float deviation, int width) {
+  const float d = deviation > 0.0f ? deviation : 0.0f;
+  std::string text = ST::SetNum_Std(value, d);
+  if (TNVL_Text::len_trim(text) > static_cast<std::size_t>(width)) text = ST::SetNum_Std(value, 0.0f);
+  return TNVL_Text::fit(text, static_cast<std::size_t>(width));
+}
+
+std::string tensor_fields(const CM::Adp6& values, const CM::Adp6& deviations) {
+  std::string out;
+  for (int i = 0; i < 6; ++i) out += value_field(values[i], deviations[i], Value_Field);
+  return out;
+}
+
+// The six values and deviations as the fields show them, so that a comment
+// line in the other convention says what a reader of the file gets.
+void as_written(const std::string& fields, CM::Adp6& values, CM::Adp6& deviations) {
+  int count = 0;
+  ST::Parse_Values_Std(fields, values, deviations, count);
+  ST::Reset_String_Tools_Error();
+}
+
+// The tensor line, then, with a cell, its comment line in the other
+// convention.
+void write_tensor(std::ostream& out, const Atom_Type& a, const Cell_Type* cell, bool beta) {
+  const std::string fields = tensor_fields(a.Aniso, a.Aniso_Std);
+  out << (beta ? "Beta   " : "U_ij  ") << fields << '\n';
+  if (!cell) return;
+  CM::Adp6 v{}, d{};
+  as_written(fields, v, d);
+  if (beta) {
+    out << "!U_ij  " << tensor_fields(CM::Convert_Adp_Beta_to_U(v, *cell), CM::Convert_Adp_Beta_to_U(d, *cell)) << '\n';
+  } else {
+    out << "!Beta  " << tensor_fields(CM::Convert_Adp_U_to_Beta(v, *cell), CM::Convert_Adp_U_to_Beta(d, *cell)) << '\n';
+  }
+}
+
+// True when the group's Hermann-Mauguin symbol builds the same group again.
+// The symmetry module's state is left as it was.
+bool symbol_rebuilds(const Space_Group_Type& group) {
+  const std::string hm(TNVL_Text::trim(group.HM_Symbol));
+  if (group.Group_Number == 0 || hm.empty() || ST::To_Upper_Case(hm) == "UNKNOWN") return false;
+  const bool flag = CS::Symmetry_Error_Flag;
+  const std::string message = CS::Symmetry_Error_Message;
+  const bool hexagonal = CS::Hexagonal_Reference_Flag;
+  Space_Group_Type check;
+  CS::Set_SpaceGroup(hm, check);
+  const bool same = !CS::Symmetry_Error_Flag && CS::Is_Same_Space_Group(check, group);
+  CS::Symmetry_Error_Flag = flag;
+  CS::Symmetry_Error_Message = message;
+  CS::Hexagonal_Reference_Flag = hexagonal;
+  return same;
+}
+
+}  // namespace
+
+void Write_TNV_Atoms(const Atom_List_Type& atoms, std::ostream& out, const Cell_Type* cell,
+                     bool form_factor) {
+  if (atoms.N_Atoms == 0) {
+    out << "!  No atoms ...\n";
+    return;
+  }
+  const int held = AT::Atoms_Held(atoms);
+  std::size_t width = 4;
+  for (int i = 0; i < held; ++i) width = std::max(width, TNVL_Text::len_trim(atoms.Atoms[i].Label));
+  const int l = static_cast<int>(width);
+  out << '!' << F::X(l + 2) << Atom_Heading << '\n';
+
+  for (int i = 0; i < held; ++i) {
+    const Atom_Type& a = atoms.Atoms[i];
+    std::string line = "Atom   ";
+    line += F::A(TNVL_Text::trim_right(a.Label), l + 1);
+    line += F::X(2);
+    line += form_factor ? TNVL_Text::fit(a.Form_Symbol, AT::Form_Symbol_Length)
+                        : TNVL_Text::fit(a.Chem_Symbol, AT::Chem_Symbol_Length);
+    line += F::X(3);
+    for (int k = 0; k < 3; ++k) line += value_field(a.Position[k], a.Position_Std[k], Value_Field);
+    line += value_field(a.Biso, a.Biso_Std, Value_Field);
+    line += value_field(a.Occ, a.Occ_Std, Value_Field);
+    line += F::F(a.Moment, 8, 2);
+    line += F::F(a.Charge, 8, 2);
+    line += F::X(3);
+    line += "# " + TNVL_Text::fit(a.Info, AT::Info_Length);
+    out << line << '\n';
+
+    if (a.Thermal_Type != "aniso") continue;
+    if (a.Aniso_Kind == "beta" || a.Aniso_Kind == "u_ij") write_tensor(out, a, cell, a.Aniso_Kind == "beta");
+  }
+}
+
+void Write_TNV(std::ostream& out, const Cell_Type& cell, const Space_Group_Type& group,
+               const Atom_List_Type& atoms, std::optional<std::string_view> title,
+               std::optional<Lines> info, bool form_factor) {
+  if (title) out << "TITLE " << TNVL_Text::trim_right(*title) << '\n';
+  out << "!  Automatically generated TNV file (Write_TNV)\n";
+  out << Cell_Heading << '\n';
+  std::string line = "Cell ";
+  for (int i = 0; i < 3; ++i) line += value_field(cell.Lengths[i], cell.Lengths_Std[i], Cell_Field);
+  for (int i = 0; i < 3; ++i) line += value_field(cell.Angles[i], cell.Angles_Std[i], Cell_Field);
+  out << line << '\n';
+  out << "!     Space Group # " << F::I(group.Group_Number, 3) << '\n';
+  // A group without a symbol that builds it again (one made from operators
+  // in an untabulated setting) is written as its operators.
+  if (group.Multiplicity > 0 && !symbol_rebuilds(group)) {
+    for (int i = 0; i < group.Multiplicity && i < static_cast<int>(group.Sym_Op_Texts.size()); ++i)
+      out << "Symm " << TNVL_Text::trim(group.Sym_Op_Texts[i]) << '\n';
+  } else {
+    out << "Spgr  " << TNVL_Text::fit(group.HM_Symbol, CS::SG_HM_Symbol_Length) << '\n';
+  }
+
+  Write_TNV_Atoms(atoms, out, &cell, form_factor);
+
+  if (!info) return;
+  out << "!\n";
+  const int n = std::min<int>(Max_Info_Lines, static_cast<int>(info->size()));
+  for (int i = 0; i < n; ++i) {
+    const std::string_view text = TNVL_Text::trim_right((*info)[i]);
+    out << text << '\n';
+    if (ST::To_Upper_Case(text.substr(0, 14)) == "END_INFO_LINES") break;
+  }
+}
+
+}  // namespace TNVL_IO_Formats

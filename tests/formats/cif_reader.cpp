@@ -1,0 +1,337 @@
+// The CIF structure reader: example structures against python3-gemmi, the
+// sources of the group, the CIF syntax and the failures.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "formats/io_formats.h"
+#include "formats_test_support.h"
+#include "symmetry/space_group_construction.h"
+
+namespace IO = TNVL_IO_Formats;
+namespace CS = TNVL_Crystallographic_Symmetry;
+using namespace Formats_Test;
+
+namespace {
+
+TEST(CIFStructure, ExamplesGiveWhatGemmiGives) {
+  const auto references = Gemmi_References();
+  ASSERT_EQ(references.size(), 6u);
+  for (const auto& [file, ref] : references) {
+    const Structure s = Read_File(Structure_Path(file), "CIF");
+    ASSERT_FALSE(IO::IO_Formats_Error_Flag) << file << ": " << IO::IO_Formats_Error_Message;
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_NEAR(s.cell.Lengths[i], ref.cell[i], 1e-5) << file;
+      EXPECT_NEAR(s.cell.Angles[i], ref.cell[i + 3], 1e-5) << file;
+    }
+    EXPECT_EQ(s.group.Group_Number, ref.number) << file;
+    EXPECT_EQ(s.atoms.N_Atoms, static_cast<int>(ref.multiplicity.size())) << file;
+    for (const auto& [label, mult] : ref.multiplicity) {
+      const IO::Atom_Type* atom = Atom_Labelled(s, label);
+      ASSERT_NE(atom, nullptr) << file << " " << label;
+      EXPECT_EQ(atom->Mult, mult) << file << " " << label;
+    }
+    const auto content = Cell_Content(s);
+    EXPECT_EQ(content.size(), ref.content.size()) << file;
+    for (const auto& [element, atoms] : ref.content) {
+      ASSERT_TRUE(content.count(element)) << file << " " << element;
+      EXPECT_NEAR(content.at(element), atoms, 1e-4) << file << " " << element;
+    }
+  }
+}
+
+TEST(CIFStructure, OccupanciesAreWeightedByTheSite) {
+  // Occ = occupancy x Mult / Multiplicity, with the site multiplicities of
+  // International Tables.
+  struct Case {
+    const char* file;
+    const char* label;
+    int mult;
+    float occ;
+  };
+  const std::vector<Case> cases = {
+      {"nacl.cif", "Na1", 4, 4.0f / 192},
+      {"nacl.cif", "Cl1", 4, 4.0f / 192},
+      {"rutile.cif", "Ti1", 2, 0.125f},
+      {"rutile.cif", "O1", 4, 0.25f},
+      {"srtio3.cif", "Sr1", 1, 1.0f / 48},
+      {"srtio3.cif", "Ti1", 1, 1.0f / 48},
+      {"srtio3.cif", "O1", 3, 3.0f / 48},
+      {"spinel.cif", "Mg1", 8, 0.041667f},
+      {"spinel.cif", "Al1", 16, 0.083333f},
+      {"spinel.cif", "O1", 32, 0.166667f},
+      {"corundum.cif", "Al1", 12, 0.333333f},
+      {"corundum.cif", "O1", 18, 0.5f},
+      {"ferropericlase.cif", "Mg1", 4, 0.8f * 4 / 192},
+      {"ferropericlase.cif", "Fe1", 4, 0.2f * 4 / 192},
+      {"ferropericlase.cif", "O1", 4, 4.0f / 192},
+  };
+  for (const Case& c : cases) {
+    const Structure s = Read_File(Structure_Path(c.file), "CIF");
+    const IO::Atom_Type* atom = Atom_Labelled(s, c.label);
+    ASSERT_NE(atom, nullptr) << c.file << " " << c.label;
+    EXPECT_EQ(atom->Mult, c.mult) << c.file << " " << c.label;
+    EXPECT_NEAR(atom->Occ, c.occ, 1e-6) << c.file << " " << c.label;
+  }
+}
+
+TEST(CIFStructure, DisplacementsBecomeBisoOrBeta) {
+  const Structure nacl = Read_File(Structure_Path("nacl.cif"), "CIF");
+  EXPECT_FLOAT_EQ(Atom_Labelled(nacl, "Na1")->Biso, 78.95683f * 0.0150f);
+  EXPECT_EQ(Atom_Labelled(nacl, "Na1")->Thermal_Type, "isotr");
+  // U 0.01 with a = 5.6402: beta11 = 2 pi^2 U / a^2 = 0.0062050; the
+  // deviations are converted alike.
+  const Structure s = Read_CIF_Text(
+      "data_x\n_cell_length_a 5.6402\n_cell_length_b 5.6402\n_cell_length_c 5.6402\n"
+      "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n"
+      "_symmetry_space_group_name_H-M 'P 1'\n"
+      "loop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n"
+      "Na1 0.1 0.2 0.3\nCl1 0.6 0.7 0.8\n"
+      "loop_\n_atom_site_aniso_label\n_atom_site_aniso_U_11\n_atom_site_aniso_U_22\n"
+      "_atom_site_aniso_U_33\n_atom_site_aniso_U_12\n_atom_site_aniso_U_13\n_atom_site_aniso_U_23\n"
+      "Na1 0.01(1) 0.01 0.01 0 0 0\n"
+      "loop_\n_atom_site_aniso_label\n_atom_site_aniso_B_11\n_atom_site_aniso_B_22\n"
+      "_atom_site_aniso_B_33\n_atom_site_aniso_B_12\n_atom_site_aniso_B_13\n_atom_site_aniso_B_23\n"
+      "Cl1 1 1 1 0 0 0\n");
+  ASSERT_FALSE(IO::IO_Formats_Error_Flag) << IO::IO_Formats_Error_Message;
+  const IO::Atom_Type& na = s.atoms.Atoms[0];
+  EXPECT_EQ(na.Thermal_Type, "aniso");
+  EXPECT_EQ(na.Aniso_Kind, "beta");
+  EXPECT_NEAR(na.Aniso[0], 0.0062050f, 1e-7);
+  EXPECT_NEAR(na.Aniso_Std[0], 0.0062050f, 1e-7);
+  // The U loop comes first: the B loop is not read.
+  EXPECT_EQ(s.atoms.Atoms[1].Thermal_Type, "isotr");
+}
+
+// Rutile with the given symmetry lines in place of "{symmetry}".
+std::string Rutile(const std::string& symmetry) {
+  return "data_rutile\n"
+         "_cell_length_a 4.5937(5)\n_cell_length_b 4.5937(5)\n_cell_length_c 2.9587(3)\n"
+         "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n" +
+         symmetry +
+         "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n"
+         "_atom_site_fract_z\n_atom_site_U_iso_or_equiv\n"
+         "Ti1 Ti4+ 0.0 0.0 0.0 0.0046\nO1 O2- 0.30478(6) 0.30478(6) 0.0 0.0056\n";
+}
+
+const std::vector<std::string> Rutile_Operators = {
+    "x,y,z",          "-y+1/2,x+1/2,z+1/2",  "-x,-y,z",       "y+1/2,-x+1/2,z+1/2",
+    "x+1/2,-y+1/2,-z+1/2", "-y,-x,-z",       "-x+1/2,y+1/2,-z+1/2", "y,x,-z",
+    "-x,-y,-z",       "y+1/2,-x+1/2,-z+1/2", "x,y,-z",        "-y+1/2,x+1/2,-z+1/2",
+    "-x+1/2,y+1/2,z+1/2", "y,x,z",           "x+1/2,-y+1/2,z+1/2", "-y,-x,z"};
+
+std::string Operator_Loop(const std::string& name, bool with_id, bool quoted) {
+  std::string text = "loop_\n";
+  if (with_id) text += "_space_group_symop_id\n";
+  text += name + "\n";
+  for (std::size_t i = 0; i < Rutile_Operators.size(); ++i) {
+    if (with_id) text += std::to_string(i + 1) + " ";
+    text += quoted ? "'" + Rutile_Operators[i] + "'" : Rutile_Operators[i];
+    text += "\n";
+  }
+  return text;
+}
+
+void Expect_Same_Structure(const Structure& a, const Structure& b, const std::string& what) {
+  EXPECT_TRUE(CS::Is_Same_Space_Group(a.group, b.group)) << what;
+  EXPECT_EQ(a.cell.Lengths, b.cell.Lengths) << what;
+  EXPECT_EQ(a.cell.Angles, b.cell.Angles) << what;
+  ASSERT_EQ(a.atoms.N_Atoms, b.atoms.N_Atoms) << what;
+  for (int i = 0; i < a.atoms.N_Atoms; ++i) {
+    const IO::Atom_Type &x = a.atoms.Atoms[i], &y = b.atoms.Atoms[i];
+    EXPECT_EQ(x.Label, y.Label) << what;
+    EXPECT_EQ(x.Chem_Symbol, y.Chem_Symbol) << what;
+    EXPECT_EQ(x.Position, y.Position) << what;
+    EXPECT_EQ(x.Mult, y.Mult) << what;
+    EXPECT_EQ(x.Occ, y.Occ) << what;
+    EXPECT_EQ(x.Biso, y.Biso) << what;
+  }
+}
+
+TEST(CIFStructure, EverySourceOfTheGroupGivesTheSameStructure) {
+  const Structure reference = Read_CIF_Text(Rutile("_symmetry_space_group_name_H-M 'P 42/m n m'\n"));
+  ASSERT_FALSE(IO::IO_Formats_Error_Flag) << IO::IO_Formats_Error_Message;
+  EXPECT_EQ(reference.group.Group_Number, 136);
+  struct Case {
+    std::string what, symmetry;
+  };
+  std::vector<Case> cases = {
+      {"compact H-M", "_space_group_name_H-M_alt P4_2/mnm\n"},
+      {"COD H-M", "_cod_original_sg_symbol_H-M 'P 42/m 21/n 2/m'\n_space_group_name_H-M_alt 'P 42/m n m'\n"},
+      {"Hall", "_symmetry_space_group_name_Hall '-P 4n 2n'\n"},
+      {"unquoted Hall", "_space_group_name_Hall -P 4n 2n\n"},
+      {"bad H-M, then Hall", "_symmetry_space_group_name_H-M 'Q 9'\n_space_group_name_Hall '-P 4n 2n'\n"},
+      {"unknown H-M, then operators", "_symmetry_space_group_name_H-M ?\n" +
+                                          Operator_Loop("_symmetry_equiv_pos_as_xyz", false, true)},
+  };
+  for (bool with_id : {true, false})
+    for (bool quoted : {true, false})
+      cases.push_back({std::string("operators") + (with_id ? " with id" : "") + (quoted ? " quoted" : ""),
+                       Operator_Loop("_space_group_symop_operation_xyz", with_id, quoted)});
+  for (const Case& c : cases) {
+    const Structure s = Read_CIF_Text(Rutile(c.symmetry));
+    ASSERT_FALSE(IO::IO_Formats_Error_Flag) << c.what << ": " << IO::IO_Formats_Error_Message;
+    Expect_Same_Structure(s, reference, c.what);
+  }
+  // The example files.
+  for (const char* file : {"rutile_operators.cif", "rutile_hall.cif"}) {
+    const Structure s = Read_File(Structure_Path(file), "CIF");
+    ASSERT_FALSE(IO::IO_Formats_Error_Flag) << file << ": " << IO::IO_Formats_Error_Message;
+    Expect_Same_Structure(s, reference, file);
+  }
+}
+
+TEST(CIFStructure, OriginChoiceMarkersOfDiamond) {
+  // Si on 8a: at 0,0,0 with origin choice 1 (S), at 1/8,1/8,1/8 with
+  // origin choice 2 (Z). Either way 8 atoms in the cell. Cell edge from
+  // C. R. Hubbard, H. E. Swanson and F. A. Mauer (1975), J. Appl. Cryst. 8,
+  // 45-48: a = 5.43088 A.
+  auto diamond = [](const std::string& symbol, const std::string& xyz) {
+    return "data_Si\n_cell_length_a 5.43088\n_cell_length_b 5.43088\n_cell_length_c 5.43088\n"
+           "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n"
+           "_symmetry_space_group_name_H-M '" + symbol + "'\n"
+           "loop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\nSi1 " + xyz + "\n";
+  };
+  for (const auto& [symbol, xyz] : std::vector<std::pair<std::string, std::string>>{
+           {"F d -3 m S", "0 0 0"}, {"F d -3 m Z", "0.125 0.125 0.125"},
+           {"F d -3 m (origin choice 1)", "0 0 0"}, {"Fd-3m:2", "0.125 0.125 0.125"}}) {
+    const Structure s = Read_CIF_Text(diamond(symbol, xyz));
+    ASSERT_FALSE(IO::IO_Formats_Error_Flag) << symbol << ": " << IO::IO_Formats_Error_Message;
+    EXPECT_EQ(s.group.Group_Number, 227) << symbol;
+    EXPECT_EQ(s.atoms.Atoms[0].Mult, 8) << symbol;
+    EXPECT_NEAR(Cell_Content(s).at("Si"), 8.0, 1e-5) << symbol;
+  }
+}
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+  const std::size_t p = text.find(from);
+  EXPECT_NE(p, std::string::npos) << from;
+  if (p != std::string::npos) text.replace(p, from.size(), to);
+  return text;
+}
+
+TEST(CIFStructure, CIFSyntaxVariantsReadAsThePlainFile) {
+  const std::string plain = File_Text(Structure_Path("nacl.cif"));
+  const Structure reference = Read_CIF_Text(plain);
+  ASSERT_FALSE(IO::IO_Formats_Error_Flag) << IO::IO_Formats_Error_Message;
+
+  std::string upper = plain;
+  for (const char* name : {"_cell_length_a", "_cell_angle_gamma", "_atom_site_label", "_atom_site_fract_x",
+                           "_symmetry_space_group_name_H-M", "data_", "loop_"}) {
+    std::string to = name;
+    for (char& c : to) c = static_cast<char>(std::toupper(c));
+    upper = Replaced(upper, name, to);
+  }
+  const std::vector<std::pair<std::string, std::string>> variants = {
+      {"upper-case names", upper},
+      {"unquoted symbol", Replaced(plain, "'F m -3 m'", "F m -3 m # the space group")},
+      {"value on the next line", Replaced(plain, "_cell_length_a                         5.6402",
+                                          "_cell_length_a\n   5.6402")},
+      {"comment line with an item",
+       Replaced(plain, "data_NaCl", "data_NaCl\n# _symmetry_space_group_name_H-M 'P 1'\n#_cell_length_a 1")},
+      {"text field with an item",
+       Replaced(plain, "_cell_formula_units_Z", "_publ_section_comment\n;\n_cell_length_a 99\n;\n_cell_formula_units_Z")},
+      {"tabs", Replaced(plain, "Na1 Na+ 0.0 0.0", "Na1\tNa+\t0.0\t0.0")},
+      {"wrapped rows", Replaced(plain, "Na1 Na+ 0.0 0.0 0.0 1.0 0.0150", "Na1 Na+\n0.0 0.0 0.0\n\n1.0 0.0150")},
+  };
+  for (const auto& [what, text] : variants) {
+    const Structure s = Read_CIF_Text(text);
+    ASSERT_FALSE(IO::IO_Formats_Error_Flag) << what << ": " << IO::IO_Formats_Error_Message;
+    Expect_Same_Structure(s, reference, what);
+  }
+  // Line ends CRLF: the same as LF.
+  const Structure crlf = Read_File(Structure_Path("srtio3_crlf.cif"), "CIF");
+  ASSERT_FALSE(IO::IO_Formats_Error_Flag) << IO::IO_Formats_Error_Message;
+  Expect_Same_Structure(crlf, Read_File(Structure_Path("srtio3.cif"), "CIF"), "CRLF");
+}
+
+TEST(CIFStructure, DataBlocksArePhases) {
+  // data_global before the first block is no phase; the block read is named.
+  const Structure nacl = Read_File(Structure_Path("multi_block.cif"), "CIF");
+  ASSERT_FALSE(IO::IO_Formats_Error_Flag) << IO::IO_Formats_Error_Message;
+  EXPECT_EQ(IO::IO_Formats_Data_Block, "NaCl");
+  EXPECT_EQ(nacl.group.Group_Number, 225);
+  const Structure rutile = Read_File(Structure_Path("multi_block.cif"), "CIF", 2);
+  ASSERT_FALSE(IO::IO_Formats_Error_Flag) << IO::IO_Formats_Error_Message;
+  EXPECT_EQ(IO::IO_Formats_Data_Block, "rutile");
+  Expect_Same_Structure(rutile, Read_File(Structure_Path("rutile.cif"), "CIF"), "phase 2");
+
+  for (int phase : {0, 3}) {
+    Read_File(Structure_Path("multi_block.cif"), "CIF", phase);
+    EXPECT_EQ(IO::IO_Formats_Error_Message, " => There is no data block " + std::to_string(phase) + " in this file");
+  }
+  // A data_global block after the first block is a phase like another.
+  const std::string text = "data_a\n_x 1\ndata_global\n_y 2\n";
+  Read_CIF_Text(text, 2);
+  EXPECT_EQ(IO::IO_Formats_Data_Block, "global");
+  EXPECT_EQ(IO::IO_Formats_Error_Message,
+            " => Cell parameter missing or unreadable: _cell_length_a (data_global)");
+
+  std::string many;
+  for (int i = 1; i <= 250; ++i) many += "data_b" + std::to_string(i) + "\n";
+  Read_CIF_Text(many);
+  EXPECT_EQ(IO::IO_Formats_Error_Message, " => Too many phases in this file");
+}
+
+TEST(CIFStructure, Failures) {
+  const std::string plain = File_Text(Structure_Path("nacl.cif"));
+  struct Case {
+    std::string what, text, message;
+  };
+  const std::vector<Case> cases = {
+      {"no b", Replaced(plain, "_cell_length_b                         5.6402\n", ""),
+       " => Cell parameter missing or unreadable: _cell_length_b"},
+      {"unknown gamma", Replaced(plain, "_cell_angle_gamma                      90", "_cell_angle_gamma ?"),
+       " => Cell parameter missing or unreadable: _cell_angle_gamma"},
+      {"two values", Replaced(plain, "_cell_length_c                         5.6402", "_cell_length_c 5.6 5.7"),
+       " => Cell parameter missing or unreadable: _cell_length_c"},
+      {"bad cell", Replaced(plain, "_cell_angle_beta                       90", "_cell_angle_beta 190"),
+       " =>  Bad cell parameters"},
+      {"no symmetry", Replaced(plain, "_symmetry_space_group_name_H-M         'F m -3 m'", ""),
+       " => No Space Group/No Symmetry information in this file"},
+      {"unknown symmetry", Replaced(plain, "'F m -3 m'", "?"),
+       " => No Space Group/No Symmetry information in this file"},
+      {"bad symbol", Replaced(plain, "'F m -3 m'", "'Q 9 z'"), ""},
+      {"unknown coordinate", Replaced(plain, "Cl1 Cl- 0.5 0.5 0.5", "Cl1 Cl- 0.5 ? 0.5"),
+       " Error reading atoms: Cl1"},
+      {"no z", Replaced(plain, "_atom_site_fract_z", "_atom_site_fract_q"), " Error reading atoms"},
+      {"short loop", Replaced(plain, "Cl1 Cl- 0.5 0.5 0.5 1.0 0.0130", "Cl1 Cl- 0.5 0.5 0.5 1.0"),
+       " => Wrong number of values in the loop of _atom_site_label (line 17)"},
+      {"unclosed text field", plain + ";\nnever closed\n", " => The text field that begins on line 27 is never closed"},
+  };
+  for (const Case& c : cases) {
+    const Structure s = Read_CIF_Text(c.text);
+    EXPECT_TRUE(IO::IO_Formats_Error_Flag) << c.what;
+    const std::string message = c.message.empty() ? " => " + CS::Symmetry_Error_Message : c.message;
+    EXPECT_EQ(IO::IO_Formats_Error_Message, message) << c.what;
+    for (int i = 0; i < s.atoms.N_Atoms; ++i) EXPECT_EQ(s.atoms.Atoms[i].Mult, 0) << c.what;
+  }
+
+  // An error already set: nothing is read and the cell stays.
+  Structure s;
+  s.cell.Lengths = {7, 7, 7};
+  const auto lines = Lines_Of(plain);
+  IO::Set_IO_Formats_Error("earlier");
+  IO::Read_CIF_Structure(lines, static_cast<int>(lines.size()), s.cell, s.group, s.atoms);
+  EXPECT_EQ(IO::IO_Formats_Error_Message, "earlier");
+  EXPECT_EQ(s.cell.Lengths[0], 7.0f);
+  EXPECT_EQ(s.atoms.N_Atoms, 0);
+  IO::Reset_IO_Formats_Error();
+}
+
+TEST(CIFHMSymbol, ReadsTheFirstGivenItem) {
+  const auto lines = Lines_Of(
+      "data_x\n_symmetry_space_group_name_H-M ?\n_space_group_name_H-M_alt\n 'R -3 m H'\n");
+  int start = 1;
+  std::string symbol;
+  IO::Read_CIF_HM_Symbol(lines, start, 4, symbol);
+  EXPECT_EQ(symbol, "R -3 m");
+  EXPECT_EQ(start, 3);
+  start = 1;
+  IO::Read_CIF_HM_Symbol(Lines_Of("data_x\n_cell_length_a 1\n"), start, 2, symbol);
+  EXPECT_EQ(symbol, "");
+  EXPECT_EQ(start, 1);
+}
+
+}  // namespace

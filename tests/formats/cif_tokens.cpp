@@ -1,0 +1,154 @@
+// The CIF tokenizer and the blocks, items and loops it gives.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "formats/io_formats.h"
+#include "formats_test_support.h"
+
+namespace IO = TNVL_IO_Formats;
+using Formats_Test::Lines_Of;
+
+namespace {
+
+std::vector<IO::CIF_Block> Parse(const std::string& text, bool expect_ok = true) {
+  const auto lines = Lines_Of(text);
+  std::vector<IO::CIF_Block> blocks;
+  std::string error;
+  EXPECT_EQ(IO::Parse_CIF(lines, 1, static_cast<int>(lines.size()), blocks, error), expect_ok) << error;
+  return blocks;
+}
+
+TEST(CIFTokens, ValuesQuotedUnquotedAndTextFields) {
+  const auto blocks = Parse(
+      "# a comment line with _cell_length_a 9.9\n"
+      "DATA_Test\n"
+      "_Item_A  'it's a value'   # trailing comment\n"
+      "_item_b \"double\" \n"
+      "_item_c\n"
+      "   next_line\n"
+      "_item_d a#b\n"
+      "_item_e ?\n"
+      "_item_f '?'\n"
+      "_item_g .\n"
+      "_item_h\n"
+      ";\n"
+      "_cell_length_a 99\n"
+      "  two lines\n"
+      ";\n"
+      "_item_i P 21/c # symbol\n"
+      "_item_j 'unclosed quote\n");
+  ASSERT_EQ(blocks.size(), 2u);
+  EXPECT_TRUE(blocks[0].Items.empty());  // nothing before the first block
+  const IO::CIF_Block& b = blocks[1];
+  EXPECT_EQ(b.Name, "Test");
+  EXPECT_EQ(b.Line, 2);
+  EXPECT_EQ(b.Last_Line, 17);
+
+  struct Case {
+    const char* name;
+    const char* text;
+    bool quoted, unknown;
+    int line;
+  };
+  const std::vector<Case> cases = {
+      {"_item_a", "it's a value", true, false, 3}, {"_ITEM_B", "double", true, false, 4},
+      {"_item_c", "next_line", false, false, 6},   {"_item_d", "a#b", false, false, 7},
+      {"_item_e", "?", false, true, 8},            {"_item_f", "?", true, false, 9},
+      {"_item_g", ".", false, true, 10},           {"_item_h", "\n_cell_length_a 99\n  two lines", true, false, 12},
+      {"_item_j", "unclosed quote", true, false, 17},
+  };
+  for (const Case& c : cases) {
+    const IO::CIF_Item* item = b.Find_Item(c.name);
+    ASSERT_NE(item, nullptr) << c.name;
+    ASSERT_TRUE(item->Has_Value) << c.name;
+    EXPECT_EQ(item->Value.Text, c.text) << c.name;
+    EXPECT_EQ(item->Value.Quoted, c.quoted) << c.name;
+    EXPECT_EQ(item->Value.Is_Unknown(), c.unknown) << c.name;
+    EXPECT_EQ(item->Value.Line, c.line) << c.name;
+  }
+  // A text field hides what it holds; a name matches whole.
+  EXPECT_EQ(b.Find_Item("_cell_length_a"), nullptr);
+  EXPECT_EQ(b.Find_Item("_item"), nullptr);
+  // An unquoted value of several words keeps its line's further words.
+  EXPECT_EQ(IO::CIF_Symbol_Text(b, "_item_i"), "P 21/c");
+  EXPECT_EQ(IO::Find_CIF_Value(b, "_item_i"), nullptr);  // no one value
+  EXPECT_EQ(IO::CIF_Symbol_Text(b, "_item_a"), "it's a value");
+  EXPECT_EQ(IO::CIF_Symbol_Text(b, "_item_e"), "");
+}
+
+TEST(CIFTokens, LoopsRunToTheNextNameOrReservedWord) {
+  const auto blocks = Parse(
+      "data_a\n"
+      "Loop_\n"
+      "_atom_site_label\n"
+      "_atom_site_fract_x\n"
+      "_atom_site_fract_y\n"
+      "Na1 0.0\n"
+      "\n"
+      "   0.5 Cl1\n"
+      "'0.5' 0.5\n"
+      "loop_ _x_id _x_text 1 'a b' 2 \"c d\"\n"
+      "_after 1\n"
+      "data_b\n"
+      "loop_\n_y\n1 2 3\n");
+  ASSERT_EQ(blocks.size(), 3u);
+  const IO::CIF_Block& a = blocks[1];
+  ASSERT_EQ(a.Loops.size(), 2u);
+  int column = -1;
+  const IO::CIF_Loop* sites = a.Find_Loop("_ATOM_SITE_FRACT_Y", &column);
+  ASSERT_NE(sites, nullptr);
+  EXPECT_EQ(column, 2);
+  EXPECT_TRUE(sites->Complete());
+  ASSERT_EQ(sites->Num_Rows(), 2);
+  EXPECT_EQ(sites->Value(1, 0).Text, "Cl1");
+  EXPECT_TRUE(sites->Value(1, 1).Quoted);
+  const IO::CIF_Loop* texts = a.Find_Loop("_x_text", &column);
+  ASSERT_NE(texts, nullptr);
+  EXPECT_EQ(texts->Value(1, column).Text, "c d");
+  ASSERT_NE(a.Find_Item("_after"), nullptr);
+  EXPECT_EQ(a.Last_Line, 11);
+  // A loop holds its one name in every row; the first row gives the value.
+  EXPECT_EQ(IO::Find_CIF_Value(blocks[2], "_y")->Text, "1");
+  EXPECT_EQ(blocks[2].Loops[0].Num_Rows(), 3);
+}
+
+TEST(CIFTokens, AnUnclosedTextFieldIsAnError) {
+  const auto lines = Lines_Of("data_a\n_x 1\n_y\n;\nnever closed\n");
+  std::vector<IO::CIF_Block> blocks;
+  std::string error;
+  EXPECT_FALSE(IO::Parse_CIF(lines, 1, 5, blocks, error));
+  EXPECT_EQ(error, " => The text field that begins on line 4 is never closed");
+  ASSERT_EQ(blocks.size(), 2u);
+  EXPECT_NE(blocks[1].Find_Item("_x"), nullptr);
+}
+
+TEST(CIFTokens, NumbersWithDeviations) {
+  struct Case {
+    const char* text;
+    bool quoted;
+    bool ok;
+    float value, deviation;
+  };
+  const std::vector<Case> cases = {
+      {"5.4307(2)", false, true, 5.4307f, 0.0002f}, {"90", false, true, 90.0f, 0.0f},
+      {"12(3)", false, true, 12.0f, 3.0f},          {"+0.25", false, true, 0.25f, 0.0f},
+      {"-1.5E-2(2)", false, true, -0.015f, 0.002f}, {"?", false, false, 0, 0},
+      {".", false, false, 0, 0},                    {"abc", false, false, 0, 0},
+      {"1.2.3", false, false, 0, 0},                {"0.5(", false, false, 0, 0},
+      {"0.5", true, true, 0.5f, 0.0f},
+  };
+  for (const Case& c : cases) {
+    IO::CIF_Value v;
+    v.Text = c.text;
+    v.Quoted = c.quoted;
+    float value = 9, deviation = 9;
+    EXPECT_EQ(IO::Read_CIF_Number(v, value, deviation), c.ok) << c.text;
+    if (!c.ok) continue;
+    EXPECT_FLOAT_EQ(value, c.value) << c.text;
+    EXPECT_FLOAT_EQ(deviation, c.deviation) << c.text;
+  }
+}
+
+}  // namespace

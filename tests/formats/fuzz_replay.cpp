@@ -1,0 +1,77 @@
+// Replays the inputs that once failed a fuzz target (tests/data/fuzz/
+// <target>/), and the example structures, through the fuzz targets' own code.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "formats_test_support.h"
+
+#define LLVMFuzzerTestOneInput Fuzz_TNV_Structure
+#include "../../fuzz/fuzz_tnv_structure.cpp"
+#undef LLVMFuzzerTestOneInput
+#define LLVMFuzzerTestOneInput Fuzz_TNV_Keywords
+#include "../../fuzz/fuzz_tnv_keywords.cpp"
+#undef LLVMFuzzerTestOneInput
+#define LLVMFuzzerTestOneInput Fuzz_CIF_Structure
+#include "../../fuzz/fuzz_cif_structure.cpp"
+#undef LLVMFuzzerTestOneInput
+#define LLVMFuzzerTestOneInput Fuzz_CIF_Items
+#include "../../fuzz/fuzz_cif_items.cpp"
+#undef LLVMFuzzerTestOneInput
+#define LLVMFuzzerTestOneInput Fuzz_Structure_File
+#include "../../fuzz/fuzz_structure_file.cpp"
+#undef LLVMFuzzerTestOneInput
+#define LLVMFuzzerTestOneInput Fuzz_Cell_Binary
+#include "../../fuzz/fuzz_cell_binary.cpp"
+#undef LLVMFuzzerTestOneInput
+#define LLVMFuzzerTestOneInput Fuzz_Atom_List_Binary
+#include "../../fuzz/fuzz_atom_list_binary.cpp"
+#undef LLVMFuzzerTestOneInput
+
+namespace {
+
+namespace fs = std::filesystem;
+using Target = std::function<int(const std::uint8_t*, std::size_t)>;
+
+const std::map<std::string, Target>& Targets() {
+  static const std::map<std::string, Target> targets = {
+      {"fuzz_tnv_structure", Fuzz_TNV_Structure}, {"fuzz_tnv_keywords", Fuzz_TNV_Keywords},
+      {"fuzz_cif_structure", Fuzz_CIF_Structure}, {"fuzz_cif_items", Fuzz_CIF_Items},
+      {"fuzz_structure_file", Fuzz_Structure_File}, {"fuzz_cell_binary", Fuzz_Cell_Binary},
+      {"fuzz_atom_list_binary", Fuzz_Atom_List_Binary}};
+  return targets;
+}
+
+int Run_Target(const Target& target, const fs::path& file) {
+  const std::string bytes = Formats_Test::File_Text(file.string());
+  return target(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+}
+
+TEST(FuzzReplay, InputsThatOnceFailedPassNow) {
+  const fs::path root = Formats_Test::Data_Path("fuzz");
+  int replayed = 0;
+  for (const auto& dir : fs::directory_iterator(root)) {
+    ASSERT_TRUE(Targets().count(dir.path().filename().string())) << dir.path();
+    for (const auto& file : fs::directory_iterator(dir.path())) {
+      EXPECT_EQ(Run_Target(Targets().at(dir.path().filename().string()), file.path()), 0) << file.path();
+      ++replayed;
+    }
+  }
+  EXPECT_GT(replayed, 0);
+}
+
+TEST(FuzzReplay, ExampleStructuresPassEveryTextTarget) {
+  for (const auto& file : fs::directory_iterator(Formats_Test::Data_Path("structures"))) {
+    if (file.path().extension() != ".cif" && file.path().extension() != ".tnv") continue;
+    for (const auto& [name, target] : Targets()) {
+      if (name.ends_with("_binary")) continue;
+      EXPECT_EQ(Run_Target(target, file.path()), 0) << name << " " << file.path();
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,73 @@
+// Lines of structure files and the module's error state.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "formats/io_formats.h"
+#include "formats_test_support.h"
+
+namespace IO = TNVL_IO_Formats;
+using Formats_Test::Temp_File;
+
+namespace {
+
+TEST(IOFormatsError, ResetClearsAndLongMessagesAreCut) {
+  IO::Set_IO_Formats_Error(std::string(200, 'x') + "   ");
+  EXPECT_TRUE(IO::IO_Formats_Error_Flag);
+  EXPECT_EQ(IO::IO_Formats_Error_Message, std::string(150, 'x'));
+  IO::Reset_IO_Formats_Error();
+  EXPECT_FALSE(IO::IO_Formats_Error_Flag);
+  EXPECT_EQ(IO::IO_Formats_Error_Message, "");
+}
+
+TEST(FileToList, HoldsEveryLineOfTheFile) {
+  // Line ends LF or CRLF; a tab reads as a blank; trailing blanks carry no
+  // meaning; a line beyond 256 characters keeps its first 256.
+  const std::string long_line(300, 'a');
+  const Temp_File file("lines_three.txt", "first line\r\n\tsecond  \nthird\n" + long_line + "\n");
+  IO::File_List_Type list;
+  IO::Reset_IO_Formats_Error();
+  IO::Read_File_To_List(file.path(), list);
+  EXPECT_FALSE(IO::IO_Formats_Error_Flag);
+  ASSERT_EQ(list.Num_Lines, 4);
+  ASSERT_EQ(list.Line.size(), 4u);
+  EXPECT_EQ(list.Line[0], "first line");
+  EXPECT_EQ(list.Line[1], " second");
+  EXPECT_EQ(list.Line[2], "third");
+  EXPECT_EQ(list.Line[3], std::string(256, 'a'));
+
+  // Loading again replaces the old lines.
+  const Temp_File other("lines_one.txt", "only\n");
+  IO::Read_File_To_List(other.path(), list);
+  ASSERT_EQ(list.Num_Lines, 1);
+  ASSERT_EQ(list.Line.size(), 1u);
+  EXPECT_EQ(list.Line[0], "only");
+}
+
+TEST(FileToList, MissingAndEmptyFilesContainNothing) {
+  const Temp_File empty("lines_empty.txt", "");
+  for (const std::string& name : {std::string("no_such_file.tnv"), empty.path()}) {
+    IO::File_List_Type list;
+    list.Num_Lines = 2;
+    list.Line = {"old", "lines"};
+    IO::Reset_IO_Formats_Error();
+    IO::Read_File_To_List(name + "   ", list);
+    EXPECT_TRUE(IO::IO_Formats_Error_Flag);
+    EXPECT_EQ(IO::IO_Formats_Error_Message, "The file " + name + " contains nothing");
+    EXPECT_EQ(list.Num_Lines, 0);
+    EXPECT_TRUE(list.Line.empty());
+  }
+}
+
+TEST(FileToList, DoesNotClearAnEarlierError) {
+  const Temp_File file("lines_flag.txt", "a\n");
+  IO::Set_IO_Formats_Error("earlier");
+  IO::File_List_Type list;
+  IO::Read_File_To_List(file.path(), list);
+  EXPECT_TRUE(IO::IO_Formats_Error_Flag);
+  EXPECT_EQ(IO::IO_Formats_Error_Message, "earlier");
+  EXPECT_EQ(list.Num_Lines, 1);
+  IO::Reset_IO_Formats_Error();
+}
+
+}  // namespace
