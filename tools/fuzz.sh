@@ -32,6 +32,8 @@ for folder in math text cell tables symmetry atoms formats; do
     obj=$out/obj/$folder/$(basename "$src" .cpp).o
     mkdir -p "$(dirname "$obj")"
     if [ ! -e "$obj" ] || [ "$src" -nt "$obj" ] || [ -n "$(find src -name '*.h' -newer "$obj" -print -quit)" ]; then
+      # At most JOBS compilers at a time: the machine is shared.
+      while [ "$(jobs -rp | wc -l)" -ge "${JOBS:-3}" ]; do wait -n; done
       "$CXX" "${flags[@]}" -fsanitize=fuzzer-no-link -c "$src" -o "$obj" &
     fi
     objects+=("$obj")
