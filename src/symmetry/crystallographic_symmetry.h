@@ -490,3 +490,5 @@ void Get_Symmetry_Code_Text(int n, const Vec3& t, std::string* code = nullptr,
 
 // Further concerns of the module
 #include "symmetry/space_group_construction.h"
+#include "symmetry/symmetry_elements.h"
+#include "symmetry/subgroups_and_settings.h"

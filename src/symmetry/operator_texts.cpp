@@ -5,6 +5,7 @@
 #include "math/math_3d.h"
 #include "math/math_general.h"
 #include "symmetry/crystallographic_symmetry.h"
+#include "symmetry/operator_terms.h"
 #include "text/fixed_text.h"
 #include "text/fraction_texts.h"
 #include "text/string_tools.h"
@@ -192,38 +193,11 @@ std::string Get_Operator_Text(const Mat3i& rotation, const Vec3& translation, st
 }
 
 std::string Get_Real_Operator_Text(const Mat3& matrix, const Vec3& translation, std::size_t length) {
-  static constexpr char letters[3] = {'x', 'y', 'z'};
   std::string text;
   for (int i = 0; i < 3; ++i) {
-    std::string row;
-    bool first = true;
-    for (int j = 0; j < 3; ++j) {
-      const float a = matrix[i][j];
-      if (!(std::fabs(a) > 0.0f)) continue;
-      std::string w;
-      if (std::fabs(std::fabs(a) - 1.0f) <= Text_Tolerance) {
-        w = a < 0.0f ? "-" : (first ? "" : "+");
-      } else {
-        w = std::string(TNVL_Text::trim(TNVL_String_Tools::Format_Fraction(a)));
-        if (first && !w.empty() && w[0] == '+') w.erase(0, 1);
-      }
-      const std::size_t slash = w.find('/');
-      if (slash == std::string::npos) {
-        w += letters[j];
-      } else {
-        // A numerator of 1 gives way to the letter (x/2, -x/3); another
-        // numerator keeps it (3x/2).
-        const std::size_t num_start = (!w.empty() && (w[0] == '+' || w[0] == '-')) ? 1 : 0;
-        if (slash == num_start + 1 && w[num_start] == '1')
-          w[num_start] = letters[j];
-        else
-          w.insert(slash, 1, letters[j]);
-      }
-      row += w;
-      first = false;
-    }
+    std::string row = Operator_Terms::Row_Terms(matrix[i], "xyz");
     const float t = translation[i];
-    if (!(std::fabs(t) <= Text_Tolerance && !first)) {
+    if (!(std::fabs(t) <= Text_Tolerance && !row.empty())) {
       std::string w(TNVL_Text::trim(TNVL_String_Tools::Format_Fraction(t)));
       const float sum = std::fabs(matrix[i][0]) + std::fabs(matrix[i][1]) + std::fabs(matrix[i][2]);
       if (sum <= 0.0006f && !w.empty() && w[0] == '+') w.erase(0, 1);
@@ -233,6 +207,36 @@ std::string Get_Real_Operator_Text(const Mat3& matrix, const Vec3& translation, 
     text += row;
   }
   return std::string(TNVL_Text::cut(TNVL_String_Tools::Remove_Blanks(text), length));
+}
+
+std::string Operator_Terms::Row_Terms(const Vec3& row, std::string_view letters) {
+  std::string terms;
+  for (int j = 0; j < 3; ++j) {
+    const float a = row[j];
+    if (!(std::fabs(a) > 0.0f)) continue;
+    const bool head = terms.empty();
+    std::string w;
+    if (std::fabs(std::fabs(a) - 1.0f) <= Text_Tolerance) {
+      w = a < 0.0f ? "-" : (head ? "" : "+");
+    } else {
+      w = std::string(TNVL_Text::trim(TNVL_String_Tools::Format_Fraction(a)));
+      if (head && !w.empty() && w[0] == '+') w.erase(0, 1);
+    }
+    const std::size_t slash = w.find('/');
+    if (slash == std::string::npos) {
+      w += letters[j];
+    } else {
+      // A numerator of 1 gives way to the letter (x/2, -x/3); another
+      // numerator keeps it (3x/2).
+      const std::size_t num_start = (!w.empty() && (w[0] == '+' || w[0] == '-')) ? 1 : 0;
+      if (slash == num_start + 1 && w[num_start] == '1')
+        w[num_start] = letters[j];
+      else
+        w.insert(slash, 1, letters[j]);
+    }
+    terms += w;
+  }
+  return terms;
 }
 
 }  // namespace TNVL_Crystallographic_Symmetry
