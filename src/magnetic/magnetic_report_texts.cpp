@@ -4,7 +4,6 @@
 #include "symmetry/crystallographic_symmetry.h"
 #include "text/fixed_text.h"
 #include "text/format.h"
-#include "text/string_tools.h"
 
 namespace TNVL_Magnetic_Database::Reports {
 
@@ -72,39 +71,8 @@ std::string Transformation_Text(const Group& group) {
                                     false, Operator_Text_Length);
 }
 
-namespace {
-
-// The x,y,z text of a matrix and a constant part, an empty component
-// written "0", blanks removed.
-std::string triplet(const Mat3i& m, const Vec3& constant) {
-  const std::string text = TNVL_String_Tools::Remove_Blanks(
-      Sym::Get_Operator_Text(m, constant, std::string::npos));
-  std::string out;
-  bool empty = true;  // the component so far
-  for (char c : text + ",") {
-    if (c == ',') {
-      if (empty) out += '0';
-      out += ',';
-      empty = true;
-    } else {
-      out += c;
-      empty = false;
-    }
-  }
-  out.pop_back();
-  return out;
-}
-
-}  // namespace
-
 std::string Position_Text(const Mat3i& xyz, const Mat3i& mag, const Vec3& constant) {
-  std::string moment = triplet(mag, Vec3{});
-  for (char& c : moment) {
-    if (c == 'x') c = 'u';
-    else if (c == 'y') c = 'v';
-    else if (c == 'z') c = 'w';
-  }
-  return TNVL_Text::cut("(" + triplet(xyz, constant) + ";" + moment + ")", Position_Text_Length);
+  return Sym::Get_Mag_Operator_Uvw_Text(xyz, mag, constant, std::nullopt, nullptr, Position_Text_Length);
 }
 
 }  // namespace TNVL_Magnetic_Database::Reports
