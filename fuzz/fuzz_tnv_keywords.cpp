@@ -24,6 +24,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   IO::Atom_List_Type list;
   IO::Read_TNV_Atom_Block(lines, 1, n, list);
   Fuzz_Input::Require(list.N_Atoms <= static_cast<int>(list.Atoms.size()));
+  IO::Point_List_Type points;
+  IO::Read_TNV_Atoms(lines, 1, n, points);
+  Fuzz_Input::Require(points.Num_Points <= static_cast<int>(points.Name.size()) &&
+                      points.Name.size() == points.Code.size() && points.Code.size() == points.Position.size());
   for (const std::string& line : lines) {
     std::string copy = line;
     IO::Atom_Type atom;

@@ -36,6 +36,7 @@
 
 #include "atoms/atom_typedef.h"
 #include "cell/crystal_metrics.h"
+#include "geometry/geometry_calc.h"
 #include "math/math_types.h"
 #include "molecules/molecular_crystals.h"
 #include "symmetry/crystallographic_symmetry.h"
@@ -46,6 +47,7 @@ using TNVL_Atom_TypeDef::Atom_List_Type;
 using TNVL_Atom_TypeDef::Atom_Type;
 using TNVL_Crystal_Metrics::Cell_Type;
 using TNVL_Crystallographic_Symmetry::Space_Group_Type;
+using TNVL_Geometry_Calc::Point_List_Type;
 using TNVL_Math::Mat3;
 using TNVL_Math::Vec3;
 using TNVL_Molecular_Crystals::Molecular_Crystal_Type;
@@ -255,6 +257,13 @@ void Read_TNV_Space_Group_Symbol(Lines lines, int first, int last, std::string& 
 // a value, " Bad matrix/origin setting in string: <text> -> <message>" for a
 // text the transformation reader rejects.
 void Read_TNV_Transformation(Lines lines, int first, int last, Mat3& matrix, Vec3& origin);
+
+// The labels and positions of the ATOM lines of lines first..last (indented
+// or not) as points 1, 2, ... of the list (code 0); Num_Points becomes the
+// number read, and the list grows when it holds fewer points. The error
+// state is cleared at each ATOM line; the first bad line ends the reading
+// with its ATOM-line message and the points before it.
+void Read_TNV_Atoms(Lines lines, int first, int last, Point_List_Type& points);
 
 // ============================================================================
 // TNV writer

@@ -1,5 +1,6 @@
 // Single keyword lines of TNV files: cell, wavelengths, sin(theta)/lambda
-// range, space-group symbol and setting change.
+// range, space-group symbol, setting change and atom positions.
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -150,6 +151,29 @@ void Read_TNV_Transformation(Lines lines, int first, int last, Mat3& matrix, Vec
   }
   matrix = m;
   origin = o;
+}
+
+void Read_TNV_Atoms(Lines lines, int first, int last, Point_List_Type& points) {
+  const int top = std::min<int>(last, static_cast<int>(lines.size()));
+  int count = 0;
+  Atom_Type work;
+  for (int i = std::max(first, 1); i <= top; ++i) {
+    const std::string_view text = TNVL_Text::trim(lines[i - 1]);
+    if (ST::To_Upper_Case(text.substr(0, 4)) != "ATOM") continue;
+    std::string copy(text);
+    Read_TNV_Atom_Line(copy, work);
+    if (IO_Formats_Error_Flag) break;
+    // A list without room grows; the three arrays keep one extent.
+    const std::size_t need = static_cast<std::size_t>(count) + 1;
+    if (points.Name.size() < need) points.Name.resize(need);
+    if (points.Code.size() < need) points.Code.resize(need);
+    if (points.Position.size() < need) points.Position.resize(need);
+    points.Name[count] = work.Label;
+    points.Code[count] = 0;
+    points.Position[count] = work.Position;
+    ++count;
+  }
+  points.Num_Points = count;
 }
 
 }  // namespace TNVL_IO_Formats

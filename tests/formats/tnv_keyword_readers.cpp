@@ -125,4 +125,33 @@ TEST(TNVKeywords, Transformation) {
       << IO::IO_Formats_Error_Message;
 }
 
+TEST(TNVKeywords, AtomPositions) {
+  const auto lines = Lines_Of(
+      "Cell 5 5 5 90 90 90\n"
+      "ATOM Na1 Na+ 0 0 0\n"
+      "U_ij 0.01 0.01 0.01 0 0 0\n"
+      "  atom Cl1 Cl- 0.5(1) 0.5 0.5 1.0 # indented\n"
+      "ATOM Fe1 MFE3 0.25 0.25 0.25 Moment: 1 2 3\n");
+  IO::Point_List_Type points;  // no room: the list grows
+  IO::Read_TNV_Atoms(lines, 1, 5, points);
+  EXPECT_FALSE(IO::IO_Formats_Error_Flag) << IO::IO_Formats_Error_Message;
+  ASSERT_EQ(points.Num_Points, 3);
+  EXPECT_EQ(points.Name[0], "Na1");
+  EXPECT_EQ(points.Name[1], "Cl1");
+  EXPECT_EQ(points.Position[1], (IO::Vec3{0.5f, 0.5f, 0.5f}));
+  EXPECT_EQ(points.Name[2], "Fe1");
+  EXPECT_EQ(points.Code, (std::vector<int>{0, 0, 0}));
+
+  // A bad line is reported, never dropped: the points before it stay.
+  IO::Read_TNV_Atoms(Lines_Of("ATOM A1 O 0 0 0\nATOM B1 O 0 0\nATOM C1 O 1 1 1\n"), 1, 3, points);
+  EXPECT_TRUE(IO::IO_Formats_Error_Flag);
+  EXPECT_EQ(IO::IO_Formats_Error_Message, "Error reading Coordinates of atom:B1");
+  EXPECT_EQ(points.Num_Points, 1);
+
+  // A block without ATOM lines leaves the error state as it was.
+  IO::Read_TNV_Atoms(lines, 1, 1, points);
+  EXPECT_TRUE(IO::IO_Formats_Error_Flag);
+  EXPECT_EQ(points.Num_Points, 0);
+}
+
 }  // namespace
