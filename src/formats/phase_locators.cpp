@@ -57,9 +57,15 @@ void Locate_CIF_Phases(std::string_view filename, int& num_phases, std::span<std
   const std::size_t count = std::min(phases.size(), room);
   for (std::size_t k = 0; k < count; ++k) {
     const int first = phases[k]->Line;
+    const int next = k + 1 < phases.size() ? phases[k + 1]->Line : n + 1;
+    // The name is the rest of its data_ line; a block that starts within a
+    // line, or shares it with the next block, has only its own name. Such a
+    // block's range ends on the line where the next one starts.
     const std::string_view line = TNVL_Text::trim(lines[static_cast<std::size_t>(first - 1)]);
-    names[k] = std::string(TNVL_Text::trim_right(line.substr(std::min<std::size_t>(5, line.size()))));
-    ranges[k] = {first, k + 1 < phases.size() ? phases[k + 1]->Line - 1 : n};
+    const bool alone = TNVL_String_Tools::To_Lower_Case(line.substr(0, 5)) == "data_" &&
+                       (k == 0 || phases[k - 1]->Line != first) && next != first;
+    names[k] = alone ? std::string(TNVL_Text::trim_right(line.substr(5))) : phases[k]->Name;
+    ranges[k] = {first, std::max(first, next - 1)};
   }
   num_phases = static_cast<int>(count);
   if (phases.size() > room) Set_IO_Formats_Error(No_Room);

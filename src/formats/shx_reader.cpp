@@ -222,14 +222,16 @@ void Read_SHX_Atoms(Lines lines, int first, int last, int nfvar, std::span<const
       if (x >= 10.0f) x -= 10.0f;
     const float o = a.Occ;
     if (std::fabs(o) > 10.0f) {
-      const int m = static_cast<int>(std::fabs(o) / 10.0f);
-      const float p = std::fabs(o) - 10.0f * static_cast<float>(m);
-      if (m >= 2 && p > 0.0f) {
-        if (m > nf) {
+      // The free-variable number stays a real until it is known to name one:
+      // a code may lie beyond any integer.
+      const float m = std::floor(std::fabs(o) / 10.0f);
+      const float p = std::fabs(o) - 10.0f * m;
+      if (m >= 2.0f && p > 0.0f) {
+        if (m > static_cast<float>(nf)) {
           Set_IO_Formats_Error(" => Free variable not defined for the occupancy of atom: " + a.Label);
           return;
         }
-        const float fv = fvar[static_cast<std::size_t>(m - 1)];
+        const float fv = fvar[static_cast<std::size_t>(m) - 1];
         a.Occ = o > 0.0f ? p * fv : p * (1.0f - fv);
       } else if (o > 0.0f) {
         a.Occ = o - 10.0f;

@@ -358,7 +358,7 @@ void Read_Free_Atoms(std::istream& in, std::span<Atom_Type> atoms, int& count) {
   int n = 0;
   TNVL_String_Tools::Cut_First_Word(line);
   GETNUM(line, r, j, n);
-  if (String_Tools_Error_Flag || n != 1)
+  if (String_Tools_Error_Flag || n != 1 || j[0] < 0)
     return Set_Molecular_Crystals_Error("Number of Free atoms not found in file! ");
   if (j[0] > static_cast<int>(atoms.size()))
     return Set_Molecular_Crystals_Error("Too many free atoms for the array given ");

@@ -2,6 +2,7 @@
 // translations among them give the lattice, the inversions the centre of
 // symmetry, and the remaining generators go to the closure.
 #include <array>
+#include <cmath>
 #include <string>
 
 #include "math/math_general.h"
@@ -20,6 +21,14 @@ int mod12(int v) { return ((v % 12) + 12) % 12; }
 Vec3i twelfths(const Vec3& t) {
   using TNVL_Math_General::nint;
   return {nint(12.0f * t[0]), nint(12.0f * t[1]), nint(12.0f * t[2])};
+}
+
+// The twelfths of a translation taken modulo the lattice (0..11), so that a
+// translation of any size gives twelfths whose sums and differences hold in
+// an int.
+Vec3i lattice_twelfths(const Vec3& t) {
+  const Vec3i v = twelfths({t[0] - std::floor(t[0]), t[1] - std::floor(t[1]), t[2] - std::floor(t[2])});
+  return {mod12(v[0]), mod12(v[1]), mod12(v[2])};
 }
 
 bool trivial(const Mat3i& r) { return r == Zero || r == Identity || r == Minus_Identity; }
@@ -85,8 +94,8 @@ void Build_Group_From_Generators(int& system, int& centric, int& lattice_index, 
     if (trivial(rotations[i])) continue;
     for (int j = i + 1; j < n; ++j) {
       if (trivial(rotations[j]) || trivial(rotations[i])) continue;
-      const Vec3i a = twelfths(translations[i]);
-      const Vec3i b = twelfths(translations[j]);
+      const Vec3i a = lattice_twelfths(translations[i]);
+      const Vec3i b = lattice_twelfths(translations[j]);
       if (rotations[j] == rotations[i]) {
         const Vec3i d{mod12(b[0] - a[0]), mod12(b[1] - a[1]), mod12(b[2] - a[2])};
         if (d == Vec3i{0, 0, 0}) {

@@ -78,7 +78,9 @@ TEST(ShxReader, OccupancyAndCoordinateCodes) {
   };
   const Case cases[] = {{"21.0", 0.6f},  {"20.5", 0.3f},   {"11.0", 1.0f},
                         {"-21.0", 0.4f}, {"10.0", 10.0f},  {"1.0", 1.0f},
-                        {"-0.5", -0.5f}, {"-20.25", 0.1f}};
+                        {"-0.5", -0.5f}, {"-20.25", 0.1f},
+                        // Codes beyond any integer, whose p is lost in a real.
+                        {"3.5e12", 3.5e12f - 10.0f}, {"-2e28", -2e28f}};
   for (const Case& c : cases) {
     const IO::Atom_List_Type atoms =
         Read_Atoms(std::string("C1 1 10.5 21.0 0.3 ") + c.occ + " 0.02\n");

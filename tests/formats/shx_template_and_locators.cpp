@@ -156,6 +156,14 @@ TEST(PhaseLocators, CifBlocks) {
     EXPECT_EQ(IO::IO_Formats_Data_Block, names[k - 1].substr(0, names[k - 1].find(' ')));
   }
 
+  // Blocks that share a line or start within one keep their own names; a
+  // range ends where the next block starts.
+  const Temp_File shared("shared.cif", "data_C data_D\n_a 1\n_b 2 data_E\n_c 3\n");
+  IO::Locate_File_Phases(shared.path(), n, names, ranges);
+  ASSERT_EQ(n, 3);
+  EXPECT_EQ(names, (Names{"C", "D", "E"}));
+  EXPECT_EQ(ranges, (Ranges{{{1, 1}, {1, 2}, {3, 4}}}));
+
   // More blocks than room.
   std::array<std::string, 2> small_names;
   std::array<std::array<int, 2>, 2> small_ranges;

@@ -240,6 +240,7 @@ TEST(FreeAtoms, ReadsTheAtomBlockIntoTheCallersAtoms) {
       {"no atoms\n", "Atoms Information not found in file!", 0},
       {"ATOM\nA A 0 0 0\n", "Number of Free atoms not found in file!", 0},
       {"ATOM 2 3\nA A 0 0 0\n", "Number of Free atoms not found in file!", 0},
+      {"ATOM -4\nA A 0 0 0\n", "Number of Free atoms not found in file!", 0},
       {"ATOM 5\nA A 0 0 0\n", "Too many free atoms for the array given", 0},
       {"ATOM 2\nA A 0 0 0\n", "Free atoms Information was incomplete", 2},
       {"ATOM 1\nA A 0 0 0 VARY\n", "Error reading the refinement codes of free atoms", 1},

@@ -115,6 +115,9 @@ TEST(GeneratorReduction, TranslationsGiveTheLatticeAndInversionsTheCentre) {
       {{"-x,y,-z+1/2", "x,-y,z+1/2"}, 1, "P", 0, 2, {0, 0, 0}, 1},
       {{"-y,x,z+1/4", "y,-x,-z+1/4"}, 1, "P", 0, 0, {0, 0, 0.25f}, 1},
       {{"-x,-y,z", "-x,-y,z"}, 1, "P", 0, 1, {0, 0, 0}, 1},
+      // Translations of any size are taken modulo the lattice.
+      {{"-x,-y,z+300000000", "-x,-y,z-300000000"}, 1, "P", 0, 1, {0, 0, 0}, 1},
+      {{"-x,-y,z+300000000", "x,y,-z+300000000"}, 1, "P", 0, 2, {0, 0, 0}, 1},
       // The inversion at the origin wins over one elsewhere.
       {{"-x,-y,-z", "-x+1/2,-y,-z"}, 1, "P", 0, 2, {0, 0, 0}, 0},
       {{"-x+1/2,-y,-z", "-x,-y,-z"}, 1, "P", 0, 2, {0, 0, 0}, 0},
