@@ -31,7 +31,7 @@ mkdir -p "$out/obj"
 
 # The library folders the targets use, compiled once for the fuzzer.
 objects=()
-for folder in math text cell tables symmetry magnetic atoms geometry formats; do
+for folder in math text cell tables symmetry magnetic atoms geometry molecules formats; do
   for src in src/$folder/*.cpp; do
     [ -e "$src" ] || continue
     obj=$out/obj/$folder/$(basename "$src" .cpp).o
@@ -47,15 +47,17 @@ done
 wait
 
 # Seeds: the example structures, a binary cell record, a binary atom list and
-# the head of the magnetic database.
+# the head of the magnetic database and the binary form of a space group.
 seeds=$out/seeds
 mkdir -p "$seeds/text" "$seeds/binary"
-cp tests/data/structures/*.cif tests/data/structures/*.tnv "$seeds/text/"
+cp tests/data/structures/*.cif tests/data/structures/*.tnv tests/data/structures/*.res \
+   tests/data/structures/*.mrv "$seeds/text/"
 cat > "$out/make_binary_seeds.cpp" <<'EOF'
 #include <fstream>
 #include "atoms/atom_typedef.h"
 #include "cell/crystal_metrics.h"
 #include "magnetic/magnetic_database.h"
+#include "symmetry/crystallographic_symmetry.h"
 int main(int, char** argv) {
   TNVL_Crystal_Metrics::Cell_Type cell;
   TNVL_Crystal_Metrics::Set_Cell({5.6402f, 6.0f, 7.5f}, {90.0f, 101.5f, 90.0f}, cell);
@@ -71,6 +73,10 @@ int main(int, char** argv) {
   // The magnetic database in binary form, in the working directory.
   TNVL_Magnetic_Database::Read_Magnetic_Database();
   TNVL_Magnetic_Database::Write_Magnetic_Binary();
+  TNVL_Crystallographic_Symmetry::Space_Group_Type group;
+  TNVL_Crystallographic_Symmetry::Set_SpaceGroup("P 1 21/c 1", group);
+  std::ofstream sg(argv[3], std::ios::binary);
+  TNVL_Crystallographic_Symmetry::Write_SpaceGroup_Binary(group, sg);
 }
 EOF
 "$CXX" "${flags[@]}" "$out/make_binary_seeds.cpp" "${objects[@]}" -o "$out/make_binary_seeds"
@@ -78,7 +84,8 @@ EOF
 # binary.
 mkdir -p "$seeds/magnetic_text" "$seeds/magnetic_binary"
 head -c 8192 data/Databases/magnetic_data.txt > "$seeds/magnetic_text/head.txt"
-(cd "$out" && MEROVANE="$root/data" "./make_binary_seeds" seeds/binary/cell.bin seeds/binary/atoms.bin &&
+(cd "$out" && MEROVANE="$root/data" "./make_binary_seeds" seeds/binary/cell.bin seeds/binary/atoms.bin \
+   seeds/binary/group.bin &&
  head -c 8192 magnetic_data.bin > seeds/magnetic_binary/head.bin && rm magnetic_data.bin)
 
 status=0

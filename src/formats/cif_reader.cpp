@@ -34,11 +34,7 @@ constexpr std::array<std::string_view, 2> Operator_Items = {"_symmetry_equiv_pos
 // The phases of the file: its data blocks, a "data_global" block before the
 // first other block left out. A file without "data_" lines is one phase.
 std::vector<const CIF_Block*> phase_blocks(const std::vector<CIF_Block>& blocks) {
-  std::vector<const CIF_Block*> phases;
-  for (std::size_t b = 1; b < blocks.size(); ++b) {
-    if (phases.empty() && TNVL_String_Tools::To_Lower_Case(blocks[b].Name) == "global") continue;
-    phases.push_back(&blocks[b]);
-  }
+  std::vector<const CIF_Block*> phases = Detail::CIF_Data_Blocks(blocks);
   if (phases.empty()) phases.push_back(blocks.size() > 1 ? &blocks[1] : &blocks[0]);
   return phases;
 }
@@ -172,5 +168,18 @@ void Read_CIF_Structure(Lines lines, int n, Cell_Type& cell, Space_Group_Type& g
 
   for (int i = 0; i < TNVL_Atom_TypeDef::Atoms_Held(atoms); ++i) finish_atom(atoms.Atoms[i], group, cell);
 }
+
+namespace Detail {
+
+std::vector<const CIF_Block*> CIF_Data_Blocks(const std::vector<CIF_Block>& blocks) {
+  std::vector<const CIF_Block*> phases;
+  for (std::size_t b = 1; b < blocks.size(); ++b) {
+    if (phases.empty() && TNVL_String_Tools::To_Lower_Case(blocks[b].Name) == "global") continue;
+    phases.push_back(&blocks[b]);
+  }
+  return phases;
+}
+
+}  // namespace Detail
 
 }  // namespace TNVL_IO_Formats

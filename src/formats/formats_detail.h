@@ -2,8 +2,11 @@
 // module's interface.
 #pragma once
 
+#include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "formats/io_formats.h"
 
@@ -23,5 +26,25 @@ bool Values_Overflowed();
 
 // " => Wrong number of values in the loop of <name> (line <n>)".
 std::string Incomplete_Loop_Message(std::string_view name, const CIF_Loop& loop);
+
+// The head of a TNV file: the title line (when given), the generated-file
+// comment, the cell with its deviations and the group.
+void Write_TNV_Head(std::ostream& out, const Cell_Type& cell, const Space_Group_Type& group,
+                    std::optional<std::string_view> title);
+
+// The data blocks of a parsed CIF that are phases: every "data_" block but a
+// "data_global" one before the first other block.
+std::vector<const CIF_Block*> CIF_Data_Blocks(const std::vector<CIF_Block>& blocks);
+
+// MRV files, shared by the phase reader and the phase locator. The working
+// lines are the file's lines left-adjusted and cut to the reader's width.
+std::vector<std::string> MRV_Working_Lines(Lines lines, int n);
+// The number of phases the file declares ("!Nph" and the line after it when
+// a data line holds "NPATT ", else the third number of the first data line
+// from line 2 with four numbers); found false when no line declares one.
+int MRV_Phase_Count(std::span<const std::string> working, bool& found);
+// The first line of each phase (the first line after a "Data for PHASE"
+// marker that is no comment), at most count of them.
+std::vector<int> MRV_Phase_First_Lines(std::span<const std::string> working, int count);
 
 }  // namespace TNVL_IO_Formats::Detail

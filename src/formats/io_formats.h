@@ -38,6 +38,7 @@
 #include "cell/crystal_metrics.h"
 #include "geometry/geometry_calc.h"
 #include "math/math_types.h"
+#include "molecules/molecular_crystals.h"
 #include "symmetry/crystallographic_symmetry.h"
 
 namespace TNVL_IO_Formats {
@@ -49,6 +50,8 @@ using TNVL_Crystallographic_Symmetry::Space_Group_Type;
 using TNVL_Geometry_Calc::Point_List_Type;
 using TNVL_Math::Mat3;
 using TNVL_Math::Vec3;
+using TNVL_Molecular_Crystals::Molecular_Crystal_Type;
+using TNVL_Molecular_Crystals::Molecule_Type;
 
 // Lines of a file as the readers take them.
 using Lines = std::span<const std::string>;
@@ -284,6 +287,27 @@ void Write_TNV_Atoms(const Atom_List_Type& atoms, std::ostream& out = std::cout,
                      const Cell_Type* cell = nullptr, bool form_factor = false);
 
 // ============================================================================
+// TNV writer for molecular crystals
+// ============================================================================
+
+// The molecular crystal as TNV text: the head of the atom-list form (title,
+// comment, cell, group), then Write_TNV_Molecular_Crystal.
+void Write_TNV(std::ostream& out, const Molecular_Crystal_Type& crystal,
+               std::optional<std::string_view> title = std::nullopt);
+// The free atoms (when there are any), then one MOLEX block per molecule,
+// each after an empty line: "MOLEX", the atom count and the name (between
+// double quotes when it holds a blank) and the coordinate type; the position
+// line (centre, angles, the angle type E or P, and the three TLS flags, "-"
+// where a tensor is not given); the line of the centre and angle codes; the
+// T, L and S tensors the flags name, each followed by its codes line; the
+// atom heading; and one line per atom (label, type, three coordinates, N1
+// N2 N3, Biso, Occ), "VARY" and a codes line after an atom with a non-zero
+// code. The block reads back into the same molecule.
+void Write_TNV_Molecular_Crystal(const Molecular_Crystal_Type& crystal, std::ostream& out = std::cout);
+// The free atoms as Write_TNV_Atoms writes them, with the crystal's cell.
+void Write_TNV_Free_Atoms(const Molecular_Crystal_Type& crystal, std::ostream& out = std::cout);
+
+// ============================================================================
 // CIF syntax
 // ============================================================================
 //
@@ -481,17 +505,200 @@ void Read_CIF_Title(Lines lines, int& start, int end, std::string& title);
 void Read_CIF_Z(Lines lines, int& start, int end, int& z);
 
 // ============================================================================
-// MRV and SHX readers
+// MRV phase reader
 // ============================================================================
+//
+// An MRV file is the control file of the profile-refinement program
+// Merovane. Its phases are found by landmarks: the phase count ("!Nph" and
+// the line after it in the keyword layout, the one holding "NPATT ";
+// otherwise the third number of the first numeric line from line 2), each
+// phase's first line (the first non-comment line after a "Data for PHASE"
+// marker), and within a phase the cell (the line after the one naming alpha
+// and gamma), the group (the text before "<--Space"), the atom count (the
+// line after "!Nat") and the atom lines (after the "!Atom ... Typ" heading:
+// "label type x y z Biso Occ ..." with a codes line after each, and for an
+// atom whose eighth number is 2 its six beta values two lines below).
 
-// One phase of an MRV control file, and an SHX instruction file. They do not
-// clear the error state.
+inline constexpr int MRV_Max_Phase = 20;
+
+// Reads phase `phase` (1 when absent) of lines 1..n. Resets the group and the
+// atoms on entry; the cell changes only when its line is found. The atom
+// count becomes the number of atom lines read. Does not clear the error
+// state. Failures: " No Phase information was found in this MRV file.
+// Please, check it! ", " Locating Phases failed in this MRV. Please, check
+// it!", " => Phase number out of range" (a phase outside 1 to the phases
+// counted, or more than 20 phases), " => Problems reading Cell Parameters on
+// MRV file ", " => Problems reading Space group on MRV file ", " =>
+// Problems reading anisotropic parameters on MRV file ".
 void Read_MRV_Phase(Lines lines, int n, Cell_Type& cell, Space_Group_Type& group,
                     Atom_List_Type& atoms, std::optional<std::string_view> frame_code = std::nullopt,
                     std::optional<int> phase = std::nullopt);
+
+// ============================================================================
+// SHX instruction files
+// ============================================================================
+//
+// An SHX file is a SHELX instruction or result file: lines beginning with a
+// four-letter instruction (TITL, CELL, ZERR, LATT, SYMM, SFAC, UNIT, FVAR,
+// ...), and one line per atom, "label sfac x y z [occ [U]]" or, anisotropic,
+// "label sfac x y z occ U11 U22 U33 U23 U13 U12" with " =" continuing it on
+// the next line. An instruction is the first word of its line, in any case;
+// lines beginning with "!" are passed over. The instructions are sought in
+// file order from one start index: CELL, ZERR, LATT, the SYMM lines, SFAC,
+// FVAR; each search begins on the line where the previous one stopped.
+//
+// Codes of the atom lines: a coordinate of 10 or more is fixed and loses 10;
+// an occupancy 10m + p (m >= 2) is p fv(m), -(10m + p) is p (1 - fv(m)),
+// and 10 + p is the fixed value p. A negative U -f (0.5 <= f <= 5) rides on
+// the nearest earlier atom that is not hydrogen: f times its Ueq.
+
+inline constexpr int SHX_Max_Operators = 192;
+inline constexpr int SHX_Max_Symbols = 15;
+
+// Reads lines 1..n: the cell (CELL, ZERR), the group (LATT, SYMM: the
+// inversion when the lattice code is positive and the centring translations
+// of its magnitude are added to the operator texts), the element symbols
+// (SFAC), the free variables (FVAR) and the atoms, from the start index up to
+// the first HKLF or END line. Each atom gets Mult from the group and Biso =
+// 8 pi^2 Ueq; an anisotropic atom's U becomes beta. Resets the group and the
+// atoms on entry; does not clear the error state. Failures: " => No valid
+// CELL line in this SHX file", " => Too many symmetry operators in this SHX
+// file (at most 192)", " => " + the symmetry module's message, and those of
+// Read_SHX_Atoms.
 void Read_SHX_Structure(Lines lines, int n, Cell_Type& cell, Space_Group_Type& group,
                         Atom_List_Type& atoms,
                         std::optional<std::string_view> frame_code = std::nullopt);
+
+// Reads the atom lines of lines first..last: lines of 5 to 12 words whose
+// numeric words are numbers (a 9-, 10- or 11-word line continues on the next
+// line with the 4, 3 or 2 values missing; a continuation beyond last, or with
+// another count of values, rejects the atom), a line whose first word is an
+// instruction being no atom. Then decodes the coordinates and occupancies
+// (nfvar free variables fvar[0..]) and the riding U, with the cell for the
+// equivalent U of anisotropic atoms. U stays u_ij. Does not clear the error
+// state. Failures, the list then empty: " => SFAC number not defined for
+// atom: " + label, " => Free variable not defined for the occupancy of atom:
+// " + label.
+void Read_SHX_Atoms(Lines lines, int first, int last, int nfvar, std::span<const float> fvar,
+                    std::span<const std::string> symbols, const Cell_Type& cell,
+                    Atom_List_Type& atoms);
+
+// Single instructions, each sought from start (moved to the line found) to
+// end. None reports an error; each bounded by the arrays it is given.
+//
+// CELL then ZERR: all outputs 0 first; a CELL line of seven numbers gives the
+// wavelength and the cell, then a ZERR line of seven numbers Z and the
+// deviations.
+void Read_SHX_Cell(Lines lines, int& start, int end, std::array<float, 6>& cell,
+                   std::array<float, 6>* cell_std = nullptr, float* wavelength = nullptr,
+                   int* z = nullptr);
+// SFAC then UNIT: the SFAC words as symbols (count = words kept, at most the
+// symbols given, each cut to `symbol_length`); with unit, the UNIT numbers
+// (the rest of unit 0; unit 0 throughout when there is no UNIT line).
+void Read_SHX_Content(Lines lines, int& start, int end, int& count,
+                      std::span<std::string> symbols, std::span<float> unit = {},
+                      std::size_t symbol_length = 2);
+// FVAR: every element 1.0 and count 1 first; a line of numbers gives the
+// count and its values, the rest of the array 0.
+void Read_SHX_Free_Variables(Lines lines, int& start, int end, int& count, std::span<float> fvar);
+// LATT: 1 unless the line gives exactly one number.
+void Read_SHX_Lattice(Lines lines, int& start, int end, int& code);
+// SYMM lines in turn, each text cut to `text_length`, until none is found or
+// one is blank; start ends one past the last taken. At most texts.size()
+// texts are kept (the later lines are still passed over).
+void Read_SHX_Symmetry(Lines lines, int& start, int end, int& count, std::span<std::string> texts,
+                       std::size_t text_length = 60);
+// TITL: the rest of its line, left-adjusted, cut to `title_length`.
+void Read_SHX_Title(Lines lines, int& start, int end, std::string& title,
+                    std::size_t title_length = 80);
+
+// ============================================================================
+// Molecular crystals in TNV files
+// ============================================================================
+//
+// A TNV phase may hold molecules: MOLE and MOLEX blocks (Read_Molecule_Lines),
+// each optionally followed, before the next block, by an "XYZ_FRAME" line of
+// three fractional points p1, p2, p3 that places it: its centre is p3 and its
+// orientation the frame whose z axis points from p3 to p1 and whose y axis is
+// normal to the plane of the three points (Get_Frame_Orientation).
+
+// Reads the molecule blocks of phase `phase` (1 when absent; the phases as
+// Read_TNV_Structure divides them) into crystal.Molecules, replacing them
+// when the phase holds any block (a line whose first four characters are
+// MOLE); the crystal's cell must be set. A frame line whose nine numbers
+// cannot be read, or whose points fix no frame (two closer than 1.0e-4 A,
+// all three on a line), leaves its molecule unplaced. Does not clear the
+// error state; a rejected block sets it with the block reader's message and
+// N_Mol counts the molecules before it. " => Phase number out of range" for a
+// phase outside 1 to 20.
+void Read_TNV_Molecules_Phase(Lines lines, int n, Molecular_Crystal_Type& crystal,
+                              std::optional<int> phase = std::nullopt);
+// The same for phase 1.
+void Read_TNV_Molecules(Lines lines, int n, Molecular_Crystal_Type& crystal);
+
+// Reads a crystal of free atoms and molecules from a structure file (or the
+// lines of a file list that holds any; an empty file list receives the
+// file's lines). The mode chooses the reader as in Read_Structure_File; its
+// atoms become the free atoms, and a TNV file's molecule blocks the
+// molecules, every one of them placed in the crystal when the cell lengths
+// are positive. The crystal, the job record and the error state are reset on
+// entry. After a failure no free atoms are kept (and after a failed TNV
+// reading no molecules are read).
+void Read_Molecular_Crystal(std::string_view filename, Molecular_Crystal_Type& crystal,
+                            std::optional<std::string_view> mode = std::nullopt,
+                            std::optional<int> phase = std::nullopt, Job_Info_Type* job = nullptr,
+                            File_List_Type* file_list = nullptr,
+                            std::optional<std::string_view> frame_code = std::nullopt);
+
+// ============================================================================
+// Phase locators
+// ============================================================================
+//
+// How many phases a file holds, their names and their lines, without reading
+// a structure. Each clears the error state, sets the count to 0, every name
+// blank and every range (first, last line) to 0 on entry, and reads the named
+// file itself. A phase k is names[k - 1] and ranges[k - 1]. A file with more
+// phases than the arrays hold fills what fits (the count then says how many)
+// and fails with " => More phases in this file than room given". A missing
+// or empty file fails with "No lines were read for <name> !!".
+
+// By the extension of the name: "CIF" or "MRV" in any case (its first three
+// letters). "No extension was found in the name of the file!", "Extension
+// for this file not valid!".
+void Locate_File_Phases(std::string_view filename, int& num_phases, std::span<std::string> names,
+                        std::span<std::array<int, 2>> ranges);
+// The data blocks, numbered as Read_CIF_Structure numbers them: a phase
+// runs from its "data_" line to the line before the next phase, the last
+// to the end; its name is the rest of the "data_" line. A file without
+// blocks has no phase and no error.
+void Locate_CIF_Phases(std::string_view filename, int& num_phases, std::span<std::string> names,
+                       std::span<std::array<int, 2>> ranges);
+// The declared phases of an MRV file: each from its first line (named by
+// it) to the line before the next phase's, the last to the end; every range
+// not located holds 1 and the number of lines. Failures: " No Phase
+// information was found in this MRV file. Please, check it! " and " Locating
+// Phases failed in this MRV. Please, check it!" (the count then the declared
+// one).
+void Locate_MRV_Phases(std::string_view filename, int& num_phases, std::span<std::string> names,
+                       std::span<std::array<int, 2>> ranges);
+
+// ============================================================================
+// SHX template writer
+// ============================================================================
+
+// Writes the starting SHELX instruction file of a structure: TITL, CELL
+// (wavelength and cell), ZERR (Z and deviations), LATT (the lattice letter's
+// code, negative for an acentric group), a SYMM line per reduced operator
+// after the first, SFAC, UNIT, the job's lines (0: PATT; 1: TREF; 2: L.S.
+// 10, FVAR 1.0, WGHT 0.2, FMAP 2 and one line per atom; other jobs none),
+// HKLF 4 and END. The file is opened, replaced and closed here. A
+// centrosymmetric group with its inversion off the origin ends the file with
+// " ERROR: Origin not at -1 " after the ZERR line and fails with " ERROR:
+// Origin not at -1"; a file that cannot be written fails with " => The file
+// <name> cannot be written". Does not clear the error state.
+void Write_SHX_Template(std::string_view filename, int job, std::string_view title, float lambda,
+                        int z, const Cell_Type& cell, const Space_Group_Type& group,
+                        const Atom_List_Type& atoms);
 
 // ============================================================================
 // Structure-file dispatcher

@@ -5,6 +5,7 @@
 #include <ostream>
 #include <string>
 
+#include "formats/formats_detail.h"
 #include "formats/io_formats.h"
 #include "symmetry/space_group_construction.h"
 #include "text/fixed_text.h"
@@ -123,9 +124,8 @@ void Write_TNV_Atoms(const Atom_List_Type& atoms, std::ostream& out, const Cell_
   }
 }
 
-void Write_TNV(std::ostream& out, const Cell_Type& cell, const Space_Group_Type& group,
-               const Atom_List_Type& atoms, std::optional<std::string_view> title,
-               std::optional<Lines> info, bool form_factor) {
+void Detail::Write_TNV_Head(std::ostream& out, const Cell_Type& cell, const Space_Group_Type& group,
+                            std::optional<std::string_view> title) {
   if (title) out << "TITLE " << TNVL_Text::trim_right(*title) << '\n';
   out << "!  Automatically generated TNV file (Write_TNV)\n";
   out << Cell_Heading << '\n';
@@ -142,7 +142,12 @@ void Write_TNV(std::ostream& out, const Cell_Type& cell, const Space_Group_Type&
   } else {
     out << "Spgr  " << TNVL_Text::fit(group.HM_Symbol, CS::SG_HM_Symbol_Length) << '\n';
   }
+}
 
+void Write_TNV(std::ostream& out, const Cell_Type& cell, const Space_Group_Type& group,
+               const Atom_List_Type& atoms, std::optional<std::string_view> title,
+               std::optional<Lines> info, bool form_factor) {
+  Detail::Write_TNV_Head(out, cell, group, title);
   Write_TNV_Atoms(atoms, out, &cell, form_factor);
 
   if (!info) return;

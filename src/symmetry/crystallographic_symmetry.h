@@ -485,6 +485,12 @@ void Reduce_Translations(int n, int inversion_count, std::span<Vec3> translation
 // then not written. An n outside 1..196 writes nothing.
 void Get_Symmetry_Code_Text(int n, const Vec3& t, std::string* code = nullptr,
                             std::string* suffix = nullptr, float* value = nullptr);
+// Reads such a code back: a label and its suffix ("O1_3.556", "_12.465") or
+// a bare number ("5") give the operator number (3, 12, 5) and the
+// translation ((0,0,1), (-1,1,0), (0,0,0)). Number 1 and no translation for a
+// blank text; number 0 and no translation when the number is no integer or
+// the digits after "." are not three digits.
+void Read_Symmetry_Code_Text(std::string_view text, int& number, Vec3& translation);
 
 }  // namespace TNVL_Crystallographic_Symmetry
 
@@ -492,3 +498,5 @@ void Get_Symmetry_Code_Text(int n, const Vec3& t, std::string* code = nullptr,
 #include "symmetry/space_group_construction.h"
 #include "symmetry/symmetry_elements.h"
 #include "symmetry/subgroups_and_settings.h"
+#include "symmetry/magnetic_space_groups.h"
+#include "symmetry/space_group_reports.h"

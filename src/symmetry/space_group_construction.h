@@ -228,10 +228,9 @@ void Get_Site_Stabiliser(const Vec3& point, const Space_Group_Type& group, int& 
 // ============================================================================
 // Magnetic variants
 //
-// Written over any magnetic group record with the fields of
-// Magnetic_Space_Group_Type: Multiplicity, Sym_Ops, Num_Lattice_Points,
-// Centring_Vectors (the null vector first) and MSym_Ops (Rotation acting on
-// moments).
+// Written over the fields of Magnetic_Space_Group_Type (magnetic_space_groups.h):
+// Multip, Sym_Op, Num_Lat, Latt_Trans (the null vector first) and MSym_Op
+// (Rot acting on moments).
 // ============================================================================
 
 namespace Orbit_Detail {
@@ -252,14 +251,7 @@ inline bool lattice_vector(const Vec3& v, std::span<const Vec3> centring, float 
   return false;
 }
 
-inline Vec3 reduced(const Vec3& v) {
-  Vec3 out;
-  for (int i = 0; i < 3; ++i) {
-    const float y = v[i] + 10.0f;
-    out[i] = y - std::trunc(y);
-  }
-  return out;
-}
+inline Vec3 reduced(const Vec3& v) { return TNVL_Math_General::Reduce_To_Unit_Range(v); }
 
 // Orbit of the point under the first `mult` operators of `ops`; points
 // coincide when their difference passes lattice_vector with `centring`.
@@ -295,22 +287,20 @@ inline std::span<const Vec3> no_centring() { return {}; }
 // own centring vectors.
 template <typename Mag_Group>
 int Get_Site_Multiplicity_Mag(const Vec3& point, const Mag_Group& group) {
-  if (group.Multiplicity < 2) return group.Num_Lattice_Points;
+  if (group.Multip < 2) return group.Num_Lat;
   std::vector<Vec3> orbit;
-  Orbit_Detail::build_orbit(point, std::span<const Sym_Oper_Type>(group.Sym_Ops),
-                            group.Multiplicity, true,
-                            std::span<const Vec3>(group.Centring_Vectors), orbit, nullptr,
+  Orbit_Detail::build_orbit(point, std::span<const Sym_Oper_Type>(group.Sym_Op), group.Multip,
+                            true, std::span<const Vec3>(group.Latt_Trans), orbit, nullptr,
                             [](int) {});
-  return static_cast<int>(orbit.size()) * group.Num_Lattice_Points;
+  return static_cast<int>(orbit.size()) * group.Num_Lat;
 }
 
 // Orbit under all operators of a magnetic group (images reduced, integer test).
 template <typename Mag_Group>
 void Get_Orbit_Mag(const Vec3& point, const Mag_Group& group, int& mult, std::vector<Vec3>& orbit,
                    std::vector<int>* op_index = nullptr) {
-  Orbit_Detail::build_orbit(point, std::span<const Sym_Oper_Type>(group.Sym_Ops),
-                            group.Multiplicity, true, Orbit_Detail::no_centring(), orbit,
-                            op_index, [](int) {});
+  Orbit_Detail::build_orbit(point, std::span<const Sym_Oper_Type>(group.Sym_Op), group.Multip,
+                            true, Orbit_Detail::no_centring(), orbit, op_index, [](int) {});
   mult = static_cast<int>(orbit.size());
 }
 
@@ -322,9 +312,9 @@ void Get_Orbit_Moments_Mag(const Vec3& point, const Vec3& moment, const Mag_Grou
                            std::vector<int>* op_index = nullptr) {
   moments.assign(1, moment);
   Orbit_Detail::build_orbit(
-      point, std::span<const Sym_Oper_Type>(group.Sym_Ops), group.Multiplicity, true,
+      point, std::span<const Sym_Oper_Type>(group.Sym_Op), group.Multip, true,
       Orbit_Detail::no_centring(), orbit, op_index, [&](int k) {
-        const Mat3i& m = group.MSym_Ops[k].Rotation;
+        const Mat3i& m = group.MSym_Op[k].Rot;
         Vec3 out{};
         for (int i = 0; i < 3; ++i)
           out[i] = (static_cast<float>(m[i][0]) * moment[0] +
@@ -344,8 +334,8 @@ void stabiliser(const Vec3& point, std::span<const Sym_Oper_Type> ops, int mult,
 template <typename Mag_Group>
 void Get_Site_Stabiliser_Mag(const Vec3& point, const Mag_Group& group, int& num_ops,
                              std::vector<int>& op_index, std::vector<Vec3>& translations) {
-  Orbit_Detail::stabiliser(point, std::span<const Sym_Oper_Type>(group.Sym_Ops),
-                           group.Multiplicity, 0.001f, num_ops, op_index, translations);
+  Orbit_Detail::stabiliser(point, std::span<const Sym_Oper_Type>(group.Sym_Op), group.Multip,
+                           0.001f, num_ops, op_index, translations);
 }
 
 }  // namespace TNVL_Crystallographic_Symmetry

@@ -33,6 +33,13 @@ inline std::vector<std::string> Lines_Of(const std::string& text) {
   return lines;
 }
 
+// A text of these lines, each ended by "\n", as a file holds them.
+inline std::string Text_Of(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& l : lines) text += l + "\n";
+  return text;
+}
+
 inline std::string Data_Path(const std::string& relative) {
   return std::string(VALMIRA_TEST_DATA) + "/" + relative;
 }

@@ -31,6 +31,18 @@
 #define LLVMFuzzerTestOneInput Fuzz_Atom_List_Binary
 #include "../../fuzz/fuzz_atom_list_binary.cpp"
 #undef LLVMFuzzerTestOneInput
+#define LLVMFuzzerTestOneInput Fuzz_SHX_Structure
+#include "../../fuzz/fuzz_shx_structure.cpp"
+#undef LLVMFuzzerTestOneInput
+#define LLVMFuzzerTestOneInput Fuzz_MRV_Phase
+#include "../../fuzz/fuzz_mrv_phase.cpp"
+#undef LLVMFuzzerTestOneInput
+#define LLVMFuzzerTestOneInput Fuzz_Molecular_Crystal
+#include "../../fuzz/fuzz_molecular_crystal.cpp"
+#undef LLVMFuzzerTestOneInput
+#define LLVMFuzzerTestOneInput Fuzz_Phase_Locators
+#include "../../fuzz/fuzz_phase_locators.cpp"
+#undef LLVMFuzzerTestOneInput
 
 namespace {
 
@@ -42,7 +54,9 @@ const std::map<std::string, Target>& Targets() {
       {"fuzz_tnv_structure", Fuzz_TNV_Structure}, {"fuzz_tnv_keywords", Fuzz_TNV_Keywords},
       {"fuzz_cif_structure", Fuzz_CIF_Structure}, {"fuzz_cif_items", Fuzz_CIF_Items},
       {"fuzz_structure_file", Fuzz_Structure_File}, {"fuzz_cell_binary", Fuzz_Cell_Binary},
-      {"fuzz_atom_list_binary", Fuzz_Atom_List_Binary}};
+      {"fuzz_atom_list_binary", Fuzz_Atom_List_Binary}, {"fuzz_shx_structure", Fuzz_SHX_Structure},
+      {"fuzz_mrv_phase", Fuzz_MRV_Phase}, {"fuzz_molecular_crystal", Fuzz_Molecular_Crystal},
+      {"fuzz_phase_locators", Fuzz_Phase_Locators}};
   return targets;
 }
 
@@ -66,7 +80,8 @@ TEST(FuzzReplay, InputsThatOnceFailedPassNow) {
 
 TEST(FuzzReplay, ExampleStructuresPassEveryTextTarget) {
   for (const auto& file : fs::directory_iterator(Formats_Test::Data_Path("structures"))) {
-    if (file.path().extension() != ".cif" && file.path().extension() != ".tnv") continue;
+    const fs::path e = file.path().extension();
+    if (e != ".cif" && e != ".tnv" && e != ".res" && e != ".mrv") continue;
     for (const auto& [name, target] : Targets()) {
       if (name.ends_with("_binary")) continue;
       EXPECT_EQ(Run_Target(target, file.path()), 0) << name << " " << file.path();

@@ -185,31 +185,21 @@ TEST(Orbit, CellContentsOfKnownStructures) {
   }
 }
 
-// The magnetic variants, over a record with the fields of a magnetic group.
-struct Mag_Op {
-  Mat3i Rotation;
-  float Time_Reversal;
-};
-struct Mag_Group {
-  int Multiplicity = 0;
-  int Num_Lattice_Points = 1;
-  std::vector<Vec3> Centring_Vectors{{0, 0, 0}};
-  std::vector<Sym_Oper_Type> Sym_Ops;
-  std::vector<Mag_Op> MSym_Ops;
-};
-
+// The magnetic variants, over a magnetic group record.
 TEST(OrbitMagnetic, MomentsFollowTheirPoints) {
   const Space_Group_Type g = group("P 1 2/m 1");
-  Mag_Group m;
-  m.Multiplicity = g.Multiplicity;
-  m.Sym_Ops = g.Sym_Ops;
+  Magnetic_Space_Group_Type m;
+  m.Multip = g.Multiplicity;
+  m.Num_Lat = 1;
+  m.Latt_Trans = {{0, 0, 0}};
+  m.Sym_Op = g.Sym_Ops;
   for (const auto& op : g.Sym_Ops) {
     // A moment is axial: the rotation times its determinant.
     Mat3i r = op.Rotation;
     const int det = (r[0][0] * r[1][1] * r[2][2]) < 0 ? -1 : 1;
     for (auto& row : r)
       for (int& v : row) v *= det;
-    m.MSym_Ops.push_back({r, 1.0f});
+    m.MSym_Op.push_back({r, 1.0f});
   }
   int mult = 0;
   std::vector<Vec3> orbit, moments;

@@ -47,15 +47,12 @@ TEST(SiteStabiliser, InversionCentre) {
   }
 }
 
-struct Mag_Group {
-  int Multiplicity = 0;
-  std::vector<Sym_Oper_Type> Sym_Ops;
-};
-
 TEST(SiteStabiliser, MagneticVariantHasTheWiderTolerance) {
   Space_Group_Type g;
   Set_SpaceGroup("P -1", g);
-  Mag_Group m{g.Multiplicity, g.Sym_Ops};
+  Magnetic_Space_Group_Type m;
+  m.Multip = g.Multiplicity;
+  m.Sym_Op = g.Sym_Ops;
   int n = 0;
   std::vector<int> ops;
   std::vector<Vec3> t;

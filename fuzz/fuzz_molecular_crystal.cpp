@@ -1,0 +1,37 @@
+// Molecules of a TNV text (MOLE, MOLEX and XYZ_FRAME lines) in a set cell,
+// written again with the molecular-crystal writer; and the same bytes as a
+// stream for the molecule-file and free-atom readers.
+#include <array>
+#include <sstream>
+#include <string>
+
+#include "formats/io_formats.h"
+#include "fuzz_input.h"
+
+namespace IO = TNVL_IO_Formats;
+namespace MC = TNVL_Molecular_Crystals;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::vector<std::string> lines = Fuzz_Input::Lines(data, size);
+  IO::Molecular_Crystal_Type crystal;
+  MC::Init_Molecular_Crystal(crystal);
+  TNVL_Crystal_Metrics::Set_Cell({7.1f, 8.3f, 9.2f}, {78.0f, 85.0f, 101.0f}, crystal.Cell);
+  IO::Reset_IO_Formats_Error();
+  IO::Read_TNV_Molecules_Phase(lines, static_cast<int>(lines.size()), crystal, 1 + static_cast<int>(size % 2));
+  Fuzz_Input::Require(crystal.N_Mol >= 0 && crystal.N_Mol <= static_cast<int>(crystal.Molecules.size()));
+  std::ostringstream out;
+  IO::Write_TNV(out, crystal, "fuzz");
+
+  const std::string bytes(reinterpret_cast<const char*>(data), size);
+  std::istringstream in(bytes);
+  IO::Molecule_Type molecule;
+  MC::Read_Molecule_File(in, molecule);
+  Fuzz_Input::Require(static_cast<int>(molecule.Atom_Label.size()) == molecule.N_Atoms ||
+                      MC::Molecular_Crystals_Error_Flag);
+  std::istringstream again(bytes);
+  std::array<IO::Atom_Type, 4> free_atoms;
+  int count = 0;
+  MC::Read_Free_Atoms(again, free_atoms, count);
+  Fuzz_Input::Require(count >= 0 && count <= 4);
+  return 0;
+}
