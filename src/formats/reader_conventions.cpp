@@ -11,7 +11,10 @@ void Reset_Structure(Space_Group_Type& group, Atom_List_Type& atoms, Job_Info_Ty
   if (job) *job = Job_Info_Type{};
   TNVL_Atom_TypeDef::Deallocate_Atom_List(atoms);
   atoms.N_Atoms = 0;
-  group = Space_Group_Type{};
+  // Copied from one empty record: a fresh one would build and destroy its
+  // 1,300 strings on every read.
+  static const Space_Group_Type empty{};
+  group = empty;
   IO_Formats_Data_Block.clear();
 }
 
