@@ -140,6 +140,50 @@ TEST(GETNUM, IntegerPartSaturatesBeyond32Bits) {
   }
 }
 
+// The exponent scales the mantissa in one rounding: each value is the float
+// nearest to the number written (the mantissas are exact in single
+// precision, so the compiler's rounding of the same literal is the truth).
+TEST(GETNUM, ExponentsGiveTheNearestFloatAcrossTheWholeRange) {
+  const float inf = std::numeric_limits<float>::infinity();
+  struct Case {
+    std::string text;
+    float real;
+  };
+  const std::vector<Case> cases = {
+      {"0.11E+39", 1.1e38f},  // below the largest float: no overflow
+      {"-0.11E+39", -1.1e38f},
+      {"0.34028235E+39", std::numeric_limits<float>::max()},
+      {"3.5E+38", inf},  // beyond the range: not a number readers accept
+      {"-3.5E+38", -inf},
+      {"1E+999", inf},
+      {"2.5E-2", 0.025f},  // single-precision scaling gave one unit less
+      {"3E+13", 3e13f},
+      {"7E-22", 7e-22f},
+      {"3E-36", 3e-36f},
+      {"1.5E-40", 1.5e-40f},  // subnormal
+      {"1E-45", std::numeric_limits<float>::denorm_min()},
+      {"0.5E-45", 0.0f},  // below half the smallest subnormal
+      {"-1E-999", -0.0f},
+  };
+  for (const auto& c : cases) {
+    float r[1];
+    int n[1];
+    int count = 0;
+    ST::GETNUM(c.text, r, n, count);
+    EXPECT_FALSE(ST::String_Tools_Error_Flag) << c.text;
+    ASSERT_EQ(count, 1) << c.text;
+    EXPECT_EQ(r[0], c.real) << c.text;
+    EXPECT_EQ(std::signbit(r[0]), std::signbit(c.real)) << c.text;
+  }
+  // A deviation below the normal range keeps its value as well.
+  float v[1], d[1];
+  int count = 0;
+  ST::Parse_Values_Std("1.5E-40(2)", v, d, count);
+  ASSERT_EQ(count, 1);
+  EXPECT_EQ(v[0], 1.5e-40f);
+  EXPECT_EQ(d[0], 2e-41f);
+}
+
 TEST(ParseValuesStd, ReadsValuesWithDeviationsInUnitsOfTheLastDecimal) {
   struct Case {
     std::string text;
