@@ -15,6 +15,23 @@ namespace {
 constexpr const char* Not_A_Number = "The variable cannot be computed as a number in GETNUM";
 constexpr const char* Bad_Digits = "Limits of digit variable exceeded in GETNUM";
 
+// A text of one item as GETNUM reads it.
+struct Item {
+  int count = 0;
+  float real = 0.0f;
+  int integer = 0;
+};
+
+Item Read_Item(const std::string& text) {
+  float r[2];
+  int n[2];
+  Item item;
+  ST::GETNUM(text, r, n, item.count);
+  item.real = r[0];
+  item.integer = n[0];
+  return item;
+}
+
 TEST(GETNUM, ConvertsBlankSeparatedItems) {
   std::vector<float> r(8, 7.0f);
   std::vector<int> n(8, 7);
@@ -45,15 +62,12 @@ TEST(GETNUM, ReadsDegenerateItemsAsZero) {
       {"12.", 12.0f, 12}, {"-.25", -0.25f, 0}, {"2E-0", 2.0f, 2}, {"007", 7.0f, 7},
   };
   for (const auto& c : cases) {
-    float r[2];
-    int n[2];
-    int count = 0;
-    ST::GETNUM(c.text, r, n, count);
+    const Item item = Read_Item(c.text);
     EXPECT_FALSE(ST::String_Tools_Error_Flag) << c.text;
-    ASSERT_EQ(count, 1) << c.text;
-    EXPECT_FLOAT_EQ(r[0], c.real) << c.text;
-    EXPECT_EQ(std::signbit(r[0]), std::signbit(c.real)) << c.text;
-    EXPECT_EQ(n[0], c.integer) << c.text;
+    ASSERT_EQ(item.count, 1) << c.text;
+    EXPECT_FLOAT_EQ(item.real, c.real) << c.text;
+    EXPECT_EQ(std::signbit(item.real), std::signbit(c.real)) << c.text;
+    EXPECT_EQ(item.integer, c.integer) << c.text;
   }
 }
 
@@ -166,14 +180,11 @@ TEST(GETNUM, ExponentsGiveTheNearestFloatAcrossTheWholeRange) {
       {"-1E-999", -0.0f},
   };
   for (const auto& c : cases) {
-    float r[1];
-    int n[1];
-    int count = 0;
-    ST::GETNUM(c.text, r, n, count);
+    const Item item = Read_Item(c.text);
     EXPECT_FALSE(ST::String_Tools_Error_Flag) << c.text;
-    ASSERT_EQ(count, 1) << c.text;
-    EXPECT_EQ(r[0], c.real) << c.text;
-    EXPECT_EQ(std::signbit(r[0]), std::signbit(c.real)) << c.text;
+    ASSERT_EQ(item.count, 1) << c.text;
+    EXPECT_EQ(item.real, c.real) << c.text;  // exactly the nearest float
+    EXPECT_EQ(std::signbit(item.real), std::signbit(c.real)) << c.text;
   }
   // A deviation below the normal range keeps its value as well.
   float v[1], d[1];
