@@ -1,7 +1,7 @@
 // Time of the whole charge assignment of one structure: reading its CIF,
-// Set_Valmira, and its report written to a file, for every structure of
-// bench/data/charges (the textbook set, magnetite with 56 atoms in the cell
-// and a LiMn2O4 cell of 168 atoms). Run from the repository root, or give
+// Set_Valmira, and its report written to a file as the program writes it,
+// for every structure of bench/data/charges (the textbook set, magnetite
+// with 56 atoms in the cell and a LiMn2O4 cell of 168 atoms). Run from the repository root, or give
 // the folder in VALMIRA_BENCH_CHARGES. tools/time_charge_assignment.py runs
 // it beside pymatgen's BVAnalyzer on the same files and prints the ratios.
 #include <benchmark/benchmark.h>
@@ -9,12 +9,12 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "bonds/bvs_energy_calc.h"
 #include "formats/io_formats.h"
+#include "main/valmira_program.h"
 
 namespace {
 
@@ -28,8 +28,9 @@ void Assign(benchmark::State& state, const std::string& cif) {
   const fs::path report_name = fs::temp_directory_path() / "bench_charge_assignment.vlm";
   for (auto _ : state) {
     IO::Read_Structure_File(cif, cell, group, atoms, "CIF");
-    std::ofstream report(report_name, std::ios::out | std::ios::trunc);
-    TNVL_BVS_Energy_Calc::Set_Valmira(group, cell, atoms, 0.0025f, report);
+    Valmira_Program::Whole_File report(report_name.string());
+    TNVL_BVS_Energy_Calc::Set_Valmira(group, cell, atoms, 0.0025f, report.Stream());
+    report.Close();
     benchmark::DoNotOptimize(atoms.Atoms.data());
   }
   if (IO::IO_Formats_Error_Flag || TNVL_BVS_Energy_Calc::Charge_Error_Flag)

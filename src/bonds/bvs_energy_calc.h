@@ -163,9 +163,9 @@ struct Ewald_Geometry {
   std::vector<float> Pair_Sums;    // N x N: (i, j) at [i * N + j]
   std::vector<float> Damping;      // one per reciprocal vector
   int Half_Vectors = 0;            // vectors 0 .. Half_Vectors-1 have their opposite at the end
-  // Per reciprocal vector v < Half_Vectors... and point j: the cosine and
-  // sine of the phase, at [v * N + j]; empty when the table would be too
-  // large, and the phases are then formed at each sum.
+  // Per point j and reciprocal vector v < Half_Vectors: the cosine and sine
+  // of the phase, at [j * Half_Vectors + v]; empty when the table would be
+  // too large, and the phases are then formed at each sum.
   std::vector<double> Cos_Phase;
   std::vector<double> Sin_Phase;
   std::vector<float> Vectors;      // Gx, Gy, Gz of each kept vector (needed without the tables)

@@ -12,9 +12,21 @@
 // the terms of S(i, j) taken in the reverse order; and the reciprocal
 // vectors come in pairs G, -G whose terms are equal, the list being
 // symmetric about its middle.
+//
+// Two more shortcuts save work and keep every bit. Only the images that can
+// come within the cut-off are visited: for each row of images the range of
+// indices whose distance may reach it is solved for, with a margin far above
+// the rounding, and the images left out are ones the full box would have
+// passed over. And the damped term of a distance, and the cosine and sine of
+// a phase, are functions of one number: each is computed once per distinct
+// value (the same bits) and looked up after, which in a crystal, where the
+// same distances and phases recur, saves most of the calls.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "bonds/bvs_energy_calc.h"
@@ -68,66 +80,193 @@ Lattice_Frame Frame_Of(const Mat3& cr_orth, float volume, const Ewald_Parameters
   return f;
 }
 
+// Values of a function of one number, keyed by the bits of that number: a
+// value is computed the first time its argument is met and read back after,
+// so each result has exactly the bits of a direct call. Open addressing with
+// linear probing. The storage stays with the thread from call to call (fresh
+// pages cost more than the sums they serve); a slot belongs to the current
+// use when it carries the use's stamp, so starting a use clears nothing.
+template <class Key, class Value>
+class Exact_Memo {
+ public:
+  // Empties the table for a use that will meet about `expected` arguments.
+  void Start(std::size_t expected) {
+    std::size_t size = 64;
+    while (size < 2 * expected) size *= 2;
+    if (++stamp_ == 0 || size > keys_.size()) {
+      Allocate(std::max(size, keys_.size()));
+    } else {
+      used_ = 0;
+    }
+  }
+
+  template <class Compute>
+  Value Get(Key key, Compute compute) {
+    std::size_t slot = Slot(key);
+    while (stamps_[slot] == stamp_) {
+      if (keys_[slot] == key) return values_[slot];
+      slot = (slot + 1) & mask_;
+    }
+    const Value value = compute();
+    stamps_[slot] = stamp_;
+    keys_[slot] = key;
+    values_[slot] = value;
+    if (2 * ++used_ > keys_.size()) Grow();
+    return value;
+  }
+
+ private:
+  std::size_t Slot(Key key) const {
+    return static_cast<std::size_t>((static_cast<std::uint64_t>(key) * 0x9E3779B97F4A7C15ull) >> shift_);
+  }
+
+  void Allocate(std::size_t size) {
+    keys_.assign(size, Key{});
+    values_.assign(size, Value{});
+    stamps_.assign(size, 0);
+    stamp_ = 1;
+    used_ = 0;
+    mask_ = size - 1;
+    shift_ = 64 - std::countr_zero(size);
+  }
+
+  // Twice the room, the entries of the current use kept.
+  void Grow() {
+    std::vector<Key> keys;
+    std::vector<Value> values;
+    std::vector<std::uint32_t> stamps;
+    keys.swap(keys_);
+    values.swap(values_);
+    stamps.swap(stamps_);
+    const std::uint32_t live = stamp_;
+    Allocate(2 * keys.size());
+    for (std::size_t e = 0; e < keys.size(); ++e) {
+      if (stamps[e] != live) continue;
+      std::size_t slot = Slot(keys[e]);
+      while (stamps_[slot] == stamp_) slot = (slot + 1) & mask_;
+      stamps_[slot] = stamp_;
+      keys_[slot] = keys[e];
+      values_[slot] = values[e];
+      ++used_;
+    }
+  }
+
+  std::vector<Key> keys_;
+  std::vector<Value> values_;
+  std::vector<std::uint32_t> stamps_;
+  std::uint32_t stamp_ = 0;
+  std::size_t used_ = 0;
+  std::size_t mask_ = 0;
+  int shift_ = 0;
+};
+
+inline double Dot(const double a[3], const double b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+
+// Floor and ceiling of a finite value within the range of int.
+inline int Floor_Int(double x) {
+  const int k = static_cast<int>(x);
+  return static_cast<double>(k) > x ? k - 1 : k;
+}
+inline int Ceil_Int(double x) {
+  const int k = static_cast<int>(x);
+  return static_cast<double>(k) < x ? k + 1 : k;
+}
+
+// Narrows [lo, hi] to the integers m where A m^2 + 2 B m + C <= 0 can hold
+// (A > 0): those between the roots; lo > hi when there are none. A range
+// whose coefficients are not finite is left whole.
+void Clamp_To_Roots(double inv_a, double b, double c, int& lo, int& hi) {
+  const double disc = b * b - c / inv_a;
+  if (!std::isfinite(disc)) return;
+  if (disc < 0.0) {
+    hi = lo - 1;
+    return;
+  }
+  const double root = std::sqrt(disc);
+  const double below = static_cast<double>(lo) - 1.0, above = static_cast<double>(hi) + 1.0;
+  lo = std::max(lo, Ceil_Int(std::clamp((-b - root) * inv_a, below, above)));
+  hi = std::min(hi, Floor_Int(std::clamp((-b + root) * inv_a, below, above)));
+}
+
 // The real-space pair sums S(i, j) = sum over the images R of erfc(alpha r)/r
 // within the cut-off, the zero image of a charge with itself left out.
 //
-// Images are visited in the order m1, m2, m3 (m3 fastest); an image index m_k
-// is passed over when the image cannot come within the cut-off: |R| is at
-// least |t_k + m_k| times the spacing of the planes of the other two edges,
-// t_k = (d . b_k) / 2 pi, and an index with that bound beyond the cut-off
-// plus 0.001 angstrom (far above the rounding of R) gives no term, so the
-// terms kept, and their order, are those of the full box.
+// Images are visited in the order m1, m2, m3 (m3 fastest) over the box of
+// +-real_reps. An index is passed over where the image cannot come within
+// the cut-off plus 0.001 angstrom: m1 where the plane of the images of that
+// m1 is farther (|t_1 + m1| times the spacing of the planes of a2 and a3,
+// t_1 = (d . b_1) / 2 pi); m2 where the line of the images of that m1 and m2
+// is farther; m3 where the image itself is. The bounds take the images at
+// the exact multiples of the edges; the images summed are formed from
+// single-precision products m a, which differ from those by a few 1e-6
+// angstrom at most, far below the margin. So the terms kept, and their
+// order, are those of the full box.
 void Fill_Pair_Sums(const Lattice_Frame& f, const std::vector<float>& cart, int n,
                     const Ewald_Parameters& p, std::vector<float>& sums) {
   const std::array<int, 3>& r = f.real_reps;
   const double cut2 = p.Real_Cutoff * p.Real_Cutoff;
+  const double reach = p.Real_Cutoff + 1.0e-3;
+  const double reach2 = reach * reach;
   // The products m a of every image index, each formed in single precision.
   std::array<std::vector<std::array<double, 3>>, 3> shift;
-  std::array<double, 3> reach{};
-  for (int i = 0; i < 3; ++i) {
+  for (int i = 0; i < 3; ++i)
     for (int m = -r[i]; m <= r[i]; ++m) {
       const float fm = static_cast<float>(m);
       shift[i].push_back({static_cast<double>(fm * f.a[i][0]), static_cast<double>(fm * f.a[i][1]),
                           static_cast<double>(fm * f.a[i][2])});
     }
-    reach[i] = (p.Real_Cutoff + 1.0e-3) / f.spacing[i];
-  }
-  sums.assign(static_cast<std::size_t>(n) * static_cast<std::size_t>(n), 0.0f);
+  // The metric of a2 and a3: |q + m2 a2 + m3 a3|^2 as a quadratic in m3,
+  // and its minimum over m3 as a quadratic in m2.
+  double a[3][3];
+  for (int i = 0; i < 3; ++i)
+    for (int c = 0; c < 3; ++c) a[i][c] = static_cast<double>(f.a[i][c]);
+  const double a22 = Dot(a[1], a[1]), a23 = Dot(a[1], a[2]), a33 = Dot(a[2], a[2]);
+  const double inv33 = 1.0 / a33;
+  const double inv_across = 1.0 / (a22 - a23 * a23 * inv33);
+  const double plane_reach = reach / f.spacing[0];
+
+  thread_local Exact_Memo<std::uint64_t, double> term_of;
+  term_of.Start(256);
+  // Every entry is written below.
+  sums.resize(static_cast<std::size_t>(n) * static_cast<std::size_t>(n));
   std::vector<double> terms;
-  std::vector<double> dist2(static_cast<std::size_t>(2 * r[2] + 1));
   for (int i = 0; i < n; ++i) {
     for (int j = i; j < n; ++j) {
       const double d[3] = {static_cast<double>(cart[3 * j] - cart[3 * i]),
                            static_cast<double>(cart[3 * j + 1] - cart[3 * i + 1]),
                            static_cast<double>(cart[3 * j + 2] - cart[3 * i + 2])};
-      // Range of each image index (from 0 for -R_k) that may reach the cut-off.
-      std::array<int, 3> lo{}, hi{};
-      for (int k = 0; k < 3; ++k) {
-        const double t = (d[0] * static_cast<double>(f.b[k][0]) +
-                          d[1] * static_cast<double>(f.b[k][1]) +
-                          d[2] * static_cast<double>(f.b[k][2])) / Two_Pi;
-        lo[k] = std::max(static_cast<int>(std::floor(-reach[k] - t)), -r[k]) + r[k];
-        hi[k] = std::min(static_cast<int>(std::ceil(reach[k] - t)), r[k]) + r[k];
+      const double t = (d[0] * static_cast<double>(f.b[0][0]) + d[1] * static_cast<double>(f.b[0][1]) +
+                        d[2] * static_cast<double>(f.b[0][2])) / Two_Pi;
+      int lo1 = -r[0], hi1 = r[0];
+      if (std::isfinite(t)) {
+        const double below = -r[0] - 1.0, above = r[0] + 1.0;
+        lo1 = std::max(lo1, Floor_Int(std::clamp(-plane_reach - t, below, above)));
+        hi1 = std::min(hi1, Ceil_Int(std::clamp(plane_reach - t, below, above)));
       }
       terms.clear();
-      for (int m1 = lo[0]; m1 <= hi[0]; ++m1) {
+      for (int m1 = lo1 + r[0]; m1 <= hi1 + r[0]; ++m1) {
         const std::array<double, 3>& s1 = shift[0][static_cast<std::size_t>(m1)];
-        for (int m2 = lo[1]; m2 <= hi[1]; ++m2) {
-          const std::array<double, 3>& s2 = shift[1][static_cast<std::size_t>(m2)];
-          const double px = (d[0] + s1[0]) + s2[0];
-          const double py = (d[1] + s1[1]) + s2[1];
-          const double pz = (d[2] + s1[2]) + s2[2];
-          for (int m3 = lo[2]; m3 <= hi[2]; ++m3) {
+        const double q[3] = {d[0] + s1[0], d[1] + s1[1], d[2] + s1[2]};
+        const double qq = Dot(q, q), q2 = Dot(q, a[1]), q3 = Dot(q, a[2]);
+        int lo2 = -r[1], hi2 = r[1];
+        Clamp_To_Roots(inv_across, q2 - q3 * a23 * inv33, qq - q3 * q3 * inv33 - reach2, lo2, hi2);
+        for (int m2 = lo2; m2 <= hi2; ++m2) {
+          const std::array<double, 3>& s2 = shift[1][static_cast<std::size_t>(m2 + r[1])];
+          const double px[3] = {q[0] + s2[0], q[1] + s2[1], q[2] + s2[2]};
+          const double k = static_cast<double>(m2);
+          int lo3 = -r[2], hi3 = r[2];
+          Clamp_To_Roots(inv33, q3 + k * a23, qq + k * (2.0 * q2 + k * a22) - reach2, lo3, hi3);
+          for (int m3 = lo3 + r[2]; m3 <= hi3 + r[2]; ++m3) {
             const std::array<double, 3>& s3 = shift[2][static_cast<std::size_t>(m3)];
-            const double x = px + s3[0], y = py + s3[1], z = pz + s3[2];
-            dist2[static_cast<std::size_t>(m3)] = x * x + y * y + z * z;
-          }
-          for (int m3 = lo[2]; m3 <= hi[2]; ++m3) {
-            const double rr = dist2[static_cast<std::size_t>(m3)];
+            const double x = px[0] + s3[0], y = px[1] + s3[1], z = px[2] + s3[2];
+            const double rr = x * x + y * y + z * z;
             if (rr > cut2) continue;
-            if (i == j && m1 == r[0] && m2 == r[1] && m3 == r[2]) continue;
-            const double dist = std::sqrt(rr);
-            terms.push_back(std::erfc(p.Alpha * dist) / dist);
+            if (i == j && m1 == r[0] && m2 == 0 && m3 == r[2]) continue;
+            auto term = [&p, rr] {
+              const double dist = std::sqrt(rr);
+              return std::erfc(p.Alpha * dist) / dist;
+            };
+            terms.push_back(std::isfinite(rr) ? term_of.Get(std::bit_cast<std::uint64_t>(rr), term) : term());
           }
         }
       }
@@ -202,13 +341,15 @@ void Prepare_Ewald_Geometry(const Mat3& cr_orth, float volume, std::span<const V
   g.N = static_cast<int>(positions.size());
   g.Volume = volume;
   g.Parameters = parameters;
-  g.Pair_Sums.clear();
   g.Damping.clear();
   g.Vectors.clear();
-  g.Cos_Phase.clear();
-  g.Sin_Phase.clear();
   g.Half_Vectors = 0;
-  if (g.N == 0) return;
+  if (g.N == 0) {
+    g.Pair_Sums.clear();
+    g.Cos_Phase.clear();
+    g.Sin_Phase.clear();
+    return;
+  }
   const Lattice_Frame f = Frame_Of(cr_orth, volume, parameters);
 
   g.Cartesian.resize(3 * positions.size());
@@ -221,15 +362,28 @@ void Prepare_Ewald_Geometry(const Mat3& cr_orth, float volume, std::span<const V
   Fill_Reciprocal_Vectors(f, parameters, g.Vectors, g.Damping);
   g.Half_Vectors = static_cast<int>(g.Damping.size() / 2);
 
-  const std::size_t entries = static_cast<std::size_t>(g.Half_Vectors) * positions.size();
+  // The cosines and sines, by point: row j holds those of the first half of
+  // the vectors.
+  const std::size_t n = positions.size();
+  const std::size_t half = static_cast<std::size_t>(g.Half_Vectors);
+  const std::size_t entries = half * n;
+  // Every entry of the tables is written below.
+  g.Cos_Phase.resize(entries <= Max_Phase_Entries ? entries : 0);
+  g.Sin_Phase.resize(g.Cos_Phase.size());
   if (entries <= Max_Phase_Entries) {
-    g.Cos_Phase.resize(entries);
-    g.Sin_Phase.resize(entries);
-    for (std::size_t v = 0; v < static_cast<std::size_t>(g.Half_Vectors); ++v)
-      for (std::size_t j = 0; j < positions.size(); ++j) {
-        const double phase = Phase(g.Vectors, g.Cartesian, v, j);
-        g.Cos_Phase[v * positions.size() + j] = std::cos(phase);
-        g.Sin_Phase[v * positions.size() + j] = std::sin(phase);
+    thread_local Exact_Memo<std::uint32_t, std::pair<double, double>> cos_sin_of;
+    cos_sin_of.Start(std::min<std::size_t>(entries, 4096));
+    for (std::size_t j = 0; j < n; ++j)
+      for (std::size_t v = 0; v < half; ++v) {
+        const float phase = Phase(g.Vectors, g.Cartesian, v, j);
+        auto cos_sin = [phase] {
+          const double x = static_cast<double>(phase);
+          return std::pair<double, double>(std::cos(x), std::sin(x));
+        };
+        const std::pair<double, double> cs =
+            std::isfinite(phase) ? cos_sin_of.Get(std::bit_cast<std::uint32_t>(phase), cos_sin) : cos_sin();
+        g.Cos_Phase[j * half + v] = cs.first;
+        g.Sin_Phase[j * half + v] = cs.second;
       }
   }
 }
@@ -249,27 +403,36 @@ double Ewald_Energy(const Ewald_Geometry& g, std::span<const float> charges) {
     for (std::size_t j = 0; j < n; ++j)
       real += static_cast<double>(charges[i] * charges[j] * g.Pair_Sums[i * n + j]);
 
-  // Term of each vector of the first half; the second half mirrors it.
+  // The structure factor of each vector of the first half, summed over the
+  // points in their order; all vectors advance together, point by point.
+  // The second half mirrors the first.
   const std::size_t half = static_cast<std::size_t>(g.Half_Vectors);
-  std::vector<double> term(half);
+  std::vector<double> c(half, 0.0), s(half, 0.0);
   const bool tables = !g.Cos_Phase.empty() || half == 0;
-  for (std::size_t v = 0; v < half; ++v) {
-    double c = 0.0, s = 0.0;
-    if (tables) {
-      for (std::size_t j = 0; j < n; ++j) {
-        c += static_cast<double>(charges[j]) * g.Cos_Phase[v * n + j];
-        s += static_cast<double>(charges[j]) * g.Sin_Phase[v * n + j];
-      }
-    } else {
-      for (std::size_t j = 0; j < n; ++j) {
+  std::vector<double> row_cos, row_sin;
+  if (!tables) {
+    row_cos.resize(half);
+    row_sin.resize(half);
+  }
+  for (std::size_t j = 0; j < n; ++j) {
+    const double q = static_cast<double>(charges[j]);
+    const double* cos_row = tables ? g.Cos_Phase.data() + j * half : row_cos.data();
+    const double* sin_row = tables ? g.Sin_Phase.data() + j * half : row_sin.data();
+    if (!tables)
+      for (std::size_t v = 0; v < half; ++v) {
         const double phase = Phase(g.Vectors, g.Cartesian, v, j);
-        c += static_cast<double>(charges[j]) * std::cos(phase);
-        s += static_cast<double>(charges[j]) * std::sin(phase);
+        row_cos[v] = std::cos(phase);
+        row_sin[v] = std::sin(phase);
       }
+    for (std::size_t v = 0; v < half; ++v) {
+      c[v] += q * cos_row[v];
+      s[v] += q * sin_row[v];
     }
-    term[v] = static_cast<double>(g.Damping[v]) * (c * c + s * s);
   }
   const std::size_t count = g.Damping.size();
+  std::vector<double> term(half);
+  for (std::size_t v = 0; v < half; ++v)
+    term[v] = static_cast<double>(g.Damping[v]) * (c[v] * c[v] + s[v] * s[v]);
   double recip = 0.0;
   for (std::size_t v = 0; v < count; ++v) recip += term[v < half ? v : count - 1 - v];
 

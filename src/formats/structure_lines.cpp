@@ -1,29 +1,91 @@
 // Loading a structure file into a File_List_Type.
+//
+// The file is read into memory in one read and cut into its lines there:
+// one open, no second pass to count the lines first. The lines are those
+// Count_File_Lines counts and Read_File_Lines gives (a line ends at LF, a CR
+// before it is dropped, a last line without LF counts, each line is cut to
+// File_Line_Length characters). A file connected to a unit is read through
+// that unit, from its start, as those two do.
 #include <algorithm>
+#include <cstdio>
 
 #include "formats/io_formats.h"
+#include "text/file_units.h"
 #include "text/fixed_text.h"
+#include "text/format.h"
 #include "text/string_tools.h"
 
 namespace TNVL_IO_Formats {
 
+namespace {
+
+namespace ST = TNVL_String_Tools;
+
+// The lines of a file connected to a unit, counted, then read from the unit.
+void Read_Through_Unit(const std::string& name, std::vector<std::string>& lines) {
+  int count = 0;
+  ST::Count_File_Lines(name, count);
+  if (count <= 0) return;
+  lines.assign(static_cast<std::size_t>(count), std::string());
+  ST::Read_File_Lines(name, count, lines);
+}
+
+// The whole file as bytes; false when it cannot be opened or read.
+bool Read_Whole_File(const std::string& name, std::string& bytes) {
+  std::FILE* file = std::fopen(name.c_str(), "rb");
+  if (!file) return false;
+  char buffer[1 << 16];
+  std::size_t got = 0;
+  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, got);
+  const bool ok = std::ferror(file) == 0;
+  std::fclose(file);
+  return ok;
+}
+
+// The lines of the bytes of a file.
+void Split_Lines(std::string_view bytes, std::vector<std::string>& lines) {
+  lines.reserve(static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
+  std::size_t start = 0;
+  while (start < bytes.size()) {
+    std::size_t end = bytes.find('\n', start);
+    if (end == std::string_view::npos) end = bytes.size();
+    std::string_view record = bytes.substr(start, end - start);
+    if (!record.empty() && record.back() == '\r') record.remove_suffix(1);
+    lines.emplace_back(TNVL_Text::trim_right(record.substr(0, ST::File_Line_Length)));
+    start = end + 1;
+  }
+}
+
+}  // namespace
+
 void Read_File_To_List(std::string_view filename, File_List_Type& list) {
-  namespace ST = TNVL_String_Tools;
+  namespace FU = TNVL_File_Units;
   list.Line.clear();
   list.Num_Lines = 0;
   const std::string name(TNVL_Text::trim_right(filename));
 
-  int count = 0;
-  ST::Count_File_Lines(name, count);
-  if (count <= 0) {
-    Set_IO_Formats_Error("The file " + name + " contains nothing");
-    return;
+  std::vector<std::string> lines;
+  ST::Reset_String_Tools_Error();
+  if (FU::Unit_Of_File(name) >= 0) {
+    Read_Through_Unit(name, lines);
+  } else if (FU::File_Exists(name)) {
+    std::string bytes;
+    const bool whole = Read_Whole_File(name, bytes);
+    Split_Lines(bytes, lines);
+    if (!whole && !lines.empty()) {
+      // The last line read is where the read failed.
+      Set_IO_Formats_Error("Error reading line " + TNVL_Format::I(static_cast<long long>(lines.size()), 0) +
+                           " of the file " + name);
+      return;
+    }
   }
-  std::vector<std::string> lines(count);
-  ST::Read_File_Lines(name, count, lines);
   if (ST::String_Tools_Error_Flag) {
     // The file changed or vanished after it was counted: no line is trusted.
     Set_IO_Formats_Error(ST::String_Tools_Error_Message);
+    return;
+  }
+  if (lines.empty()) {
+    Set_IO_Formats_Error("The file " + name + " contains nothing");
     return;
   }
   // Tabs separate words as blanks do.
@@ -32,7 +94,7 @@ void Read_File_To_List(std::string_view filename, File_List_Type& list) {
     line.resize(TNVL_Text::len_trim(line));
   }
   list.Line = std::move(lines);
-  list.Num_Lines = count;
+  list.Num_Lines = static_cast<int>(list.Line.size());
 }
 
 }  // namespace TNVL_IO_Formats

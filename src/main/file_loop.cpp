@@ -130,8 +130,9 @@ Run_State::Outcome Run_State::Treat(const File_Entry& entry) {
 
   ++file_counter_;
   const std::string report_name = entry.Output_Code + ".vlm";
-  std::ofstream report(report_name, std::ios::out | std::ios::trunc);
-  if (!report) {
+  Whole_File report_file(report_name);
+  std::ostream& report = report_file.Stream();
+  if (!report_file.Is_Open()) {
     stop_status_ = Stop_In_Error(" => The file " + report_name + " cannot be opened");
     return Outcome::Stop;
   }
@@ -149,14 +150,14 @@ Run_State::Outcome Run_State::Treat(const File_Entry& entry) {
   Write_Formal_Charges(report, atoms_);
   const std::string species = Choose_Mobile_Species(atoms_, command_.Species_Argument);
   const std::string output_name = entry.Output_Code + "_vlm.tnv";
-  std::ofstream output(output_name, std::ios::out | std::ios::trunc);
-  if (!output) {
+  Whole_File output(output_name);
+  if (!output.Is_Open()) {
     stop_status_ = Stop_In_Error(" => The file " + output_name + " cannot be opened");
     return Outcome::Stop;
   }
-  Write_Valmira_TNV(output, cell_, group_, atoms_, species, command_.Softbvs);
-  output.close();
-  report.close();
+  Write_Valmira_TNV(output.Stream(), cell_, group_, atoms_, species, command_.Softbvs);
+  output.Close();
+  report_file.Close();
   if (command_.List_Mode) record_ << output_name << '\n' << std::flush;
   ++treated_;
   return Outcome::Treated;

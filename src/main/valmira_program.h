@@ -12,6 +12,7 @@
 
 #include <iosfwd>
 #include <span>
+#include <sstream>
 #include <string>
 #include <string_view>
 
@@ -95,6 +96,32 @@ std::string BVEL_Line(const Cell_Type& cell, std::string_view species);
 // as a TNV file, and the Lomvarin instructions ending with "PERCOLATION   3.5".
 void Write_Valmira_TNV(std::ostream& out, const Cell_Type& cell, const Space_Group_Type& group,
                        const Atom_List_Type& atoms, std::string_view species, bool softbvs);
+
+// ---------------------------------------------------------------------------
+// Output files
+// ---------------------------------------------------------------------------
+
+// A text file written whole: opened (created when missing) at once, its text
+// gathered in Stream() and written at Close() or at the end of the object,
+// replacing the old content without emptying the file first (see
+// whole_file.cpp). The file ends with exactly the text written.
+class Whole_File {
+ public:
+  explicit Whole_File(const std::string& name);
+  ~Whole_File();
+  Whole_File(const Whole_File&) = delete;
+  Whole_File& operator=(const Whole_File&) = delete;
+
+  bool Is_Open() const { return descriptor_ >= 0; }
+  std::ostream& Stream() { return text_; }
+  // Writes the text and closes the file; false when the file was not open
+  // or could not be written.
+  bool Close();
+
+ private:
+  int descriptor_ = -1;
+  std::ostringstream text_;
+};
 
 // ---------------------------------------------------------------------------
 // The run

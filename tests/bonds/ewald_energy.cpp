@@ -230,26 +230,45 @@ TEST(EwaldEnergy, ChargedCellDoesNotDependOnTheSplittingParameter) {
 }
 
 TEST(EwaldEnergy, KeepsEveryBitOfThePlainSum) {
-  // Rutile with its charges, then a triclinic cell of random, not neutral,
-  // charges: the halved pair and vector loops change no bit.
-  const Crystal rutile = Find(Fixture(), "rutile");
-  const int n = rutile.charges.N_Atoms;
-  std::vector<Vec3> x(rutile.charges.Positions.begin(), rutile.charges.Positions.begin() + n);
-  std::vector<float> q(rutile.charges.Charges.begin(), rutile.charges.Charges.begin() + n);
-  EXPECT_EQ(Energy(rutile), Plain_Ewald(rutile.cell.Cr_Orth_cel, rutile.cell.Volume, x, q));
+  // Rutile and spinel with their charges (special positions: the same
+  // distances and phases recur, and are computed once), then cells of
+  // random, not neutral, charges: triclinic, strongly oblique, a needle,
+  // with points on the cell faces and a pair related by the inversion. The
+  // halved loops, the images passed over and the values computed once change
+  // no bit.
+  for (const char* name : {"rutile", "spinel"}) {
+    const Crystal c = Find(Fixture(), name);
+    const int n = c.charges.N_Atoms;
+    const std::vector<Vec3> x(c.charges.Positions.begin(), c.charges.Positions.begin() + n);
+    const std::vector<float> q(c.charges.Charges.begin(), c.charges.Charges.begin() + n);
+    EXPECT_EQ(Energy(c), Plain_Ewald(c.cell.Cr_Orth_cel, c.cell.Volume, x, q)) << name;
+  }
 
+  struct Cell_Case {
+    Vec3 lengths, angles;
+  };
+  const std::vector<Cell_Case> cells = {{{5.1f, 6.3f, 7.7f}, {78.0f, 101.0f, 115.0f}},
+                                        {{4.2f, 4.9f, 6.1f}, {58.0f, 63.0f, 104.0f}},
+                                        {{3.1f, 3.4f, 17.0f}, {96.0f, 84.0f, 121.0f}}};
   std::mt19937 rng(7);
   std::uniform_real_distribution<float> u(0.0f, 1.0f);
-  const Cell_Type cell = Cell_Of({5.1f, 6.3f, 7.7f}, {78.0f, 101.0f, 115.0f});
-  x.clear();
-  q.clear();
-  for (int j = 0; j < 9; ++j) {
-    x.push_back({u(rng), u(rng), u(rng)});
-    q.push_back(4.0f * u(rng) - 2.0f);
+  for (const Cell_Case& cc : cells) {
+    const Cell_Type cell = Cell_Of(cc.lengths, cc.angles);
+    std::vector<Vec3> x;
+    std::vector<float> q;
+    for (int j = 0; j < 9; ++j) {
+      x.push_back({u(rng), u(rng), u(rng)});
+      q.push_back(4.0f * u(rng) - 2.0f);
+    }
+    x.push_back({0.0f, 0.5f, 0.99999f});
+    x.push_back({0.99999f, 0.0f, 0.25f});
+    x.push_back({1.0f - x[3][0], 1.0f - x[3][1], 1.0f - x[3][2]});  // the fourth inverted
+    for (int j = 0; j < 3; ++j) q.push_back(1.5f - static_cast<float>(j));
+    const Atoms_Cell_Type charges = Point_Charges(x, q);
+    EXPECT_EQ(E::Calc_Ewald_Energy(cell.Cr_Orth_cel, cell.Volume, charges),
+              Plain_Ewald(cell.Cr_Orth_cel, cell.Volume, x, q))
+        << cc.lengths[0] << " " << cc.angles[2];
   }
-  const Atoms_Cell_Type charges = Point_Charges(x, q);
-  EXPECT_EQ(E::Calc_Ewald_Energy(cell.Cr_Orth_cel, cell.Volume, charges),
-            Plain_Ewald(cell.Cr_Orth_cel, cell.Volume, x, q));
 }
 
 TEST(EwaldEnergy, ImagesOfACharge) {

@@ -2,8 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "formats/io_formats.h"
+#include "text/file_units.h"
+#include "text/string_tools.h"
 #include "formats_test_support.h"
 
 namespace IO = TNVL_IO_Formats;
@@ -42,6 +45,60 @@ TEST(FileToList, HoldsEveryLineOfTheFile) {
   ASSERT_EQ(list.Num_Lines, 1);
   ASSERT_EQ(list.Line.size(), 1u);
   EXPECT_EQ(list.Line[0], "only");
+}
+
+TEST(FileToList, LinesAreThoseOfTheLineReaders) {
+  // The file is read in one piece and cut into lines: the lines must be
+  // those Count_File_Lines counts and Read_File_Lines gives.
+  struct Case {
+    std::string text;
+    std::vector<std::string> lines;
+  };
+  const std::vector<Case> cases = {
+      {"last line without end", {"last line without end"}},
+      {"\n\n", {"", ""}},
+      {"a\n\nb\n", {"a", "", "b"}},
+      {"\r\n", {""}},
+      {"a\rb\r\r\n", {"a\rb\r"}},  // one CR dropped, one kept
+      {"   \n  x \n", {"", "  x"}},
+      {std::string(255, 'b') + " c\n", {std::string(255, 'b')}},  // cut, then trimmed
+      {std::string("x\0y\n", 4), {std::string("x\0y", 3)}},
+  };
+  for (const Case& c : cases) {
+    const Temp_File file("lines_case.txt", c.text);
+    IO::File_List_Type list;
+    IO::Reset_IO_Formats_Error();
+    IO::Read_File_To_List(file.path(), list);
+    EXPECT_FALSE(IO::IO_Formats_Error_Flag) << c.text;
+    EXPECT_EQ(list.Line, c.lines) << c.text;
+    EXPECT_EQ(list.Num_Lines, static_cast<int>(c.lines.size())) << c.text;
+    int count = 0;
+    TNVL_String_Tools::Count_File_Lines(file.path(), count);
+    EXPECT_EQ(count, list.Num_Lines) << c.text;
+  }
+}
+
+TEST(FileToList, AFileConnectedToAUnitIsReadFromItsStart) {
+  namespace FU = TNVL_File_Units;
+  const Temp_File file("lines_unit.txt", "one\ntwo\nthree\n");
+  const int unit = 41;
+  ASSERT_TRUE(FU::Open(unit, file.path(), FU::Access::Read));
+  std::string record;
+  ASSERT_EQ(FU::Read_Record(unit, record), FU::Read_Status::Ok);
+  IO::File_List_Type list;
+  IO::Reset_IO_Formats_Error();
+  IO::Read_File_To_List(file.path(), list);
+  FU::Close(unit);
+  EXPECT_FALSE(IO::IO_Formats_Error_Flag);
+  EXPECT_EQ(list.Line, (std::vector<std::string>{"one", "two", "three"}));
+
+  // Connected for writing, the file cannot be read through its unit.
+  ASSERT_TRUE(FU::Open(unit, file.path(), FU::Access::Append));
+  IO::Read_File_To_List(file.path(), list);
+  FU::Close(unit);
+  EXPECT_TRUE(IO::IO_Formats_Error_Flag);
+  EXPECT_EQ(IO::IO_Formats_Error_Message, "The file " + file.path() + " contains nothing");
+  IO::Reset_IO_Formats_Error();
 }
 
 TEST(FileToList, MissingAndEmptyFilesContainNothing) {
