@@ -2,6 +2,7 @@
 // module's interface.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -19,6 +20,14 @@ void Reset_Structure(Space_Group_Type& group, Atom_List_Type& atoms, Job_Info_Ty
 // An anisotropic atom's U_ij or B_ij values, and their deviations, as beta
 // coefficients of the cell; Aniso_Kind becomes "beta".
 void Convert_To_Beta(Atom_Type& atom, const Cell_Type& cell);
+
+// Reads the ATOM lines of lines first..last (indented or not) in line order
+// and hands each atom read to take, with its 0-based rank. With aniso, a
+// U_ij, B_ij or beta line right after an ATOM line inside the range is read
+// into that atom. The first bad line ends the reading with its message.
+// Returns the number of atoms handed over.
+int Read_TNV_Atom_Lines(Lines lines, int first, int last, bool aniso,
+                        const std::function<void(int, const Atom_Type&)>& take);
 
 // True when the text module's last number reader stopped because its room
 // was full: the text held more values than the reader takes.

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <string>
 
 #include "formats/formats_detail.h"
@@ -168,7 +169,8 @@ void Read_TNV_Aniso_Line(std::string_view line, Atom_Type& atom, std::string_vie
   atom.Thermal_Type = "aniso";
 }
 
-void Read_TNV_Atom_Block(Lines lines, int first, int last, Atom_List_Type& list) {
+int Detail::Read_TNV_Atom_Lines(Lines lines, int first, int last, bool aniso,
+                                const std::function<void(int, const Atom_Type&)>& take) {
   const int top = std::min<int>(last, static_cast<int>(lines.size()));
   int count = 0;
   Atom_Type work;
@@ -179,7 +181,7 @@ void Read_TNV_Atom_Block(Lines lines, int first, int last, Atom_List_Type& list)
     Read_TNV_Atom_Line(copy, work);
     if (IO_Formats_Error_Flag) break;
     // The anisotropic line of the atom follows it inside the block.
-    if (i < top) {
+    if (aniso && i < top) {
       const std::string_view next = TNVL_Text::trim(lines[i]);
       const std::string key = ST::To_Upper_Case(next.substr(0, 4));
       const char* kind = key == "U_IJ" ? "u_ij" : key == "B_IJ" ? "b_ij" : key == "BETA" ? "beta" : nullptr;
@@ -189,10 +191,16 @@ void Read_TNV_Atom_Block(Lines lines, int first, int last, Atom_List_Type& list)
         ++i;
       }
     }
-    if (count >= static_cast<int>(list.Atoms.size())) list.Atoms.resize(count + 1);
-    list.Atoms[count++] = work;
+    take(count++, work);
   }
-  list.N_Atoms = count;
+  return count;
+}
+
+void Read_TNV_Atom_Block(Lines lines, int first, int last, Atom_List_Type& list) {
+  list.N_Atoms = Detail::Read_TNV_Atom_Lines(lines, first, last, true, [&](int k, const Atom_Type& atom) {
+    if (k >= static_cast<int>(list.Atoms.size())) list.Atoms.resize(k + 1);
+    list.Atoms[k] = atom;
+  });
 }
 
 }  // namespace TNVL_IO_Formats

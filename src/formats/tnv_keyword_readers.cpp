@@ -154,26 +154,16 @@ void Read_TNV_Transformation(Lines lines, int first, int last, Mat3& matrix, Vec
 }
 
 void Read_TNV_Atoms(Lines lines, int first, int last, Point_List_Type& points) {
-  const int top = std::min<int>(last, static_cast<int>(lines.size()));
-  int count = 0;
-  Atom_Type work;
-  for (int i = std::max(first, 1); i <= top; ++i) {
-    const std::string_view text = TNVL_Text::trim(lines[i - 1]);
-    if (ST::To_Upper_Case(text.substr(0, 4)) != "ATOM") continue;
-    std::string copy(text);
-    Read_TNV_Atom_Line(copy, work);
-    if (IO_Formats_Error_Flag) break;
+  points.Num_Points = Detail::Read_TNV_Atom_Lines(lines, first, last, false, [&](int k, const Atom_Type& atom) {
     // A list without room grows; the three arrays keep one extent.
-    const std::size_t need = static_cast<std::size_t>(count) + 1;
+    const std::size_t need = static_cast<std::size_t>(k) + 1;
     if (points.Name.size() < need) points.Name.resize(need);
     if (points.Code.size() < need) points.Code.resize(need);
     if (points.Position.size() < need) points.Position.resize(need);
-    points.Name[count] = work.Label;
-    points.Code[count] = 0;
-    points.Position[count] = work.Position;
-    ++count;
-  }
-  points.Num_Points = count;
+    points.Name[k] = atom.Label;
+    points.Code[k] = 0;
+    points.Position[k] = atom.Position;
+  });
 }
 
 }  // namespace TNVL_IO_Formats

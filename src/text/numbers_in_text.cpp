@@ -1,9 +1,11 @@
 // Numbers in text: GETNUM, values with standard deviations and their texts.
 #include <algorithm>
 #include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <system_error>
 
 #include "text/fixed_text.h"
 #include "text/format.h"
@@ -34,6 +36,31 @@ float power_of_ten(long long e) {
 // the reciprocal of the positive one.
 float digit_power(long long p) {
   return p >= 0 ? power_of_ten(p) : 1.0f / power_of_ten(-p);
+}
+
+// value × 10^e rounded once to the nearest single-precision real. The
+// double form of a float is exact, and so are its decimal digits (a float
+// has at most 112 significant ones); moving their exponent by e and reading
+// them back rounds only the product, never a factor or a partial result. A
+// product beyond the single-precision range is infinite, one below half the
+// smallest subnormal is zero, either with the sign of the value.
+float times_power_of_ten(float value, long long e) {
+  if (e == 0 || value == 0.0f || !std::isfinite(value)) return value;
+  constexpr int Exact_Digits = 112;
+  char text[Exact_Digits + 40];
+  char* const text_end = text + sizeof text;
+  // [-]d.ddd…e±xx
+  char* const digits_end =
+      std::to_chars(text, text_end, static_cast<double>(value), std::chars_format::scientific, Exact_Digits).ptr;
+  char* const mark = std::find(text, digits_end, 'e');
+  long long exponent = 0;
+  std::from_chars(mark + 2, digits_end, exponent);
+  exponent = (mark[1] == '-' ? -exponent : exponent) + e;
+  char* const end = std::to_chars(mark + 1, text_end, exponent).ptr;
+  float result = 0.0f;
+  if (std::from_chars(text, end, result).ec == std::errc::result_out_of_range)
+    result = std::copysign(exponent > 0 ? std::numeric_limits<float>::infinity() : 0.0f, value);
+  return result;
 }
 
 // Converts one item of GETNUM. False, with the error state set, when the
@@ -105,11 +132,9 @@ bool convert_item(const std::string& word, float& real, int& integer) {
   } else {
     integer = static_cast<int>(std::min<long long>(integer_part, std::numeric_limits<int>::max()));
   }
-  if (exponent > 0) {
-    float scale = power_of_ten(exponent);
-    sum = negative_exponent ? sum * (1.0f / scale) : sum * scale;
-  }
-  real = sum;
+  // The exponent scales the sum in one rounding, so that a value within the
+  // single-precision range reads as itself ("0.11E+39" is no overflow).
+  real = times_power_of_ten(sum, negative_exponent ? -exponent : exponent);
   return true;
 }
 
@@ -223,10 +248,7 @@ void Parse_Values_Std(std::string_view text, std::span<float> values, std::span<
       for (; j < value_text.size(); ++j) exponent = std::min(exponent * 10 + (value_text[j] - '0'), 100000LL);
       if (negative) exponent = -exponent;
     }
-    const long long shift = decimals - exponent;
-    if (shift > 0) d /= power_of_ten(shift);
-    else if (shift < 0) d *= power_of_ten(-shift);
-    deviations[count - 1] = d;
+    deviations[count - 1] = times_power_of_ten(d, exponent - decimals);
   }
 }
 

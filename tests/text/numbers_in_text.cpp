@@ -15,6 +15,23 @@ namespace {
 constexpr const char* Not_A_Number = "The variable cannot be computed as a number in GETNUM";
 constexpr const char* Bad_Digits = "Limits of digit variable exceeded in GETNUM";
 
+// A text of one item as GETNUM reads it.
+struct Item {
+  int count = 0;
+  float real = 0.0f;
+  int integer = 0;
+};
+
+Item Read_Item(const std::string& text) {
+  float r[2];
+  int n[2];
+  Item item;
+  ST::GETNUM(text, r, n, item.count);
+  item.real = r[0];
+  item.integer = n[0];
+  return item;
+}
+
 TEST(GETNUM, ConvertsBlankSeparatedItems) {
   std::vector<float> r(8, 7.0f);
   std::vector<int> n(8, 7);
@@ -45,15 +62,12 @@ TEST(GETNUM, ReadsDegenerateItemsAsZero) {
       {"12.", 12.0f, 12}, {"-.25", -0.25f, 0}, {"2E-0", 2.0f, 2}, {"007", 7.0f, 7},
   };
   for (const auto& c : cases) {
-    float r[2];
-    int n[2];
-    int count = 0;
-    ST::GETNUM(c.text, r, n, count);
+    const Item item = Read_Item(c.text);
     EXPECT_FALSE(ST::String_Tools_Error_Flag) << c.text;
-    ASSERT_EQ(count, 1) << c.text;
-    EXPECT_FLOAT_EQ(r[0], c.real) << c.text;
-    EXPECT_EQ(std::signbit(r[0]), std::signbit(c.real)) << c.text;
-    EXPECT_EQ(n[0], c.integer) << c.text;
+    ASSERT_EQ(item.count, 1) << c.text;
+    EXPECT_FLOAT_EQ(item.real, c.real) << c.text;
+    EXPECT_EQ(std::signbit(item.real), std::signbit(c.real)) << c.text;
+    EXPECT_EQ(item.integer, c.integer) << c.text;
   }
 }
 
@@ -138,6 +152,47 @@ TEST(GETNUM, IntegerPartSaturatesBeyond32Bits) {
     EXPECT_EQ(n[0], c.integer) << c.text;
     EXPECT_NEAR(r[0], c.real, std::fabs(c.real) * 1e-6f) << c.text;
   }
+}
+
+// The exponent scales the mantissa in one rounding: each value is the float
+// nearest to the number written (the mantissas are exact in single
+// precision, so the compiler's rounding of the same literal is the truth).
+TEST(GETNUM, ExponentsGiveTheNearestFloatAcrossTheWholeRange) {
+  const float inf = std::numeric_limits<float>::infinity();
+  struct Case {
+    std::string text;
+    float real;
+  };
+  const std::vector<Case> cases = {
+      {"0.11E+39", 1.1e38f},  // below the largest float: no overflow
+      {"-0.11E+39", -1.1e38f},
+      {"0.34028235E+39", std::numeric_limits<float>::max()},
+      {"3.5E+38", inf},  // beyond the range: not a number readers accept
+      {"-3.5E+38", -inf},
+      {"1E+999", inf},
+      {"2.5E-2", 0.025f},  // single-precision scaling gave one unit less
+      {"3E+13", 3e13f},
+      {"7E-22", 7e-22f},
+      {"3E-36", 3e-36f},
+      {"1.5E-40", 1.5e-40f},  // subnormal
+      {"1E-45", std::numeric_limits<float>::denorm_min()},
+      {"0.5E-45", 0.0f},  // below half the smallest subnormal
+      {"-1E-999", -0.0f},
+  };
+  for (const auto& c : cases) {
+    const Item item = Read_Item(c.text);
+    EXPECT_FALSE(ST::String_Tools_Error_Flag) << c.text;
+    ASSERT_EQ(item.count, 1) << c.text;
+    EXPECT_EQ(item.real, c.real) << c.text;  // exactly the nearest float
+    EXPECT_EQ(std::signbit(item.real), std::signbit(c.real)) << c.text;
+  }
+  // A deviation below the normal range keeps its value as well.
+  float v[1], d[1];
+  int count = 0;
+  ST::Parse_Values_Std("1.5E-40(2)", v, d, count);
+  ASSERT_EQ(count, 1);
+  EXPECT_EQ(v[0], 1.5e-40f);
+  EXPECT_EQ(d[0], 2e-41f);
 }
 
 TEST(ParseValuesStd, ReadsValuesWithDeviationsInUnitsOfTheLastDecimal) {
