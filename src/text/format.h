@@ -121,6 +121,10 @@ class List_Reader {
   // or an undelimited word.
   Status next(std::string& value);
 
+  // True once a slash has ended the list (End then means the slash, not the
+  // end of the text).
+  bool ended() const { return ended_; }
+
  private:
   struct Slot {  // what the next read would give, and the state after it
     Status status;
