@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Times the eigenvalue collection beside LAPACK on the same matrices and
-# prints each figure with its ratio to the peer: CH with vectors against
-# zheev for n = 50, 200 and 500 (the ratio with one thread; the default team
-# beside it). Builds the Release benchmarks first.
+# prints each figure with its ratio to the peer, for n = 50, 200 and 500 (the
+# ratio with one thread; the default team beside it): CH against zheev, RS
+# against dsyev, RG_ORT against dgeev and SVD against dgesvd, all with
+# vectors. Builds the Release benchmarks first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake -S . -B build/release -DVALMIRA_BENCH=ON >/dev/null
@@ -19,13 +20,15 @@ for b in json.load(open(sys.argv[1]))["benchmarks"]:
         continue
     runs[b["run_name"]] = b["real_time"]
 print(f"{'routine':<10}{'n':>5}{'threads':>9}{'ms':>10}{'peer ms':>10}{'ratio':>8}")
+peers = {"CH": "ZHEEV", "RS": "DSYEV", "RG_ORT": "DGEEV", "SVD": "DGESVD"}
 rows = []
 for name, t in runs.items():
-    m = re.match(r"BM_CH_Vectors/n:(\d+)/threads:(\d+)", name)
-    if m:
-        rows.append((int(m.group(1)), m.group(2) != "1", m.group(1), m.group(2), t))
-for _, _, n, threads, t in sorted(rows):
-    peer = runs[f"BM_ZHEEV_Vectors/n:{n}"]
+    m = re.match(r"BM_(\w+?)_Vectors/n:(\d+)/threads:(\d+)", name)
+    if m and m.group(1) in peers:
+        rows.append((list(peers).index(m.group(1)), int(m.group(2)), m.group(3) != "1",
+                     m.group(1), m.group(2), m.group(3), t))
+for _, _, _, routine, n, threads, t in sorted(rows):
+    peer = runs[f"BM_{peers[routine]}_Vectors/n:{n}"]
     team = "1" if threads == "1" else "default"
-    print(f"{'CH':<10}{n:>5}{team:>9}{t:>10.2f}{peer:>10.2f}{t / peer:>8.2f}")
+    print(f"{routine:<10}{n:>5}{team:>9}{t:>10.2f}{peer:>10.2f}{t / peer:>8.2f}")
 PY

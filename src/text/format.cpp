@@ -242,6 +242,20 @@ std::string E(double value, int w, int d) {
   return place(std::move(text), w);
 }
 
+std::string G(double value, int w, int d) {
+  if (!std::isfinite(value)) return non_finite(value, w);
+  if (d < 1) return stars(w);
+  // Exponent of the 0.ddd form of the value rounded to d digits.
+  int exponent = 1;
+  if (value != 0.0) {
+    std::string digits;
+    scientific_digits(std::fabs(value), d - 1, digits, exponent);
+    exponent += 1;
+  }
+  if (exponent < 0 || exponent > d) return E(value, w, d);
+  return F(value, w - 4, d - exponent) + X(4);
+}
+
 std::string A(std::string_view text, int w) {
   if (w <= 0) return std::string(text);
   if (static_cast<int>(text.size()) >= w) return std::string(text.substr(0, w));

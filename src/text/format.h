@@ -35,6 +35,13 @@ std::string F(double value, int w, int d);
 // digits is written "0.dddd+eee" without the letter. d must be at least 1.
 std::string E(double value, int w, int d);
 
+// Gw.d: the general field. With r the magnitude rounded to d significant
+// digits, 0.1 <= r < 10**d is written as F(w-4).(d-k) followed by 4 blanks
+// (k digits before the point, 0 when r < 1); any other value as Ew.d. Zero
+// is written as if its exponent were 1 ("   0.00000    " in G14.6); NaN and
+// infinities as the F field writes them in w places.
+std::string G(double value, int w, int d);
+
 // Aw: the first w characters of the text, or the text right-adjusted in w
 // places when it is shorter. w = 0 writes the text as it is.
 std::string A(std::string_view text, int w = 0);
@@ -72,6 +79,7 @@ class Record {
   Record& I(long long value, int w, int m = 0) { return put(TNVL_Format::I(value, w, m)); }
   Record& F(double value, int w, int d) { return put(TNVL_Format::F(value, w, d)); }
   Record& E(double value, int w, int d) { return put(TNVL_Format::E(value, w, d)); }
+  Record& G(double value, int w, int d) { return put(TNVL_Format::G(value, w, d)); }
   Record& A(std::string_view text, int w = 0) { return put(TNVL_Format::A(text, w)); }
 
   int column() const { return pos_ + 1; }  // column the next write starts at

@@ -35,14 +35,20 @@ void Output_Date_Time(const std::tm& local, int milliseconds, std::ostream* unit
   if (text != nullptr) *text = TNVL_Text::cut("#   Date: " + date + "  Time: " + time, text_length);
 }
 
-void Output_Date_Time(std::ostream* unit, std::string* text, std::size_t text_length) {
+void Local_Date_Time(std::tm& local, int& milliseconds) {
   using namespace std::chrono;
   const auto now = system_clock::now();
   const auto whole = floor<seconds>(now);
   const std::time_t secs = system_clock::to_time_t(whole);
-  const int ms = static_cast<int>(duration_cast<milliseconds>(now - whole).count());
-  std::tm local{};
+  milliseconds = static_cast<int>(duration_cast<std::chrono::milliseconds>(now - whole).count());
+  local = std::tm{};
   localtime_r(&secs, &local);
+}
+
+void Output_Date_Time(std::ostream* unit, std::string* text, std::size_t text_length) {
+  std::tm local{};
+  int ms = 0;
+  Local_Date_Time(local, ms);
   Output_Date_Time(local, ms, unit, text, text_length);
 }
 

@@ -25,6 +25,9 @@ inline std::string Time_Text;
 // Directory_Text with this platform's separator closing it.
 bool Is_Existing_Directory(std::string_view name);
 
+// The current local date and time (std::tm fields) and its milliseconds.
+void Local_Date_Time(std::tm& local, int& milliseconds);
+
 // Reads the local date and time of day (with milliseconds) into Date_Text
 // and Time_Text. When `unit` is given, writes an empty line and then
 //   " => Date: 13/12/2026  Time: 21:14:05.123"
