@@ -39,7 +39,8 @@ for folder in math text cell tables symmetry atoms formats; do
 done
 wait
 
-# Seeds: the example structures, a binary cell record and a binary atom list.
+# Seeds: the example structures, a binary cell record, a binary atom list and
+# the binary form of a space group.
 seeds=$out/seeds
 mkdir -p "$seeds/text" "$seeds/binary"
 cp tests/data/structures/*.cif tests/data/structures/*.tnv "$seeds/text/"
@@ -47,6 +48,7 @@ cat > "$out/make_binary_seeds.cpp" <<'EOF'
 #include <fstream>
 #include "atoms/atom_typedef.h"
 #include "cell/crystal_metrics.h"
+#include "symmetry/crystallographic_symmetry.h"
 int main(int, char** argv) {
   TNVL_Crystal_Metrics::Cell_Type cell;
   TNVL_Crystal_Metrics::Set_Cell({5.6402f, 6.0f, 7.5f}, {90.0f, 101.5f, 90.0f}, cell);
@@ -59,10 +61,14 @@ int main(int, char** argv) {
   list.Atoms[1].Position = {0.5f, 0.5f, 0.5f};
   std::ofstream atoms(argv[2], std::ios::binary);
   TNVL_Atom_TypeDef::Write_Atom_List_Binary(list, atoms);
+  TNVL_Crystallographic_Symmetry::Space_Group_Type group;
+  TNVL_Crystallographic_Symmetry::Set_SpaceGroup("P 1 21/c 1", group);
+  std::ofstream sg(argv[3], std::ios::binary);
+  TNVL_Crystallographic_Symmetry::Write_SpaceGroup_Binary(group, sg);
 }
 EOF
 "$CXX" "${flags[@]}" "$out/make_binary_seeds.cpp" "${objects[@]}" -o "$out/make_binary_seeds"
-"$out/make_binary_seeds" "$seeds/binary/cell.bin" "$seeds/binary/atoms.bin"
+"$out/make_binary_seeds" "$seeds/binary/cell.bin" "$seeds/binary/atoms.bin" "$seeds/binary/group.bin"
 
 status=0
 for target in "${targets[@]}"; do

@@ -8,12 +8,14 @@
 // one, and an operator (R, t) becomes (P^-1 R P, P^-1 (t + R o - o)).
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "math/math_3d.h"
 #include "math/math_general.h"
 #include "symmetry/magnetic_space_groups.h"
+#include "symmetry/setting_change_support.h"
 #include "text/fixed_text.h"
 #include "text/format.h"
 #include "text/fraction_texts.h"
@@ -25,45 +27,10 @@ namespace TNVL_Crystallographic_Symmetry {
 namespace {
 
 using TNVL_Math_General::nint;
+namespace SC = Setting_Change;
 
 constexpr float Zero_Sum = 2.0e-4f;  // a vector of [0, 1)^3 counts as null below it
 constexpr float Centre_Threshold = 1.0e-3f;
-
-Mat3 product(const Mat3& a, const Mat3& b) {
-  Mat3 c{};
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j) c[i][j] = (a[i][0] * b[0][j] + a[i][1] * b[1][j]) + a[i][2] * b[2][j];
-  return c;
-}
-
-Vec3 product(const Mat3& a, const Vec3& v) {
-  Vec3 w{};
-  for (int i = 0; i < 3; ++i) w[i] = (a[i][0] * v[0] + a[i][1] * v[1]) + a[i][2] * v[2];
-  return w;
-}
-
-Mat3 transpose(const Mat3& a) {
-  Mat3 t{};
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j) t[i][j] = a[j][i];
-  return t;
-}
-
-Mat3 as_real(const Mat3i& r) {
-  Mat3 m{};
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j) m[i][j] = static_cast<float>(r[i][j]);
-  return m;
-}
-
-// Into [0, 1), a component within Math_Tolerance of 1 taken as 0, so that
-// 0.99999994 and 0 are one translation.
-Vec3 reduced(const Vec3& v) {
-  Vec3 w = TNVL_Math_General::Reduce_To_Unit_Range(v);
-  for (float& x : w)
-    if (1.0f - x <= TNVL_Math_General::Math_Tolerance) x = 0.0f;
-  return w;
-}
 
 bool is_null(const Vec3& v) { return v[0] + v[1] + v[2] < Zero_Sum; }
 
@@ -140,7 +107,7 @@ void Setting_Change_MagGroup(std::string_view setting, const Magnetic_Space_Grou
     Set_Symmetry_Error(" => The transformation matrix should have a positive determinant!");
     return;
   }
-  Mat3 P = transpose(M);
+  Mat3 P = SC::Axes_Matrix(M, std::nullopt);
   Mat3 P_inv{}, M_inv{};
   bool singular = false;
   TNVL_Math_3D::Compute_Inverse_3x3(P, P_inv, singular);
@@ -151,7 +118,7 @@ void Setting_Change_MagGroup(std::string_view setting, const Magnetic_Space_Grou
   TNVL_Math_3D::Compute_Inverse_3x3(M, M_inv, singular);
 
   // The way back as text: the old axes in the new ones, the old origin.
-  Vec3 o_back = product(P_inv, o);
+  Vec3 o_back = SC::Apply(P_inv, o);
   for (float& x : o_back) x = -x;
   std::string origin_text = TNVL_String_Tools::Format_Vector_Fractions(o_back);
   origin_text = origin_text.size() >= 2 ? origin_text.substr(1, origin_text.size() - 2) : "";
@@ -175,11 +142,11 @@ void Setting_Change_MagGroup(std::string_view setting, const Magnetic_Space_Grou
   std::vector<Vec3> lattice;
   const int old_points = std::min<int>(group_in.Num_Lat, static_cast<int>(group_in.Latt_Trans.size()));
   for (int k = 1; k < old_points; ++k) {
-    const Vec3 v = reduced(product(P_inv, group_in.Latt_Trans[k]));
+    const Vec3 v = SC::Reduced(SC::Apply(P_inv, group_in.Latt_Trans[k]));
     if (!is_null(v)) lattice.push_back(v);
   }
   for (int i = 0; i < 3; ++i) {
-    const Vec3 v = reduced(Vec3{P_inv[0][i], P_inv[1][i], P_inv[2][i]});
+    const Vec3 v = SC::Reduced(Vec3{P_inv[0][i], P_inv[1][i], P_inv[2][i]});
     if (!is_null(v)) lattice.push_back(v);
   }
   if (det > 1.0f) {
@@ -189,7 +156,7 @@ void Setting_Change_MagGroup(std::string_view setting, const Magnetic_Space_Grou
       for (int j = 0; j < N && lattice.size() < target; ++j)
         for (int k = 0; k < N && lattice.size() < target; ++k) {
           if (i == 0 && j == 0 && k == 0) continue;
-          const Vec3 v = reduced(product(
+          const Vec3 v = SC::Reduced(SC::Apply(
               P_inv, Vec3{static_cast<float>(i), static_cast<float>(j), static_cast<float>(k)}));
           if (is_null(v)) continue;
           bool known = false;
@@ -227,15 +194,16 @@ void Setting_Change_MagGroup(std::string_view setting, const Magnetic_Space_Grou
                                static_cast<int>(group_in.MSym_Op.size())});
   std::vector<Work_Operator> ops;
   if (in_ops > 0)
-    ops.push_back({as_real(group_in.Sym_Op[0].Rotation), group_in.Sym_Op[0].Translation,
+    ops.push_back({SC::Real(group_in.Sym_Op[0].Rotation), group_in.Sym_Op[0].Translation,
                    nint(group_in.MSym_Op[0].Phas)});
   bool integral_rotations = true;
   for (int j = 1; j < in_ops && static_cast<int>(ops.size()) <= expected; ++j) {
     const Sym_Oper_Type& op = group_in.Sym_Op[j];
-    const Mat3 R = as_real(op.Rotation);
-    Vec3 shift = product(R, o);
+    const Mat3 R = SC::Real(op.Rotation);
+    Vec3 shift = SC::Apply(R, o);
     for (int i = 0; i < 3; ++i) shift[i] = (op.Translation[i] + shift[i]) - o[i];
-    const Work_Operator carried{product(P_inv, product(R, P)), reduced(product(P_inv, shift)),
+    const Work_Operator carried{SC::Product(P_inv, SC::Product(R, P)),
+                                SC::Reduced(SC::Apply(P_inv, shift)),
                                 nint(group_in.MSym_Op[j].Phas)};
     integral_rotations = integral_rotations && integral(carried.R);
     append_new(ops, carried);
@@ -245,7 +213,7 @@ void Setting_Change_MagGroup(std::string_view setting, const Magnetic_Space_Grou
     for (std::size_t i = 0; i < carried_count && static_cast<int>(ops.size()) <= expected; ++i) {
       Vec3 t = ops[i].t;
       for (int c = 0; c < 3; ++c) t[c] += v[c];
-      append_new(ops, {ops[i].R, reduced(t), ops[i].s});
+      append_new(ops, {ops[i].R, SC::Reduced(t), ops[i].s});
     }
   }
   // A cell in which the rotations are not integral is no cell of the group.

@@ -64,7 +64,7 @@ struct Affine {
   RVec t{};
 };
 
-RVec apply(const RMat& m, const RVec& v) {
+RVec times(const RMat& m, const RVec& v) {
   RVec out{};
   for (int i = 0; i < 3; ++i) out[i] = m[i][0] * v[0] + m[i][1] * v[1] + m[i][2] * v[2];
   return out;
@@ -80,7 +80,7 @@ RMat product(const RMat& a, const RMat& b) {
 Affine product(const Affine& a, const Affine& b) {
   Affine c;
   c.r = product(a.r, b.r);
-  const RVec at = apply(a.r, b.t);
+  const RVec at = times(a.r, b.t);
   for (int i = 0; i < 3; ++i) c.t[i] = at[i] + a.t[i];
   return c;
 }
@@ -102,7 +102,7 @@ Affine inverse(const Affine& a) {
       b.r[i][j] = (m[i1][j1] * m[i2][j2] - m[i1][j2] * m[i2][j1]) / det;
     }
   }
-  const RVec bt = apply(b.r, a.t);
+  const RVec bt = times(b.r, a.t);
   for (int i = 0; i < 3; ++i) b.t[i] = make(0) - bt[i];
   return b;
 }
@@ -251,7 +251,7 @@ void Convert_Setting_Convention(std::string_view from_code, std::string_view to_
   std::set<RVec> lattice = {RVec{make(0), make(0), make(0)}};
   std::vector<RVec> generators;
   for (int j = 0; j < 3; ++j) generators.push_back(RVec{t.r[0][j], t.r[1][j], t.r[2][j]});
-  for (const RVec& c : old_lattice) generators.push_back(apply(t.r, c));
+  for (const RVec& c : old_lattice) generators.push_back(times(t.r, c));
   for (bool grown = true; grown;) {
     grown = false;
     const std::vector<RVec> current(lattice.begin(), lattice.end());
@@ -330,7 +330,7 @@ void Convert_Setting_Convention(std::string_view from_code, std::string_view to_
   RVec centre{make(0), make(0), make(0)};
   if ((centric == 0 || centric == 2) && nr >= 1 && 2 * nr <= block) {
     const RVec c = from_vector(group.Centre_Of_Symmetry);
-    const RVec moved = apply(t.r, c);
+    const RVec moved = times(t.r, c);
     centre = fractional(RVec{moved[0] + t.t[0], moved[1] + t.t[1], moved[2] + t.t[2]});
     RVec target{centre[0] + centre[0], centre[1] + centre[1], centre[2] + centre[2]};
     if (in_lattice(target, lattice)) {

@@ -48,7 +48,7 @@ Mat3i product(const Mat3i& a, const Mat3i& b) {
   return Multiply_Sym_Opers(Sym_Oper_Type{a, Vec3{}}, Sym_Oper_Type{b, Vec3{}}).Rotation;
 }
 
-Vec3 apply(const Mat3i& r, const Vec3& v) { return Apply_Sym_Oper(Sym_Oper_Type{r, Vec3{}}, v); }
+Vec3 rotated(const Mat3i& r, const Vec3& v) { return Apply_Sym_Oper(Sym_Oper_Type{r, Vec3{}}, v); }
 
 Vec3 negated(const Vec3& v) { return {-v[0], -v[1], -v[2]}; }
 Vec3 minus(const Vec3& a, const Vec3& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
@@ -95,7 +95,7 @@ char sense_of_rotation(const Mat3i& r, const Vec3& t, const Location& axis, bool
   constexpr std::array<float, 3> lift = {0.5f, 1.0f, 1.5f};
   for (int i = 0; i < 3; ++i)
     if (near(c[i], a[i])) c[i] = c[i] * c[i] + lift[i];
-  Vec3 image = apply(r, c);
+  Vec3 image = rotated(r, c);
   for (int i = 0; i < 3; ++i) image[i] += t[i];
   const Mat3 m = {minus(b, a), minus(c, a), minus(image, a)};
   const float d = TNVL_Math_3D::Compute_Determinant_3x3(m);
@@ -157,7 +157,7 @@ std::string element_symbol(const Mat3i& r, const Vec3& t) {
     case -1:
       return "-1 " + vector_text(Vec3{0.5f * t[0], 0.5f * t[1], 0.5f * t[2]});
     case -2: {
-      Vec3 s = apply(r, t);
+      Vec3 s = rotated(r, t);
       for (int i = 0; i < 3; ++i) s[i] += t[i];
       if (std::fabs(s[0]) <= Tolerance && std::fabs(s[1]) <= Tolerance && std::fabs(s[2]) <= Tolerance)
         return "m " + location_text(fixed_points(r, t));
@@ -172,7 +172,7 @@ std::string element_symbol(const Mat3i& r, const Vec3& t) {
       Vec3 w = t;
       Mat3i power = r;
       for (int k = 1; k < n; ++k) {
-        const Vec3 p = apply(power, t);
+        const Vec3 p = rotated(power, t);
         for (int i = 0; i < 3; ++i) w[i] += p[i];
         power = product(r, power);
       }
@@ -190,7 +190,7 @@ std::string element_symbol(const Mat3i& r, const Vec3& t) {
     }
     case -3: case -4: case -6: {
       const Location point = fixed_points(r, t);
-      Vec3 rt = apply(r, t);
+      Vec3 rt = rotated(r, t);
       for (int i = 0; i < 3; ++i) rt[i] += t[i];
       const Location axis = solve(minus_identity(product(r, r)), negated(rt));
       const char sense = sense_of_rotation(r, t, axis, false);
