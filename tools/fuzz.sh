@@ -4,6 +4,7 @@
 # a seed corpus of the project's example files.
 #
 #   bash tools/fuzz.sh [runs] [target...]     (default: 1000000 runs, all targets)
+#   JOBS=3 bash tools/fuzz.sh ...             (at most 3 compilers at once)
 #
 # An input that fails is left under build/fuzz/artifacts/<target>/; copy it to
 # tests/data/fuzz/<target>/ so that the normal tests replay it.
@@ -19,6 +20,7 @@ if [ ${#targets[@]} -eq 0 ]; then
 fi
 
 CXX=${CXX:-clang++-14}
+jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}  # compilers run at once
 out=build/fuzz
 flags=(-std=c++20 -O1 -g -fopenmp -ffp-contract=off -Isrc -fsanitize=address,undefined
        -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
@@ -26,12 +28,13 @@ mkdir -p "$out/obj"
 
 # The library folders the targets use, compiled once for the fuzzer.
 objects=()
-for folder in math text cell tables symmetry atoms formats; do
+for folder in math text cell tables symmetry magnetic atoms formats; do
   for src in src/$folder/*.cpp; do
     [ -e "$src" ] || continue
     obj=$out/obj/$folder/$(basename "$src" .cpp).o
     mkdir -p "$(dirname "$obj")"
     if [ ! -e "$obj" ] || [ "$src" -nt "$obj" ] || [ -n "$(find src -name '*.h' -newer "$obj" -print -quit)" ]; then
+      while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n; done
       "$CXX" "${flags[@]}" -fsanitize=fuzzer-no-link -c "$src" -o "$obj" &
     fi
     objects+=("$obj")
@@ -40,7 +43,7 @@ done
 wait
 
 # Seeds: the example structures, a binary cell record, a binary atom list and
-# the binary form of a space group.
+# the binary form of a space group and the head of the magnetic database.
 seeds=$out/seeds
 mkdir -p "$seeds/text" "$seeds/binary"
 cp tests/data/structures/*.cif tests/data/structures/*.tnv "$seeds/text/"
@@ -48,6 +51,7 @@ cat > "$out/make_binary_seeds.cpp" <<'EOF'
 #include <fstream>
 #include "atoms/atom_typedef.h"
 #include "cell/crystal_metrics.h"
+#include "magnetic/magnetic_database.h"
 #include "symmetry/crystallographic_symmetry.h"
 int main(int, char** argv) {
   TNVL_Crystal_Metrics::Cell_Type cell;
@@ -65,10 +69,18 @@ int main(int, char** argv) {
   TNVL_Crystallographic_Symmetry::Set_SpaceGroup("P 1 21/c 1", group);
   std::ofstream sg(argv[3], std::ios::binary);
   TNVL_Crystallographic_Symmetry::Write_SpaceGroup_Binary(group, sg);
+  // The magnetic database in binary form, in the working directory.
+  TNVL_Magnetic_Database::Read_Magnetic_Database();
+  TNVL_Magnetic_Database::Write_Magnetic_Binary();
 }
 EOF
 "$CXX" "${flags[@]}" "$out/make_binary_seeds.cpp" "${objects[@]}" -o "$out/make_binary_seeds"
-"$out/make_binary_seeds" "$seeds/binary/cell.bin" "$seeds/binary/atoms.bin" "$seeds/binary/group.bin"
+# The magnetic database's point operators and first groups, as text and as
+# binary.
+mkdir -p "$seeds/magnetic_text" "$seeds/magnetic_binary"
+head -c 8192 data/Databases/magnetic_data.txt > "$seeds/magnetic_text/head.txt"
+(cd "$out" && MEROVANE="$root/data" "./make_binary_seeds" seeds/binary/cell.bin seeds/binary/atoms.bin seeds/binary/group.bin &&
+ head -c 8192 magnetic_data.bin > seeds/magnetic_binary/head.bin && rm magnetic_data.bin)
 
 status=0
 for target in "${targets[@]}"; do
@@ -77,6 +89,8 @@ for target in "${targets[@]}"; do
   artifacts=$out/artifacts/$target/
   mkdir -p "$corpus" "$artifacts"
   case $target in
+    fuzz_magnetic_text) seed=$seeds/magnetic_text ;;
+    fuzz_magnetic_binary) seed=$seeds/magnetic_binary ;;
     *binary*) seed=$seeds/binary ;;
     *) seed=$seeds/text ;;
   esac

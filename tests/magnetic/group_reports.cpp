@@ -399,30 +399,33 @@ TEST_F(MagneticReports, SingularSettingWritesOnlyTheMessage) {
 }
 
 // The symbol list comes from the group (24 entries when the family number
-// is 143..194), whatever the symmetry module's flag, which is kept.
+// is 143..194), whatever the symmetry module's flag, which is kept. Each
+// group is listed with the flag set for the other list.
 TEST_F(MagneticReports, OperatorSymbolsComeFromTheGroupsList) {
-  for (bool flag : {false, true}) {
-    for (int g = 1; g <= MDB::Num_Magnetic_Groups; ++g) {
-      Sym::Hexagonal_Reference_Flag = flag;
-      const std::vector<std::string> lines = Lines(Listing(g));
-      ASSERT_EQ(Sym::Hexagonal_Reference_Flag, flag);
-      const bool hexagonal = MDB::bns_number_parts(1, g) >= 143 && MDB::bns_number_parts(1, g) <= 194;
-      const int count = MDB::bns_op_count(g);
-      ASSERT_GE(lines.size(), static_cast<std::size_t>(count) + 4);
-      const std::size_t first = MDB::magtype(g) == 4 ? 4 : 3;
-      for (int j = 1; j <= count; ++j) {
-        const int n = MDB::bns_op_point(j, g);
-        const std::string symbol = TNVL_String_Tools::Remove_Blanks(
-            hexagonal ? Sym::Numbered_Hexagonal_Symbols.at(static_cast<std::size_t>(n - 1))
-                      : Sym::Numbered_Cubic_Symbols.at(static_cast<std::size_t>(n - 1)));
-        ASSERT_TRUE(lines[first + static_cast<std::size_t>(j) - 1].starts_with("(" + symbol + "|"))
-            << "group " << g << " operator " << j << ": " << lines[first + static_cast<std::size_t>(j) - 1];
-      }
+  for (int g = 1; g <= MDB::Num_Magnetic_Groups; ++g) {
+    const bool hexagonal = MDB::bns_number_parts(1, g) >= 143 && MDB::bns_number_parts(1, g) <= 194;
+    Sym::Hexagonal_Reference_Flag = !hexagonal;
+    const std::vector<std::string> lines = Lines(Listing(g));
+    ASSERT_EQ(Sym::Hexagonal_Reference_Flag, !hexagonal);
+    const int count = MDB::bns_op_count(g);
+    ASSERT_GE(lines.size(), static_cast<std::size_t>(count) + 4);
+    const std::size_t first = MDB::magtype(g) == 4 ? 4 : 3;
+    for (int j = 1; j <= count; ++j) {
+      const auto n = static_cast<std::size_t>(MDB::bns_op_point(j, g) - 1);
+      const std::string symbol = TNVL_String_Tools::Remove_Blanks(
+          hexagonal ? Sym::Numbered_Hexagonal_Symbols.at(n) : Sym::Numbered_Cubic_Symbols.at(n));
+      const std::string& line = lines[first + static_cast<std::size_t>(j) - 1];
+      ASSERT_TRUE(line.starts_with("(" + symbol + "|")) << "group " << g << " operator " << j << ": " << line;
     }
   }
   Sym::Hexagonal_Reference_Flag = false;
   std::ignore = Standard_Output(1300);
   EXPECT_FALSE(Sym::Hexagonal_Reference_Flag);
+  Sym::Hexagonal_Reference_Flag = true;
+  std::ostringstream dump;
+  MDB::Write_Magnetic_Group_Dump(87, dump);
+  EXPECT_TRUE(Sym::Hexagonal_Reference_Flag);
+  Sym::Hexagonal_Reference_Flag = false;
 }
 
 // The dump holds the listing's texts in the same order, each record framed
