@@ -580,14 +580,14 @@ void RT(int32_t n, const double* a, double* w, int32_t want_vectors, double* z,
 
 // Eigenvectors for the m eigenvalues w of the submatrices tagged ind, by
 // inverse iteration; e2(1) = 0 means each tag's values ascend, 2 descend.
-// Code: -r for the last vector that did not converge (zero column); -1 when
+// Code: -r for the last vector that did not converge (zero column); m when
 // m > n (nothing computed).
 void TINVIT(int32_t n, const double* d, const double* e, const double* e2, int32_t m,
             const double* w, const int32_t* ind, double* z, int32_t& error_code);
 
 // All eigenvalues and the eigenvectors of the m smallest of a full symmetric
-// matrix. Code: those of TQLRAT, IMTQLV or TINVIT; 7n + 2 (saturated) when
-// m > n.
+// matrix. Code: those of TQLRAT, IMTQLV or TINVIT; m when m > n (nothing
+// computed).
 void RSM(int32_t n, double* a, double* w, int32_t m, double* z, int32_t& error_code);
 
 // p - 1 plus the number of eigenvalues of rows p..q below x.
