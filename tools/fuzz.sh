@@ -28,7 +28,7 @@ mkdir -p "$out/obj"
 
 # The library folders the targets use, compiled once for the fuzzer.
 objects=()
-for folder in math text cell tables symmetry magnetic atoms formats; do
+for folder in math text eigen cell tables symmetry magnetic atoms formats; do
   for src in src/$folder/*.cpp; do
     [ -e "$src" ] || continue
     obj=$out/obj/$folder/$(basename "$src" .cpp).o

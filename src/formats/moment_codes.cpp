@@ -9,6 +9,7 @@
 #include "formats/magnetic_structure_files.h"
 #include "formats/moment_constraints_detail.h"
 #include "math/math_general.h"
+#include "text/fixed_text.h"
 #include "text/format.h"
 #include "text/string_tools.h"
 
@@ -167,10 +168,7 @@ void Get_Moment_Codes(const Vec3& x, Vec3& mom, const Magnetic_Space_Group_Type&
   std::array<int, 3> rounded{};
   for (int i = 0; i < 3; ++i) rounded[i] = nint(1000.0f * total[i]);
 
-  Components c{mom};
-  c.p = p;
-  c.mu = {1.0f, 1.0f, 1.0f};
-  c.text = {"a", "b", "c"};
+  Components c{mom, p, {1.0f, 1.0f, 1.0f}, {"a", "b", "c"}};
   tie_components(rounded, c);
 
   int largest = 0;
@@ -192,7 +190,7 @@ void Get_Moment_Codes(const Vec3& x, Vec3& mom, const Magnetic_Space_Group_Type&
     for (float code : codes) r1.F(code, 10, 4);
     Record r2;
     r2.put("     Codes and multipliers: ");
-    for (const std::string& t : c.text) r2.A(t, 4).put(" ");
+    for (const std::string& t : c.text) r2.put(TNVL_Text::fit(t, 4)).put(" ");
     for (float mu : c.mu) r2.F(mu, 7, 3);
     Record r3;
     r3.put("     Moment_TOT vector    : ");

@@ -251,7 +251,7 @@ void Get_Moment_Constraints(const Vec3& x, Vec3& mom, const Magnetic_Space_Group
   std::array<double, 9> s{};  // column-major running sum
   for (int k = 1; k <= stab.Stab_Order; ++k) {
     const int j = stab.Stab_Ops[k - 1];
-    const Mat3i r = Detail::Moment_Matrix(group, j);
+    const TNVL_Math::Mat3i r = Detail::Moment_Matrix(group, j);
     for (int col = 0; col < 3; ++col)
       for (int row = 0; row < 3; ++row) s[col * 3 + row] += r[row][col];
     if (unit) {

@@ -9,6 +9,8 @@
 
 namespace TNVL_IO_Formats::Detail {
 
+using TNVL_Math::Mat3i;
+
 // p = whole part of |code| / 10, m = the remainder with the code's sign
 // (11 gives 1 and 1, -21 gives 2 and -1).
 inline void Decode_Code(float code, float& p, float& m) {

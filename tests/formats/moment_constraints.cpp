@@ -78,8 +78,8 @@ TEST(MomentCodes, TiesFollowTheAveragedTrialMoment) {
   const Case cases[] = {
       // -1': the average vanishes
       {"zero", {{{-1, 0, 0}, {0, -1, 0}, {0, 0, -1}}}, {1, 1, 1}, "(0,0,0)", {0, 0, 0}},
-      // 4-fold along z: only z survives ((0,0,c))
-      {"axis", {{{0, -1, 0}, {1, 0, 0}, {0, 0, 1}}}, {1, 1, 1}, "(0,0,c)", {0, 0, 31}},
+      // 2-fold along z: only z survives
+      {"axis", {{{-1, 0, 0}, {0, -1, 0}, {0, 0, 1}}}, {1, 1, 1}, "(0,0,c)", {0, 0, 31}},
       // x and y exchanged: (12, 12, 5)
       {"equal", {{{0, 1, 0}, {1, 0, 0}, {0, 0, 1}}}, {11, -21, 31}, "(a,a,c)", {11, -11, 31}},
       // (10, 10, -10)
@@ -112,15 +112,28 @@ TEST(MomentCodes, TiedMomentsObeyTheirRelation) {
   EXPECT_EQ(num_par, 3);
 }
 
-TEST(MomentCodes, MirrorsAllowMomentsNormalOrInPlane) {
-  // m normal to z keeps a moment along z, m' one in the plane.
-  for (const auto& [op, text] : {std::pair{"x,y,-z,+1", "(0,0,c)"}, std::pair{"x,y,-z,-1", "(a,b,0)"}}) {
-    auto g = Group_Of({"x,y,z,+1", op});
+TEST(MomentCodes, SiteSymmetryDecidesTheAllowedMoment) {
+  // m normal to z keeps a moment along z, m' one in the plane; a 4-fold axis
+  // of P4 a moment along it, the 4-fold with time reversal of P4' none.
+  struct Case {
+    std::vector<std::string> ops;
+    Vec3 site;
+    const char* text;
+  };
+  const Case cases[] = {
+      {{"x,y,z,+1", "x,y,-z,+1"}, {0.3f, 0.2f, 0}, "(0,0,c)"},
+      {{"x,y,z,+1", "x,y,-z,-1"}, {0.3f, 0.2f, 0}, "(a,b,0)"},
+      {{"x,y,z,+1", "-y,x,z,+1", "-x,-y,z,+1", "y,-x,z,+1"}, {0, 0, 0.3f}, "(0,0,c)"},
+      {{"x,y,z,+1", "-y,x,z,-1", "-x,-y,z,+1", "y,-x,z,-1"}, {0, 0, 0.3f}, "(0,0,0)"},
+      {{"x,y,z,+1", "-y,x,z,+1", "-x,-y,z,+1", "y,-x,z,+1"}, {0.1f, 0.2f, 0.3f}, "(a,b,c)"},
+  };
+  for (const Case& c : cases) {
+    auto g = Group_Of(c.ops);
     Vec3 mom{1, 1, 1}, codes{1, 1, 1};
     int num_par = 0;
     std::string got;
-    IO::Get_Moment_Codes({0.3f, 0.2f, 0}, mom, g, num_par, codes, nullptr, nullptr, nullptr, &got);
-    EXPECT_EQ(got, text) << op;
+    IO::Get_Moment_Codes(c.site, mom, g, num_par, codes, nullptr, nullptr, nullptr, &got);
+    EXPECT_EQ(got, c.text) << c.ops[1];
   }
 }
 
@@ -132,9 +145,9 @@ TEST(MomentCodes, TraceLines) {
   IO::Get_Moment_Codes({0, 0, 0.25f}, mom, g, num_par, codes, nullptr, nullptr, &trace);
   EXPECT_EQ(trace.str(),
             " => Magnetic stabilizer without identity, order:  2\n"
-            "     Operator  2: -x,-y,z           -mx,-my,mz              -17.0    -7.0     5.0\n"
+            "     Operator  2:  -x,-y,z                            -mx,-my,mz             -17.0    -7.0     5.0\n"
             "     Codes on Moments     :     0.0000    0.0000   31.0000\n"
-            "     Codes and multipliers: 0    0    c     0.000  0.000  1.000\n"
+            "     Codes and multipliers: 0    0    c      0.000  0.000  1.000\n"
             "     Moment_TOT vector    :       0.0000      0.0000      5.0000\n");
 }
 
