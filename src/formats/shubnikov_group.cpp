@@ -164,6 +164,27 @@ void operator_texts(const Mat3i& rot, const Mat3i& mrot, const Vec3& tr, bool mx
   mtext = cut(mtext, Sym::MG_Operator_Text_Length);
 }
 
+// R P^-1 for integer matrices when it is an integer matrix (P of any
+// non-zero determinant, through its adjugate); false otherwise.
+bool right_divide(const Mat3i& r, const Mat3i& p, Mat3i& out) {
+  const int det = TNVL_Math_3D::Compute_Determinant_3x3(p);
+  if (det == 0) return false;
+  Mat3i adj{};
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) {
+      const int i1 = (j + 1) % 3, i2 = (j + 2) % 3, j1 = (i + 1) % 3, j2 = (i + 2) % 3;
+      adj[i][j] = p[i1][j1] * p[i2][j2] - p[i1][j2] * p[i2][j1];
+    }
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) {
+      int c = 0;
+      for (int k = 0; k < 3; ++k) c += r[i][k] * adj[k][j];
+      if (c % det != 0) return false;
+      out[i][j] = c / det;
+    }
+  return true;
+}
+
 }  // namespace
 
 void Set_Shubnikov_Group(std::string_view group_key, std::string_view setting,
@@ -242,9 +263,11 @@ void Set_Shubnikov_Group(std::string_view group_key, std::string_view setting,
   w.MSym_Op.resize(static_cast<std::size_t>(multiplicity));
   w.Symop_Text.resize(static_cast<std::size_t>(multiplicity));
   w.MSymop_Text.resize(static_cast<std::size_t>(multiplicity));
-  for (int j = 0; j < m; ++j) {
-    Mat3i rot{}, mrot{};
-    Vec3 tr{};
+  // The general position is the orbit of a representative P x + s (x,y,z,
+  // or the family group's representative carried into the BNS cell);
+  // operator j is then position j after the inverse of position 1:
+  // R_j P^-1 and t_j - R_j P^-1 s, its translation brought into [0, 1).
+  auto position = [&](int j, Mat3i& rot, Mat3i& mrot, Vec3& tr) {
     const float denom = static_cast<float>(MDB::bns_wsite_denom(j + 1, 1, n));
     for (int r = 0; r < 3; ++r) {
       tr[r] = static_cast<float>(MDB::bns_wsite_frac(r + 1, j + 1, 1, n)) / denom;
@@ -252,6 +275,26 @@ void Set_Shubnikov_Group(std::string_view group_key, std::string_view setting,
         rot[r][c] = MDB::bns_wsite_xyz(r + 1, c + 1, j + 1, 1, n);
         mrot[r][c] = MDB::bns_wsite_mag(r + 1, c + 1, j + 1, 1, n);
       }
+    }
+  };
+  Mat3i representative{}, unused{};
+  Vec3 shift{};
+  position(0, representative, unused, shift);
+  const bool plain = representative == Unit && shift == Vec3{};
+  for (int j = 0; j < m; ++j) {
+    Mat3i rot{}, mrot{};
+    Vec3 tr{};
+    position(j, rot, mrot, tr);
+    if (!plain) {
+      if (!right_divide(Mat3i(rot), representative, rot)) {
+        Set_IO_Formats_Error(" => Inconsistent magnetic database entry for the Shubnikov group: " +
+                             TNVL_Format::I(n, 4));
+        return release_database(keep_database);
+      }
+      for (int r = 0; r < 3; ++r)
+        tr[r] -= (static_cast<float>(rot[r][0]) * shift[0] + static_cast<float>(rot[r][1]) * shift[1]) +
+                 static_cast<float>(rot[r][2]) * shift[2];
+      tr = TNVL_Math_General::Reduce_To_Unit_Range(tr);
     }
     const int det = TNVL_Math_3D::Compute_Determinant_3x3(rot);
     Mat3i axial{};
