@@ -165,8 +165,11 @@ void Get_Moment_Codes(const Vec3& x, Vec3& mom, const Magnetic_Space_Group_Type&
   }
   if (cell_lengths)
     for (int i = 0; i < 3; ++i) total[i] *= (*cell_lengths)[i];
+  // A grey group carries no moment: time reversal alone is one of its
+  // operators, whatever the site.
   std::array<int, 3> rounded{};
-  for (int i = 0; i < 3; ++i) rounded[i] = nint(1000.0f * total[i]);
+  if (group.Mag_Type != 2)
+    for (int i = 0; i < 3; ++i) rounded[i] = nint(1000.0f * total[i]);
 
   Components c{mom, p, {1.0f, 1.0f, 1.0f}, {"a", "b", "c"}};
   tie_components(rounded, c);

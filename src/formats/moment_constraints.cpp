@@ -231,6 +231,19 @@ void Get_Moment_Constraints(const Vec3& x, Vec3& mom, const Magnetic_Space_Group
   Vec3 lattice{};
   for (int i = 0; i < 3; ++i) lattice[i] = mom[i] / cell_lengths[i];
 
+  // A grey group carries no moment, at a general position as elsewhere.
+  auto grey_site = [&]() {
+    mom = {0.0f, 0.0f, 0.0f};
+    codes = {0.0f, 0.0f, 0.0f};
+    if (unit) {
+      *unit << " Grey point group or symmetry paramagnetic site: the attached moment is zero "
+            << '\n';
+      trace_reals(*unit, " Final codes: ", codes);
+      trace_reals(*unit, " Constrained moment: ", mom);
+    }
+  };
+  if (group.Mag_Type == 2) return grey_site();
+
   if (stab.Stab_Order <= 1) {
     std::array<float, 3> p{};
     for (int i = 0; i < 3; ++i) {
@@ -267,17 +280,7 @@ void Get_Moment_Constraints(const Vec3& x, Vec3& mom, const Magnetic_Space_Group
     v /= stab.Stab_Order;
     magnitude += std::fabs(static_cast<float>(v));
   }
-  if (magnitude < 1.0e-6f || group.Mag_Type == 2) {
-    mom = {0.0f, 0.0f, 0.0f};
-    codes = {0.0f, 0.0f, 0.0f};
-    if (unit) {
-      *unit << " Grey point group or symmetry paramagnetic site: the attached moment is zero "
-            << '\n';
-      trace_reals(*unit, " Final codes: ", codes);
-      trace_reals(*unit, " Constrained moment: ", mom);
-    }
-    return;
-  }
+  if (magnitude < 1.0e-6f) return grey_site();
 
   std::array<float, 3> projected{};
   for (int i = 0; i < 3; ++i)
