@@ -206,7 +206,8 @@ void read_explicit_block(Lines lines, int n_ini, int n_end, Magnetic_Space_Group
     for (int& c : counts)
       if (reader.next(c) != TNVL_Format::List_Reader::Status::Ok) counts_read = false;
   }
-  if (counts_line == 0 || (counts_read && counts[0] == 0))
+  const bool blank_counts = counts_line > 0 && line_at(lines, counts_line).empty();
+  if (counts_line == 0 || blank_counts || (counts_read && counts[0] == 0))
     return fail(" The number of symmetry operators is not provided in the MRV file! ");
   const int S = counts[0], Z = counts[1], C = counts[2], A = counts[3];
   // Every announced line must stand before the end of the block.
