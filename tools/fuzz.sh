@@ -46,7 +46,7 @@ wait
 # the binary form of a space group and the head of the magnetic database.
 seeds=$out/seeds
 mkdir -p "$seeds/text" "$seeds/binary"
-cp tests/data/structures/*.cif tests/data/structures/*.tnv "$seeds/text/"
+cp tests/data/structures/*.cif tests/data/structures/*.tnv tests/data/structures/*.mcif "$seeds/text/"
 cat > "$out/make_binary_seeds.cpp" <<'EOF'
 #include <fstream>
 #include "atoms/atom_typedef.h"

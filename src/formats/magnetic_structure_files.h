@@ -36,6 +36,11 @@ namespace TNVL_IO_Formats {
 using TNVL_Crystallographic_Symmetry::Magnetic_Space_Group_Type;
 using TNVL_Crystallographic_Symmetry::MSym_Oper_Type;
 
+// The most operators a magnetic group read from a file may hold: four times
+// those of the largest database group (384, Fm-3m1'). The completion of a
+// magnetic CIF group is cubic in the operator count.
+inline constexpr int Max_Magnetic_Operators = 1536;
+
 // ============================================================================
 // Magnetic groups from the database and from control-file lines
 // ============================================================================

@@ -207,6 +207,9 @@ bool Build_MCIF_Operators(Magnetic_Space_Group_Type& g, const MCIF_Work& work,
   const std::size_t c = full_list ? 0 : work.centring_rows.size();
   if (full_list) std::cout << "  Decoding symmetry operators 1" << '\n';
   const std::size_t total = c > 0 ? n * c : n;
+  if (total > static_cast<std::size_t>(Max_Magnetic_Operators))
+    return fail(" => Too many magnetic symmetry operators: " + TNVL_Format::I(static_cast<long long>(total), 0) +
+                " (at most " + TNVL_Format::I(Max_Magnetic_Operators, 0) + ")");
   g.Multip = static_cast<int>(total);
   g.Sym_Op.assign(total, {});
   g.MSym_Op.assign(total, {});
