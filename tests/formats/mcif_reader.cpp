@@ -130,14 +130,12 @@ TEST(MagneticCif, MnF2GroupIsTheDatabaseGroupOfItsSymbol) {
   EXPECT_EQ(Operator_Lines(db), Operator_Lines(s.group));
 }
 
-const char* Centring_Example = R"(data_test
-_cell_length_a 5
-_cell_length_b 5
-_cell_length_c 5
-_cell_angle_alpha 90
-_cell_angle_beta 90
-_cell_angle_gamma 90
-loop_
+// The six cell items of a cubic cell of 5 angstrom.
+const std::string Cell_Lines =
+    "_cell_length_a 5\n_cell_length_b 5\n_cell_length_c 5\n_cell_angle_alpha 90\n"
+    "_cell_angle_beta 90\n_cell_angle_gamma 90\n";
+
+const std::string Centring_Example = "data_test\n" + Cell_Lines + R"(loop_
 _space_group_symop.magn_id
 _space_group_symop.magn_operation_xyz
 _space_group_symop.magn_operation_mxmymz
@@ -180,13 +178,7 @@ TEST(MagneticCif, CentringsMultiplyTheOperatorsAndAreEchoed) {
 }
 
 TEST(MagneticCif, PropagationVectorsInColumnsAndOperatorsWithoutMomentParts) {
-  const Magnetic_Structure s = Read_Text(R"(_cell_length_a 5
-_cell_length_b 5
-_cell_length_c 5
-_cell_angle_alpha 90
-_cell_angle_beta 90
-_cell_angle_gamma 90
-loop_
+  const Magnetic_Structure s = Read_Text(Cell_Lines + R"(loop_
 _space_group_symop_magn_operation.id
 _space_group_symop_magn_operation.xyz
 1 x,y,z,+1
@@ -208,13 +200,7 @@ k1 0  0  1/2
   EXPECT_EQ(s.group.MSym_Op[1].Phas, 1.0f);
 }
 
-const char* Atoms_Example = R"(_cell_length_a 5
-_cell_length_b 5
-_cell_length_c 5
-_cell_angle_alpha 90
-_cell_angle_beta 90
-_cell_angle_gamma 90
-loop_
+const std::string Atoms_Example = Cell_Lines + R"(loop_
 _space_group_symop_magn_operation.id
 _space_group_symop_magn_operation.xyz
 1 x,y,z,+1
@@ -300,8 +286,7 @@ TEST(MagneticCif, ItemValues) {
 }
 
 TEST(MagneticCif, FailuresGiveTheirMessages) {
-  const std::string cell = "_cell_length_a 5\n_cell_length_b 5\n_cell_length_c 5\n_cell_angle_alpha 90\n"
-                           "_cell_angle_beta 90\n_cell_angle_gamma 90\n";
+  const std::string& cell = Cell_Lines;
   const std::string ops = "loop_\n_space_group_symop_magn_operation.id\n_space_group_symop_magn_operation.xyz\n";
   const std::pair<std::string, std::string> cases[] = {
       {cell, " No symmetry operators have been provided in the MCIF file test.mcif"},
