@@ -1,0 +1,231 @@
+// The run of the program: banner, the loop over the structures (argument,
+// prompt or list file), and for each one the reading, the report, the
+// charge assignment, the flag tests and the outputs; then the end-of-run
+// lines and the final pause.
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <istream>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "bonds/bvs_energy_calc.h"
+#include "formats/io_formats.h"
+#include "main/valmira_program.h"
+#include "text/format.h"
+
+namespace Valmira_Program {
+
+namespace {
+
+namespace Bonds = TNVL_BVS_Energy_Calc;
+namespace Formats = TNVL_IO_Formats;
+
+bool Is_File(const std::string& name) {
+  std::error_code ec;
+  return std::filesystem::exists(name, ec) && !std::filesystem::is_directory(name, ec);
+}
+
+void Write_Banner(std::ostream& out) {
+  out << "\n\n"
+      << "             ============================\n"
+      << "             ====== VALMIRA ======\n"
+      << "             ============================\n"
+      << "    ***********************************************\n"
+      << "    *  Formal charges from  *.tnv or *.cif files  *\n"
+      << "    ***********************************************\n"
+      << Bonds::Valmira_Credit_Line << "\n\n";
+}
+
+// What one run keeps from structure to structure.
+class Run_State {
+ public:
+  Run_State(const Command_Line& c, std::istream& in, std::ostream& out, bool interactive)
+      : command_(c), in_(in), out_(out), interactive_(interactive) {}
+
+  int Run();
+
+ private:
+  enum class Outcome { Treated, Failed, Stop };
+
+  // An error that ends the run: the message, an empty line, the error line.
+  int Stop_In_Error(const std::string& message) {
+    out_ << message << "\n\n" << Error_Line << '\n';
+    return 1;
+  }
+  // A structure that cannot be treated: in list mode its message alone, and
+  // the run goes on; otherwise the run ends (with the error line when
+  // `error_line`).
+  Outcome Structure_Failed(const std::string& message, bool error_line) {
+    if (command_.List_Mode || !error_line)
+      out_ << message << '\n';
+    else
+      out_ << message << "\n\n" << Error_Line << '\n';
+    ++not_treated_;
+    return command_.List_Mode ? Outcome::Failed : Outcome::Stop;
+  }
+  std::optional<File_Entry> Next_Entry();
+  Outcome Treat(const File_Entry& entry);
+  void End_Of_Run();
+  int Finish(int status);
+
+  const Command_Line& command_;
+  std::istream& in_;
+  std::ostream& out_;
+  bool interactive_;
+  std::ifstream list_;
+  std::ofstream record_;
+  bool argument_used_ = false;
+  int file_counter_ = 0;
+  int treated_ = 0;
+  int not_treated_ = 0;
+  int stop_status_ = 0;
+  std::clock_t start_ = 0;
+  Cell_Type cell_;
+  Space_Group_Type group_;
+  Atom_List_Type atoms_;
+};
+
+std::optional<File_Entry> Run_State::Next_Entry() {
+  if (command_.List_Mode) {
+    for (std::string line; std::getline(list_, line);) {
+      const File_Entry e = Parse_List_Line(line);
+      if (!e.File_Code.empty() || !e.Extension.empty()) return e;
+    }
+    return std::nullopt;
+  }
+  if (command_.Argument_Given) {
+    if (argument_used_) return std::nullopt;
+    argument_used_ = true;
+    return File_Entry{command_.File_Code, command_.Extension, command_.File_Code};
+  }
+  if (argument_used_) return std::nullopt;
+  argument_used_ = true;
+  out_ << " => Code of the file xx.tnv(cif) (give xx): " << std::flush;
+  std::string reply;
+  if (!std::getline(in_, reply)) reply.clear();
+  const File_Entry e = Parse_Prompt_Reply(reply);
+  if (e.File_Code.empty()) {
+    out_ << " => No file has been provided!\n";
+    stop_status_ = 1;
+    return std::nullopt;
+  }
+  return e;
+}
+
+Run_State::Outcome Run_State::Treat(const File_Entry& entry) {
+  const std::string tnv = entry.File_Code + ".tnv";
+  const std::string cif = entry.File_Code + ".cif";
+  const bool from_tnv = Is_File(tnv);
+  if (!from_tnv) {
+    if (!Is_File(cif))
+      return Structure_Failed(" File: " + entry.File_Code + ".tnv (or .cif) doesn't exist!", false);
+    Formats::Read_Structure_File(cif, cell_, group_, atoms_, "CIF");
+    if (Formats::IO_Formats_Error_Flag)
+      return Structure_Failed(Formats::IO_Formats_Error_Message, false);
+  } else {
+    Formats::Read_Structure_File(tnv, cell_, group_, atoms_, "TNV");
+  }
+
+  ++file_counter_;
+  const std::string report_name = entry.Output_Code + ".vlm";
+  std::ofstream report(report_name, std::ios::out | std::ios::trunc);
+  if (!report) {
+    stop_status_ = Stop_In_Error(" => The file " + report_name + " cannot be opened");
+    return Outcome::Stop;
+  }
+  out_ << "  => Treating the file: #" << TNVL_Format::I(file_counter_, 6) << "  "
+       << entry.File_Code << entry.Extension << '\n';
+  if (Formats::IO_Formats_Error_Flag)
+    return Structure_Failed(Formats::IO_Formats_Error_Message, true);
+
+  Bonds::Set_Valmira(group_, cell_, atoms_, 0.0025f, report);
+  if (!Check_Charge_Flags(out_, command_.List_Mode)) {
+    ++not_treated_;
+    return command_.List_Mode ? Outcome::Failed : Outcome::Stop;
+  }
+
+  Write_Formal_Charges(report, atoms_);
+  const std::string species = Choose_Mobile_Species(atoms_, command_.Species_Argument);
+  const std::string output_name = entry.Output_Code + "_vlm.tnv";
+  std::ofstream output(output_name, std::ios::out | std::ios::trunc);
+  if (!output) {
+    stop_status_ = Stop_In_Error(" => The file " + output_name + " cannot be opened");
+    return Outcome::Stop;
+  }
+  Write_Valmira_TNV(output, cell_, group_, atoms_, species, command_.Softbvs);
+  output.close();
+  report.close();
+  if (command_.List_Mode) record_ << output_name << '\n' << std::flush;
+  ++treated_;
+  return Outcome::Treated;
+}
+
+void Run_State::End_Of_Run() {
+  const double seconds = static_cast<double>(std::clock() - start_) / CLOCKS_PER_SEC;
+  const float t = static_cast<float>(seconds);
+  out_ << '\n'
+       << "  Total number of treated files: " << TNVL_Format::I(treated_, 5) << '\n'
+       << "  CPU-Time: " << TNVL_Format::F(t, 10, 2) << " seconds\n"
+       << "  CPU-Time: " << TNVL_Format::F(t / 60.0f, 10, 2) << " minutes\n";
+  if (command_.List_Mode && not_treated_ > 0)
+    out_ << " => Files not treated: " << TNVL_Format::I(not_treated_, 5) << '\n';
+}
+
+int Run_State::Finish(int status) {
+  if (command_.Pause) {
+    out_ << " => Please, press <cr> to finish the program" << std::flush;
+    std::string ignored;
+    if (!(interactive_ && std::getline(in_, ignored))) out_ << '\n';
+  }
+  out_ << std::flush;
+  return status;
+}
+
+int Run_State::Run() {
+  if (command_.List_Mode) {
+    if (Is_Record_File(command_.File_Code))
+      return Finish(Stop_In_Error(
+          " => The list file cannot be tnv_buffer.buf: the program records its output files "
+          "there"));
+    list_.open(command_.File_Code);
+    if (!list_)
+      return Finish(Stop_In_Error(" => The file " + command_.File_Code + " cannot be opened"));
+    record_.open(std::string(Record_File_Name), std::ios::out | std::ios::trunc);
+    if (!record_)
+      return Finish(
+          Stop_In_Error(" => The file " + std::string(Record_File_Name) + " cannot be opened"));
+  }
+  start_ = std::clock();
+  while (const std::optional<File_Entry> entry = Next_Entry()) {
+    if (Treat(*entry) == Outcome::Stop) return Finish(stop_status_ != 0 ? stop_status_ : 1);
+  }
+  if (stop_status_ != 0) return Finish(stop_status_);
+  End_Of_Run();
+  return Finish(not_treated_ > 0 ? 1 : 0);
+}
+
+}  // namespace
+
+bool Check_Charge_Flags(std::ostream& out, bool list_mode) {
+  const auto error = [&](const std::string& message) {
+    out << message << '\n';
+    if (!list_mode) out << '\n' << Error_Line << '\n';
+    return false;
+  };
+  if (Bonds::BVS_Error_Flag) return error(Bonds::BVS_Error_Message);
+  if (Bonds::Charge_Error_Flag) return error(Bonds::Charge_Error_Message);
+  if (Bonds::Charge_Warning_Flag) out << Bonds::Charge_Warning_Message << '\n';
+  return true;
+}
+
+int Run_Valmira(std::span<const std::string> arguments, std::istream& in, std::ostream& out,
+                bool interactive) {
+  Write_Banner(out);
+  const Command_Line command = Parse_Command_Line(arguments);
+  Run_State state(command, in, out, interactive);
+  return state.Run();
+}
+
+}  // namespace Valmira_Program

@@ -1,0 +1,74 @@
+// After the charge assignment: the block of formal charges of the report,
+// the mobile species, and the output structure file with its BVEL and
+// percolation instructions.
+#include <ostream>
+#include <string>
+
+#include "formats/io_formats.h"
+#include "main/valmira_program.h"
+#include "math/math_general.h"
+#include "text/fixed_text.h"
+#include "text/format.h"
+
+namespace Valmira_Program {
+
+void Write_Formal_Charges(std::ostream& out, const Atom_List_Type& atoms) {
+  out << " => Formal Charges: \n\n";
+  for (int i = 0; i < TNVL_Atom_TypeDef::Atoms_Held(atoms); ++i) {
+    const auto& atom = atoms.Atoms[static_cast<std::size_t>(i)];
+    out << "    " << TNVL_Text::fit(atom.Label, 4) << ": " << TNVL_Format::F(atom.Charge, 5, 2)
+        << '\n';
+  }
+}
+
+std::string Choose_Mobile_Species(const Atom_List_Type& atoms, std::string_view species_argument) {
+  if (!TNVL_Text::is_blank(species_argument))
+    return TNVL_Text::cut(species_argument, Species_Length);
+  const int n = TNVL_Atom_TypeDef::Atoms_Held(atoms);
+  if (n == 0) return {};
+  int choice = 0;
+  float minimum = 15.0f;
+  for (int i = 0; i < n; ++i) {
+    const auto& atom = atoms.Atoms[static_cast<std::size_t>(i)];
+    if (atom.Charge < 0.0f) continue;
+    const std::string_view symbol = TNVL_Text::trim_right(atom.Chem_Symbol);
+    if (symbol == "Li" || symbol == "Na" || symbol == "H") {
+      choice = i;
+      break;
+    }
+    if (atom.Charge < minimum) {
+      choice = i;
+      minimum = atom.Charge;
+    }
+  }
+  const auto& chosen = atoms.Atoms[static_cast<std::size_t>(choice)];
+  const int valence = TNVL_Math_General::nint(chosen.Charge);
+  std::string species(TNVL_Text::trim_right(chosen.Chem_Symbol));
+  if (valence >= 0)
+    species += "+" + TNVL_Format::I(valence, 1);
+  else
+    species += TNVL_Format::I(valence, 2);
+  return TNVL_Text::cut(species, Species_Length);
+}
+
+std::string BVEL_Line(const Cell_Type& cell, std::string_view species) {
+  TNVL_Format::Record r;
+  r.put("BVEL ");
+  for (int i = 0; i < 3; ++i) r.I(TNVL_Math_General::nint(10.0f * cell.Lengths[i]), 5);
+  r.put(" ").put(TNVL_Text::fit(species, Species_Length)).F(10.0, 8, 2).F(3.0, 8, 2);
+  return r.str();
+}
+
+void Write_Valmira_TNV(std::ostream& out, const Cell_Type& cell, const Space_Group_Type& group,
+                       const Atom_List_Type& atoms, std::string_view species, bool softbvs) {
+  out << "Title  TNV-file generated from by Valmira\n";
+  TNVL_IO_Formats::Write_TNV(out, cell, group, atoms);
+  out << '\n' << "!   Lomvarin instructions\n";
+  if (softbvs) out << "SOFTBVS\n";
+  out << "!   Nx, Ny, Nz, Species, Dmax, Delta(eV):"
+      << " Values within Emin+delta are counted for fractional volume estimation\n";
+  out << BVEL_Line(cell, species) << '\n';
+  out << "PERCOLATION   3.5\n";
+}
+
+}  // namespace Valmira_Program

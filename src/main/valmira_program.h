@@ -1,0 +1,116 @@
+// Valmira: the program that gives the atoms of crystal structures their
+// formal charges.
+//
+// For each structure, named by a file code (the first argument, the reply to
+// a prompt, or each line of a list file), it reads code.tnv or, failing
+// that, code.cif, runs the charge assignment with its report in code.vlm,
+// and writes code_vlm.tnv: the structure with its charges and the
+// instruction lines of a bond-valence energy-landscape and percolation
+// calculation by Lomvarin. In list mode the names of the files written are
+// recorded in "tnv_buffer.buf".
+#pragma once
+
+#include <iosfwd>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "atoms/atom_typedef.h"
+#include "cell/crystal_metrics.h"
+#include "symmetry/crystallographic_symmetry.h"
+
+namespace Valmira_Program {
+
+using TNVL_Atom_TypeDef::Atom_List_Type;
+using TNVL_Crystal_Metrics::Cell_Type;
+using TNVL_Crystallographic_Symmetry::Space_Group_Type;
+
+inline constexpr std::string_view Record_File_Name = "tnv_buffer.buf";
+inline constexpr std::string_view Error_Line = " => PROGRAM VALMIRA finished in error!";
+inline constexpr std::size_t Species_Length = 6;
+
+// ---------------------------------------------------------------------------
+// Command line
+// ---------------------------------------------------------------------------
+
+struct Command_Line {
+  std::string File_Code;         // argument 1 without its ".tnv" or ".cif"
+  std::string Extension;         // the ".tnv" or ".cif" cut from it
+  std::string Species_Argument;  // argument 2, at most 6 characters; blank when absent
+  bool Pause = true;             // wait for Enter at the end
+  bool List_Mode = false;        // argument 1 names a list file (".buf")
+  bool Argument_Given = false;   // no prompt
+  bool Softbvs = false;          // the output file gets a "SOFTBVS" line
+};
+
+// The arguments after the program name. "-f_stop" anywhere (exact case)
+// drops the pause, except in list mode; "SOFTBVS" in any case in arguments 2
+// onwards sets Softbvs; argument 2 is the mobile species unless it reads
+// "SOFTBV" or "WAIT" in any case or starts with "-".
+Command_Line Parse_Command_Line(std::span<const std::string> arguments);
+
+// One structure of the run: its file code (with its directory, if any), the
+// extension text shown in the "Treating the file" line, and the stem of the
+// output names.
+struct File_Entry {
+  std::string File_Code;
+  std::string Extension;
+  std::string Output_Code;
+};
+
+// A line of a list file (a structure file name with its extension): the code
+// is the text before the last "." of the name after the last "/" or "\" (the
+// whole line when there is none); the outputs go to the working directory
+// under the name after the last "/" or "\". Blank and surrounding blanks are
+// removed first.
+File_Entry Parse_List_Line(std::string_view line);
+
+// A reply to the prompt: cut before the first ".cif", then before the first
+// ".tnv".
+File_Entry Parse_Prompt_Reply(std::string_view reply);
+
+// True when the path names the record file "tnv_buffer.buf" of the working
+// directory, however it is spelled.
+bool Is_Record_File(std::string_view path);
+
+// ---------------------------------------------------------------------------
+// Output structure file and mobile species
+// ---------------------------------------------------------------------------
+
+// " => Formal Charges: ", an empty line, and per atom four blanks, the first
+// four characters of its label, ":", a blank and the charge (F5.2).
+void Write_Formal_Charges(std::ostream& out, const Atom_List_Type& atoms);
+
+// The species argument when it is not blank; otherwise the first Li, Na or H
+// atom of non-negative charge, or the atom of smallest non-negative charge
+// (below 15), or the first atom: its symbol, the sign and the nearest integer
+// of its charge ("Li+1", "Cu+0", "O-2"), at most 6 characters.
+std::string Choose_Mobile_Species(const Atom_List_Type& atoms, std::string_view species_argument);
+
+// "BVEL " and the grid points 10 a, 10 b, 10 c (I5 each), a blank, the
+// species in 6 columns, Dmax 10.00 and Delta 3.00 (F8.2 each): 43 characters.
+std::string BVEL_Line(const Cell_Type& cell, std::string_view species);
+
+// The output structure file: its title line, the structure with its charges
+// as a TNV file, and the Lomvarin instructions ending with "PERCOLATION   3.5".
+void Write_Valmira_TNV(std::ostream& out, const Cell_Type& cell, const Space_Group_Type& group,
+                       const Atom_List_Type& atoms, std::string_view species, bool softbvs);
+
+// ---------------------------------------------------------------------------
+// The run
+// ---------------------------------------------------------------------------
+
+// After the charge assignment: the bond-valence error, the charge error and
+// the charge warning, in that order, each message written to `out`. False
+// after an error: its message and, outside list mode, an empty line and the
+// error line.
+bool Check_Charge_Flags(std::ostream& out, bool list_mode);
+
+// The whole run on the arguments after the program name: prompts and the
+// final pause read `in` (the pause waits only when `interactive`), the
+// messages go to `out`. The exit status: 0 after a clean run, 1 after an
+// error or when some structure of a list was not treated.
+int Run_Valmira(std::span<const std::string> arguments, std::istream& in, std::ostream& out,
+                bool interactive);
+
+}  // namespace Valmira_Program

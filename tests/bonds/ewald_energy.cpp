@@ -1,0 +1,293 @@
+// The Ewald lattice energy: against pymatgen's EwaldSummation, the Madelung
+// constants, its exact symmetries, and a plain evaluation of the same sum in
+// the same order (the shortcuts of the implementation keep every bit).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <stdexcept>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "atoms/atom_typedef.h"
+#include "bonds/bvs_energy_calc.h"
+#include "cell/crystal_metrics.h"
+#include "math/math_3d.h"
+
+namespace E = TNVL_BVS_Energy_Calc;
+using TNVL_Atom_TypeDef::Atoms_Cell_Type;
+using TNVL_Crystal_Metrics::Cell_Type;
+using TNVL_Math::Vec3;
+
+namespace {
+
+struct Crystal {
+  std::string name;
+  Cell_Type cell;
+  Atoms_Cell_Type charges;
+  double expected = 0.0;
+};
+
+Atoms_Cell_Type Point_Charges(const std::vector<Vec3>& x, const std::vector<float>& q) {
+  Atoms_Cell_Type c;
+  TNVL_Atom_TypeDef::Allocate_Atoms_Cell(static_cast<int>(x.size()), 1, 0.0f, c);
+  for (std::size_t j = 0; j < x.size(); ++j) {
+    c.Positions[j] = x[j];
+    c.Charges[j] = q[j];
+  }
+  return c;
+}
+
+Cell_Type Cell_Of(Vec3 lengths, Vec3 angles) {
+  Cell_Type cell;
+  TNVL_Crystal_Metrics::Set_Cell(lengths, angles, cell);
+  return cell;
+}
+
+// The structures of tools/make_ewald_fixture.py.
+std::vector<Crystal> Fixture() {
+  std::ifstream in(std::string(VALMIRA_TEST_DATA) + "/bonds/ewald_pymatgen.txt");
+  std::vector<Crystal> out;
+  std::vector<Vec3> x;
+  std::vector<float> q;
+  Vec3 lengths{}, angles{};
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream w(line);
+    std::string key;
+    w >> key;
+    if (key == "structure") {
+      out.emplace_back();
+      w >> out.back().name;
+      x.clear();
+      q.clear();
+    } else if (key == "cell") {
+      w >> lengths[0] >> lengths[1] >> lengths[2] >> angles[0] >> angles[1] >> angles[2];
+    } else if (key == "site") {
+      Vec3 p;
+      float c;
+      w >> p[0] >> p[1] >> p[2] >> c;
+      x.push_back(p);
+      q.push_back(c);
+    } else if (key == "energy") {
+      w >> out.back().expected;
+    } else if (key == "end") {
+      out.back().cell = Cell_Of(lengths, angles);
+      out.back().charges = Point_Charges(x, q);
+    }
+  }
+  return out;
+}
+
+const Crystal& Find(const std::vector<Crystal>& all, const std::string& name) {
+  for (const Crystal& c : all)
+    if (c.name == name) return c;
+  throw std::runtime_error("no crystal " + name);
+}
+
+double Energy(const Crystal& c, const E::Ewald_Parameters& p = E::Ewald_Standard) {
+  return E::Calc_Ewald_Energy(c.cell.Cr_Orth_cel, c.cell.Volume, c.charges, p);
+}
+
+// The sum evaluated plainly: every ordered pair, every image and every
+// reciprocal vector, each term in the order and precision the method fixes.
+double Plain_Ewald(const TNVL_Math::Mat3& m, float volume, const std::vector<Vec3>& x,
+                   const std::vector<float>& q) {
+  std::array<Vec3, 3> a;
+  for (int i = 0; i < 3; ++i)
+    for (int c = 0; c < 3; ++c) a[i][c] = m[c][i];
+  std::array<Vec3, 3> b;
+  const std::array<Vec3, 3> cr = {TNVL_Math_3D::Compute_Cross_Product(a[1], a[2]),
+                                  TNVL_Math_3D::Compute_Cross_Product(a[2], a[0]),
+                                  TNVL_Math_3D::Compute_Cross_Product(a[0], a[1])};
+  for (int i = 0; i < 3; ++i)
+    for (int c = 0; c < 3; ++c)
+      b[i][c] = static_cast<float>(cr[i][c] * 6.283185307179586 / static_cast<double>(volume));
+  int R[3], K[3];
+  for (int i = 0; i < 3; ++i) {
+    const double la = std::sqrt(double(a[i][0] * a[i][0] + a[i][1] * a[i][1] + a[i][2] * a[i][2]));
+    const double lb = std::sqrt(double(b[i][0] * b[i][0] + b[i][1] * b[i][1] + b[i][2] * b[i][2]));
+    const double p = double(b[i][0] * a[i][0] + b[i][1] * a[i][1] + b[i][2] * a[i][2]);
+    R[i] = int(12.0 / (p / lb)) + 1;
+    K[i] = int(4.0 / (p / la)) + 1;
+  }
+  const std::size_t n = x.size();
+  std::vector<Vec3> r(n);
+  for (std::size_t j = 0; j < n; ++j)
+    for (int c = 0; c < 3; ++c) r[j][c] = x[j][0] * a[0][c] + x[j][1] * a[1][c] + x[j][2] * a[2][c];
+  double er = 0.0;
+  for (std::size_t i = 0; i < n; ++i)
+    for (std::size_t j = 0; j < n; ++j) {
+      float s = 0.0f;
+      const double d[3] = {r[j][0] - r[i][0], r[j][1] - r[i][1], r[j][2] - r[i][2]};
+      for (int m1 = -R[0]; m1 <= R[0]; ++m1)
+        for (int m2 = -R[1]; m2 <= R[1]; ++m2)
+          for (int m3 = -R[2]; m3 <= R[2]; ++m3) {
+            if (i == j && m1 == 0 && m2 == 0 && m3 == 0) continue;
+            double v[3];
+            for (int c = 0; c < 3; ++c)
+              v[c] = ((d[c] + double(float(m1) * a[0][c])) + double(float(m2) * a[1][c])) +
+                     double(float(m3) * a[2][c]);
+            const double rr = v[0] * v[0] + v[1] * v[1] + v[2] * v[2];
+            if (rr <= 144.0) s = float(s + std::erfc(0.4 * std::sqrt(rr)) / std::sqrt(rr));
+          }
+      er += double(q[i] * q[j] * s);
+    }
+  double eg = 0.0, q2 = 0.0, qs = 0.0;
+  for (std::size_t j = 0; j < n; ++j) {
+    q2 += double(q[j] * q[j]);
+    qs += double(q[j]);
+  }
+  for (int h = -K[0]; h <= K[0]; ++h)
+    for (int k = -K[1]; k <= K[1]; ++k)
+      for (int l = -K[2]; l <= K[2]; ++l) {
+        double g[3];
+        for (int c = 0; c < 3; ++c)
+          g[c] = (double(float(h)) * b[0][c] + double(float(l)) * b[2][c]) +
+                 double(float(k)) * b[1][c];
+        const double g2 = (g[0] * g[0] + g[1] * g[1]) + g[2] * g[2];
+        if (!(g2 > 0.0 && g2 <= 16.0)) continue;
+        const float G[3] = {float(g[0]), float(g[1]), float(g[2])};
+        const double sg2 = float(g2);
+        const float damping = float(std::exp(-sg2 / 0.64) / sg2);
+        double cs = 0.0, sn = 0.0;
+        for (std::size_t j = 0; j < n; ++j) {
+          const float phase = G[0] * r[j][0] + G[1] * r[j][1] + G[2] * r[j][2];
+          cs += double(q[j]) * std::cos(double(phase));
+          sn += double(q[j]) * std::sin(double(phase));
+        }
+        eg += double(damping) * (cs * cs + sn * sn);
+      }
+  double cell = (er * 7.199819885 - q2 * 5.7598559080000005 / 1.7724538509055159) +
+                eg * 90.47560503154284 / double(volume);
+  cell += -3.141592653589793 * 14.39963977 * qs * qs / (2.0 * double(volume) * 0.4 * 0.4);
+  return cell / double(n);
+}
+
+}  // namespace
+
+TEST(EwaldEnergy, AgreesWithPymatgen) {
+  const std::vector<Crystal> all = Fixture();
+  ASSERT_EQ(all.size(), 7u);
+  for (const Crystal& c : all) EXPECT_NEAR(Energy(c), c.expected, 1.0e-3) << c.name;
+  // The values the method is known by.
+  EXPECT_NEAR(Energy(Find(all, "NaCl")), -4.4618, 1.0e-4);
+  EXPECT_NEAR(Energy(Find(all, "CsCl")), -3.5569, 1.0e-4);
+  EXPECT_NEAR(Energy(Find(all, "rutile")), -47.062, 1.0e-3);
+  EXPECT_NEAR(Energy(Find(all, "NaCl-charged")), -7.4242, 1.0e-4);
+}
+
+TEST(EwaldEnergy, GivesTheMadelungEnergiesOfRockSaltAndCaesiumChloride) {
+  const std::vector<Crystal> all = Fixture();
+  const double k = 14.39963977;
+  // E per ion = -M k / (2 r0): M = 1.747565 (rock salt, r0 = a/2),
+  // 1.762675 (CsCl, r0 = a sqrt(3)/2).
+  EXPECT_NEAR(Energy(Find(all, "NaCl")), -1.747565 * k / 2.82 / 2.0, 2.0e-5);
+  EXPECT_NEAR(Energy(Find(all, "CsCl")), -1.762675 * k / (4.12 * std::sqrt(3.0) / 2.0) / 2.0,
+              2.0e-5);
+  EXPECT_NEAR(Energy(Find(all, "MgO")), -4.0 * 1.747565 * k / 2.106 / 2.0, 1.0e-4);
+}
+
+TEST(EwaldEnergy, DoesNotDependOnTheCellOrTheOrderOfTheCharges) {
+  const std::vector<Crystal> all = Fixture();
+  EXPECT_NEAR(Energy(Find(all, "NaCl-primitive")), Energy(Find(all, "NaCl")), 1.0e-4);
+  for (const char* name : {"rutile", "spinel"}) {
+    Crystal c = Find(all, name);
+    const double forward = Energy(c);
+    const int n = c.charges.N_Atoms;
+    std::reverse(c.charges.Positions.begin(), c.charges.Positions.begin() + n);
+    std::reverse(c.charges.Charges.begin(), c.charges.Charges.begin() + n);
+    EXPECT_NEAR(Energy(c), forward, 1.0e-4) << name;
+  }
+}
+
+TEST(EwaldEnergy, IsEvenInTheChargesAndQuadraticInTheirScale) {
+  for (const Crystal& c : Fixture()) {
+    const double e = Energy(c);
+    Crystal flipped = c, doubled = c;
+    for (float& q : flipped.charges.Charges) q = -q;
+    for (float& q : doubled.charges.Charges) q = 2.0f * q;
+    EXPECT_EQ(Energy(flipped), e) << c.name;
+    EXPECT_EQ(Energy(doubled), 4.0 * e) << c.name;
+  }
+}
+
+TEST(EwaldEnergy, ChargedCellDoesNotDependOnTheSplittingParameter) {
+  const Crystal c = Find(Fixture(), "NaCl-charged");
+  const double standard = Energy(c);
+  for (double alpha : {0.3, 0.5})
+    EXPECT_NEAR(Energy(c, E::Ewald_Parameters_For(alpha)), standard, 1.0e-4) << alpha;
+  // The standard set is the alpha = 0.4 member of the family, up to the
+  // rounding of 4 alpha^2 (0.64 against 0.6400000000000001).
+  EXPECT_NEAR(Energy(c, E::Ewald_Parameters_For(0.4)), standard, 1.0e-9);
+  // Without the background the sum would depend on alpha.
+  const Crystal neutral = Find(Fixture(), "NaCl");
+  EXPECT_NEAR(Energy(neutral, E::Ewald_Parameters_For(0.3)), Energy(neutral), 1.0e-5);
+}
+
+TEST(EwaldEnergy, KeepsEveryBitOfThePlainSum) {
+  // Rutile with its charges, then a triclinic cell of random, not neutral,
+  // charges: the halved pair and vector loops change no bit.
+  const Crystal rutile = Find(Fixture(), "rutile");
+  const int n = rutile.charges.N_Atoms;
+  std::vector<Vec3> x(rutile.charges.Positions.begin(), rutile.charges.Positions.begin() + n);
+  std::vector<float> q(rutile.charges.Charges.begin(), rutile.charges.Charges.begin() + n);
+  EXPECT_EQ(Energy(rutile), Plain_Ewald(rutile.cell.Cr_Orth_cel, rutile.cell.Volume, x, q));
+
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<float> u(0.0f, 1.0f);
+  const Cell_Type cell = Cell_Of({5.1f, 6.3f, 7.7f}, {78.0f, 101.0f, 115.0f});
+  x.clear();
+  q.clear();
+  for (int j = 0; j < 9; ++j) {
+    x.push_back({u(rng), u(rng), u(rng)});
+    q.push_back(4.0f * u(rng) - 2.0f);
+  }
+  const Atoms_Cell_Type charges = Point_Charges(x, q);
+  EXPECT_EQ(E::Calc_Ewald_Energy(cell.Cr_Orth_cel, cell.Volume, charges),
+            Plain_Ewald(cell.Cr_Orth_cel, cell.Volume, x, q));
+}
+
+TEST(EwaldEnergy, ImagesOfACharge) {
+  // One charge in a cube of 5 angstrom meets its own images at 5, 5 sqrt(2)
+  // ... up to 12 angstrom; in a cube of 13 angstrom no image is that close,
+  // yet the cell still gets one repetition each way and a finite energy.
+  const std::vector<Vec3> x = {{0.0f, 0.0f, 0.0f}};
+  const Cell_Type small = Cell_Of({5.0f, 5.0f, 5.0f}, {90.0f, 90.0f, 90.0f});
+  const E::Ewald_Geometry g = E::Prepare_Ewald_Geometry(small.Cr_Orth_cel, small.Volume, x);
+  double images = 0.0;
+  for (int i = -3; i <= 3; ++i)
+    for (int j = -3; j <= 3; ++j)
+      for (int k = -3; k <= 3; ++k) {
+        const double r = 5.0 * std::sqrt(double(i * i + j * j + k * k));
+        if (r > 0.0 && r <= 12.0) images += std::erfc(0.4 * r) / r;
+      }
+  ASSERT_EQ(g.Pair_Sums.size(), 1u);
+  EXPECT_NEAR(g.Pair_Sums[0], images, 1.0e-6);
+
+  const Cell_Type large = Cell_Of({13.0f, 13.0f, 13.0f}, {90.0f, 90.0f, 90.0f});
+  const E::Ewald_Geometry h = E::Prepare_Ewald_Geometry(large.Cr_Orth_cel, large.Volume, x);
+  EXPECT_EQ(h.Pair_Sums[0], 0.0f);
+  EXPECT_TRUE(std::isfinite(E::Ewald_Energy(h, std::vector<float>{1.0f})));
+
+  // The reciprocal list never holds G = 0 and holds -G beside every G.
+  const std::size_t count = g.Damping.size();
+  ASSERT_GT(count, 0u);
+  ASSERT_EQ(count % 2, 0u);
+  for (std::size_t v = 0; v < count; ++v) {
+    const float* G = &g.Vectors[3 * v];
+    const float* M = &g.Vectors[3 * (count - 1 - v)];
+    EXPECT_GT(G[0] * G[0] + G[1] * G[1] + G[2] * G[2], 0.0f);
+    for (int c = 0; c < 3; ++c) EXPECT_EQ(M[c], -G[c]);
+  }
+}
+
+TEST(EwaldEnergy, NoChargeGivesZero) {
+  const Cell_Type cell = Cell_Of({5.0f, 5.0f, 5.0f}, {90.0f, 90.0f, 90.0f});
+  Atoms_Cell_Type none;
+  EXPECT_EQ(E::Calc_Ewald_Energy(cell.Cr_Orth_cel, cell.Volume, none), 0.0);
+}

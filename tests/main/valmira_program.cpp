@@ -1,0 +1,294 @@
+// The program itself: each test copies structures into a fresh folder, runs
+// the valmira executable there with standard input closed (or read from a
+// file), and compares its files and its standard output (CPU times masked).
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "formats/io_formats.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path Data = fs::path(VALMIRA_TEST_DATA);
+const fs::path Structures = Data / "structures" / "textbook";
+
+std::string Read(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) out.push_back(line);
+  return out;
+}
+
+struct Result {
+  int status = -1;
+  std::string out;  // standard output, CPU times masked
+};
+
+// A fresh folder holding copies of the named structure files.
+class Program : public testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* info = testing::UnitTest::GetInstance()->current_test_info();
+    dir_ = fs::temp_directory_path() /
+           ("valmira_program_" + std::to_string(getpid()) + "_" + info->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  void Copy(const std::string& name) { fs::copy_file(Structures / name, dir_ / name); }
+  void Write(const std::string& name, const std::string& text) {
+    std::ofstream(dir_ / name, std::ios::binary) << text;
+  }
+  std::string File(const std::string& name) { return Read(dir_ / name); }
+  bool Exists(const std::string& name) { return fs::exists(dir_ / name); }
+
+  // Runs valmira with the arguments in the folder; standard input closed,
+  // or the file `input` of the folder.
+  Result Run(const std::vector<std::string>& args, const std::map<std::string, std::string>& env = {},
+             const std::string& input = "") {
+    const fs::path out_file = dir_ / ".stdout";
+    const pid_t pid = fork();
+    if (pid == 0) {
+      if (chdir(dir_.c_str()) != 0) _exit(127);
+      close(0);
+      if (!input.empty() && open(input.c_str(), O_RDONLY) != 0) _exit(127);
+      const int fd = open(out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      dup2(fd, 1);
+      close(fd);
+      for (const auto& [k, v] : env) setenv(k.c_str(), v.c_str(), 1);
+      std::vector<char*> argv;
+      std::string exe = VALMIRA_EXECUTABLE;
+      argv.push_back(exe.data());
+      std::vector<std::string> copy = args;
+      for (std::string& a : copy) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      execv(exe.c_str(), argv.data());
+      _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    Result r;
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    for (const std::string& line : Lines(Read(out_file)))
+      r.out += (line.starts_with("  CPU-Time: ") ? std::string("  CPU-Time: (masked)") : line) + "\n";
+    fs::remove(out_file);
+    return r;
+  }
+
+  fs::path dir_;
+};
+
+const std::string Banner =
+    "\n\n"
+    "             ============================\n"
+    "             ====== VALMIRA ======\n"
+    "             ============================\n"
+    "    ***********************************************\n"
+    "    *  Formal charges from  *.tnv or *.cif files  *\n"
+    "    ***********************************************\n";
+
+// The banner with its credit line, which the comparisons skip.
+std::string Skip_Banner(const std::string& out) {
+  EXPECT_TRUE(out.starts_with(Banner)) << out;
+  const std::size_t credit_end = out.find('\n', Banner.size());
+  return out.substr(credit_end + 1);
+}
+
+const std::string End_Lines =
+    "\n"
+    "  Total number of treated files:     1\n"
+    "  CPU-Time: (masked)\n"
+    "  CPU-Time: (masked)\n";
+const std::string Pause = " => Please, press <cr> to finish the program\n";
+
+// The golden file with the report's credit line (line 9) taken from the file
+// compared, which the golden file does not fix.
+void Expect_Golden(const std::string& actual, const std::string& golden_name) {
+  std::vector<std::string> want = Lines(Read(Data / "main" / golden_name));
+  std::vector<std::string> got = Lines(actual);
+  if (golden_name.ends_with(".vlm") && want.size() > 8 && got.size() > 8) want[8] = got[8];
+  EXPECT_EQ(got, want) << golden_name;
+  EXPECT_TRUE(actual.ends_with("\n"));
+}
+
+}  // namespace
+
+TEST_F(Program, TreatsACifStructure) {
+  Copy("nacl.cif");
+  const Result r = Run({"nacl.cif"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(Skip_Banner(r.out), "\n  => Treating the file: #     1  nacl.cif\n" + End_Lines + Pause);
+  Expect_Golden(File("nacl.vlm"), "nacl.vlm");
+  Expect_Golden(File("nacl_vlm.tnv"), "nacl_vlm.tnv");
+  EXPECT_FALSE(Exists("tnv_buffer.buf"));
+
+  // The output structure file read back is the structure read, with charges.
+  namespace IO = TNVL_IO_Formats;
+  IO::Cell_Type cell, cell_back;
+  IO::Space_Group_Type group, group_back;
+  IO::Atom_List_Type atoms, atoms_back;
+  IO::Read_Structure_File((Structures / "nacl.cif").string(), cell, group, atoms, "CIF");
+  IO::Read_Structure_File((dir_ / "nacl_vlm.tnv").string(), cell_back, group_back, atoms_back,
+                          "TNV");
+  ASSERT_FALSE(IO::IO_Formats_Error_Flag) << IO::IO_Formats_Error_Message;
+  EXPECT_EQ(cell_back.Lengths, cell.Lengths);
+  EXPECT_EQ(cell_back.Angles, cell.Angles);
+  EXPECT_EQ(group_back.Group_Number, 225);
+  EXPECT_EQ(group_back.HM_Symbol, group.HM_Symbol);
+  ASSERT_EQ(atoms_back.N_Atoms, 2);
+  ASSERT_EQ(atoms.N_Atoms, 2);
+  const float charges[] = {1.0f, -1.0f};
+  for (std::size_t i = 0; i < 2; ++i) {
+    const auto& a = atoms.Atoms[i];
+    const auto& b = atoms_back.Atoms[i];
+    EXPECT_EQ(b.Label, a.Label);
+    EXPECT_EQ(b.Chem_Symbol, a.Chem_Symbol);
+    EXPECT_EQ(b.Position, a.Position);
+    EXPECT_EQ(b.Mult, a.Mult);
+    EXPECT_NEAR(b.Occ, a.Occ, 1.0e-5f);
+    EXPECT_EQ(b.Charge, charges[i]) << b.Label;
+  }
+}
+
+TEST_F(Program, ReadsTheTnvFileFirstAndKeepsTheGivenPath) {
+  // The spinel TNV file has no occupancies; its charges are those of the CIF.
+  fs::create_directories(dir_ / "in");
+  fs::copy_file(Structures / "spinel.tnv", dir_ / "in" / "spinel.tnv");
+  fs::copy_file(Structures / "spinel.cif", dir_ / "in" / "spinel.cif");
+  const Result r = Run({"in/spinel.cif", "-f_stop"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(Skip_Banner(r.out), "\n  => Treating the file: #     1  in/spinel.cif\n" + End_Lines);
+  const std::string charges = "    Mg1 :  2.00\n    Al1 :  3.00\n    O1  : -2.00\n";
+  EXPECT_NE(File("in/spinel.vlm").find(charges), std::string::npos);
+  EXPECT_NE(File("in/spinel_vlm.tnv").find("BVEL    81   81   81 Mg+2"), std::string::npos);
+  // The same from the CIF alone.
+  fs::remove(dir_ / "in" / "spinel.tnv");
+  EXPECT_EQ(Run({"in/spinel", "-f_stop"}).status, 0);
+  EXPECT_NE(File("in/spinel.vlm").find(charges), std::string::npos);
+}
+
+TEST_F(Program, ListModeTreatsEveryLineAndRecordsTheOutputs) {
+  Copy("nacl.cif");
+  Copy("mgo.cif");
+  fs::create_directories(dir_ / "sub");
+  fs::copy_file(Structures / "caf2.cif", dir_ / "sub" / "caf2.cif");
+  Write("list.buf", "nacl.cif\n\nsub/caf2.cif\n");
+  Result r = Run({"list.buf", "-f_stop"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(Skip_Banner(r.out),
+            "\n  => Treating the file: #     1  nacl.cif\n"
+            "  => Treating the file: #     2  sub/caf2.cif\n"
+            "\n  Total number of treated files:     2\n"
+            "  CPU-Time: (masked)\n  CPU-Time: (masked)\n" +
+                Pause);
+  EXPECT_EQ(File("tnv_buffer.buf"), "nacl_vlm.tnv\ncaf2_vlm.tnv\n");
+  EXPECT_TRUE(Exists("caf2.vlm"));  // the outputs go to the working directory
+
+  // A missing and an unreadable structure are reported and skipped.
+  Write("broken.cif", "data_broken\n_cell_length_a 5.0\n");
+  Write("list.buf", "missing.cif\nbroken.cif\nmgo.cif\n");
+  r = Run({"list.buf"});
+  EXPECT_EQ(r.status, 1);
+  const std::string out = Skip_Banner(r.out);
+  EXPECT_NE(out.find("\n File: missing.tnv (or .cif) doesn't exist!\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("  => Treating the file: #     1  mgo.cif\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("  Total number of treated files:     1\n"), std::string::npos) << out;
+  EXPECT_NE(out.find(" => Files not treated:     2\n"), std::string::npos) << out;
+  EXPECT_EQ(out.find("finished in error"), std::string::npos) << out;
+  EXPECT_EQ(File("tnv_buffer.buf"), "mgo_vlm.tnv\n");
+  // The reader's message stands between the two.
+  const std::size_t missing = out.find("doesn't exist!\n") + 15;
+  const std::size_t mgo = out.find("  => Treating the file");
+  EXPECT_LT(missing, mgo);
+  EXPECT_FALSE(out.substr(missing, mgo - missing).empty());
+}
+
+TEST_F(Program, RefusesTheRecordFileAsList) {
+  Write("tnv_buffer.buf", "nacl.cif\n");
+  Copy("nacl.cif");
+  for (const char* name : {"tnv_buffer.buf", "./tnv_buffer.buf"}) {
+    const Result r = Run({name});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(Skip_Banner(r.out),
+              "\n => The list file cannot be tnv_buffer.buf: the program records its output "
+              "files there\n\n => PROGRAM VALMIRA finished in error!\n" +
+                  Pause);
+    EXPECT_EQ(File("tnv_buffer.buf"), "nacl.cif\n");
+  }
+  EXPECT_FALSE(Exists("nacl.vlm"));
+  const Result r = Run({"absent.buf"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find(" => The file absent.buf cannot be opened\n\n => PROGRAM VALMIRA finished"),
+            std::string::npos);
+}
+
+TEST_F(Program, PromptAndEndOfInput) {
+  Result r = Run({});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(Skip_Banner(r.out),
+            "\n => Code of the file xx.tnv(cif) (give xx):  => No file has been provided!\n" + Pause);
+  Copy("nacl.cif");
+  Write("reply", "nacl.tnv\n");
+  r = Run({}, {}, "reply");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(Skip_Banner(r.out), "\n => Code of the file xx.tnv(cif) (give xx):   => Treating the file: #"
+                                "     1  nacl.tnv\n" + End_Lines + Pause);
+  EXPECT_TRUE(Exists("nacl_vlm.tnv"));
+}
+
+TEST_F(Program, SoftbvsSpeciesAndMissingFile) {
+  Copy("nacl.cif");
+  EXPECT_EQ(Run({"nacl", "softbvs", "-f_stop"}).status, 0);
+  std::string tnv = File("nacl_vlm.tnv");
+  EXPECT_NE(tnv.find("!   Lomvarin instructions\nSOFTBVS\n!   Nx, Ny, Nz"), std::string::npos);
+  EXPECT_NE(tnv.find("BVEL    56   56   56 Na+1  "), std::string::npos);
+  EXPECT_EQ(Run({"nacl", "Cl-1", "-f_stop"}).status, 0);
+  tnv = File("nacl_vlm.tnv");
+  EXPECT_NE(tnv.find("!   Lomvarin instructions\n!   Nx"), std::string::npos);
+  EXPECT_NE(tnv.find("BVEL    56   56   56 Cl-1  "), std::string::npos);
+
+  const Result r = Run({"X.CIF", "-f_stop"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(Skip_Banner(r.out), "\n File: X.CIF.tnv (or .cif) doesn't exist!\n");
+}
+
+TEST_F(Program, ChargeErrorEndsTheRunInError) {
+  Copy("mg3o4.cif");
+  const Result r = Run({"mg3o4", "-f_stop"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(Skip_Banner(r.out),
+            "\n  => Treating the file: #     1  mg3o4\n"
+            " => No transition / earth-rare ion found. Unable to set charges\n\n"
+            " => PROGRAM VALMIRA finished in error!\n");
+  EXPECT_FALSE(Exists("mg3o4_vlm.tnv"));
+}
+
+TEST_F(Program, ReportsDoNotDependOnTheThreads) {
+  Copy("magnetite.cif");
+  ASSERT_EQ(Run({"magnetite", "-f_stop"}, {{"OMP_NUM_THREADS", "1"}}).status, 0);
+  const std::string serial = File("magnetite.vlm");
+  ASSERT_EQ(Run({"magnetite", "-f_stop"}, {{"OMP_NUM_THREADS", "8"}}).status, 0);
+  EXPECT_EQ(File("magnetite.vlm"), serial);
+  EXPECT_NE(serial.find(" equivalent solutions found."), std::string::npos);
+  EXPECT_NE(serial.find("    Fe1 :  2.67\n    Fe2 :  2.67\n"), std::string::npos);
+  EXPECT_NE(serial.find(" => WARNING: Non-integer valences found\n"), std::string::npos);
+}
