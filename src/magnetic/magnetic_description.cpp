@@ -244,8 +244,8 @@ void write_magnetic_data(int num, std::ostream* unit, const std::optional<Mat3>&
     return;
   }
 
-  if (type4) w.line("       OG-BNS transformation: " + std::string(TNVL_Text::trim_right(Transformation_Text(grp))));
   if (type4) {
+    w.line("       OG-BNS transformation: " + std::string(TNVL_Text::trim_right(Transformation_Text(grp))));
     w.heading("   Belov-Neronova-Smirnova Description ", 35);
     w.line("   Number of BNS operators: " + I(grp.BNS.Op_Count, 3));
   } else {

@@ -128,9 +128,10 @@ class MagneticReports : public ::testing::Test {
 };
 
 // Groups 1 and 2 of the committed file with group 1's UNI symbol "P1" filled
-// in, and group 2 (P11') with no lattice vectors and a first position whose
-// constant part is (-1/4, 1, 0); read over the loaded database, whose other
-// groups stay as they were.
+// in, and group 2 (P11') with a second operator whose text is 26 characters
+// long, no lattice vectors and a first position whose constant part is
+// (-1/4, 1, 0); read over the loaded database, whose other groups stay as
+// they were.
 class Edited_Head {
  public:
   Edited_Head() : dir_("reports") {
@@ -139,8 +140,10 @@ class Edited_Head {
     while (g2 < lines.size() && !lines[g2].starts_with("1 2 \"1.2\"")) ++g2;
     EXPECT_EQ(lines.at(72), "1 1 \"1.1\" \"\" \"P1\" 1 1 1 \"1.1.1\" \"P1\"");
     lines[72] = "1 1 \"1.1\" \"P1\" \"P1\" 1 1 1 \"1.1.1\" \"P1\"";
+    EXPECT_EQ(lines.at(g2 + 4), "1 0 0 0 1 -1");                     // group 2's second operator
     EXPECT_EQ(lines.at(g2 + 5), "3");                                // group 2's lattice count
     EXPECT_EQ(lines.at(g2 + 11), "0 0 0 1 1 0 0 0 1 0 0 0 1 0 0 0 0 0 0 0 0 0");  // its position
+    lines[g2 + 4] = "2 1 1 1 25 -1";  // (2x|0.0400,0.0400,0.0400)'
     lines[g2 + 5] = "0";
     lines[g2 + 6] = "";
     lines[g2 + 11] = "-1 4 0 4 1 0 0 0 1 0 0 0 1 0 0 0 0 0 0 0 0 0";
@@ -183,7 +186,7 @@ TEST_F(MagneticReports, ListingAndDumpOfTheFirstGroups) {
             "Group Type:    2\n"
             "# Operators:   2\n"
             "(1|0,0,0)\n"
-            "(1|0,0,0)'\n"
+            "(2x|0.0400,0.0400,0.0400)'\n"
             "# Lattice vectors:   0\n"
             "# Wyckoff sites:   1\n"
             "Wyckoff site #  1:    1   1a\n"
@@ -206,7 +209,8 @@ TEST_F(MagneticReports, ListingAndDumpOfTheFirstGroups) {
   const std::string expected =
       framed(word(2)) + framed(word(2)) + framed(Padded("BNS:1.2          P11'", 34)) +
       framed(Padded(" OG:1.2.2        P11'", 34)) + framed(Padded("UNI:", 34)) + framed(word(2)) +
-      framed(Padded("(1|0,0,0)", 30)) + framed(Padded("(1|0,0,0)'", 30)) + framed(word(0)) + framed(word(1)) +
+      framed(Padded("(1|0,0,0)", 30)) + framed(Padded("(2x|0.0400,0.0400,0.0400)'", 30)) + framed(word(0)) +
+      framed(word(1)) +
       framed(word(1) + word(1) + "a") + framed(Padded("(x-1/4,y+1,z;0,0,0)", 35));
   EXPECT_TRUE(dump.str() == expected);
 }
@@ -228,7 +232,8 @@ TEST_F(MagneticReports, DescriptionOfACommonGroupOnAUnit) {
                                "   ------------------------- \n"
                                "\n"
                                "   Number of operators:   2\n" +
-                               Entry(1, "(1|0,0,0)", 25) + Entry(2, "(1|0,0,0)'", 25) +
+                               // cut to the first 25 characters
+                               Entry(1, "(1|0,0,0)", 25) + Entry(2, "(2x|0.0400,0.0400,0.0400)", 25) +
                                "  \n"
                                "  Number of lattice translations:   0\n"
                                "  \n"
