@@ -7,7 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake -S . -B build/release -DVALMIRA_BENCH=ON >/dev/null
-cmake --build build/release -j "$(nproc 2>/dev/null || echo 2)" --target bench_eigen >/dev/null
+cmake --build build/release -j "${JOBS:-3}" --target bench_eigen >/dev/null
 json=$(mktemp)
 trap 'rm -f "$json"' EXIT
 build/release/bench/bench_eigen --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \

@@ -273,6 +273,20 @@ TEST(SturmBisection, IntervalWithVectorsAndSplitMatrices) {
                   w.data(), z.data(), code);
   EXPECT_EQ(code, 3 * N + 1);
   EXPECT_EQ(m, 10);
+  // A coarse tolerance leaves every shift far from its eigenvalue: the first
+  // vector never grows and the routine stops at r = 1 with 4n + 1, w(1)
+  // written and column 1 not.
+  Tridiagonal c = Toeplitz();
+  double coarse = 0.5;
+  Matrix<double> zc(N, N, 9.0);
+  std::vector<double> wc(N, 9.0);
+  BISECT_INTERVAL(N, coarse, c.d.data(), c.e.data(), c.e2.data(), lower, upper, N, m, wc.data(),
+                  zc.data(), code);
+  EXPECT_EQ(code, 4 * N + 1);
+  EXPECT_EQ(m, 10);
+  EXPECT_NE(wc[0], 9.0);
+  EXPECT_EQ(wc[1], 9.0);
+  EXPECT_TRUE(Same_Bits(zc, Matrix<double>(N, N, 9.0)));
   // L > U: a negative count, code 0.
   BISECT_INTERVAL(N, tolerance, u.d.data(), u.e.data(), u.e2.data(), upper, lower, N, m,
                   w.data(), z.data(), code);
