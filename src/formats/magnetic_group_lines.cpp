@@ -201,7 +201,8 @@ void read_explicit_block(Lines lines, int n_ini, int n_end, Magnetic_Space_Group
   std::array<int, 4> counts{};  // S, Z, C, A
   bool counts_read = false;
   if (counts_line > 0 && counts_line <= n_end) {
-    TNVL_Format::List_Reader reader(line_at(lines, counts_line));
+    const std::string counts_text = line_at(lines, counts_line);
+    TNVL_Format::List_Reader reader(counts_text);
     counts_read = true;
     for (int& c : counts)
       if (reader.next(c) != TNVL_Format::List_Reader::Status::Ok) counts_read = false;

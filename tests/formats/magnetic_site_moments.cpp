@@ -74,17 +74,19 @@ bool Agree(const Constraint& a, const Constraint& b) {
   return true;
 }
 
-TEST(MagneticSiteMoments, BothMethodsAgreeWithTheRanksOnEverySite) {
+// Groups first..last; returns the number of sites where the trial moment
+// cannot tell.
+int Check_Sites(int first, int last) {
   Magnetic_Test::Use_Committed_Database();
   const std::map<int, std::vector<int>> ranks = Rank_Fixture();
-  ASSERT_EQ(ranks.size(), 1651u);
+  EXPECT_EQ(ranks.size(), 1651u);
   const Vec3 generic{0.1234f, 0.3456f, 0.5678f};
   int sites = 0;
   int accidental = 0;
-  for (int n = 1; n <= MDB::Num_Magnetic_Groups; ++n) {
+  for (int n = first; n <= last; ++n) {
     IO::Magnetic_Space_Group_Type g;
     IO::Set_Shubnikov_Group(std::to_string(n), "", g, std::nullopt, false, true);
-    ASSERT_FALSE(IO::IO_Formats_Error_Flag) << IO::IO_Formats_Error_Message;
+    EXPECT_FALSE(IO::IO_Formats_Error_Flag) << IO::IO_Formats_Error_Message;
     const std::vector<int>& rank = ranks.at(n);
     for (int s = 1; s <= MDB::bns_wsite_count(n); ++s) {
       Vec3 x{};
@@ -123,9 +125,15 @@ TEST(MagneticSiteMoments, BothMethodsAgreeWithTheRanksOnEverySite) {
       ++accidental;
     }
   }
-  EXPECT_GT(sites, 10000);
-  EXPECT_EQ(accidental, 221);
+  EXPECT_GT(sites, 4000);
   MDB::Deallocate_Magnetic_Database();
+  return accidental;
+}
+
+// Two halves, each its own test run; 221 such sites in all.
+TEST(MagneticSiteMoments, BothMethodsAgreeWithTheRanksUpToOrthorhombic) { EXPECT_EQ(Check_Sites(1, 660), 0); }
+TEST(MagneticSiteMoments, BothMethodsAgreeWithTheRanksFromTetragonal) {
+  EXPECT_EQ(Check_Sites(661, MDB::Num_Magnetic_Groups), 221);
 }
 
 }  // namespace

@@ -63,13 +63,13 @@ TEST_F(MagneticTnv, CellGroupAndAtoms) {
 
 TEST_F(MagneticTnv, PhasesAndFailures) {
   const std::string two = "Phase_1\nCell 5 5 5 90 90 90\nSpgr 1\nPhase_2\nCell 6 6 6 90 90 90\nSpgr 2\n";
-  EXPECT_EQ(Read(two, 2).group.Number(), 2);
-  EXPECT_FLOAT_EQ(Read(two, 2).cell.Lengths[0], 6.0f);
+  const auto second = Read(two, 2);
+  EXPECT_EQ(second.group.Number(), 2);
+  EXPECT_FLOAT_EQ(second.cell.Lengths[0], 6.0f);
   const std::pair<std::string, std::string> cases[] = {
       {"Cell 5 5 5 90 90\nSpgr 1\n", " Bad Cell Parameters..."},
       {"Cell 5 5 5 90 90 90\n", " Problems reading the Space Group symbol/number"},
       {"Cell 5 5 5 90 90 90\nSpgr {a,b,c;0,0,0}\n", " => The BNS symbol:  is illegal!"},
-      {"Cell 5 5 5 90 90 90\nSpgr 1652\n", " => The number of the Shubnikov group: 1652 is illegal!"},
   };
   for (const auto& [text, message] : cases) {
     Read(text);

@@ -235,7 +235,8 @@ std::map<int, std::string> Spglib_Hashes() {
   return out;
 }
 
-TEST_F(ShubnikovGroup, EveryGroupByNumberAndSymbolIsItsDatabaseEntry) {
+// Every group from first to last.
+void Check_Groups(int first, int last) {
   const std::map<int, std::string> spglib = Spglib_Hashes();
   ASSERT_EQ(spglib.size(), 1651u);
   // Axes spglib gives exchanged, and three groups in another setting (the
@@ -244,7 +245,7 @@ TEST_F(ShubnikovGroup, EveryGroupByNumberAndSymbolIsItsDatabaseEntry) {
       {101, {0, 2, 1}}, {178, {1, 0, 2}}, {235, {1, 0, 2}}, {256, {1, 0, 2}}, {265, {1, 0, 2}},
       {280, {1, 0, 2}}, {319, {1, 0, 2}}, {324, {1, 0, 2}}, {329, {1, 0, 2}}};
   const std::set<int> other_setting = {282, 283, 284};
-  for (int n = 1; n <= MDB::Num_Magnetic_Groups; ++n) {
+  for (int n = first; n <= last; ++n) {
     const Sym::Magnetic_Space_Group_Type g = Build(std::to_string(n));
     ASSERT_FALSE(IO::IO_Formats_Error_Flag) << n << IO::IO_Formats_Error_Message;
     const Sym::Magnetic_Space_Group_Type by_symbol = Build(g.BNS_Symbol);
@@ -287,6 +288,12 @@ TEST_F(ShubnikovGroup, EveryGroupByNumberAndSymbolIsItsDatabaseEntry) {
             << n << ": " << i + 1 << " x " << j + 1;
       }
   }
+}
+
+// Two halves, each its own test run.
+TEST_F(ShubnikovGroup, EveryGroupByNumberAndSymbolIsItsDatabaseEntryUpToOrthorhombic) { Check_Groups(1, 660); }
+TEST_F(ShubnikovGroup, EveryGroupByNumberAndSymbolIsItsDatabaseEntryFromTetragonal) {
+  Check_Groups(661, MDB::Num_Magnetic_Groups);
 }
 
 }  // namespace
