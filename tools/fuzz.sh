@@ -43,7 +43,7 @@ done
 wait
 
 # Seeds: the example structures, a binary cell record, a binary atom list and
-# the binary form of a space group and the head of the magnetic database.
+# the head of the magnetic database and the binary form of a space group.
 seeds=$out/seeds
 mkdir -p "$seeds/text" "$seeds/binary"
 cp tests/data/structures/*.cif tests/data/structures/*.tnv tests/data/structures/*.mcif "$seeds/text/"
@@ -65,13 +65,13 @@ int main(int, char** argv) {
   list.Atoms[1].Position = {0.5f, 0.5f, 0.5f};
   std::ofstream atoms(argv[2], std::ios::binary);
   TNVL_Atom_TypeDef::Write_Atom_List_Binary(list, atoms);
+  // The magnetic database in binary form, in the working directory.
+  TNVL_Magnetic_Database::Read_Magnetic_Database();
+  TNVL_Magnetic_Database::Write_Magnetic_Binary();
   TNVL_Crystallographic_Symmetry::Space_Group_Type group;
   TNVL_Crystallographic_Symmetry::Set_SpaceGroup("P 1 21/c 1", group);
   std::ofstream sg(argv[3], std::ios::binary);
   TNVL_Crystallographic_Symmetry::Write_SpaceGroup_Binary(group, sg);
-  // The magnetic database in binary form, in the working directory.
-  TNVL_Magnetic_Database::Read_Magnetic_Database();
-  TNVL_Magnetic_Database::Write_Magnetic_Binary();
 }
 EOF
 "$CXX" "${flags[@]}" "$out/make_binary_seeds.cpp" "${objects[@]}" -o "$out/make_binary_seeds"
@@ -79,7 +79,8 @@ EOF
 # binary.
 mkdir -p "$seeds/magnetic_text" "$seeds/magnetic_binary"
 head -c 8192 data/Databases/magnetic_data.txt > "$seeds/magnetic_text/head.txt"
-(cd "$out" && MEROVANE="$root/data" "./make_binary_seeds" seeds/binary/cell.bin seeds/binary/atoms.bin seeds/binary/group.bin &&
+(cd "$out" && MEROVANE="$root/data" "./make_binary_seeds" seeds/binary/cell.bin seeds/binary/atoms.bin \
+   seeds/binary/group.bin &&
  head -c 8192 magnetic_data.bin > seeds/magnetic_binary/head.bin && rm magnetic_data.bin)
 
 status=0
