@@ -6,6 +6,9 @@
 #   bash tools/fuzz.sh [runs] [target...]     (default: 1000000 runs, all targets)
 #   JOBS=3 bash tools/fuzz.sh ...             (at most 3 compilers at once)
 #
+# FUZZ_SECONDS=<s> also ends each target after that many seconds (libFuzzer's
+# -max_total_time); the final statistics give the runs made.
+#
 # An input that fails is left under build/fuzz/artifacts/<target>/; copy it to
 # tests/data/fuzz/<target>/ so that the normal tests replay it.
 set -euo pipefail
@@ -99,7 +102,7 @@ for target in "${targets[@]}"; do
   dirs=("$root/$corpus" "$root/$seed")
   [ -d "tests/data/fuzz/$target" ] && dirs+=("$root/tests/data/fuzz/$target")
   echo "== $target: $runs runs"
-  if ! (cd "$out" && ASAN_OPTIONS=detect_leaks=1 "./$target" -runs="$runs" -timeout=10 -max_len=8192 \
+  if ! (cd "$out" && ASAN_OPTIONS=detect_leaks=1 "./$target" -runs="$runs" -max_total_time="${FUZZ_SECONDS:-0}" -timeout=10 -max_len=8192 \
         -artifact_prefix="$root/$artifacts" -print_final_stats=1 "${dirs[@]}" 2>&1 | tail -n 25); then
     status=1
   fi
