@@ -31,7 +31,7 @@ mkdir -p "$out/obj"
 
 # The library folders the targets use, compiled once for the fuzzer.
 objects=()
-for folder in math text cell tables symmetry magnetic atoms geometry molecules formats; do
+for folder in math text eigen cell tables symmetry magnetic atoms geometry molecules formats; do
   for src in src/$folder/*.cpp; do
     [ -e "$src" ] || continue
     obj=$out/obj/$folder/$(basename "$src" .cpp).o
@@ -51,7 +51,7 @@ wait
 seeds=$out/seeds
 mkdir -p "$seeds/text" "$seeds/binary"
 cp tests/data/structures/*.cif tests/data/structures/*.tnv tests/data/structures/*.res \
-   tests/data/structures/*.mrv "$seeds/text/"
+   tests/data/structures/*.mrv tests/data/structures/*.mcif "$seeds/text/"
 cat > "$out/make_binary_seeds.cpp" <<'EOF'
 #include <fstream>
 #include "atoms/atom_typedef.h"

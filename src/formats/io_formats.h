@@ -722,3 +722,6 @@ void Read_Structure_File(std::string_view filename, Cell_Type& cell, Space_Group
                          std::optional<std::string_view> frame_code = std::nullopt);
 
 }  // namespace TNVL_IO_Formats
+
+// Further concerns of the module
+#include "formats/magnetic_structure_files.h"

@@ -1,0 +1,246 @@
+// Complete_MCIF_Space_Group: a flat list of magnetic operators, as a
+// magnetic CIF lists them (every centred, anti-translated and inverted copy
+// included, in any order), turned into the library's form of a magnetic
+// group: the identity first, the centring and anti-translation vectors
+// apart, the reduced set at the head and the full list rebuilt from it.
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "formats/magnetic_structure_files.h"
+#include "math/math_general.h"
+#include "text/format.h"
+
+namespace TNVL_IO_Formats {
+
+namespace {
+
+namespace Sym = TNVL_Crystallographic_Symmetry;
+using TNVL_Math::Mat3i;
+using TNVL_Math_General::nint;
+using TNVL_Math_General::Reduce_To_Unit_Range;
+
+constexpr Mat3i Unit{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+constexpr Mat3i Minus_Unit{{{-1, 0, 0}, {0, -1, 0}, {0, 0, -1}}};
+
+Mat3i negated(const Mat3i& m) {
+  Mat3i out{};
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) out[i][j] = -m[i][j];
+  return out;
+}
+
+float key(const Vec3& t) { return std::fabs(t[0]) + std::fabs(t[1]) + std::fabs(t[2]); }
+bool null_translation(const Vec3& t) { return key(t) < 1.0e-4f; }
+
+bool in_list(const Vec3& v, const std::vector<Vec3>& list) {
+  int index = 0;
+  return Sym::Is_Point_In_List(v, list, static_cast<int>(list.size()), index);
+}
+
+Vec3 sum(const Vec3& a, const Vec3& b) { return {a[0] + b[0], a[1] + b[1], a[2] + b[2]}; }
+Vec3 minus(const Vec3& v) { return {-v[0], -v[1], -v[2]}; }
+
+// The four arrays of one operator move together.
+struct Operator_Lists {
+  Magnetic_Space_Group_Type& g;
+  void swap(int a, int b) {
+    std::swap(g.Sym_Op[a], g.Sym_Op[b]);
+    std::swap(g.MSym_Op[a], g.MSym_Op[b]);
+    std::swap(g.Symop_Text[a], g.Symop_Text[b]);
+    std::swap(g.MSymop_Text[a], g.MSymop_Text[b]);
+  }
+  void set(int k, const Mat3i& rot, const Vec3& tr, const Mat3i& mrot, float time_inv,
+           std::string_view text, std::string_view mtext) {
+    g.Sym_Op[k] = {rot, tr};
+    g.MSym_Op[k] = {mrot, time_inv};
+    g.Symop_Text[k] = std::string(text);
+    g.MSymop_Text[k] = std::string(mtext);
+  }
+};
+
+}  // namespace
+
+void Complete_MCIF_Space_Group(Magnetic_Space_Group_Type& g) {
+  const int n = std::min({g.Multip, static_cast<int>(g.Sym_Op.size()),
+                          static_cast<int>(g.MSym_Op.size()), static_cast<int>(g.Symop_Text.size()),
+                          static_cast<int>(g.MSymop_Text.size())});
+  Operator_Lists ops{g};
+  auto rot = [&](int k) -> const Mat3i& { return g.Sym_Op[k].Rotation; };
+  auto tr = [&](int k) -> const Vec3& { return g.Sym_Op[k].Translation; };
+  auto sign = [&](int k) { return nint(g.MSym_Op[k].Phas); };
+
+  // Sort by the size of the translation; of equal keys the unprimed first.
+  {
+    std::vector<int> order(static_cast<std::size_t>(std::max(n, 0)));
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+      const float ka = key(tr(a)), kb = key(tr(b));
+      if (ka != kb) return ka < kb;
+      return sign(a) > 0 && sign(b) < 0;
+    });
+    auto permute = [&](auto& v) {
+      auto old = v;
+      for (int k = 0; k < n; ++k) v[k] = old[order[k]];
+    };
+    permute(g.Sym_Op);
+    permute(g.MSym_Op);
+    permute(g.Symop_Text);
+    permute(g.MSymop_Text);
+  }
+  g.Mag_Type = 1;
+
+  // The identity, without time reversal, first.
+  auto is_identity = [&](int k) { return rot(k) == Unit && null_translation(tr(k)) && sign(k) > 0; };
+  if (n < 1 || !is_identity(0)) {
+    int found = -1;
+    for (int k = 1; k < n && found < 0; ++k)
+      if (is_identity(k)) found = k;
+    if (found < 0) {
+      Set_IO_Formats_Error("The identity operator is not provided in the mCIF file");
+      return;
+    }
+    ops.swap(0, found);
+    ops.set(0, Unit, {}, Unit, 1.0f, "x,y,z", "mx,my,mz");
+  }
+  // The inversion with time reversal at the origin second.
+  for (int k = 1; k < n; ++k) {
+    if (rot(k) == Minus_Unit && null_translation(tr(k)) && g.MSym_Op[k].Phas < 0.0f) {
+      ops.swap(1, k);
+      ops.set(1, Minus_Unit, {}, Minus_Unit, -1.0f, "-x,-y,-z", "-mx,-my,-mz");
+      break;
+    }
+  }
+  IO_Formats_Error_Flag = false;
+
+  std::vector<bool> dependent(static_cast<std::size_t>(n), false);
+  std::vector<Vec3> centrings, anti;
+  for (int k = 1; k < n; ++k) {
+    if (sign(k) < 0) g.Mag_Type = 3;
+    if (rot(k) == Unit) {
+      (sign(k) == 1 ? centrings : anti).push_back(tr(k));
+      dependent[k] = true;
+    }
+  }
+  g.Latt_Trans.assign(1, Vec3{});
+  g.Latt_Trans.insert(g.Latt_Trans.end(), centrings.begin(), centrings.end());
+  g.Num_Lat = static_cast<int>(g.Latt_Trans.size());
+  if (!anti.empty()) {
+    g.Mag_Type = 4;
+    g.ALatt_Trans = anti;
+    g.Num_ALat = static_cast<int>(anti.size());
+  }
+
+  // Inversions: a centre at the origin doubles the reduced set.
+  std::vector<int> inversions, primed_inversions;
+  for (int k = 1; k < n; ++k)
+    if (rot(k) == Minus_Unit) (sign(k) == 1 ? inversions : primed_inversions).push_back(k);
+  int multiplier = 1, centre = -1;
+  bool at_origin = false;
+  if (!inversions.empty()) {
+    centre = inversions.front();
+    for (int k : inversions) {
+      if (null_translation(tr(k))) {
+        multiplier = 2;
+        at_origin = true;
+        centre = k;
+        dependent[k] = true;
+        break;
+      }
+    }
+  }
+  for (int k : primed_inversions)
+    if (!null_translation(tr(k)) && (in_list(tr(k), centrings) || in_list(tr(k), anti)))
+      dependent[k] = true;
+
+  // Operators that follow from another by a translation or by the centre.
+  for (int i = 1; i < n - 1; ++i) {
+    for (int j = i + 1; j < n; ++j) {
+      if (dependent[j]) continue;
+      if (rot(j) == rot(i)) {
+        Vec3 d{};
+        for (int c = 0; c < 3; ++c) d[c] = tr(j)[c] - tr(i)[c];
+        if (in_list(d, centrings) || in_list(d, anti)) dependent[j] = true;
+      } else if (at_origin && rot(j) == negated(rot(i))) {
+        Vec3 e{};
+        for (int c = 0; c < 3; ++c) e[c] = tr(centre)[c] - tr(j)[c] - tr(i)[c];
+        if (sign(j) == sign(i) ? in_list(e, centrings) : in_list(e, anti)) dependent[j] = true;
+      }
+    }
+  }
+
+  std::vector<int> reduced;
+  for (int k = 0; k < n; ++k)
+    if (!dependent[k]) reduced.push_back(k);
+  const int r = static_cast<int>(reduced.size());
+  const int expected = r * multiplier * (1 + static_cast<int>(centrings.size()) + static_cast<int>(anti.size()));
+  if (n != expected) {
+    Set_IO_Formats_Error(" Warning! Multip=" + TNVL_Format::I(n, 4) + " Calculated Multip: " +
+                         TNVL_Format::I(expected, 4));
+    return;
+  }
+  const Vec3 centre_translation = centre >= 0 ? tr(centre) : Vec3{};
+  {
+    std::vector<Sym::Sym_Oper_Type> s;
+    std::vector<MSym_Oper_Type> m;
+    for (int k : reduced) {
+      s.push_back(g.Sym_Op[k]);
+      m.push_back(g.MSym_Op[k]);
+    }
+    std::copy(s.begin(), s.end(), g.Sym_Op.begin());
+    std::copy(m.begin(), m.end(), g.MSym_Op.begin());
+  }
+  g.Num_Ops = r;
+
+  int w = r;
+  int built = r;
+  auto add = [&](const Mat3i& rt, const Vec3& t, const Mat3i& mrot, float phas) {
+    if (built < n) {
+      g.Sym_Op[built] = {rt, Reduce_To_Unit_Range(t)};
+      g.MSym_Op[built] = {mrot, phas};
+    }
+    ++built;
+  };
+  if (at_origin) {
+    g.Centred = 2;
+    g.Centre_Text = "Centric (-1 at origin)";
+    for (int k = 0; k < r; ++k) add(negated(rot(k)), minus(tr(k)), g.MSym_Op[k].Rot, g.MSym_Op[k].Phas);
+    w = 2 * r;
+  } else if (centre >= 0) {
+    g.Centred = 0;
+    g.Centre_Text = "Centric (-1 not at origin)";
+    for (int c = 0; c < 3; ++c) g.Centre_Coord[c] = 0.5f * centre_translation[c];
+  } else {
+    g.Centred = 1;
+    g.Centre_Text = "Acentric";
+  }
+  const int w_held = std::min(w, n);
+  for (const Vec3& a : g.ALatt_Trans)
+    for (int k = 0; k < w_held; ++k)
+      add(rot(k), sum(tr(k), a), negated(g.MSym_Op[k].Rot), -g.MSym_Op[k].Phas);
+  for (std::size_t q = 1; q < g.Latt_Trans.size(); ++q)
+    for (int k = 0; k < w_held; ++k)
+      add(rot(k), sum(tr(k), g.Latt_Trans[q]), g.MSym_Op[k].Rot, g.MSym_Op[k].Phas);
+  if (built != n) {
+    Set_IO_Formats_Error(" => Problem! the multiplicity " + TNVL_Format::I(n, 3) +
+                         " has not been recovered, value of ng=" + TNVL_Format::I(built, 3));
+    return;
+  }
+  for (int k = 0; k < n; ++k) {
+    const std::string text =
+        Sym::Get_Mag_Operator_Uvw_Text(rot(k), g.MSym_Op[k], tr(k), true, nullptr, 80);
+    const std::size_t p = text.find(' ');
+    g.Symop_Text[k] = p == std::string::npos ? text : text.substr(0, p);
+    std::string rest = p == std::string::npos ? std::string() : text.substr(p + 1);
+    rest.erase(0, rest.find_first_not_of(' ') == std::string::npos ? rest.size()
+                                                                    : rest.find_first_not_of(' '));
+    const std::size_t p2 = rest.find(' ');
+    g.MSymop_Text[k] = p2 == std::string::npos ? rest : rest.substr(0, p2);
+    g.Symop_Text[k] = g.Symop_Text[k].substr(0, std::min<std::size_t>(40, g.Symop_Text[k].size()));
+    g.MSymop_Text[k] = g.MSymop_Text[k].substr(0, std::min<std::size_t>(40, g.MSymop_Text[k].size()));
+  }
+}
+
+}  // namespace TNVL_IO_Formats

@@ -1,0 +1,326 @@
+// The magnetic CIF reader: a structure of our own (MnF2) against pymatgen's
+// reading of the same file and the database group of its symbol, the names
+// in any case, the operator and centring layouts, propagation vectors,
+// atoms, moments and constraints, and the failures.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "formats/io_formats.h"
+#include "formats_test_support.h"
+#include "magnetic/magnetic_database.h"
+#include "magnetic_test_support.h"
+#include "math/math_general.h"
+#include "text/string_tools.h"
+
+namespace {
+
+namespace IO = TNVL_IO_Formats;
+namespace Sym = TNVL_Crystallographic_Symmetry;
+using Formats_Test::Lines_Of;
+using TNVL_Math::Vec3;
+
+struct Magnetic_Structure {
+  IO::Cell_Type cell;
+  Sym::Magnetic_Space_Group_Type group;
+  IO::Atom_List_Type atoms;
+  std::string out;  // what the reader wrote to standard output
+};
+
+Magnetic_Structure Read_Text(const std::string& text) {
+  Magnetic_Structure s;
+  std::ostringstream captured;
+  std::streambuf* old = std::cout.rdbuf(captured.rdbuf());
+  IO::Read_MCIF_Lines(Lines_Of(text), "test.mcif", s.cell, s.group, s.atoms);
+  std::cout.rdbuf(old);
+  s.out = captured.str();
+  return s;
+}
+
+// Operators as "rotation row by row, translation in 24ths, time reversal".
+std::set<std::string> Operator_Lines(const Sym::Magnetic_Space_Group_Type& g) {
+  std::set<std::string> out;
+  for (int k = 0; k < g.Multip; ++k) {
+    std::ostringstream line;
+    for (const auto& row : g.Sym_Op[k].Rotation)
+      for (int x : row) line << x << ' ';
+    for (float t : g.Sym_Op[k].Translation)
+      line << ((TNVL_Math_General::nint(t * 24) % 24) + 24) % 24 << ' ';
+    line << TNVL_Math_General::nint(g.MSym_Op[k].Phas);
+    out.insert(line.str());
+  }
+  return out;
+}
+
+std::set<std::string> Fixture_Lines(const std::string& path) {
+  std::ifstream in(path);
+  std::set<std::string> out;
+  for (std::string line; std::getline(in, line);)
+    if (!line.empty() && line[0] != '#') out.insert(line);
+  return out;
+}
+
+TEST(MagneticCif, MnF2IsReadAsPymatgenReadsIt) {
+  const std::string text = Formats_Test::File_Text(Formats_Test::Structure_Path("mnf2.mcif"));
+  for (const bool capitals : {false, true}) {
+    // The same file with every data name and "loop_" in capitals.
+    std::string t = text;
+    if (capitals) {
+      std::istringstream in(text);
+      t.clear();
+      for (std::string line; std::getline(in, line);) {
+        if (line.starts_with("_") || line.starts_with("loop_")) {
+          const std::size_t end = line.find(' ');
+          line = TNVL_String_Tools::To_Upper_Case(line.substr(0, end)) +
+                 (end == std::string::npos ? "" : line.substr(end));
+        }
+        t += line + "\n";
+      }
+    }
+    const Magnetic_Structure s = Read_Text(t);
+    ASSERT_FALSE(IO::IO_Formats_Error_Flag) << IO::IO_Formats_Error_Message;
+    const Sym::Magnetic_Space_Group_Type& g = s.group;
+    EXPECT_EQ(Operator_Lines(g),
+              Fixture_Lines(Formats_Test::Data_Path("structures/mnf2_mcif_operators.txt")));
+    EXPECT_EQ(g.BNS_Symbol, "P4_2'/mnm'");
+    EXPECT_EQ(g.BNS_Number, "136.499");
+    EXPECT_EQ(g.Parent_Symbol, "P 42/m n m");
+    EXPECT_EQ(g.Parent_Number, 136);
+    EXPECT_EQ(g.Trn_To_Standard, "a,b,c;0,0,0");
+    EXPECT_TRUE(g.Is_Standard_Setting());
+    EXPECT_EQ(g.Multiplicity(), 16);
+    EXPECT_EQ(g.Num_Reduced_Ops(), 8);
+    EXPECT_EQ(g.Centric_Code(), 2);
+    EXPECT_EQ(g.Centre_Text, "Centric (-1 at origin)");
+    EXPECT_EQ(g.Mag_Type, 3);
+    EXPECT_EQ(g.Symop_Text[0], "x,y,z");
+    EXPECT_EQ(g.MSymop_Text[0], "mx,my,mz");
+    EXPECT_NEAR(s.cell.Lengths[0], 4.8734f, 1e-5f);
+    EXPECT_NEAR(s.cell.Lengths_Std[0], 0.0002f, 1e-7f);
+    EXPECT_NEAR(s.cell.Lengths[2], 3.3099f, 1e-5f);
+    ASSERT_EQ(s.atoms.N_Atoms, 2);
+    const IO::Atom_Type& mn = s.atoms.Atoms[0];
+    const IO::Atom_Type& f = s.atoms.Atoms[1];
+    EXPECT_EQ(mn.Chem_Symbol, "Mn");
+    EXPECT_EQ(mn.Form_Symbol, "MMN2");
+    EXPECT_GT(mn.Aux_Ints[1], 0);
+    EXPECT_EQ(mn.Mult, 2);
+    EXPECT_FLOAT_EQ(mn.Occ, 2.0f / 16.0f);
+    EXPECT_EQ(mn.Moment_Components, (Vec3{0, 0, 4.6f}));
+    EXPECT_NEAR(mn.Moment_Std[2], 0.1f, 1e-6f);
+    EXPECT_EQ(mn.Moment, 99.0f);
+    EXPECT_EQ(f.Chem_Symbol, "F");
+    EXPECT_EQ(f.Mult, 4);
+    EXPECT_FLOAT_EQ(f.Occ, 4.0f / 16.0f);
+    EXPECT_NEAR(f.Position_Std[0], 0.0002f, 1e-7f);
+  }
+}
+
+TEST(MagneticCif, MnF2GroupIsTheDatabaseGroupOfItsSymbol) {
+  Magnetic_Test::Use_Committed_Database();
+  const Magnetic_Structure s = Read_Text(Formats_Test::File_Text(Formats_Test::Structure_Path("mnf2.mcif")));
+  Sym::Magnetic_Space_Group_Type db;
+  IO::Set_Shubnikov_Group(s.group.BNS_Symbol, "", db);
+  ASSERT_FALSE(IO::IO_Formats_Error_Flag) << IO::IO_Formats_Error_Message;
+  EXPECT_EQ(db.BNS_Number, "136.499");
+  EXPECT_EQ(Operator_Lines(db), Operator_Lines(s.group));
+}
+
+// The six cell items of a cubic cell of 5 angstrom.
+const std::string Cell_Lines =
+    "_cell_length_a 5\n_cell_length_b 5\n_cell_length_c 5\n_cell_angle_alpha 90\n"
+    "_cell_angle_beta 90\n_cell_angle_gamma 90\n";
+
+const std::string Centring_Example = "data_test\n" + Cell_Lines + R"(loop_
+_space_group_symop.magn_id
+_space_group_symop.magn_operation_xyz
+_space_group_symop.magn_operation_mxmymz
+1 x,y,z,+1 mx,my,mz
+2 -x,-y,-z,+1 mx,my,mz
+
+loop_
+_space_group_symop.magn_centering_id
+_space_group_symop.magn_centering_xyz
+_space_group_symop.magn_centering_mxmymz
+1 x,y,z,+1 mx,my,mz
+2 x+1/2,y+1/2,z,+1 mx,my,mz
+3 x,y,z+1/2,-1 -mx,-my,-mz
+
+loop_
+_magnetic_propagation_vector_seq_id
+_magnetic_propagation_vector_kxkykz
+1 '0,0,1/2'
+loop_
+_atom_site_label
+_atom_site_fract_x
+_atom_site_fract_y
+_atom_site_fract_z
+Fe1 0.1 0.2 0.3
+)";
+
+TEST(MagneticCif, CentringsMultiplyTheOperatorsAndAreEchoed) {
+  const Magnetic_Structure s = Read_Text(Centring_Example);
+  ASSERT_FALSE(IO::IO_Formats_Error_Flag) << IO::IO_Formats_Error_Message;
+  EXPECT_EQ(s.group.Multiplicity(), 6);
+  EXPECT_EQ(s.out, "  1  1 x,y,z,+1 mx,my,mz\n  2  2 x+1/2,y+1/2,z,+1 mx,my,mz\n  3  3 x,y,z+1/2,-1 -mx,-my,-mz\n");
+  EXPECT_EQ(s.group.Mag_Type, 4);
+  ASSERT_EQ(s.group.Num_Anti_Lattice_Vec(), 1);
+  EXPECT_EQ(s.group.Anti_Lattice_Vec()[0], (Vec3{0, 0, 0.5f}));
+  ASSERT_EQ(s.group.Num_Kvec(), 1);
+  EXPECT_EQ(s.group.Kvec_Label()[0], "1");
+  EXPECT_EQ(s.group.Kvec()[0], (Vec3{0, 0, 0.5f}));
+  // The rows end at the next "loop_": no blank line needed.
+  EXPECT_EQ(s.atoms.N_Atoms, 1);
+}
+
+TEST(MagneticCif, PropagationVectorsInColumnsAndOperatorsWithoutMomentParts) {
+  const Magnetic_Structure s = Read_Text(Cell_Lines + R"(loop_
+_space_group_symop_magn_operation.id
+_space_group_symop_magn_operation.xyz
+1 x,y,z,+1
+2 -x,-y,-z,+1
+loop_
+_magnetic_propagation_vector_seq_id
+_magnetic_propagation_vector_kx
+_magnetic_propagation_vector_ky
+_magnetic_propagation_vector_kz
+k1 0  0  1/2
+)");
+  ASSERT_FALSE(IO::IO_Formats_Error_Flag) << IO::IO_Formats_Error_Message;
+  ASSERT_EQ(s.group.Num_Kvec(), 1);
+  EXPECT_EQ(s.group.Kvec()[0], (Vec3{0, 0, 0.5f}));
+  ASSERT_EQ(s.group.Multiplicity(), 2);
+  // -x,-y,-z with +1 acts on moments as the unit matrix.
+  EXPECT_EQ(s.group.MSym_Op[1].Rot, (TNVL_Math::Mat3i{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}));
+  EXPECT_EQ(s.group.MSymop_Text[1], "mx,my,mz");
+  EXPECT_EQ(s.group.MSym_Op[1].Phas, 1.0f);
+}
+
+const std::string Atoms_Example = Cell_Lines + R"(loop_
+_space_group_symop_magn_operation.id
+_space_group_symop_magn_operation.xyz
+1 x,y,z,+1
+2 -x,-y,z,+1
+3 x+1/2,y+1/2,z,+1
+4 -x+1/2,-y+1/2,z,+1
+loop_
+_atom_site_label
+_atom_site_type_symbol
+_atom_site_fract_x
+_atom_site_fract_y
+_atom_site_fract_z
+_atom_site_U_iso_or_equiv
+_atom_site_occupancy
+_atom_site_symmetry_multiplicity
+_atom_site_Wyckoff_label
+Fe1 Fe3+ 0.25 0.25 0.0 0.02(1) 1.0 4 c
+O1 O2- 0.1 0.2 0.3 0.01 1.0 8 d
+Fe_long_label_12 Fe3+ 0.1 0.3 0.3 0.01 1.0 8 d
+loop_
+_atom_site_moment.label
+_atom_site_moment.crystalaxis_x
+_atom_site_moment.crystalaxis_y
+_atom_site_moment.crystalaxis_z
+Fe1 1.0 2.0 3.0
+Fe_long_label_12 1.0 1.0 4.0
+loop_
+_magnetic_atom_site_moment_symmetry_constraints_label
+_atom_site_magnetic_moment_symmetry_constraints_mxmymz
+Fe1 mx,0,mz
+Fe_long_label_12 mx mx mz
+)";
+
+TEST(MagneticCif, AtomsMomentsAndConstraints) {
+  const Magnetic_Structure s = Read_Text(Atoms_Example);
+  ASSERT_FALSE(IO::IO_Formats_Error_Flag) << IO::IO_Formats_Error_Message;
+  ASSERT_EQ(s.atoms.N_Atoms, 3);
+  const IO::Atom_Type& fe = s.atoms.Atoms[0];
+  EXPECT_EQ(fe.Chem_Symbol, "Fe");
+  EXPECT_EQ(fe.Form_Symbol, "MFE3");
+  EXPECT_EQ(fe.Aux_Ints[1], 27);
+  EXPECT_FLOAT_EQ(fe.Biso, 1.5791366f);
+  EXPECT_FLOAT_EQ(fe.Biso_Std, 0.7895683f);
+  EXPECT_EQ(fe.Mult, 4);
+  EXPECT_FLOAT_EQ(fe.Occ, 1.0f);
+  EXPECT_EQ(fe.Site_Letter, "c");
+  EXPECT_EQ(fe.Moment_Components, (Vec3{1, 0, 3}));  // mx,0,mz
+  EXPECT_EQ(fe.Moment, 99.0f);
+  EXPECT_EQ(fe.Info, "Fe1 mx,0,mz");
+  EXPECT_TRUE(s.group.Has_Moment_Constraints());
+  EXPECT_EQ(s.atoms.Atoms[1].Chem_Symbol, "O");
+  // Long labels match whole; "mx mx mz" gives rows (1,0,0), (1,0,0), (0,0,1).
+  EXPECT_EQ(s.atoms.Atoms[2].Moment_Components, (Vec3{1, 1, 4}));
+}
+
+TEST(MagneticCif, ItemValues) {
+  struct Case {
+    const char* lines;
+    bool standard;
+    const char* parent;
+  };
+  const Case cases[] = {
+      {"_magnetic_space_group_standard_setting 'yes'\n_parent_space_group.name_H-M_alt 'P n m a'", true, "P n m a"},
+      {"_magnetic_space_group_standard_setting yes\n_parent_space_group.name_H-M_alt Pnma", true, "Pnma"},
+      {"_magnetic_space_group_standard_setting 'no'\n_PARENT_SPACE_GROUP.NAME_H-M_ALT \"Pnma\"", false, "Pnma"},
+  };
+  const std::string body =
+      "\n_space_group_magn.transform_BNS_Pp_abc 'a, b, c; 0, 0, 0'\n_space_group_magn.name_UNI 'P 1'\n"
+      "loop_\n_space_group_symop_magn_operation.id\n_space_group_symop_magn_operation.xyz\n1 x,y,z,+1\n"
+      "_parent_space_group.IT_number 62\n";
+  for (const Case& c : cases) {
+    const Magnetic_Structure s = Read_Text(std::string(c.lines) + body);
+    ASSERT_FALSE(IO::IO_Formats_Error_Flag) << IO::IO_Formats_Error_Message;
+    EXPECT_EQ(s.group.Is_Standard_Setting(), c.standard) << c.lines;
+    EXPECT_EQ(s.group.Parent_Symbol, c.parent);
+    EXPECT_EQ(s.group.Trn_To_Standard, "a,b,c;0,0,0");
+    EXPECT_EQ(s.group.UNI_Symbol, "P1");
+    // An item after the operator rows ends them and is read as an item.
+    EXPECT_EQ(s.group.Parent_Number, 62);
+    EXPECT_EQ(s.group.Multiplicity(), 1);
+    EXPECT_EQ(s.group.Centre_Text, "Acentric");
+  }
+}
+
+TEST(MagneticCif, FailuresGiveTheirMessages) {
+  const std::string& cell = Cell_Lines;
+  const std::string ops = "loop_\n_space_group_symop_magn_operation.id\n_space_group_symop_magn_operation.xyz\n";
+  const std::pair<std::string, std::string> cases[] = {
+      {cell, " No symmetry operators have been provided in the MCIF file test.mcif"},
+      {cell + ops + "1 x,y,z,+a\n", " Error reading the time inversion in line: 1 x,y,z,+a"},
+      {cell + ops + "1 x,y,q,+1\n", " Error reading the symmetry operator in line: 1 x,y,q,+1"},
+      // Time reversal is +1 or -1; a rotation has determinant +1 or -1.
+      {cell + ops + "1 x,y,z,+2\n", " Error reading the time inversion in line: 1 x,y,z,+2"},
+      {cell + ops + "1 2x,y,z,+1\n", " Error reading the symmetry operator in line: 1 2x,y,z,+1"},
+      {cell + ops + "1 88888x,y,-88888x,+1\n",
+       " Error reading the symmetry operator in line: 1 88888x,y,-88888x,+1"},
+      {cell + ops + "1 -x,y,z,+1\n", "The identity operator is not provided in the mCIF file"},
+      {"_cell_length_a 5.x\n" + ops + "1 x,y,z,+1\n",
+       " Error reading the magnetic unit cell parameter 'a' -> Bad format"},
+      {"_cell_length_a 5\n" + ops + "1 x,y,z,+1\n",
+       " Error reading the magnetic unit cell parameter 'b' -> not given"},
+      {cell + ops + "1 x,y,z,+1\n\nloop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n"
+               "Fe1 0 0 0\n\nloop_\n_atom_site_moment_label\n_atom_site_moment_crystalaxis_x\n"
+               "_atom_site_moment_crystalaxis_y\n_atom_site_moment_crystalaxis_z\nFe1 0 0 1\nFe1 0 0 1 7\n",
+       " Error reading magnetic moment #   2 -> The number of itemes expected for this line is not "
+       "correct!, read: Fe1 0 0 1 7"},
+      {cell + ops + "1 x,y,z,+1\n\nloop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n"
+                    "_atom_site_fract_z\nFe1 0 0\n",
+       " Error reading atom #   1 -> The number of itemes expected for this line is not correct!, read: Fe1 0 0"},
+  };
+  for (const auto& [text, message] : cases) {
+    Read_Text(text);
+    EXPECT_TRUE(IO::IO_Formats_Error_Flag) << message;
+    EXPECT_EQ(IO::IO_Formats_Error_Message, message);
+  }
+  IO::Cell_Type c;
+  Sym::Magnetic_Space_Group_Type g;
+  IO::Atom_List_Type a;
+  IO::Read_MCIF_Structure("no_such_file.mcif", c, g, a);
+  EXPECT_EQ(IO::IO_Formats_Error_Message, "The file no_such_file.mcif contains nothing");
+}
+
+}  // namespace
