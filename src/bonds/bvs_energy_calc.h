@@ -31,12 +31,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <iostream>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "atoms/atom_typedef.h"
+#include "bonds/export_files.h"
 #include "cell/crystal_metrics.h"
 #include "math/math_types.h"
 #include "symmetry/crystallographic_symmetry.h"
@@ -232,5 +234,173 @@ void Set_Valmira(const Space_Group_Type& group, const Cell_Type& cell, Atom_List
 // Set_Valmira's report).
 inline constexpr std::string_view Valmira_Credit_Line =
     "      (Valmira and Tarnvel project, version: July 2018)";
+
+// ============================================================================
+// Bond-valence services: species, pair tables, sums, energies and maps
+//
+// A caller resets the error state (Reset_BVS_Error), allocates the list and
+// fills its atoms (label, chemical symbol, position, charge, multiplicity,
+// occupancy), builds the species list (Set_Species_List), the pair tables
+// it needs (Set_BVEL_Pair_Tables for energies, Set_BVS_Pair_Tables for
+// bond valences) and a coordination table for an atom list in the same
+// order (TNVL_Geometry_Calc), then calls the sums, costs or maps, testing
+// BVS_Error_Flag after each: these operations only set the state (Calc_BVS
+// clears it on entry). Species numbers, as the atoms store them in
+// Aux_Ints[0], count from 1; species p is Species[p - 1] and the pair
+// tables are read at (p - 1, q - 1).
+// ============================================================================
+
+// The anion of the BVEL parameter table.
+inline constexpr std::string_view BVEL_Anion_Code = "O-2 ";
+// At most this many distinct species in a list.
+inline constexpr int Max_Species = 50;
+
+// Pair tables, N_Species x N_Species for the list of their last set-up,
+// entry (p - 1, q - 1) and its mirror for the species pair p, q. The BVEL
+// set-up makes the six BVEL tables and Pair_Reference_Table, the
+// bond-valence set-up the two BVS tables and Pair_Reference_Table (which
+// holds the references of the set-up that ran last). Entries no set-up
+// writes are 0 (BVS_B_Table: 0.37).
+inline TNVL_Math::Matrix<float> BVEL_Nc_Table;      // average coordination number
+inline TNVL_Math::Matrix<float> BVEL_R0_Table;      // angstrom
+inline TNVL_Math::Matrix<float> BVEL_Cutoff_Table;  // angstrom
+inline TNVL_Math::Matrix<float> BVEL_D0_Table;      // depth of the Morse well, eV
+inline TNVL_Math::Matrix<float> BVEL_Rmin_Table;    // Morse minimum, angstrom
+inline TNVL_Math::Matrix<float> BVEL_Alpha_Table;   // steepness, 1/angstrom
+inline TNVL_Math::Matrix<int> Pair_Reference_Table; // source text in BV_References; 0 user
+inline TNVL_Math::Matrix<float> BVS_D0_Table;       // d0, angstrom
+inline TNVL_Math::Matrix<float> BVS_B_Table;        // b, angstrom
+
+// The species of the atoms: codes of the chemical symbol in upper case, the
+// sign and the valence digit ("LI+1", "O-2"), the cations in ascending order
+// and then the anions; their radii; each atom's species number (0 when it
+// has none) in Aux_Ints[0] and its occupancy factor and deviation in
+// Aux_Reals[0] and [1]; N_Atoms_UCell, the sum of factor x Mult. The factor
+// is Occ, or with Mult_Scale M given (Occ M / Mult) relative to the first
+// atom's (a caller gets 1 for a full site by passing the general
+// multiplicity). Radii: cations the ionic radius of the valence, anions the
+// internal anion radius; with Covalent_Option the covalent radius (with
+// Soft_Option, for cations Soft_Option true, the atomic-properties radius
+// first); a cation below 0.01 gets 0.8; an anion outside the internal list
+// the covalent radius of its code. Tol, when given, is stored in the list.
+// Nothing happens for Natoms 0. Errors: a charge whose nearest integer is 0
+// (" The Atom " + the label in 20 characters + "has not charge") or lies
+// outside -9..9, and a 51st species; by then Tol, the factors and
+// N_Atoms_UCell are written and the species keep their former state.
+void Set_Species_List(BVS_Atom_List_Type& A, std::optional<int> Mult_Scale = std::nullopt,
+                      std::optional<float> Tol = std::nullopt, bool Covalent_Option = false,
+                      std::optional<bool> Soft_Option = std::nullopt);
+
+// BVEL pair tables of the list's cation-anion pairs: from the BVEL table
+// (oxide pairs), or with Soft_Option true derived from the soft
+// bond-valence and atomic-properties tables (Rmin = 0.9185 R0 - b ln(V/Nc),
+// D0 from b, V, n and Rmin, alpha = 1/b, cut-off at least 4.5, Nc 0 read as
+// 6), with the pairs the tables lack taken from the first N_Soft_Lines of
+// User_Lines ("LI+1 O-2 R0 b Nc"). With N_User_Lines given, BVEL lines
+// (cation, anion, Nc, R0, Cutoff, D0, Rmin, alpha) stand in for missing
+// cations and anions, and are applied once more at the end so that they win.
+// Errors: no species, a cation or an anion not found (without user lines),
+// a soft pair without parameters, and the errors of the user lines.
+void Set_BVEL_Pair_Tables(const BVS_Atom_List_Type& A, std::optional<int> N_User_Lines = std::nullopt,
+                          std::span<const std::string> User_Lines = {},
+                          std::optional<bool> Soft_Option = std::nullopt,
+                          std::optional<int> N_Soft_Lines = std::nullopt);
+// Stores the BVEL lines 1 to N_User_Lines (both orders of the pair,
+// reference 0) into the BVEL tables, which must be made for the list.
+// Errors: fewer than eight words or a number that does not read ("Cation-
+// Anion {Nc,R0,Cutoff,D0,Rmin,alpha} parameters must be provided"), a code
+// that is no species, two anions; the pairs of earlier lines stay.
+void Set_User_BVEL_Pairs(const BVS_Atom_List_Type& A, int N_User_Lines,
+                         std::span<const std::string> User_Lines);
+
+// BVS_D0_Table, BVS_B_Table and Pair_Reference_Table of the list's
+// cation-anion pairs from the bond-valence table (with Soft_Option, the soft
+// table first). With N_User_Lines > 0 the d0/b lines (cation, anion, d0 and
+// optionally b) stand in for a missing cation and are applied once more
+// after the last cation, so that a user's line always wins. Errors: no
+// species, a cation in neither table without user lines, an anion outside
+// the internal list, and the errors of the user lines.
+void Set_BVS_Pair_Tables(const BVS_Atom_List_Type& A, std::optional<int> N_User_Lines = std::nullopt,
+                         std::span<const std::string> User_Lines = {}, bool Soft_Option = false);
+// Stores the d0/b lines 1 to N_Lines into the BVS tables, both orders,
+// reference 0; a line of three words keeps the pair's b. Errors: one or two
+// words or a number that does not read ("Cation-Anion D0,b parameters must
+// be provided"), a code that is no species, two anions; a line without
+// words is skipped, the pairs of earlier lines stay.
+void Set_User_BVS_Parameters(const BVS_Atom_List_Type& A, int N_Lines,
+                             std::span<const std::string> Lines);
+
+// s = exp((d0 - d)/b0), sigma_s = s sigma_d / b0.
+void Calc_Bond_Valence(float d0, float b0, float d, float sigma_d, float& s, float& sigma_s);
+
+// Bond-valence sums of the atoms over the coordination table: per atom its
+// bonds (cation-anion contacts no longer than (r1 + r2)(1 + t)), the
+// coordination and distortion, the predicted distance, the sum and its
+// deviations, and the four global instability indices. With an output
+// stream, the full report goes to it. The summary listing is the file code
+// and "_sum.bvs" ("summary.bvs" without a code); its per-atom lines are
+// written only with an output stream. The d0/b lines, when given, are
+// applied after the table values. info, when given, receives
+// " Normalized   GII(c): " and the index. Clears the error state; errors: those of
+// the user lines, a species number outside 1..N_Species or pair tables of
+// another size, a summary file that cannot be opened.
+void Calc_BVS(const BVS_Atom_List_Type& A, std::ostream* out = nullptr,
+              std::optional<int> N_Lines = std::nullopt, std::span<const std::string> Lines = {},
+              std::optional<std::string_view> Filecode = std::nullopt, std::string* Info = nullptr);
+
+// The energy in eV of a test ion of the species (a code present in the
+// list, any case) at the fractional point: Morse terms towards every
+// counter-ion and screened Coulomb terms from every like ion (its own
+// species included) of the cell within dmax. Not set for Natoms < 1 or on
+// error: the species missing ("The point atom " + species + " is not in the
+// Species Table"), an atom without species, tables of another size.
+void Calc_Point_Atom_Energy(const BVS_Atom_List_Type& A, const Space_Group_Type& group,
+                            const Cell_Type& cell, float x, float y, float z,
+                            std::string_view species, float dmax, float& energy);
+
+// Cost of the bond-valence mismatch over the coordination table: 100 x the
+// mean of Mult x factor x |V - |q|| over N_Atoms_UCell, or with Rms the root
+// mean square form; atoms whose Aux_Reals[4] is above 0.01 are left out.
+// Each atom counted gets its effective coordination number in Aux_Reals[2].
+// repulsion, when given, receives the sum of (0.8 (ri + rj)/d)^18 over
+// like neighbours. Cost 0 for N_Atoms_UCell 0; with a species number
+// outside the tables, the error and cost 0.
+void Calc_GII_Cost(BVS_Atom_List_Type& A, float& cost, float* repulsion = nullptr, bool Rms = false);
+// The linear cost over every atom and the sum over like neighbours of
+// qi qj / d + ((ri + rj)/d)^18.
+void Calc_GII_Coulomb_Cost(BVS_Atom_List_Type& A, float& cost, float& coulomb);
+
+// Radius of an ion code from the atomic-properties table (loaded when it is
+// not), the covalent radius of its element when below 0.01 or not found.
+void Get_Species_Radius(std::string_view code, float& radius);
+
+// Bond-valence energy landscape of the test ion (the species code) on the
+// nx x ny x nz grid of the cell: at each point the Morse and screened
+// Coulomb sum over the atom images within dmax, the test species' own atoms
+// left out. Writes the grid file (file code + "_bvel.pgrid"); with Listing
+// given, the listing (file code + ".map") ending in the "DENSITY_MAP" block
+// (true) or the point list (false); with delta, volume, emin and npix all
+// given, the lowest energy, the points within delta of it and their volume.
+// Landscape, when given, receives the grid. Nothing for Natoms <= 0 or a
+// size <= 0. Errors: as Calc_Point_Atom_Energy; a listing that cannot be
+// opened (the grid file is still written).
+void Calc_BVEL_Map(const BVS_Atom_List_Type& A, const Space_Group_Type& group, const Cell_Type& cell,
+                   std::string_view Filecode, int nx, int ny, int nz, std::string_view species,
+                   float dmax, std::optional<float> delta = std::nullopt, float* volume = nullptr,
+                   float* emin = nullptr, int* npix = nullptr,
+                   std::optional<bool> Listing = std::nullopt,
+                   TNVL_Export_Files::Grid_3D<float>* Landscape = nullptr);
+
+// Bond-valence-sum map of the test ion on the grid: at each point the sum
+// of the bond valences towards the counter-ion images within dmax, with a
+// repulsion from like images. With delta: only points within delta of the
+// ion's valence and without repulsion are kept, and volume receives their
+// volume; without: every point is kept and the listing names the favourable
+// positions. Writes the listing (file code + ".map") and the grid file
+// (file code + "_bvs.pgrid"). Errors: as Calc_BVEL_Map, and a code without a
+// valence ("No valence in the species code: " + code).
+void Calc_BVS_Map(const BVS_Atom_List_Type& A, const Space_Group_Type& group, const Cell_Type& cell,
+                  std::string_view Filecode, int nx, int ny, int nz, std::string_view species,
+                  float dmax, std::optional<float> delta = std::nullopt, float* volume = nullptr);
 
 }  // namespace TNVL_BVS_Energy_Calc
