@@ -1,0 +1,31 @@
+// Pieces the CIF writers share; not part of the module's interface.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "formats/cif_writers.h"
+
+namespace TNVL_IO_Formats::Detail {
+
+// "#   Date: dd/mm/yyyy  Time: hh:mm:ss.sss": the fixed writer time when one
+// is set, else the clock's.
+std::string Writer_Date_Time();
+
+// The value with its deviation as SetNum_Std writes it (one leading blank
+// when not negative); a negative deviation writes the value alone.
+std::string Value_Text(float value, float deviation);
+
+// Builds a row of values in minimum-width columns: each piece is padded to
+// its width, and a piece that would touch the text before it is preceded by
+// one blank, so a text longer than its column widens it and is never cut.
+class Column_Row {
+ public:
+  Column_Row& add(std::string_view piece, std::size_t width = 0);
+  const std::string& str() const { return text_; }
+
+ private:
+  std::string text_;
+};
+
+}  // namespace TNVL_IO_Formats::Detail
