@@ -52,7 +52,41 @@ def outline(path):
     return lines
 
 
+def fm3m_operators():
+    with open(os.path.join(OUT, "gemmi_fm-3m_operators.txt"), "w") as out:
+        out.write("# gemmi %s: operators of F m -3 m, rotation row by row, translation in 24ths\n"
+                  % gemmi.__version__)
+        for op in gemmi.SpaceGroup("F m -3 m").operations():
+            rot = [x // op.DEN for row in op.rot for x in row]
+            tran = [(t * 24 // op.DEN) % 24 for t in op.tran]
+            out.write(" ".join(str(x) for x in rot + tran) + "\n")
+
+
+def monoclinic_ueq():
+    a, b, c, alpha, beta, gamma = 5.1, 6.2, 7.3, 90.0, 104.5, 90.0
+    u = [0.012, 0.015, 0.018, 0.001, 0.004, 0.002]
+    ca, cb, cg = (np.cos(np.radians(x)) for x in (alpha, beta, gamma))
+    sg = np.sin(np.radians(gamma))
+    # Cartesian cell edges as columns; the reciprocal edges from the inverse.
+    m = np.array([[a, b * cg, c * cb],
+                  [0, b * sg, c * (ca - cb * cg) / sg],
+                  [0, 0, c * np.sqrt(1 - cb**2 - ((ca - cb * cg) / sg)**2)]])
+    rec = np.linalg.inv(m)  # rows: reciprocal edges
+    n = np.diag(np.linalg.norm(rec, axis=1))
+    U = np.array([[u[0], u[3], u[4]], [u[3], u[1], u[5]], [u[4], u[5], u[2]]])
+    ucart = m @ n @ U @ n @ m.T
+    ueq = np.trace(ucart) / 3.0
+    with open(os.path.join(OUT, "numpy_ueq_monoclinic.txt"), "w") as out:
+        out.write("# numpy %s: a b c alpha beta gamma, U11 U22 U33 U12 U13 U23, Ueq (trace of the\n"
+                  "# Cartesian U over 3)\n" % np.__version__)
+        out.write("%g %g %g %g %g %g\n" % (a, b, c, alpha, beta, gamma))
+        out.write(" ".join("%g" % x for x in u) + "\n")
+        out.write("%.8f\n" % ueq)
+
+
 def main():
+    fm3m_operators()
+    monoclinic_ueq()
     test_dir = os.path.abspath(sys.argv[1])
     with tempfile.TemporaryDirectory() as tmp:
         env = dict(os.environ, VALMIRA_CIF_PEER_DIR=tmp)

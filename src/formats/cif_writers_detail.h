@@ -1,6 +1,7 @@
 // Pieces the CIF writers share; not part of the module's interface.
 #pragma once
 
+#include <iosfwd>
 #include <string>
 #include <string_view>
 
@@ -27,5 +28,19 @@ class Column_Row {
  private:
   std::string text_;
 };
+
+// "#" and 77 "=".
+inline constexpr std::string_view CIF_Separator =
+    "#=============================================================================";
+static_assert(CIF_Separator.size() == 78);
+
+// The fixed sections of the submission forms (kind 0 single crystal, 1
+// powder, negative the lines common to both): the publication items, the
+// chemical data, the rest of the crystal data with the experiment and
+// refinement, and the closing geometry and character-set lines.
+void Write_Publication_Block(std::ostream& out, int kind);
+void Write_Chemical_Data_Block(std::ostream& out, int kind);
+void Write_Experiment_Block(std::ostream& out, int kind);
+void Write_Closing_Block(std::ostream& out, int kind);
 
 }  // namespace TNVL_IO_Formats::Detail
