@@ -92,6 +92,7 @@ inline std::map<std::string, std::vector<std::string>> Peer_Outlines() {
   std::string line, file;
   while (std::getline(in, line)) {
     if (line.empty() || line[0] == '#') continue;
+    if (line.starts_with("2theta ")) continue;
     if (line.starts_with("file ")) {
       file = line.substr(5);
       out[file];
@@ -100,6 +101,17 @@ inline std::map<std::string, std::vector<std::string>> Peer_Outlines() {
     }
   }
   return out;
+}
+
+// The 2theta column gemmi read from the file ("2theta v1 v2 ...").
+inline std::string Peer_Column(const std::string& name) {
+  std::ifstream in(Formats_Test::Data_Path("formats/gemmi_cif_outlines.txt"));
+  std::string line, file;
+  while (std::getline(in, line)) {
+    if (line.starts_with("file ")) file = line.substr(5);
+    if (file == name && line.starts_with("2theta ")) return line;
+  }
+  return {};
 }
 
 // The written text's outline equals gemmi's outline of the same file.
