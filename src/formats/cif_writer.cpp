@@ -67,26 +67,6 @@ void symmetry_and_cell(std::ostream& out, const Cell_Type& cell, const Space_Gro
   out << TNVL_Text::fit("_cell_volume", 31) << F::F(cell.Volume, 14, 4) << '\n';
 }
 
-// The U tensor of an anisotropic atom and its deviations; false for a kind
-// that gives none.
-bool u_tensor(const Atom_Type& atom, const Cell_Type& cell, CM::Adp6& u, CM::Adp6& su) {
-  if (atom.Aniso_Kind == "beta") {
-    u = CM::Convert_Adp_Beta_to_U(atom.Aniso, cell);
-    su = CM::Convert_Adp_Beta_to_U(atom.Aniso_Std, cell);
-  } else if (atom.Aniso_Kind == "u_ij") {
-    u = atom.Aniso;
-    su = atom.Aniso_Std;
-  } else if (atom.Aniso_Kind == "b_ij") {
-    for (int k = 0; k < 6; ++k) {
-      u[k] = static_cast<float>(atom.Aniso[k] / Eight_Pi_Squared);
-      su[k] = static_cast<float>(atom.Aniso_Std[k] / Eight_Pi_Squared);
-    }
-  } else {
-    return false;
-  }
-  return true;
-}
-
 std::string or_unknown(std::string_view text) {
   return TNVL_Text::is_blank(text) ? std::string("?") : trimmed(text);
 }
@@ -112,7 +92,7 @@ void atom_loops(std::ostream& out, const Cell_Type& cell, const Space_Group_Type
       adp_type = "Uiso";
     } else if (a.Thermal_Type == "aniso") {
       CM::Adp6 u{}, su{};
-      if (u_tensor(a, cell, u, su)) u_text = Value_Text(CM::Get_U_Equiv(cell, u), (su[0] + su[1] + su[2]) / 3.0f);
+      if (Detail::Anisotropic_U(a, &cell, Eight_Pi_Squared, u, su)) u_text = Value_Text(CM::Get_U_Equiv(cell, u), (su[0] + su[1] + su[2]) / 3.0f);
       adp_type = "Uani";
       any_aniso = true;
     }
@@ -132,11 +112,8 @@ void atom_loops(std::ostream& out, const Cell_Type& cell, const Space_Group_Type
   for (int i = 0; i < n; ++i) {
     const Atom_Type& a = atoms.Atoms[i];
     if (a.Thermal_Type != "aniso") continue;
-    CM::Adp6 u{}, su{};
-    const bool known = u_tensor(a, cell, u, su);
-    std::string row = " " + or_unknown(a.Label);
-    for (int k = 0; k < 6; ++k) row += " " + (known ? trimmed(Value_Text(u[k], su[k])) : std::string(" ?"));
-    out << row << "  " << TNVL_Text::fit(or_unknown(a.Form_Symbol), 4) << '\n';
+    out << Detail::Aniso_Row(a, &cell, Eight_Pi_Squared, or_unknown(a.Label), TNVL_Text::fit(or_unknown(a.Form_Symbol), 4))
+        << '\n';
   }
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "formats/cif_writers_detail.h"
+#include "text/fixed_text.h"
 #include "text/string_tools.h"
 #include "text/system_helpers.h"
 
@@ -20,6 +21,35 @@ std::string Writer_Date_Time() {
 
 std::string Value_Text(float value, float deviation) {
   return TNVL_String_Tools::SetNum_Std(value, deviation < 0.0f ? 0.0f : deviation);
+}
+
+bool Anisotropic_U(const Atom_Type& atom, const Cell_Type* cell, double eight_pi_squared,
+                   TNVL_Crystal_Metrics::Adp6& u, TNVL_Crystal_Metrics::Adp6& su) {
+  if (atom.Aniso_Kind == "u_ij") {
+    u = atom.Aniso;
+    su = atom.Aniso_Std;
+  } else if (atom.Aniso_Kind == "beta" && cell) {
+    u = TNVL_Crystal_Metrics::Convert_Adp_Beta_to_U(atom.Aniso, *cell);
+    su = TNVL_Crystal_Metrics::Convert_Adp_Beta_to_U(atom.Aniso_Std, *cell);
+  } else if (atom.Aniso_Kind == "b_ij") {
+    for (int k = 0; k < 6; ++k) {
+      u[k] = static_cast<float>(atom.Aniso[k] / eight_pi_squared);
+      su[k] = static_cast<float>(atom.Aniso_Std[k] / eight_pi_squared);
+    }
+  } else {
+    return false;
+  }
+  return true;
+}
+
+std::string Aniso_Row(const Atom_Type& atom, const Cell_Type* cell, double eight_pi_squared,
+                      std::string_view label, std::string_view type_symbol) {
+  TNVL_Crystal_Metrics::Adp6 u{}, su{};
+  const bool known = Anisotropic_U(atom, cell, eight_pi_squared, u, su);
+  std::string row = " " + std::string(label);
+  for (int k = 0; k < 6; ++k)
+    row += known ? " " + std::string(TNVL_Text::trim_right(Value_Text(u[k], su[k]))) : std::string("  ?");
+  return row + "  " + std::string(type_symbol);
 }
 
 Column_Row& Column_Row::add(std::string_view piece, std::size_t width) {

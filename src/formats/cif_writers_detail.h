@@ -17,6 +17,18 @@ std::string Writer_Date_Time();
 // when not negative); a negative deviation writes the value alone.
 std::string Value_Text(float value, float deviation);
 
+// The U tensor of an anisotropic atom and its deviations: "u_ij" as held,
+// "beta" converted with the cell (none: false), "b_ij" divided by
+// eight_pi_squared; false for any other kind.
+bool Anisotropic_U(const Atom_Type& atom, const Cell_Type* cell, double eight_pi_squared,
+                   TNVL_Crystal_Metrics::Adp6& u, TNVL_Crystal_Metrics::Adp6& su);
+
+// The row of the anisotropic loop: one blank and the label, the six U
+// values (each after one blank; "?" when the atom gives none), two blanks
+// and the type symbol.
+std::string Aniso_Row(const Atom_Type& atom, const Cell_Type* cell, double eight_pi_squared,
+                      std::string_view label, std::string_view type_symbol);
+
 // Builds a row of values in minimum-width columns: each piece is padded to
 // its width, and a piece that would touch the text before it is preceded by
 // one blank, so a text longer than its column widens it and is never cut.

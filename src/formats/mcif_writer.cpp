@@ -20,7 +20,6 @@ namespace TNVL_IO_Formats {
 
 namespace {
 
-namespace CM = TNVL_Crystal_Metrics;
 namespace CS = TNVL_Crystallographic_Symmetry;
 namespace F = TNVL_Format;
 using Detail::Column_Row;
@@ -76,26 +75,6 @@ std::string moment_part(std::string_view text) {
     }
   }
   return out;
-}
-
-// The U tensor of an anisotropic atom with its deviations; false when the
-// kind gives none ("beta" without a cell, an unknown kind).
-bool u_tensor(const Atom_Type& atom, const Cell_Type* cell, CM::Adp6& u, CM::Adp6& su) {
-  if (atom.Aniso_Kind == "u_ij") {
-    u = atom.Aniso;
-    su = atom.Aniso_Std;
-  } else if (atom.Aniso_Kind == "beta" && cell) {
-    u = CM::Convert_Adp_Beta_to_U(atom.Aniso, *cell);
-    su = CM::Convert_Adp_Beta_to_U(atom.Aniso_Std, *cell);
-  } else if (atom.Aniso_Kind == "b_ij") {
-    for (int k = 0; k < 6; ++k) {
-      u[k] = atom.Aniso[k] / Eight_Pi_Squared;
-      su[k] = atom.Aniso_Std[k] / Eight_Pi_Squared;
-    }
-  } else {
-    return false;
-  }
-  return true;
 }
 
 void banner(std::ostream& out) {
@@ -282,11 +261,7 @@ void aniso_sites(std::ostream& out, const Atom_List_Type& atoms, int n, const Ce
   for (int i = 0; i < n; ++i) {
     const Atom_Type& a = atoms.Atoms[i];
     if (a.Thermal_Type != "aniso") continue;
-    CM::Adp6 u{}, su{};
-    const bool known = u_tensor(a, cell, u, su);
-    std::string row = " " + trimmed(a.Label);
-    for (int k = 0; k < 6; ++k) row += " " + (known ? trimmed(Value_Text(u[k], su[k])) : std::string(Unknown));
-    out << row << "  " << type_symbol(a) << '\n';
+    out << Detail::Aniso_Row(a, cell, Eight_Pi_Squared, trimmed(a.Label), type_symbol(a)) << '\n';
   }
 }
 

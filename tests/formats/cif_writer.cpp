@@ -240,6 +240,8 @@ TEST(StructuralCifWriter, AtomRowsAndUnknownValues) {
   CS::Set_SpaceGroup("P 1 21/c 1", s.group);
   IO::Atom_Type half = Atom("Fe1", "Fe", {0.1f, 0.2f, 0.3f}, 2, 4);  // on 2a: Mult 2 of 4
   half.Occ = 0.25f;  // half occupied
+  IO::Atom_Type whole = Atom("Fe2", "Fe", {0.5f, 0.2f, 0.3f}, 2, 4);
+  whole.Occ = 0.5f;  // full: 0.5 x 4 / 2
   IO::Atom_Type full = Atom("O1", "O", {0.3f, 0.2f, 0.1f}, 4, 4);
   full.Thermal_Type = "aniso";
   full.Aniso_Kind = "u_ij";
@@ -258,14 +260,15 @@ TEST(StructuralCifWriter, AtomRowsAndUnknownValues) {
   IO::Atom_Type odd_kind = full;
   odd_kind.Label = "O4";
   odd_kind.Aniso_Kind = "none";
-  s.atoms.Atoms = {half, full, beta, b_ij, odd, odd_kind};
-  s.atoms.N_Atoms = 6;
+  s.atoms.Atoms = {half, whole, full, beta, b_ij, odd, odd_kind};
+  s.atoms.N_Atoms = 7;
   const std::string text = Written(s, 2, "  ");
   CIF_Writer_Test::Expect_Peer_Outline("p21c_rows.cif", text);
   EXPECT_EQ(Lines_Of(text)[4], "data_?");
   const std::string ueq = TNVL_String_Tools::SetNum_Std(static_cast<float>(v[12]), 0.0f);
-  EXPECT_EQ(Lines_After(text, "    _atom_site_adp_type", 6),
+  EXPECT_EQ(Lines_After(text, "    _atom_site_adp_type", 7),
             (std::vector<std::string>{" Fe1                   Fe  0.10000  0.20000  0.30000  0.01013  0.50000 Uiso",
+                                      " Fe2                   Fe  0.50000  0.20000  0.30000  0.01013  1.00000 Uiso",
                                       " O1                    O  0.30000  0.20000  0.10000 " + ueq + "  1.00000 Uani",
                                       " O2                    O  0.30000  0.20000  0.10000 " + ueq + "  1.00000 Uani",
                                       " O3                    O  0.30000  0.20000  0.10000 " + ueq + "  1.00000 Uani",

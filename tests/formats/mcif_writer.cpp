@@ -245,7 +245,9 @@ TEST(MagneticCifWriter, DatabaseGroupsRoundTrip) {
       for (int i = 0; i < 3; ++i) {
         EXPECT_NEAR(b.Moment_Components[i], a.Moment_Components[i], 5e-6f) << n << " " << a.Label;
         // A zero value is written without its deviation.
-        if (a.Moment_Components[i] != 0.0f) EXPECT_NEAR(b.Moment_Std[i], a.Moment_Std[i], 1e-7f) << n << " " << a.Label;
+        if (a.Moment_Components[i] != 0.0f) {
+          EXPECT_NEAR(b.Moment_Std[i], a.Moment_Std[i], 1e-7f) << n << " " << a.Label;
+        }
       }
     }
   }
