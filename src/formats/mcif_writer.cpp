@@ -57,7 +57,7 @@ std::string type_symbol(const Atom_Type& atom) {
       return digit ? element + code.back() + "+" : element;
     }
   }
-  return TNVL_Text::fit(atom.Form_Symbol, 4);
+  return TNVL_Text::fit(or_unknown(atom.Form_Symbol), 4);
 }
 
 // The moment part of an operator in mx, my, mz letters (a text in u, v, w
@@ -235,7 +235,7 @@ void atom_sites(std::ostream& out, const Magnetic_Space_Group_Type& g, const Ato
   for (int i = 0; i < n; ++i) {
     const Atom_Type& a = atoms.Atoms[i];
     Column_Row row;
-    row.add(trimmed(a.Label), 6).add("  " + type_symbol(a), 6);
+    row.add(or_unknown(a.Label), 6).add("  " + type_symbol(a), 6);
     for (int k = 0; k < 3; ++k) row.add(trimmed(Value_Text(a.Position[k], a.Position_Std[k])), 13);
     row.add(trimmed(Value_Text(a.Biso / Eight_Pi_Squared, a.Biso_Std / Eight_Pi_Squared)), 11);
     if (a.Mult != 0) {
@@ -261,7 +261,7 @@ void aniso_sites(std::ostream& out, const Atom_List_Type& atoms, int n, const Ce
   for (int i = 0; i < n; ++i) {
     const Atom_Type& a = atoms.Atoms[i];
     if (a.Thermal_Type != "aniso") continue;
-    out << Detail::Aniso_Row(a, cell, Eight_Pi_Squared, trimmed(a.Label), type_symbol(a)) << '\n';
+    out << Detail::Aniso_Row(a, cell, Eight_Pi_Squared, or_unknown(a.Label), type_symbol(a)) << '\n';
   }
 }
 
@@ -275,7 +275,7 @@ void moments(std::ostream& out, const Atom_List_Type& atoms, int n) {
     const Atom_Type& a = atoms.Atoms[i];
     if (a.Moment < 0.01f) continue;
     Column_Row row;
-    row.add(trimmed(a.Label), 8);
+    row.add(or_unknown(a.Label), 8);
     for (int k = 0; k < 3; ++k) row.add(trimmed(Value_Text(a.Moment_Components[k], a.Moment_Std[k])), 12);
     out << trimmed(row.str()) << '\n';
   }

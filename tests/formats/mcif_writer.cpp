@@ -356,6 +356,7 @@ TEST(MagneticCifWriter, AtomRowsNeverCutAndUnknownValues) {
   IO::Atom_Type d = b;
   d.Label = "Fe4";
   d.Aniso_Kind = "none";
+  d.Form_Symbol = "";  // no type symbol: "?"
   s.atoms.Atoms = {a, b, c, d};
   s.atoms.N_Atoms = 4;
   s.group.Multip = 16;  // the occupancy scale only; two operators are written
@@ -373,7 +374,7 @@ TEST(MagneticCifWriter, AtomRowsNeverCutAndUnknownValues) {
   // Beta without a cell and an unknown kind: "?"; b_ij as B / 8 pi^2.
   EXPECT_EQ(Lines_From(text, " Fe2 ", 3),
             (std::vector<std::string>{" Fe2  ?  ?  ?  ?  ?  ?  Fe", " Fe3  0.01000  0.02000  0.00000  0.00000  0.00000  0.00000  Fe",
-                                      " Fe4  ?  ?  ?  ?  ?  ?  Fe"}));
+                                      " Fe4  ?  ?  ?  ?  ?  ?  ?"}));
   // Moment rows: below 0.01 none; a long label whole.
   EXPECT_EQ(Lines_From(text, "_atom_site_moment_crystalaxis_z", 3),
             (std::vector<std::string>{"_atom_site_moment_crystalaxis_z",
