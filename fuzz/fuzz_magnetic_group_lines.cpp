@@ -1,15 +1,14 @@
 // Magnetic groups from control-file lines, in the form the input's size
 // chooses (TNV, database block or explicit MRV block). A group read holds
 // operator lists of the length its multiplicity states.
-#include <cstdlib>
-
 #include "formats/io_formats.h"
 #include "fuzz_input.h"
+#include "fuzz_magnetic_database.h"
 
 namespace IO = TNVL_IO_Formats;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  ::setenv("MEROVANE", "../../data", 0);
+  Fuzz_Input::Hold_Magnetic_Database();
   const std::vector<std::string> lines = Fuzz_Input::Lines(data, size);
   static const char* const kinds[] = {"mrv", "tnv", "database"};
   IO::Magnetic_Space_Group_Type group;

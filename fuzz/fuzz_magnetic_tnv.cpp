@@ -1,15 +1,13 @@
 // Magnetic TNV reader: one phase (chosen by the input's size) with its job
 // information. A group read is a database group with consistent lists.
-#include <cstdlib>
-
 #include "formats/io_formats.h"
 #include "fuzz_input.h"
+#include "fuzz_magnetic_database.h"
 
 namespace IO = TNVL_IO_Formats;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  // The fuzzer runs in build/fuzz; the database is the project's.
-  ::setenv("MEROVANE", "../../data", 0);
+  Fuzz_Input::Hold_Magnetic_Database();
   const std::vector<std::string> lines = Fuzz_Input::Lines(data, size);
   IO::Cell_Type cell;
   IO::Magnetic_Space_Group_Type group;

@@ -6,6 +6,9 @@
 #   bash tools/fuzz.sh [runs] [target...]     (default: 1000000 runs, all targets)
 #   JOBS=3 bash tools/fuzz.sh ...             (at most 3 compilers at once)
 #
+# FUZZ_SECONDS=<s> also ends each target after that many seconds (libFuzzer's
+# -max_total_time); the final statistics give the runs made.
+#
 # An input that fails is left under build/fuzz/artifacts/<target>/; copy it to
 # tests/data/fuzz/<target>/ so that the normal tests replay it.
 set -euo pipefail
@@ -43,7 +46,7 @@ done
 wait
 
 # Seeds: the example structures, a binary cell record, a binary atom list and
-# the binary form of a space group and the head of the magnetic database.
+# the head of the magnetic database and the binary form of a space group.
 seeds=$out/seeds
 mkdir -p "$seeds/text" "$seeds/binary"
 cp tests/data/structures/*.cif tests/data/structures/*.tnv tests/data/structures/*.mcif "$seeds/text/"
@@ -65,13 +68,13 @@ int main(int, char** argv) {
   list.Atoms[1].Position = {0.5f, 0.5f, 0.5f};
   std::ofstream atoms(argv[2], std::ios::binary);
   TNVL_Atom_TypeDef::Write_Atom_List_Binary(list, atoms);
+  // The magnetic database in binary form, in the working directory.
+  TNVL_Magnetic_Database::Read_Magnetic_Database();
+  TNVL_Magnetic_Database::Write_Magnetic_Binary();
   TNVL_Crystallographic_Symmetry::Space_Group_Type group;
   TNVL_Crystallographic_Symmetry::Set_SpaceGroup("P 1 21/c 1", group);
   std::ofstream sg(argv[3], std::ios::binary);
   TNVL_Crystallographic_Symmetry::Write_SpaceGroup_Binary(group, sg);
-  // The magnetic database in binary form, in the working directory.
-  TNVL_Magnetic_Database::Read_Magnetic_Database();
-  TNVL_Magnetic_Database::Write_Magnetic_Binary();
 }
 EOF
 "$CXX" "${flags[@]}" "$out/make_binary_seeds.cpp" "${objects[@]}" -o "$out/make_binary_seeds"
@@ -79,7 +82,8 @@ EOF
 # binary.
 mkdir -p "$seeds/magnetic_text" "$seeds/magnetic_binary"
 head -c 8192 data/Databases/magnetic_data.txt > "$seeds/magnetic_text/head.txt"
-(cd "$out" && MEROVANE="$root/data" "./make_binary_seeds" seeds/binary/cell.bin seeds/binary/atoms.bin seeds/binary/group.bin &&
+(cd "$out" && MEROVANE="$root/data" "./make_binary_seeds" seeds/binary/cell.bin seeds/binary/atoms.bin \
+   seeds/binary/group.bin &&
  head -c 8192 magnetic_data.bin > seeds/magnetic_binary/head.bin && rm magnetic_data.bin)
 
 status=0
@@ -98,7 +102,7 @@ for target in "${targets[@]}"; do
   dirs=("$root/$corpus" "$root/$seed")
   [ -d "tests/data/fuzz/$target" ] && dirs+=("$root/tests/data/fuzz/$target")
   echo "== $target: $runs runs"
-  if ! (cd "$out" && ASAN_OPTIONS=detect_leaks=1 "./$target" -runs="$runs" -timeout=10 -max_len=8192 \
+  if ! (cd "$out" && ASAN_OPTIONS=detect_leaks=1 "./$target" -runs="$runs" -max_total_time="${FUZZ_SECONDS:-0}" -timeout=10 -max_len=8192 \
         -artifact_prefix="$root/$artifacts" -print_final_stats=1 "${dirs[@]}" 2>&1 | tail -n 25); then
     status=1
   fi

@@ -52,8 +52,9 @@ inline constexpr int Max_Magnetic_Operators = 1536;
 // one; otherwise Setting_Change_MagGroup with setting_option as its
 // `inverse`). parent_text: "symbol [number] transformation". mxyz_notation
 // writes the moment parts as mx,my,mz. The database is read when it is not
-// loaded from the current MEROVANE path, and freed at return unless
-// keep_database. Clears the error state; on failure sets it and leaves the
+// held whole as read from the current MEROVANE path, and what this operation
+// read is freed at return unless keep_database (a database its caller read
+// stays). Clears the error state; on failure sets it and leaves the
 // group as a new record: " => Error reading the magnetic database: <msg>",
 // " => The number of the Shubnikov group: <I4> is illegal!", " => The BNS
 // symbol: <key> is illegal! ", " => Inconsistent magnetic database entry for

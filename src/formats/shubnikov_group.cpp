@@ -29,7 +29,8 @@ using TNVL_Text::trim_right;
 constexpr Mat3i Unit{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
 constexpr Mat3i Minus_Unit{{{-1, 0, 0}, {0, -1, 0}, {0, 0, -1}}};
 
-// The MEROVANE value the database was last read from by this operation.
+// The MEROVANE value the database was last read from by this operation, and
+// whether the database held is that read.
 std::string Loaded_From;
 bool Loaded = false;
 
@@ -38,12 +39,18 @@ std::string merovane() {
   return cut(env ? env : "", MDB::Directory_Text_Length);
 }
 
-// Reads the database unless it is still held as read from the current path.
-bool load_database() {
+// Makes the database available. A whole database read from the current path
+// is used as it is held: one this operation read and kept, or one its caller
+// read. Otherwise the database is read. `own` tells whether the database held
+// is this operation's read, freed at return unless kept; a caller's database
+// stays with the caller.
+bool load_database(bool& own) {
   const std::string dir = merovane();
-  if (Loaded && MDB::Magnetic_Database_Allocated() && !MDB::Magnetic_Database_Error_Flag &&
-      Loaded_From == dir && MDB::Magnetic_Database_Directory == dir)
+  if (MDB::Magnetic_Database_Complete() && MDB::Magnetic_Database_Directory == dir) {
+    own = Loaded && Loaded_From == dir;
     return true;
+  }
+  own = true;
   Loaded = false;
   MDB::Allocate_Magnetic_Database();
   MDB::Read_Magnetic_Database();
@@ -57,8 +64,8 @@ bool load_database() {
   return true;
 }
 
-void release_database(bool keep) {
-  if (keep) return;
+void release_database(bool keep, bool own) {
+  if (keep || !own) return;
   MDB::Deallocate_Magnetic_Database();
   Loaded = false;
 }
@@ -193,7 +200,8 @@ void Set_Shubnikov_Group(std::string_view group_key, std::string_view setting,
                          bool keep_database, std::optional<bool> setting_option) {
   group = Magnetic_Space_Group_Type{};
   Reset_IO_Formats_Error();
-  if (!load_database()) return;
+  bool own_database = false;
+  if (!load_database(own_database)) return;
 
   int n = 0;
   const std::string key(trim_right(group_key));
@@ -201,7 +209,7 @@ void Set_Shubnikov_Group(std::string_view group_key, std::string_view setting,
     if (*number < 1 || *number > MDB::Num_Magnetic_Groups) {
       Set_IO_Formats_Error(" => The number of the Shubnikov group: " + TNVL_Format::I(*number, 4) +
                            " is illegal!");
-      return release_database(keep_database);
+      return release_database(keep_database, own_database);
     }
     n = static_cast<int>(*number);
   } else {
@@ -209,7 +217,7 @@ void Set_Shubnikov_Group(std::string_view group_key, std::string_view setting,
       if (key == MDB::bns_symbol(g) || key == MDB::og_symbol(g) || key == MDB::uni_symbol(g)) n = g;
     if (n == 0) {
       Set_IO_Formats_Error(" => The BNS symbol: " + key + " is illegal! ");
-      return release_database(keep_database);
+      return release_database(keep_database, own_database);
     }
   }
 
@@ -221,7 +229,7 @@ void Set_Shubnikov_Group(std::string_view group_key, std::string_view setting,
   if (lattice_count < 3 || m < 1 || m * points != multiplicity) {
     Set_IO_Formats_Error(" => Inconsistent magnetic database entry for the Shubnikov group: " +
                          TNVL_Format::I(n, 4));
-    return release_database(keep_database);
+    return release_database(keep_database, own_database);
   }
 
   Magnetic_Space_Group_Type w;
@@ -289,7 +297,7 @@ void Set_Shubnikov_Group(std::string_view group_key, std::string_view setting,
       if (!right_divide(Mat3i(rot), representative, rot)) {
         Set_IO_Formats_Error(" => Inconsistent magnetic database entry for the Shubnikov group: " +
                              TNVL_Format::I(n, 4));
-        return release_database(keep_database);
+        return release_database(keep_database, own_database);
       }
       for (int r = 0; r < 3; ++r)
         tr[r] -= (static_cast<float>(rot[r][0]) * shift[0] + static_cast<float>(rot[r][1]) * shift[1]) +
@@ -361,7 +369,7 @@ void Set_Shubnikov_Group(std::string_view group_key, std::string_view setting,
   } else {
     group = std::move(w);
   }
-  release_database(keep_database);
+  release_database(keep_database, own_database);
 }
 
 }  // namespace TNVL_IO_Formats

@@ -93,6 +93,10 @@ bool Magnetic_Database_Allocated();
 void Allocate_Magnetic_Database();
 // Frees the storage. Nothing when not allocated.
 void Deallocate_Magnetic_Database();
+// True when the storage holds the whole text database as the last
+// Read_Magnetic_Database read it (from Magnetic_Database_Directory); false
+// after a failed read or a binary read, and when only allocated or freed.
+bool Magnetic_Database_Complete();
 
 // Reads "magnetic_data.txt" from the "Databases" directory under MEROVANE
 // ("x", "x/" and "x\" name the same file) into the storage, allocating it

@@ -38,6 +38,8 @@ void Allocate_Magnetic_Database() {
 
 void Deallocate_Magnetic_Database() { Data.reset(); }
 
+bool Magnetic_Database_Complete() { return Data && Data->Complete; }
+
 // ---- accessors ------------------------------------------------------------------
 
 namespace {

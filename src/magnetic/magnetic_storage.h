@@ -78,6 +78,8 @@ struct Database {
   std::array<Point_Operator, Num_Nonhex_Operators> Nonhex;
   std::array<Point_Operator, Num_Hex_Operators> Hex;
   std::vector<Group> Groups = std::vector<Group>(Num_Magnetic_Groups);
+  // Set by a text read that reached the end without failure.
+  bool Complete = false;
 };
 
 // The loaded database; empty when not allocated.

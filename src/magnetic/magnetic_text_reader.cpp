@@ -193,6 +193,7 @@ std::string database_path(std::string_view directory) {
 
 void Read_Magnetic_Database() {
   Reset_Magnetic_Database_Error();
+  if (Data) Data->Complete = false;
   const int unit = TNVL_String_Tools::Find_Free_Unit();
 
   const char* env = std::getenv("MEROVANE");
@@ -255,6 +256,7 @@ void Read_Magnetic_Database() {
     }
     stored = std::move(work);
   }
+  Data->Complete = true;
 }
 
 }  // namespace TNVL_Magnetic_Database

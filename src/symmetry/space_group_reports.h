@@ -12,10 +12,10 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <iostream>
 #include <optional>
 #include <ostream>
-#include <ranges>
 #include <span>
 #include <string_view>
 
@@ -105,8 +105,16 @@ inline constexpr std::span<const std::string_view, 48> Cubic_Operator_Labels =
 inline constexpr std::span<const std::string_view, 24> Hexagonal_Operator_Labels =
     std::span(Reference_Labels).last<24>();
 inline constexpr const auto& Moment_Operator_Texts = Reference_Moment_Texts;
-inline const auto Fraction_Values = std::views::transform(Seitz_Fractions, &Seitz_Fraction::Value);
-inline const auto Fraction_Texts = std::views::transform(Seitz_Fractions, &Seitz_Fraction::Name);
+inline const std::array<float, 16> Fraction_Values = [] {
+  std::array<float, 16> values{};
+  for (std::size_t i = 0; i < values.size(); ++i) values[i] = Seitz_Fractions[i].Value;
+  return values;
+}();
+inline const std::array<std::string_view, 16> Fraction_Texts = [] {
+  std::array<std::string_view, 16> texts{};
+  for (std::size_t i = 0; i < texts.size(); ++i) texts[i] = Seitz_Fractions[i].Name;
+  return texts;
+}();
 
 // One line of the operator table for the operator (rotation, translation)
 // numbered `number`: its number (I4), element symbol, label, text and Seitz

@@ -155,6 +155,33 @@ TEST_F(ShubnikovGroup, DatabaseFailureIsReported) {
   EXPECT_FALSE(MDB::Magnetic_Database_Allocated());
 }
 
+// Whose database is freed: the operation frees what it read (unless kept),
+// reads a storage that is only allocated, and leaves a database its caller
+// read; a changed MEROVANE path is read afresh.
+TEST_F(ShubnikovGroup, FreesOnlyTheDatabaseItRead) {
+  MDB::Deallocate_Magnetic_Database();
+  MDB::Allocate_Magnetic_Database();
+  Sym::Magnetic_Space_Group_Type g;
+  IO::Set_Shubnikov_Group("82", "", g);
+  ASSERT_FALSE(IO::IO_Formats_Error_Flag) << IO::IO_Formats_Error_Message;
+  EXPECT_EQ(g.BNS_Symbol, "P2_1/c");
+  EXPECT_FALSE(MDB::Magnetic_Database_Allocated());
+
+  MDB::Read_Magnetic_Database();
+  ASSERT_TRUE(MDB::Magnetic_Database_Complete());
+  for (const char* key : {"87", "P_a2_1/c"}) {
+    IO::Set_Shubnikov_Group(key, "", g);
+    ASSERT_FALSE(IO::IO_Formats_Error_Flag) << IO::IO_Formats_Error_Message;
+    EXPECT_EQ(g.Multiplicity(), 8) << key;
+    EXPECT_TRUE(MDB::Magnetic_Database_Complete()) << key;
+  }
+
+  ::setenv("MEROVANE", "/nonexistent/tnvl", 1);
+  IO::Set_Shubnikov_Group("87", "", g);
+  EXPECT_TRUE(IO::IO_Formats_Error_Flag);
+  EXPECT_FALSE(MDB::Magnetic_Database_Complete());
+}
+
 // ---- every group ------------------------------------------------------------
 
 constexpr int N = 24;  // translations in 24ths

@@ -159,6 +159,7 @@ TEST_F(MagneticBinary, RoundTripKeepsEveryValue) {
   MDB::Deallocate_Magnetic_Database();
   ASSERT_TRUE(MDB::Read_Magnetic_Binary());
   EXPECT_TRUE(MDB::Magnetic_Database_Allocated());
+  EXPECT_FALSE(MDB::Magnetic_Database_Complete());  // not the text database as read
   EXPECT_EQ(Snapshot(), Committed());
   ASSERT_TRUE(MDB::Write_Magnetic_Binary());
   EXPECT_TRUE(Read_File("magnetic_data.bin") == Bytes());

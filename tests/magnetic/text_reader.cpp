@@ -72,6 +72,7 @@ TEST(MagneticTextReader, ReadsPointOperatorsAndGroupsAndClearsTheErrorState) {
   MDB::Read_Magnetic_Database();
   EXPECT_FALSE(MDB::Magnetic_Database_Error_Flag);
   EXPECT_EQ(MDB::Magnetic_Database_Error_Message, "");
+  EXPECT_TRUE(MDB::Magnetic_Database_Complete());
   // Operator 2 of each list: "2x" x,-y,-z and "6z" x-y,x,z.
   EXPECT_EQ(MDB::nonhex_op_label(2), "2x");
   EXPECT_EQ(MDB::nonhex_op_xyz(2), "x,-y,-z");
@@ -130,6 +131,7 @@ TEST(MagneticTextReader, FileEndingInsideALabelStatementNamesItsGroup) {
   EXPECT_TRUE(MDB::Magnetic_Database_Error_Flag);
   EXPECT_EQ(MDB::Magnetic_Database_Error_Message, "Error reading labels for MSG = 1200");
   EXPECT_EQ(MDB::bns_number(1199), "139.539");
+  EXPECT_FALSE(MDB::Magnetic_Database_Complete());
 }
 
 // Group 87 (P_a2_1/c, type 4) line by line: labels, type, transformation;
