@@ -117,7 +117,8 @@ TEST(MagneticCifWriter, MnF2DocumentIsTheGoldenFile) {
   EXPECT_EQ(text, Formats_Test::File_Text(Formats_Test::Data_Path("formats/mnf2_written.mcif")));
   CIF_Writer_Test::Expect_Peer_Outline("mnf2_written.mcif", text);
 
-  const Magnetic_Structure back = Read_MCIF(text);
+  Magnetic_Structure back;
+  IO::Read_MCIF_Structure(Formats_Test::Data_Path("formats/mnf2_written.mcif"), back.cell, back.group, back.atoms);
   ASSERT_FALSE(IO::IO_Formats_Error_Flag) << IO::IO_Formats_Error_Message;
   EXPECT_EQ(Operators(back.group), Operators(read.group));
   EXPECT_EQ(back.group.BNS_Symbol, read.group.BNS_Symbol);
