@@ -5,6 +5,7 @@
 // constraints and magnetic form-factor codes.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -71,12 +72,23 @@ Mat3i scaled(const Mat3i& m, int s) {
   return out;
 }
 
-// "x,y,z,+1": the position text and the time reversal after the last comma.
+// "x,y,z,+1": the position text and the time reversal (+1 or -1) after the
+// last comma.
 bool split_time_reversal(std::string_view word, std::string& position, int& time) {
   const std::size_t comma = word.rfind(',');
   if (comma == npos) return false;
   position = std::string(word.substr(0, comma));
-  return TNVL_Format::Read_List(word.substr(comma + 1), time);
+  return TNVL_Format::Read_List(word.substr(comma + 1), time) && (time == 1 || time == -1);
+}
+
+// A rotation of a symmetry operation maps the lattice onto itself: its
+// determinant is +1 or -1 (the entries are bounded first, so that the
+// determinant cannot overflow).
+bool lattice_rotation(const Mat3i& r) {
+  for (const auto& row : r)
+    for (int x : row)
+      if (x < -1000 || x > 1000) return false;
+  return std::abs(TNVL_Math_3D::Compute_Determinant_3x3(r)) == 1;
 }
 
 // One operator row: identifier, "x,y,z,t", optionally "mx,my,mz". Without a
@@ -91,7 +103,8 @@ bool decode_operator(const std::string& row, Magnetic_Space_Group_Type& g, std::
   Mat3i rot{}, mrot{};
   Vec3 tr{};
   CS::Read_Operator_Text(position, 1, rot, tr);
-  if (CS::Symmetry_Error_Flag) return fail(" Error reading the symmetry operator in line: " + row);
+  if (CS::Symmetry_Error_Flag || !lattice_rotation(rot))
+    return fail(" Error reading the symmetry operator in line: " + row);
   std::string after = rest.substr(std::min(rest.size(), word.size()));
   const std::string moment_word = first_word(after);
   std::string mtext;
@@ -101,7 +114,8 @@ bool decode_operator(const std::string& row, Magnetic_Space_Group_Type& g, std::
     std::replace(uvw.begin(), uvw.end(), 'M', ' ');
     Vec3 unused{};
     CS::Read_Operator_Text(ST::Remove_Blanks(uvw), 1, mrot, unused);
-    if (CS::Symmetry_Error_Flag) return fail(" Error reading the symmetry operator in line: " + row);
+    if (CS::Symmetry_Error_Flag || !lattice_rotation(mrot))
+      return fail(" Error reading the symmetry operator in line: " + row);
     mtext = moment_word;
   } else {
     mrot = scaled(rot, TNVL_Math_3D::Compute_Determinant_3x3(rot) * time);

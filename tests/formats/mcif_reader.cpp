@@ -292,6 +292,11 @@ TEST(MagneticCif, FailuresGiveTheirMessages) {
       {cell, " No symmetry operators have been provided in the MCIF file test.mcif"},
       {cell + ops + "1 x,y,z,+a\n", " Error reading the time inversion in line: 1 x,y,z,+a"},
       {cell + ops + "1 x,y,q,+1\n", " Error reading the symmetry operator in line: 1 x,y,q,+1"},
+      // Time reversal is +1 or -1; a rotation has determinant +1 or -1.
+      {cell + ops + "1 x,y,z,+2\n", " Error reading the time inversion in line: 1 x,y,z,+2"},
+      {cell + ops + "1 2x,y,z,+1\n", " Error reading the symmetry operator in line: 1 2x,y,z,+1"},
+      {cell + ops + "1 88888x,y,-88888x,+1\n",
+       " Error reading the symmetry operator in line: 1 88888x,y,-88888x,+1"},
       {cell + ops + "1 -x,y,z,+1\n", "The identity operator is not provided in the mCIF file"},
       {"_cell_length_a 5.x\n" + ops + "1 x,y,z,+1\n",
        " Error reading the magnetic unit cell parameter 'a' -> Bad format"},
