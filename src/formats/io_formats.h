@@ -725,3 +725,4 @@ void Read_Structure_File(std::string_view filename, Cell_Type& cell, Space_Group
 
 // Further concerns of the module
 #include "formats/magnetic_structure_files.h"
+#include "formats/cif_writers.h"

@@ -1,0 +1,63 @@
+// What the CIF writers share: the date line, value texts and rows of
+// minimum-width columns.
+#include <string>
+
+#include "formats/cif_writers_detail.h"
+#include "text/fixed_text.h"
+#include "text/string_tools.h"
+#include "text/system_helpers.h"
+
+namespace TNVL_IO_Formats::Detail {
+
+std::string Writer_Date_Time() {
+  std::string text;
+  if (CIF_Writer_Fixed_Time)
+    TNVL_System_Helpers::Output_Date_Time(CIF_Writer_Fixed_Time->Local, CIF_Writer_Fixed_Time->Milliseconds,
+                                          nullptr, &text);
+  else
+    TNVL_System_Helpers::Output_Date_Time(nullptr, &text);
+  return text;
+}
+
+std::string Value_Text(float value, float deviation) {
+  return TNVL_String_Tools::SetNum_Std(value, deviation < 0.0f ? 0.0f : deviation);
+}
+
+bool Anisotropic_U(const Atom_Type& atom, const Cell_Type* cell, double eight_pi_squared,
+                   TNVL_Crystal_Metrics::Adp6& u, TNVL_Crystal_Metrics::Adp6& su) {
+  if (atom.Aniso_Kind == "u_ij") {
+    u = atom.Aniso;
+    su = atom.Aniso_Std;
+  } else if (atom.Aniso_Kind == "beta" && cell) {
+    u = TNVL_Crystal_Metrics::Convert_Adp_Beta_to_U(atom.Aniso, *cell);
+    su = TNVL_Crystal_Metrics::Convert_Adp_Beta_to_U(atom.Aniso_Std, *cell);
+  } else if (atom.Aniso_Kind == "b_ij") {
+    for (int k = 0; k < 6; ++k) {
+      u[k] = static_cast<float>(atom.Aniso[k] / eight_pi_squared);
+      su[k] = static_cast<float>(atom.Aniso_Std[k] / eight_pi_squared);
+    }
+  } else {
+    return false;
+  }
+  return true;
+}
+
+std::string Aniso_Row(const Atom_Type& atom, const Cell_Type* cell, double eight_pi_squared,
+                      std::string_view label, std::string_view type_symbol) {
+  TNVL_Crystal_Metrics::Adp6 u{}, su{};
+  const bool known = Anisotropic_U(atom, cell, eight_pi_squared, u, su);
+  std::string row = " " + std::string(label);
+  for (int k = 0; k < 6; ++k)
+    row += known ? " " + std::string(TNVL_Text::trim_right(Value_Text(u[k], su[k]))) : std::string("  ?");
+  return row + "  " + std::string(type_symbol);
+}
+
+Column_Row& Column_Row::add(std::string_view piece, std::size_t width) {
+  if (!text_.empty() && text_.back() != ' ' && !piece.empty() && piece.front() != ' ') text_ += ' ';
+  const std::size_t start = text_.size();
+  text_ += piece;
+  if (text_.size() < start + width) text_.resize(start + width, ' ');
+  return *this;
+}
+
+}  // namespace TNVL_IO_Formats::Detail

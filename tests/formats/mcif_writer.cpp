@@ -1,0 +1,402 @@
+// The magnetic CIF writer: its lines, and what the magnetic CIF reader reads
+// back from them, over groups of every type and crystal system of the
+// committed magnetic database.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "cif_writer_test_support.h"
+#include "formats/io_formats.h"
+#include "formats_test_support.h"
+#include "magnetic/magnetic_database.h"
+#include "magnetic_test_support.h"
+
+namespace {
+
+namespace IO = TNVL_IO_Formats;
+namespace CM = TNVL_Crystal_Metrics;
+namespace MDB = TNVL_Magnetic_Database;
+using CIF_Writer_Test::Fixed_Clock;
+using Formats_Test::Lines_Of;
+using TNVL_Math::Vec3;
+
+struct Magnetic_Structure {
+  IO::Cell_Type cell;
+  IO::Magnetic_Space_Group_Type group;
+  IO::Atom_List_Type atoms;
+};
+
+std::string MCIF_Text(const Magnetic_Structure& s, const IO::Cell_Type* cell = nullptr) {
+  std::ostringstream out;
+  IO::Write_MCIF(out, s.cell, s.group, s.atoms, cell);
+  return out.str();
+}
+
+Magnetic_Structure Read_MCIF(const std::string& text) {
+  Magnetic_Structure s;
+  const std::vector<std::string> lines = Lines_Of(text);
+  testing::internal::CaptureStdout();
+  IO::Read_MCIF_Lines(lines, "written.mcif", s.cell, s.group, s.atoms);
+  testing::internal::GetCapturedStdout();
+  return s;
+}
+
+// Every operator: rotation, translation in 24ths within the cell, moment
+// rotation and time reversal.
+using Operator_Key = std::tuple<std::vector<int>, std::vector<int>, std::vector<int>, int>;
+std::set<Operator_Key> Operators(const IO::Magnetic_Space_Group_Type& g) {
+  std::set<Operator_Key> out;
+  for (int i = 0; i < g.Multip; ++i) {
+    std::vector<int> r, t, m;
+    for (int a = 0; a < 3; ++a) {
+      for (int b = 0; b < 3; ++b) {
+        r.push_back(g.Sym_Op[i].Rotation[a][b]);
+        m.push_back(g.MSym_Op[i].Rot[a][b]);
+      }
+      const long k = std::lround(g.Sym_Op[i].Translation[a] * 24.0f);
+      t.push_back(static_cast<int>(((k % 24) + 24) % 24));
+    }
+    out.insert({r, t, m, static_cast<int>(std::lround(g.MSym_Op[i].Phas))});
+  }
+  return out;
+}
+
+// The lines of the text from the first that begins with `from`, `count` of them.
+std::vector<std::string> Lines_From(const std::string& text, const std::string& from, int count) {
+  const std::vector<std::string> lines = Lines_Of(text);
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    if (lines[i].starts_with(from))
+      return std::vector<std::string>(lines.begin() + i, lines.begin() + std::min(lines.size(), i + count));
+  return {};
+}
+
+bool Has_Line(const std::string& text, const std::string& line) {
+  for (const std::string& l : Lines_Of(text))
+    if (l == line) return true;
+  return false;
+}
+
+// A small structure in P 1 with the identity and the inversion with time
+// reversal.
+Magnetic_Structure Small() {
+  Magnetic_Structure s;
+  s.group = Magnetic_Test::Group_Of({"x,y,z,+1", "-x,-y,-z,-1"});
+  s.group.M_Cell = true;
+  CM::Set_Cell({5.0f, 6.0f, 7.0f}, {90, 100, 90}, s.cell);
+  IO::Atom_Type a;
+  a.Label = "Fe1";
+  a.Chem_Symbol = "Fe";
+  a.Form_Symbol = "Fe";
+  a.Position = {0.1f, 0.2f, 0.3f};
+  a.Mult = 2;
+  a.Occ = 1.0f;
+  a.Moment_Components = {1.5f, 0.0f, -2.0f};
+  a.Moment = 2.5f;
+  s.atoms.Atoms = {a};
+  s.atoms.N_Atoms = 1;
+  return s;
+}
+
+// ---------------------------------------------------------------------------
+
+// The reader's MnF2 written out (clock fixed) is the committed document,
+// which the reader and gemmi read.
+TEST(MagneticCifWriter, MnF2DocumentIsTheGoldenFile) {
+  Magnetic_Structure read;
+  testing::internal::CaptureStdout();
+  IO::Read_MCIF_Structure(Formats_Test::Structure_Path("mnf2.mcif"), read.cell, read.group, read.atoms);
+  testing::internal::GetCapturedStdout();
+  ASSERT_FALSE(IO::IO_Formats_Error_Flag) << IO::IO_Formats_Error_Message;
+  const Fixed_Clock clock;
+  const std::string text = MCIF_Text(read);
+  EXPECT_EQ(text, Formats_Test::File_Text(Formats_Test::Data_Path("formats/mnf2_written.mcif")));
+  CIF_Writer_Test::Expect_Peer_Outline("mnf2_written.mcif", text);
+
+  Magnetic_Structure back;
+  IO::Read_MCIF_Structure(Formats_Test::Data_Path("formats/mnf2_written.mcif"), back.cell, back.group, back.atoms);
+  ASSERT_FALSE(IO::IO_Formats_Error_Flag) << IO::IO_Formats_Error_Message;
+  EXPECT_EQ(Operators(back.group), Operators(read.group));
+  EXPECT_EQ(back.group.BNS_Symbol, read.group.BNS_Symbol);
+  EXPECT_EQ(back.group.Parent_Number, 136);
+  ASSERT_EQ(back.atoms.N_Atoms, 2);
+  for (int i = 0; i < 2; ++i) {
+    const IO::Atom_Type& a = read.atoms.Atoms[i];
+    const IO::Atom_Type& b = back.atoms.Atoms[i];
+    EXPECT_EQ(b.Label, a.Label);
+    EXPECT_EQ(b.Form_Symbol, a.Form_Symbol);  // "MMN2": written "Mn2+"
+    EXPECT_EQ(b.Aux_Ints[1], a.Aux_Ints[1]);
+    EXPECT_EQ(b.Occ, a.Occ);
+    EXPECT_EQ(b.Mult, a.Mult);
+    EXPECT_EQ(b.Moment_Components, a.Moment_Components);
+    EXPECT_EQ(b.Moment_Std, a.Moment_Std);
+    EXPECT_EQ(b.Position, a.Position);
+  }
+  EXPECT_EQ(back.cell.Lengths, read.cell.Lengths);
+  EXPECT_EQ(back.cell.Lengths_Std, read.cell.Lengths_Std);
+}
+
+// Groups of the database (every 25th, and the first of each type in each
+// crystal system) with one atom on each Wyckoff site and a moment its
+// moment matrix allows: the reader gives back the cell, every operator with
+// its time reversal, the labels and the moments; gemmi reads each file.
+TEST(MagneticCifWriter, DatabaseGroupsRoundTrip) {
+  Magnetic_Test::Use_Committed_Database();
+  MDB::Read_Magnetic_Database();
+  ASSERT_FALSE(MDB::Magnetic_Database_Error_Flag) << MDB::Magnetic_Database_Error_Message;
+  std::set<int> groups;
+  for (int n = 1; n <= MDB::Num_Magnetic_Groups; n += 25) groups.insert(n);
+  std::set<std::pair<int, int>> kinds;  // (crystal system, type)
+  constexpr int System_Ends[7] = {2, 15, 74, 142, 167, 194, 230};
+  for (int n = 1; n <= MDB::Num_Magnetic_Groups; ++n) {
+    const int parent = MDB::bns_number_parts(1, n);
+    const int system = static_cast<int>(std::lower_bound(System_Ends, System_Ends + 7, parent) - System_Ends);
+    if (kinds.insert({system, MDB::magtype(n)}).second) groups.insert(n);
+  }
+  EXPECT_EQ(kinds.size(), 28u);
+  const std::array<std::pair<Vec3, Vec3>, 7> cells = {{{{5.1f, 5.7f, 6.3f}, {81.5f, 95.25f, 103.75f}},
+                                                       {{5.1f, 5.7f, 6.3f}, {90, 97.5f, 90}},
+                                                       {{5.1f, 5.7f, 6.3f}, {90, 90, 90}},
+                                                       {{5.1f, 5.1f, 6.3f}, {90, 90, 90}},
+                                                       {{5.1f, 5.1f, 6.3f}, {90, 90, 120}},
+                                                       {{5.1f, 5.1f, 6.3f}, {90, 90, 120}},
+                                                       {{5.1f, 5.1f, 5.1f}, {90, 90, 90}}}};
+  const Fixed_Clock clock;
+  const Vec3 generic{0.1234f, 0.3456f, 0.5678f}, trial{1.1f, 2.3f, 3.7f};
+  int with_moments = 0, grey_centric = 0;
+  for (const int n : groups) {
+    const int parent = MDB::bns_number_parts(1, n);
+    const int system = static_cast<int>(std::lower_bound(System_Ends, System_Ends + 7, parent) - System_Ends);
+    Magnetic_Structure s;
+    IO::Set_Shubnikov_Group(std::to_string(n), "", s.group, std::nullopt, true, true);
+    ASSERT_FALSE(IO::IO_Formats_Error_Flag) << n << IO::IO_Formats_Error_Message;
+    s.group.M_Cell = true;
+    const Vec3 lengths_std{0.0002f, 0.0003f, 0.0004f}, angles_std{0, 0.01f, 0};
+    CM::Set_Cell(cells[system].first, cells[system].second, s.cell, std::nullopt, &lengths_std, &angles_std);
+    const int sites = MDB::bns_wsite_count(n);
+    s.atoms.Atoms.resize(sites);
+    s.atoms.N_Atoms = sites;
+    for (int w = 1; w <= sites; ++w) {
+      IO::Atom_Type& a = s.atoms.Atoms[w - 1];
+      a.Label = "Fe" + std::to_string(w) + std::string(1, MDB::bns_wsite_letter(w, n));
+      a.Chem_Symbol = "Fe";
+      a.Form_Symbol = "Fe";
+      a.Mult = MDB::bns_wsite_mult(w, n);
+      a.Occ = static_cast<float>(a.Mult) / static_cast<float>(s.group.Multip);
+      a.Site_Letter = std::string(1, MDB::bns_wsite_letter(w, n));
+      for (int i = 0; i < 3; ++i) {
+        a.Position[i] = static_cast<float>(MDB::bns_wsite_frac(i + 1, 1, w, n)) /
+                        static_cast<float>(MDB::bns_wsite_denom(1, w, n));
+        for (int k = 0; k < 3; ++k) {
+          a.Position[i] += static_cast<float>(MDB::bns_wsite_xyz(i + 1, k + 1, 1, w, n)) * generic[k];
+          a.Moment_Components[i] += static_cast<float>(MDB::bns_wsite_mag(i + 1, k + 1, 1, w, n)) * trial[k];
+        }
+      }
+      const Vec3& m = a.Moment_Components;
+      a.Moment = std::sqrt(m[0] * m[0] + m[1] * m[1] + m[2] * m[2]);
+      a.Moment_Std = {0.01f, 0.02f, 0.03f};
+      with_moments += a.Moment >= 0.01f;
+    }
+    const std::string text = MCIF_Text(s);
+    CIF_Writer_Test::Expect_Peer_Outline("group_" + std::to_string(n) + ".mcif", text);
+    const Magnetic_Structure back = Read_MCIF(text);
+    // The reader does not yet complete a grey group with a centre of
+    // symmetry (-1' at the origin is kept among the reduced operators):
+    // such documents are checked by gemmi only.
+    const bool grey = s.group.Mag_Type == 2;
+    if (grey && std::any_of(s.group.Sym_Op.begin(), s.group.Sym_Op.end(), [](const auto& op) {
+          return op.Rotation == TNVL_Math::Mat3i{{{-1, 0, 0}, {0, -1, 0}, {0, 0, -1}}};
+        })) {
+      ++grey_centric;
+      continue;
+    }
+    ASSERT_FALSE(IO::IO_Formats_Error_Flag) << n << IO::IO_Formats_Error_Message;
+    EXPECT_EQ(back.cell.Lengths, s.cell.Lengths) << n;
+    EXPECT_EQ(back.cell.Angles, s.cell.Angles) << n;
+    EXPECT_EQ(back.cell.Lengths_Std, s.cell.Lengths_Std) << n;
+    // A grey group holds the operators without time reversal; its document
+    // lists them with their primed copies.
+    IO::Magnetic_Space_Group_Type expected = s.group;
+    if (grey) {
+      expected.Multip = 2 * s.group.Multip;
+      expected.Sym_Op.clear();
+      expected.MSym_Op.clear();
+      for (int t : {1, -1})
+        for (int i = 0; i < s.group.Multip; ++i) {
+          expected.Sym_Op.push_back(s.group.Sym_Op[i]);
+          expected.MSym_Op.push_back({Magnetic_Test::Axial(s.group.Sym_Op[i].Rotation, t), static_cast<float>(t)});
+        }
+    }
+    EXPECT_EQ(back.group.Multip, expected.Multip) << n;
+    EXPECT_EQ(Operators(back.group), Operators(expected)) << n;
+    EXPECT_EQ(back.group.BNS_Symbol, s.group.BNS_Symbol) << n;
+    EXPECT_EQ(back.group.UNI_Symbol, s.group.UNI_Symbol) << n;
+    ASSERT_EQ(back.atoms.N_Atoms, sites) << n;
+    for (int w = 0; w < sites; ++w) {
+      const IO::Atom_Type& a = s.atoms.Atoms[w];
+      const IO::Atom_Type& b = back.atoms.Atoms[w];
+      EXPECT_EQ(b.Label, a.Label) << n;
+      EXPECT_EQ(b.Mult, a.Mult) << n << " " << a.Label;
+      EXPECT_NEAR(b.Occ * back.group.Multip, a.Occ * s.group.Multip, 1e-5f) << n << " " << a.Label;
+      if (a.Moment < 0.01f) continue;
+      for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(b.Moment_Components[i], a.Moment_Components[i], 5e-6f) << n << " " << a.Label;
+        // A zero value is written without its deviation.
+        if (a.Moment_Components[i] != 0.0f) {
+          EXPECT_NEAR(b.Moment_Std[i], a.Moment_Std[i], 1e-7f) << n << " " << a.Label;
+        }
+      }
+    }
+  }
+  EXPECT_GT(with_moments, 200);
+  EXPECT_LT(grey_centric, 30);
+  MDB::Deallocate_Magnetic_Database();
+}
+
+// The lines the records decide, case by case.
+TEST(MagneticCifWriter, LinesFollowTheRecords) {
+  const Fixed_Clock clock;
+  Magnetic_Structure s = Small();
+  std::string text = MCIF_Text(s);
+  EXPECT_EQ(Lines_From(text, "#  ---", 7),
+            (std::vector<std::string>{"#  --------------------------------------", "#  Magnetic CIF file generated by Tarnvel",
+                                      "#  --------------------------------------", "#",
+                                      "#   Date: 13/12/2026  Time: 21:14:05.123", "", "data_mcif"}));
+  // No representation: the template loop; no vector, no constraint loop.
+  EXPECT_EQ(Lines_From(text, "loop_\n", 0).size(), 0u);
+  EXPECT_EQ(Lines_From(text, "_irrep_id", 7).back(), " ?  ?  ?  ?  ?  ?");
+  EXPECT_TRUE(Has_Line(text, "_magnetic_space_group_standard_setting  'no'"));
+  EXPECT_TRUE(Has_Line(text, "_parent_space_group.name_H-M  \"\""));
+  EXPECT_TRUE(Has_Line(text, "_parent_space_group.IT_number    0"));
+  EXPECT_FALSE(Has_Line(text, "_magnetic_propagation_vector_seq_id"));
+  EXPECT_FALSE(Has_Line(text, "_magnetic_atom_site_moment_symmetry_constraints_label"));
+  EXPECT_FALSE(Has_Line(text, "    _atom_site_aniso_label "));
+  EXPECT_EQ(Lines_From(text, "_cell_length_a", 6),
+            (std::vector<std::string>{"_cell_length_a     5.00000", "_cell_length_b     6.00000",
+                                      "_cell_length_c     7.00000", "_cell_angle_alpha  90.0000",
+                                      "_cell_angle_beta   100.000", "_cell_angle_gamma  90.0000"}));
+  EXPECT_EQ(Lines_From(text, "_space_group_symop.magn_id", 5),
+            (std::vector<std::string>{"_space_group_symop.magn_id", "_space_group_symop.magn_operation_xyz",
+                                      "_space_group_symop.magn_operation_mxmymz", "  1 x,y,z,+1 mx,my,mz",
+                                      "  2 -x,-y,-z,-1 -mx,-my,-mz"}));
+  // Fe with no form-factor entry keeps its symbol; Mult 2 of 2 operators.
+  EXPECT_EQ(Lines_From(text, "Fe1", 1).front(),
+            "Fe1     Fe   0.10000      0.20000      0.30000      0.00000    1.00000      2 .");
+  EXPECT_EQ(Lines_From(text, "_atom_site_moment_crystalaxis_z", 2).back(), "Fe1      1.50000     0.00000    -2.0000");
+  EXPECT_TRUE(text.ends_with("-2.0000\n\n"));
+
+  // Group items, representations, vectors, constraints.
+  s.group.Standard_Setting = true;
+  s.group.Parent_Number = 1000;
+  s.group.Parent_Symbol = "P -1";
+  s.group.BNS_Number = "2.6";
+  s.group.BNS_Symbol = "P-1'";
+  s.group.UNI_Symbol = "P-1'";
+  s.group.Num_Irreps = 2;
+  s.group.Irrep_Id = {"mGM1+", "mGM2-"};
+  s.group.Irrep_Dim = {1, 2};
+  s.group.Small_Irrep_Dim = {2, 0};
+  s.group.Irrep_Modes_Number = {0, 0};
+  s.group.Irrep_Direction = {"special", "general"};
+  s.group.Irrep_Action = {"primary", "secondary"};
+  s.group.Num_Kv = 1;
+  s.group.Kv_Label = {"k1"};
+  s.group.Kv = {{0.5f, 0.0f, 0.5f}};
+  s.group.M_Constr = true;
+  s.atoms.Atoms[0].Info = "Fe1 mx,0,mz";
+  text = MCIF_Text(s);
+  EXPECT_TRUE(Has_Line(text, "_magnetic_space_group_standard_setting  'yes'"));
+  EXPECT_TRUE(Has_Line(text, "_parent_space_group.IT_number  ***"));
+  s.group.Parent_Number = 2;
+  text = MCIF_Text(s);
+  EXPECT_TRUE(Has_Line(text, "_space_group.magn_number_BNS  2.6"));
+  EXPECT_TRUE(Has_Line(text, "_space_group_magn.name_UNI  \"P-1'\""));
+  EXPECT_EQ(Lines_From(text, "_irrep_id", 7),
+            (std::vector<std::string>{"_irrep_id", "_irrep_dimension", "_small_irrep_dimension",
+                                      "_irrep_direction_type", "_irrep_action", "mGM1+     1   2   special  primary",
+                                      "mGM2-     2   ?   general  secondary"}));
+  EXPECT_EQ(Lines_From(text, "_magnetic_propagation_vector_kxkykz", 2).back(), "k1  '1/2,0,1/2'");
+  EXPECT_EQ(Lines_From(text, "_atom_site_magnetic_moment_symmetry_constraints_mxmymz", 2).back(), "Fe1 mx,0,mz");
+  CIF_Writer_Test::Expect_Peer_Outline("small_items.mcif", text);
+  const Magnetic_Structure back = Read_MCIF(text);
+  ASSERT_FALSE(IO::IO_Formats_Error_Flag) << IO::IO_Formats_Error_Message;
+  EXPECT_EQ(back.group.Num_Irreps, 2);
+  EXPECT_EQ(back.group.Irrep_Action[1], "secondary");
+  EXPECT_EQ(back.group.Kv[0], (Vec3{0.5f, 0.0f, 0.5f}));
+  EXPECT_EQ(back.atoms.Atoms[0].Info, "Fe1 mx,0,mz");
+}
+
+// Values the records cannot give are "?"; long texts widen their column
+// rather than lose characters; negative deviations write the value alone.
+TEST(MagneticCifWriter, AtomRowsNeverCutAndUnknownValues) {
+  const Fixed_Clock clock;
+  Magnetic_Structure s = Small();
+  IO::Atom_Type& a = s.atoms.Atoms[0];
+  a.Label = "Fe1_long_label";
+  a.Position = {0.123456f, -0.5f, 0.25f};
+  a.Position_Std = {1e-6f, 0.0f, -0.1f};
+  a.Moment_Std = {0.0001f, 0.0f, 0.0f};
+  IO::Atom_Type b = a;
+  b.Label = "Fe2";
+  b.Mult = 0;  // no occupancy scale
+  b.Moment = 0.0099f;
+  b.Thermal_Type = "aniso";
+  b.Aniso_Kind = "beta";
+  b.Aniso = {0.01f, 0.01f, 0.01f, 0, 0, 0};
+  IO::Atom_Type c = b;
+  c.Label = "Fe3";
+  c.Mult = 4;  // 16 operators, Occ 0.25: occupancy 1
+  c.Occ = 0.25f;
+  c.Aniso_Kind = "b_ij";
+  c.Moment = 0.01f;
+  c.Aniso = {0.7895683f, 1.5791366f, 0, 0, 0, 0};
+  IO::Atom_Type d = b;
+  d.Label = "Fe4";
+  d.Aniso_Kind = "none";
+  d.Form_Symbol = "";  // no type symbol: "?"
+  s.atoms.Atoms = {a, b, c, d};
+  s.atoms.N_Atoms = 4;
+  s.group.Multip = 16;  // the occupancy scale only; two operators are written
+  s.group.Symop_Text.resize(2);
+  s.group.M_Cell = false;  // the optional cell: none
+  const std::string text = MCIF_Text(s);
+  EXPECT_FALSE(Has_Line(text, "_cell_length_a     5.00000"));
+  // Fourteen characters in a column of 13: the column widens.
+  EXPECT_EQ(Lines_From(text, "Fe1_long_label", 1).front(),
+            "Fe1_long_label  Fe   0.1234560(10) -0.5000       0.25000      0.00000    8.00000      2 .");
+  EXPECT_EQ(Lines_From(text, "Fe2", 1).front(),
+            "Fe2     Fe   0.1234560(10) -0.5000       0.25000      0.00000    ?            0 .");
+  EXPECT_EQ(Lines_From(text, "Fe3", 1).front(),
+            "Fe3     Fe   0.1234560(10) -0.5000       0.25000      0.00000    1.00000      4 .");
+  // Beta without a cell and an unknown kind: "?"; b_ij as B / 8 pi^2.
+  EXPECT_EQ(Lines_From(text, " Fe2 ", 3),
+            (std::vector<std::string>{" Fe2  ?  ?  ?  ?  ?  ?  Fe", " Fe3  0.01000  0.02000  0.00000  0.00000  0.00000  0.00000  Fe",
+                                      " Fe4  ?  ?  ?  ?  ?  ?  ?"}));
+  // Moment rows: below 0.01 none; a long label whole.
+  EXPECT_EQ(Lines_From(text, "_atom_site_moment_crystalaxis_z", 3),
+            (std::vector<std::string>{"_atom_site_moment_crystalaxis_z",
+                                      "Fe1_long_label 1.50000(10) 0.00000    -2.0000",
+                                      "Fe3      1.50000(10) 0.00000    -2.0000"}));
+  CIF_Writer_Test::Expect_Peer_Outline("unknown_values.mcif", text);
+
+  // Beta with the optional cell: U = beta / (2 pi^2 a*^2) for the diagonal.
+  IO::Cell_Type cubic;
+  CM::Set_Cell({4.0f, 4.0f, 4.0f}, {90, 90, 90}, cubic);
+  const std::string with_cell = MCIF_Text(s, &cubic);
+  EXPECT_TRUE(Has_Line(with_cell, "_cell_length_a     4.00000"));
+  EXPECT_EQ(Lines_From(with_cell, " Fe2 ", 1).front(), " Fe2  0.00811  0.00811  0.00811  0.00000  0.00000  0.00000  Fe");
+
+  // No atom with a moment: no moment loop; no atom: no atom loops at all.
+  for (IO::Atom_Type& x : s.atoms.Atoms) x.Moment = 0.0f;
+  EXPECT_FALSE(Has_Line(MCIF_Text(s), "_atom_site_moment_label"));
+  s.atoms.N_Atoms = 0;
+  const std::string empty = MCIF_Text(s);
+  EXPECT_FALSE(Has_Line(empty, "_atom_site_label"));
+  CIF_Writer_Test::Expect_Peer_Outline("no_atoms.mcif", empty);
+}
+
+}  // namespace
