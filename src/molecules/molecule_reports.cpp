@@ -5,6 +5,7 @@
 #include "cell/crystal_metrics.h"
 #include "molecules/molecules_detail.h"
 #include "symmetry/crystallographic_symmetry.h"
+#include "symmetry/space_group_reports.h"
 #include "text/fixed_text.h"
 #include "text/format.h"
 
@@ -179,4 +180,29 @@ void Write_Molecule_Info(const Molecule_Type& m, std::ostream& out) {
   }
 }
 
+
+void Write_Molecular_Crystal_Info(const Molecular_Crystal_Type& crystal, std::ostream& out) {
+  Put(out, "");
+  Put(out, "");
+  Put(out, "      Molecular Crystal Information  ");
+  Put(out, "      ----------------------------- ");
+  Put(out, " ");
+  TNVL_Crystal_Metrics::Write_Cell_Info(crystal.Cell, out);
+  Put(out, " ");
+  Put(out, " ");
+  // The short report: operators without inversion and centring translations.
+  TNVL_Crystallographic_Symmetry::Write_SpaceGroup_Info(crystal.Space_Group, out);
+  Put(out, " ");
+  if (crystal.N_Free > 0) {
+    Put(out, " ");
+    Write_Free_Atoms_Info(crystal.Free_Atoms, crystal.N_Free, out);
+    Put(out, " ");
+  }
+  const int n_mol = std::min<int>(crystal.N_Mol, static_cast<int>(crystal.Molecules.size()));
+  for (int k = 0; k < n_mol; ++k) {
+    Put(out, " ");
+    Write_Molecule_Info(crystal.Molecules[static_cast<std::size_t>(k)], out);
+    Put(out, " ");
+  }
+}
 }  // namespace TNVL_Molecular_Crystals

@@ -16,9 +16,6 @@ constexpr Mat3i Identity{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
 constexpr Mat3i Minus_Identity{{{-1, 0, 0}, {0, -1, 0}, {0, 0, -1}}};
 constexpr Mat3i Zero{};
 
-// v modulo 12 in 0..11. Sums and differences of twelfths are formed from
-// reduced terms: a translation far outside the cell saturates its twelfths
-// at the int range, and their raw sum would overflow.
 int mod12(int v) { return ((v % 12) + 12) % 12; }
 
 Vec3i twelfths(const Vec3& t) {
@@ -100,8 +97,7 @@ void Build_Group_From_Generators(int& system, int& centric, int& lattice_index, 
       const Vec3i a = lattice_twelfths(translations[i]);
       const Vec3i b = lattice_twelfths(translations[j]);
       if (rotations[j] == rotations[i]) {
-        const Vec3i d{mod12(mod12(b[0]) - mod12(a[0])), mod12(mod12(b[1]) - mod12(a[1])),
-                       mod12(mod12(b[2]) - mod12(a[2]))};
+        const Vec3i d{mod12(b[0] - a[0]), mod12(b[1] - a[1]), mod12(b[2] - a[2])};
         if (d == Vec3i{0, 0, 0}) {
           drop(j);
         } else {
@@ -111,7 +107,7 @@ void Build_Group_From_Generators(int& system, int& centric, int& lattice_index, 
       } else if (rotations[j] == negated(rotations[i])) {
         rotations[j] = Minus_Identity;
         for (int c = 0; c < 3; ++c)
-          translations[j][c] = static_cast<float>(mod12(mod12(a[c]) + mod12(b[c]))) / 12.0f;
+          translations[j][c] = static_cast<float>(mod12(a[c] + b[c])) / 12.0f;
       }
     }
   }

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "molecules/molecular_crystals.h"
+#include "symmetry/space_group_reports.h"
 #include "molecules_test_support.h"
 
 namespace {
@@ -89,6 +90,42 @@ TEST(Reports, EmptyAndLargeMolecules) {
   EXPECT_EQ(f.str(), " \n => Number of Free Atoms:    0\n \n" + std::string(4, ' ') +
                          " Atom      Chem        x/a        y/b        z/c       Occ     Biso\n" +
                          std::string(4, ' ') + std::string(68, '=') + "\n");
+}
+
+// The crystal report strings the cell, short group, free-atom and molecule
+// reports together under its title; nothing for free atoms or molecules the
+// crystal has not.
+TEST(Reports, MolecularCrystalInOrder) {
+  Molecular_Crystal_Type crystal;
+  Init_Molecular_Crystal(crystal, 1, 1);
+  crystal.Cell = Make_Cell({5.64f, 5.64f, 5.64f}, {90, 90, 90});
+  TNVL_Crystallographic_Symmetry::Set_SpaceGroup("F m -3 m", crystal.Space_Group);
+  ASSERT_EQ(crystal.Space_Group.Multiplicity, 192);
+  crystal.Free_Atoms[0].Label = "Na1";
+  crystal.Free_Atoms[0].Chem_Symbol = "Na";
+  crystal.Molecules[0] = Make_Molecule("C", {{"C1", "C", {0, 0, 0}}, {"O1", "O", {1.13f, 0, 0}}}, "CO");
+
+  std::ostringstream cell, group, free, molecule;
+  TNVL_Crystal_Metrics::Write_Cell_Info(crystal.Cell, cell);
+  TNVL_Crystallographic_Symmetry::Write_SpaceGroup_Info(crystal.Space_Group, group);
+  Write_Free_Atoms_Info(crystal.Free_Atoms, 1, free);
+  Write_Molecule_Info(crystal.Molecules[0], molecule);
+  // The short group report: reduced operators, no Wyckoff table.
+  EXPECT_NE(group.str().find(" => List of S.O. without inversion and lattice centring translations"),
+            std::string::npos);
+  EXPECT_EQ(group.str().find("Wyckoff"), std::string::npos);
+  const std::string head = "\n\n      Molecular Crystal Information  \n      ----------------------------- \n \n" +
+                           cell.str() + " \n \n" + group.str() + " \n";
+
+  std::ostringstream out;
+  Write_Molecular_Crystal_Info(crystal, out);
+  EXPECT_EQ(out.str(), head + " \n" + free.str() + " \n" + " \n" + molecule.str() + " \n");
+
+  crystal.N_Free = 0;
+  crystal.N_Mol = 0;
+  std::ostringstream bare;
+  Write_Molecular_Crystal_Info(crystal, bare);
+  EXPECT_EQ(bare.str(), head);
 }
 
 }  // namespace
