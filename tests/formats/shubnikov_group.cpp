@@ -16,6 +16,7 @@
 #include "formats/io_formats.h"
 #include "magnetic/magnetic_database.h"
 #include "magnetic_test_support.h"
+#include "../magnetic/operator_set_hash.h"
 #include "math/math_general.h"
 
 namespace {
@@ -232,19 +233,7 @@ std::string Hash(const std::set<Key>& keys, const Mat3i& s) {
     line << t[0] << ' ' << t[1] << ' ' << t[2] << ' ' << k.theta;
     lines.push_back(line.str());
   }
-  std::sort(lines.begin(), lines.end());
-  std::uint64_t h = 0xcbf29ce484222325ull;
-  for (const std::string& l : lines)
-    for (char ch : l + "\n") {
-      h ^= static_cast<unsigned char>(ch);
-      h *= 0x100000001b3ull;
-    }
-  std::ostringstream hex;
-  hex << std::hex;
-  hex.width(16);
-  hex.fill('0');
-  hex << h;
-  return hex.str();
+  return Operator_Set_Hash(std::move(lines));
 }
 
 std::map<int, std::string> Spglib_Hashes() {

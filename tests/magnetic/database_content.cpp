@@ -18,6 +18,7 @@
 
 #include "magnetic/magnetic_database.h"
 #include "magnetic_test_support.h"
+#include "operator_set_hash.h"
 #include "symmetry/space_group_construction.h"
 
 namespace MDB = TNVL_Magnetic_Database;
@@ -317,22 +318,11 @@ TEST_F(MagneticDatabaseContent, OperatorSetsAreSpglibs) {
         line << t[0] << ' ' << t[1] << ' ' << t[2] << ' ' << o.theta;
         lines.push_back(line.str());
       }
-    std::sort(lines.begin(), lines.end());
-    std::uint64_t h = 0xcbf29ce484222325ull;
-    for (const std::string& l : lines)
-      for (char ch : l + "\n") {
-        h ^= static_cast<unsigned char>(ch);
-        h *= 0x100000001b3ull;
-      }
-    std::ostringstream hex;
-    hex << std::hex;
-    hex.width(16);
-    hex.fill('0');
-    hex << h;
+    const std::string hash = Operator_Set_Hash(std::move(lines));
     if (other_setting.count(grp.g)) {
-      EXPECT_NE(hex.str(), expected.at(grp.g)) << "group " << grp.g;
+      EXPECT_NE(hash, expected.at(grp.g)) << "group " << grp.g;
     } else {
-      EXPECT_EQ(hex.str(), expected.at(grp.g)) << "group " << grp.g;
+      EXPECT_EQ(hash, expected.at(grp.g)) << "group " << grp.g;
     }
   }
 }
