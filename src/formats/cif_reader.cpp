@@ -31,8 +31,21 @@ constexpr std::array<std::string_view, 2> Hall_Items = {"_symmetry_space_group_n
 constexpr std::array<std::string_view, 2> Operator_Items = {"_symmetry_equiv_pos_as_xyz",
                                                             "_space_group_symop_operation_xyz"};
 
-// The phases of the file: its data blocks, a "data_global" block before the
-// first other block left out. A file without "data_" lines is one phase.
+// A block that holds a structure: any of the cell items, or an atom-site
+// loop. Blocks before the first such block (publication data, a "global"
+// block of a database export) are no phases.
+bool holds_structure(const CIF_Block& block) {
+  if (TNVL_String_Tools::To_Lower_Case(block.Name) == "global") return false;
+  for (std::string_view item : Cell_Items)
+    if (block.Find_Item(item) || block.Find_Loop(item)) return true;
+  return std::any_of(block.Loops.begin(), block.Loops.end(), [](const CIF_Loop& loop) {
+    return std::any_of(loop.Names.begin(), loop.Names.end(),
+                       [](const std::string& name) { return name.starts_with("_atom_site_"); });
+  });
+}
+
+// The phases of the file: its data blocks from the first that holds a
+// structure on. A file without "data_" lines is one phase.
 std::vector<const CIF_Block*> phase_blocks(const std::vector<CIF_Block>& blocks) {
   std::vector<const CIF_Block*> phases = Detail::CIF_Data_Blocks(blocks);
   if (phases.empty()) phases.push_back(blocks.size() > 1 ? &blocks[1] : &blocks[0]);
@@ -66,8 +79,58 @@ bool operator_texts(const CIF_Block& block, std::string_view name, std::vector<s
   return true;
 }
 
-// Builds the group from the first source of the block that gives one. The
-// message is blank on success.
+// The listed operators of the block: the texts of its first operator source
+// that gives any; none when the sources are unreadable.
+std::vector<std::string> listed_operators(const CIF_Block& block) {
+  std::vector<std::string> texts;
+  std::string ignored;
+  for (std::string_view item : Operator_Items) {
+    if (!operator_texts(block, item, texts, ignored)) return {};
+    if (!texts.empty()) break;
+  }
+  return texts;
+}
+
+// True when every listed operator is one of the group's: the same rotation
+// and a translation that differs by a lattice translation. A text that is no
+// operator belongs to no group.
+bool group_holds_operators(const Space_Group_Type& group, const std::vector<std::string>& texts) {
+  for (const std::string& text : texts) {
+    CS::Sym_Oper_Type op;
+    CS::Read_Operator_Text(text, 1, op.Rotation, op.Translation);
+    if (CS::Symmetry_Error_Flag) return false;
+    const bool held = std::any_of(group.Sym_Ops.begin(), group.Sym_Ops.end(), [&](const CS::Sym_Oper_Type& g) {
+      return CS::Are_Lattice_Equivalent_Ops(op, g, group.Lattice_Letter, group.Centring_Vectors);
+    });
+    if (!held) return false;
+  }
+  return true;
+}
+
+// The group of the listed operators ("GEN"), when some of them are not
+// operators of the symbol's group: files name the setting by their
+// operators (another origin, axes or cell choice) and often give the bare
+// symbol. When the operators build no group the symbol's group stands.
+void prefer_listed_operators(const CIF_Block& block, Space_Group_Type& group) {
+  const std::vector<std::string> texts = listed_operators(block);
+  if (texts.empty() || group_holds_operators(group, texts)) {
+    CS::Reset_Symmetry_Error();
+    return;
+  }
+  Space_Group_Type listed;
+  CS::Set_SpaceGroup("  ", listed, std::span<const std::string>(texts), static_cast<int>(texts.size()),
+                     "GEN");
+  if (!CS::Symmetry_Error_Flag) {
+    group = std::move(listed);
+    return;
+  }
+  CS::Reset_Symmetry_Error();
+  CS::Hexagonal_Reference_Flag = group.Hexagonal_Axes;
+}
+
+// Builds the group from the first source of the block that gives one: a
+// Hermann-Mauguin symbol, a Hall symbol (both checked against the listed
+// operators), else the listed operators. The message is blank on success.
 void build_group(const CIF_Block& block, Space_Group_Type& group, std::string& message) {
   bool any_source = false;
   message.clear();
@@ -76,7 +139,7 @@ void build_group(const CIF_Block& block, Space_Group_Type& group, std::string& m
     if (TNVL_Text::is_blank(text)) continue;
     any_source = true;
     CS::Set_SpaceGroup(Normalise_HM_Symbol(text), group);
-    if (!CS::Symmetry_Error_Flag) return;
+    if (!CS::Symmetry_Error_Flag) return prefer_listed_operators(block, group);
   }
   for (std::string_view item : Hall_Items) {
     const std::string text = CIF_Symbol_Text(block, item);
@@ -84,7 +147,7 @@ void build_group(const CIF_Block& block, Space_Group_Type& group, std::string& m
     any_source = true;
     // As a Hall symbol: "P 2" is another group as a Hermann-Mauguin symbol.
     CS::Set_SpaceGroup(text, group, std::nullopt, std::nullopt, "HAL");
-    if (!CS::Symmetry_Error_Flag) return;
+    if (!CS::Symmetry_Error_Flag) return prefer_listed_operators(block, group);
   }
   std::vector<std::string> texts;
   for (std::string_view item : Operator_Items) {
@@ -174,7 +237,7 @@ namespace Detail {
 std::vector<const CIF_Block*> CIF_Data_Blocks(const std::vector<CIF_Block>& blocks) {
   std::vector<const CIF_Block*> phases;
   for (std::size_t b = 1; b < blocks.size(); ++b) {
-    if (phases.empty() && TNVL_String_Tools::To_Lower_Case(blocks[b].Name) == "global") continue;
+    if (phases.empty() && !holds_structure(blocks[b])) continue;
     phases.push_back(&blocks[b]);
   }
   return phases;

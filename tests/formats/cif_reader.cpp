@@ -262,16 +262,110 @@ TEST(CIFStructure, DataBlocksArePhases) {
     EXPECT_EQ(IO::IO_Formats_Error_Message, " => There is no data block " + std::to_string(phase) + " in this file");
   }
   // A data_global block after the first block is a phase like another.
-  const std::string text = "data_a\n_x 1\ndata_global\n_y 2\n";
+  const std::string text = "data_a\n_cell_length_a 1\ndata_global\n_y 2\n";
   Read_CIF_Text(text, 2);
   EXPECT_EQ(IO::IO_Formats_Data_Block, "global");
   EXPECT_EQ(IO::IO_Formats_Error_Message,
             " => Cell parameter missing or unreadable: _cell_length_a (data_global)");
 
   std::string many;
-  for (int i = 1; i <= 250; ++i) many += "data_b" + std::to_string(i) + "\n";
+  for (int i = 1; i <= 250; ++i) many += "data_b" + std::to_string(i) + "\n_cell_length_a 5\n";
   Read_CIF_Text(many);
   EXPECT_EQ(IO::IO_Formats_Error_Message, " => Too many phases in this file");
+}
+
+// A CIF with the cell of P n n n and an atom at the origin under the symbol
+// and the operator rows given.
+std::string Pnnn_Text(const std::string& symbol_line, const std::vector<std::string>& operators) {
+  std::string text = "data_pnnn\n_cell_length_a 5\n_cell_length_b 6\n_cell_length_c 7\n"
+                     "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n" +
+                     symbol_line + "\n";
+  if (!operators.empty()) {
+    text += "loop_\n_symmetry_equiv_pos_site_id\n_symmetry_equiv_pos_as_xyz\n";
+    for (std::size_t i = 0; i < operators.size(); ++i)
+      text += "  " + std::to_string(i + 1) + "  '" + operators[i] + "'\n";
+  }
+  return text + "loop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n"
+                "Ca1 0 0 0\nCa2 0.1 0.2 0.3\n";
+}
+
+TEST(CIFStructure, ListedOperatorsDecideTheSetting) {
+  // International Tables A, group 48: the operators of origin choices 1
+  // (222 at the origin) and 2 (-1 at the origin, the symbol's default).
+  const std::vector<std::string> origin_1 = {
+      "x, y, z",         "-x, -y, z",       "-x, y, -z",       "x, -y, -z",
+      "-x+1/2, -y+1/2, -z+1/2", "x+1/2, y+1/2, -z+1/2", "x+1/2, -y+1/2, z+1/2", "-x+1/2, y+1/2, z+1/2"};
+  const std::vector<std::string> origin_2 = {
+      "x, y, z",  "-x+1/2, -y+1/2, z", "-x+1/2, y, -z+1/2", "x, -y+1/2, -z+1/2",
+      "-x, -y, -z", "x+1/2, y+1/2, -z",  "x+1/2, -y, z+1/2",  "-x, y+1/2, z+1/2"};
+  const std::string bare = "_symmetry_space_group_name_H-M 'Pnnn'";
+  const std::string hall = "_space_group_name_Hall '-P 2ab 2bc'";  // origin choice 2
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string symbol;
+    int origin_mult;  // multiplicity of the atom at the origin
+  };
+  const Case cases[] = {
+      {"bare symbol, origin 1 operators", Pnnn_Text(bare, origin_1), "P n n n:1", 2},
+      {"bare symbol, no operators", Pnnn_Text(bare, {}), "P n n n", 4},
+      {"bare symbol, origin 2 operators", Pnnn_Text(bare, origin_2), "P n n n", 4},
+      {"origin 1 mark, origin 1 operators", Pnnn_Text("_symmetry_space_group_name_H-M 'P n n n :1'", origin_1),
+       "P n n n:1", 2},
+      {"Hall symbol of origin 2, origin 1 operators", Pnnn_Text(hall, origin_1), "P n n n:1", 2},
+      // Operators that build no group leave the symbol's group.
+      {"a text that is no operator", Pnnn_Text(bare, {"x, y, z", "q, r, s"}), "P n n n", 4},
+  };
+  for (const Case& c : cases) {
+    const Structure s = Read_CIF_Text(c.text);
+    ASSERT_FALSE(IO::IO_Formats_Error_Flag) << c.what << ": " << IO::IO_Formats_Error_Message;
+    EXPECT_FALSE(CS::Symmetry_Error_Flag) << c.what << ": " << CS::Symmetry_Error_Message;
+    EXPECT_EQ(s.group.HM_Symbol, c.symbol) << c.what;
+    EXPECT_EQ(s.group.Multiplicity, 8) << c.what;
+    EXPECT_EQ(s.atoms.Atoms[0].Mult, c.origin_mult) << c.what;
+    EXPECT_EQ(s.atoms.Atoms[1].Mult, 8) << c.what;
+  }
+}
+
+TEST(CIFStructure, IncompleteOperatorListKeepsTheSymbol) {
+  // C 1 2/c 1 listed without its centring: the four operators belong to the
+  // C-centred group, which stands.
+  const std::string text =
+      "data_c2c\n_cell_length_a 9.7\n_cell_length_b 8.9\n_cell_length_c 5.3\n_cell_angle_alpha 90\n"
+      "_cell_angle_beta 105.6\n_cell_angle_gamma 90\n_symmetry_space_group_name_H-M 'C 1 2/c 1'\n";
+  const std::string ops = "loop_\n_symmetry_equiv_pos_as_xyz\n'x, y, z'\n'-x, y, -z+1/2'\n'-x, -y, -z'\n"
+                          "'x, -y, z+1/2'\n";
+  const std::string atoms = "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n"
+                            "_atom_site_fract_y\n_atom_site_fract_z\nCa1 Ca 0 0.3 0.25\nSi1 Si 0.29 0.09 0.23\n";
+  const Structure listed = Read_CIF_Text(text + ops + atoms);
+  ASSERT_FALSE(IO::IO_Formats_Error_Flag) << IO::IO_Formats_Error_Message;
+  const Structure plain = Read_CIF_Text(text + atoms);
+  EXPECT_EQ(listed.group.HM_Symbol, "C 1 2/c 1");
+  EXPECT_EQ(listed.group.Multiplicity, 8);
+  EXPECT_EQ(Cell_Content(listed), Cell_Content(plain));
+  EXPECT_EQ(Cell_Content(listed), (std::map<std::string, double>{{"Ca", 4.0}, {"Si", 8.0}}));
+}
+
+TEST(CIFStructure, LeadingPublicationBlockIsNoPhase) {
+  const std::string publication =
+      "data_sm_global\n_journal_name_full 'Some Journal'\n_journal_year 1990\n"
+      "_publ_section_title\n;\nA structure\n;\n";
+  const Temp_File file("two_blocks.cif", publication + File_Text(Structure_Path("nacl.cif")));
+  for (std::optional<int> phase : {std::optional<int>(), std::optional<int>(1)}) {
+    const Structure s = Read_File(file.path(), "CIF", phase);
+    ASSERT_FALSE(IO::IO_Formats_Error_Flag) << IO::IO_Formats_Error_Message;
+    EXPECT_EQ(IO::IO_Formats_Data_Block, "NaCl");
+    EXPECT_EQ(s.group.Group_Number, 225);
+    EXPECT_NEAR(Cell_Content(s).at("Na"), 4.0, 1e-5);
+    EXPECT_NEAR(Cell_Content(s).at("Cl"), 4.0, 1e-5);
+  }
+  int n = 0;
+  std::array<std::string, 2> names;
+  std::array<std::array<int, 2>, 2> ranges{};
+  IO::Locate_CIF_Phases(file.path(), n, names, ranges);
+  ASSERT_FALSE(IO::IO_Formats_Error_Flag) << IO::IO_Formats_Error_Message;
+  EXPECT_EQ(n, 1);
+  EXPECT_EQ(names[0], "NaCl");
 }
 
 TEST(CIFStructure, Failures) {

@@ -132,6 +132,7 @@ TEST(PhaseLocators, CifBlocks) {
   std::vector<std::string> text(60, "# line");
   text[0] = "data_global";
   text[9] = "  data_A  # first";
+  text[10] = "_cell_length_a 5.0";
   text[19] = "DATA_upper";  // a block for the CIF reader too
   text[39] = "data_B";
   const std::string joined = Text_Of(text);
@@ -158,7 +159,7 @@ TEST(PhaseLocators, CifBlocks) {
 
   // Blocks that share a line or start within one keep their own names; a
   // range ends where the next block starts.
-  const Temp_File shared("shared.cif", "data_C data_D\n_a 1\n_b 2 data_E\n_c 3\n");
+  const Temp_File shared("shared.cif", "data_C _cell_length_a 5 data_D\n_a 1\n_b 2 data_E\n_c 3\n");
   IO::Locate_File_Phases(shared.path(), n, names, ranges);
   ASSERT_EQ(n, 3);
   EXPECT_EQ(names, (Names{"C", "D", "E"}));
