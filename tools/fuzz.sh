@@ -1,16 +1,23 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets of fuzz/ with clang-14, AddressSanitizer and
 # UndefinedBehaviorSanitizer, and runs each for a bounded number of runs from
-# a seed corpus of the project's example files.
+# a seed corpus of the project's structure files.
 #
 #   bash tools/fuzz.sh [runs] [target...]     (default: 1000000 runs, all targets)
 #   JOBS=3 bash tools/fuzz.sh ...             (at most 3 compilers at once)
+#   PARALLEL=4 bash tools/fuzz.sh ...         (4 targets fuzzed side by side)
 #
 # FUZZ_SECONDS=<s> also ends each target after that many seconds (libFuzzer's
-# -max_total_time); the final statistics give the runs made.
+# -max_total_time). Each target's final statistics (runs made, runs a second)
+# are printed and appended to build/fuzz/stats.tsv; its whole output is in
+# build/fuzz/logs/<target>.log.
 #
 # An input that fails is left under build/fuzz/artifacts/<target>/; copy it to
 # tests/data/fuzz/<target>/ so that the normal tests replay it.
+#
+# Several runs of this script may go at once: the shared objects, seeds and
+# programs are built under a lock and each file is put in place by a rename,
+# so a run never rewrites a program that another run is executing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -18,16 +25,42 @@ runs=${1:-1000000}
 shift || true
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-  targets=()
   for f in fuzz/fuzz_*.cpp; do targets+=("$(basename "$f" .cpp)"); done
 fi
 
 CXX=${CXX:-clang++-14}
-jobs=${JOBS:-3}  # compilers run at once
+jobs=${JOBS:-3}          # compilers run at once
+parallel=${PARALLEL:-1}  # targets fuzzed at once
+seconds=${FUZZ_SECONDS:-0}
 out=build/fuzz
 flags=(-std=c++20 -O1 -g -fopenmp -ffp-contract=off -Isrc -fsanitize=address,undefined
        -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
-mkdir -p "$out/obj"
+mkdir -p "$out/obj" "$out/bin" "$out/logs"
+stats=$out/stats.tsv
+[ -e "$stats" ] || printf 'target\truns\texec_per_s\tseconds\tdate\tstatus\tartifacts\n' > "$stats"
+
+# Waits while `limit` background jobs of this shell are running.
+throttle() {
+  while [ "$(jobs -rp | wc -l)" -ge "$1" ]; do wait -n; done
+}
+
+# Compiles or links into a name of this run and renames the result into
+# place: another run that executes or links the old file keeps it whole.
+build_file() {
+  local dest=$1
+  shift
+  "$CXX" "$@" -o "$dest.tmp.$$" && mv -f "$dest.tmp.$$" "$dest"
+}
+
+# Copies a file into place by a rename, for seeds that a fuzzer may be reading.
+install_file() {
+  cp "$1" "$2.tmp.$$" && mv -f "$2.tmp.$$" "$2"
+}
+
+# The shared build: one run at a time builds, the others wait and then find
+# the files up to date.
+exec 9> "$out/.build.lock"
+flock 9
 
 # The library folders the targets use, compiled once for the fuzzer.
 objects=()
@@ -37,22 +70,28 @@ for folder in math text eigen cell tables symmetry magnetic atoms geometry molec
     obj=$out/obj/$folder/$(basename "$src" .cpp).o
     mkdir -p "$(dirname "$obj")"
     if [ ! -e "$obj" ] || [ "$src" -nt "$obj" ] || [ -n "$(find src -name '*.h' -newer "$obj" -print -quit)" ]; then
-      # At most JOBS compilers at a time: the machine is shared.
-      while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n; done
-      "$CXX" "${flags[@]}" -fsanitize=fuzzer-no-link -c "$src" -o "$obj" &
+      throttle "$jobs"
+      build_file "$obj" "${flags[@]}" -fsanitize=fuzzer-no-link -c "$src" &
     fi
     objects+=("$obj")
   done
 done
-wait
+while [ -n "$(jobs -rp)" ]; do wait -n; done
 
-# Seeds: the example structures, a binary cell record, a binary atom list and
-# the head of the magnetic database and the binary form of a space group.
+# Seeds: every structure file under tests/data (its subfolders too, so that
+# folders of generated files are taken as they come), a binary cell record,
+# a binary atom list, the binary form of a space group and the head of the
+# magnetic database as text and as binary.
 seeds=$out/seeds
-mkdir -p "$seeds/text" "$seeds/binary"
-cp tests/data/structures/*.cif tests/data/structures/*.tnv tests/data/structures/*.res \
-   tests/data/structures/*.mrv tests/data/structures/*.mcif "$seeds/text/"
-cat > "$out/make_binary_seeds.cpp" <<'EOF'
+mkdir -p "$seeds/text" "$seeds/binary" "$seeds/magnetic_text" "$seeds/magnetic_binary"
+while IFS= read -r -d '' file; do
+  # The path names the seed: files of one name in two folders stay apart.
+  name=${file#tests/data/}
+  install_file "$file" "$seeds/text/${name//\//_}"
+done < <(find tests/data -path tests/data/fuzz -prune -o -type f \
+           \( -name '*.cif' -o -name '*.tnv' -o -name '*.res' -o -name '*.ins' -o -name '*.mrv' \
+              -o -name '*.mcif' \) -print0)
+cat > "$out/make_binary_seeds.cpp.tmp.$$" <<'EOF'
 #include <fstream>
 #include "atoms/atom_typedef.h"
 #include "cell/crystal_metrics.h"
@@ -79,20 +118,43 @@ int main(int, char** argv) {
   TNVL_Crystallographic_Symmetry::Write_SpaceGroup_Binary(group, sg);
 }
 EOF
-"$CXX" "${flags[@]}" "$out/make_binary_seeds.cpp" "${objects[@]}" -o "$out/make_binary_seeds"
-# The magnetic database's point operators and first groups, as text and as
-# binary.
-mkdir -p "$seeds/magnetic_text" "$seeds/magnetic_binary"
-head -c 8192 data/Databases/magnetic_data.txt > "$seeds/magnetic_text/head.txt"
-(cd "$out" && MEROVANE="$root/data" "./make_binary_seeds" seeds/binary/cell.bin seeds/binary/atoms.bin \
-   seeds/binary/group.bin &&
- head -c 8192 magnetic_data.bin > seeds/magnetic_binary/head.bin && rm magnetic_data.bin)
+if cmp -s "$out/make_binary_seeds.cpp.tmp.$$" "$out/make_binary_seeds.cpp"; then
+  rm "$out/make_binary_seeds.cpp.tmp.$$"
+else
+  mv -f "$out/make_binary_seeds.cpp.tmp.$$" "$out/make_binary_seeds.cpp"
+fi
+seeder=$out/bin/make_binary_seeds
+if [ ! -e "$seeder" ] || [ -n "$(find "$out/make_binary_seeds.cpp" "${objects[@]}" -newer "$seeder" -print -quit)" ]; then
+  build_file "$seeder" "${flags[@]}" "$out/make_binary_seeds.cpp" "${objects[@]}"
+fi
+# The seeder writes in a directory of this run; the seeds go into place by
+# renames.
+work=$(mktemp -d "$root/$out/seeding.XXXXXX")
+(cd "$work" && MEROVANE="$root/data" "$root/$seeder" cell.bin atoms.bin group.bin)
+head -c 8192 data/Databases/magnetic_data.txt > "$work/head.txt"
+head -c 8192 "$work/magnetic_data.bin" > "$work/head.bin"
+for seed in cell.bin atoms.bin group.bin; do mv -f "$work/$seed" "$seeds/binary/$seed"; done
+mv -f "$work/head.txt" "$seeds/magnetic_text/head.txt"
+mv -f "$work/head.bin" "$seeds/magnetic_binary/head.bin"
+rm -rf "$work"
 
-status=0
+# The targets' programs, JOBS links at a time.
 for target in "${targets[@]}"; do
-  "$CXX" "${flags[@]}" -fsanitize=fuzzer "fuzz/$target.cpp" "${objects[@]}" -o "$out/$target"
-  corpus=$out/corpus/$target
-  artifacts=$out/artifacts/$target/
+  program=$out/bin/$target
+  if [ ! -e "$program" ] || [ -n "$(find "fuzz/$target.cpp" fuzz/*.h -newer "$program" -print -quit)" ] ||
+     [ -n "$(find "${objects[@]}" -newer "$program" -print -quit)" ]; then
+    throttle "$jobs"
+    build_file "$program" "${flags[@]}" -fsanitize=fuzzer "fuzz/$target.cpp" "${objects[@]}" &
+  fi
+done
+while [ -n "$(jobs -rp)" ]; do wait -n; done
+flock -u 9
+exec 9>&-
+
+# One target's run: its output goes to its log, its final statistics to the
+# screen and to stats.tsv. Fails when the fuzzer failed or left an input.
+fuzz_target() {
+  local target=$1 seed corpus=$out/corpus/$1 artifacts=$out/artifacts/$1/ log=$out/logs/$1.log
   mkdir -p "$corpus" "$artifacts"
   case $target in
     fuzz_magnetic_text) seed=$seeds/magnetic_text ;;
@@ -101,16 +163,49 @@ for target in "${targets[@]}"; do
     *) seed=$seeds/text ;;
   esac
   # Inputs that once failed are seeds as well.
-  dirs=("$root/$corpus" "$root/$seed")
+  local dirs=("$root/$corpus" "$root/$seed")
   [ -d "tests/data/fuzz/$target" ] && dirs+=("$root/tests/data/fuzz/$target")
-  echo "== $target: $runs runs"
-  if ! (cd "$out" && ASAN_OPTIONS=detect_leaks=1 "./$target" -runs="$runs" -max_total_time="${FUZZ_SECONDS:-0}" -timeout=10 -max_len=8192 \
-        -artifact_prefix="$root/$artifacts" -print_final_stats=1 "${dirs[@]}" 2>&1 | tail -n 25); then
-    status=1
-  fi
-  if [ -n "$(ls -A "$artifacts")" ]; then
-    echo "!! $target: failing inputs in $artifacts"
-    status=1
-  fi
+  # Room for the longest seed: a longer one would be cut.
+  local max_len=8192 longest
+  longest=$(find "${dirs[@]}" -type f -printf '%s\n' | sort -n | tail -n 1)
+  [ -n "$longest" ] && [ "$longest" -gt "$max_len" ] && max_len=$longest
+  local stamp start status=ok code=0
+  stamp=$(mktemp "$root/$out/logs/.stamp.XXXXXX")
+  start=$(date +%s)
+  (cd "$out" && ASAN_OPTIONS=detect_leaks=1 "./bin/$target" -runs="$runs" -max_total_time="$seconds" -timeout=10 \
+     -max_len="$max_len" -artifact_prefix="$root/$artifacts" -print_final_stats=1 "${dirs[@]}") > "$log" 2>&1 || code=$?
+  local elapsed=$(($(date +%s) - start))
+  local found
+  found=$(find "$artifacts" -type f -newer "$stamp" -printf '%f,' | sed 's/,$//')
+  rm -f "$stamp"
+  [ "$code" -ne 0 ] && status=failed
+  [ -n "$found" ] && status=failed
+  local made per_second
+  made=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
+  per_second=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -n 1)
+  # libFuzzer gives 0 for a run shorter than a second.
+  [ "${per_second:-0}" = 0 ] && [ -n "$made" ] && per_second=$((made / (elapsed > 0 ? elapsed : 1)))
+  {
+    flock 8
+    printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$target" "${made:-0}" "${per_second:-0}" "$elapsed" \
+      "$(date -u +%Y-%m-%dT%H:%M:%SZ)" "$status" "${found:--}" >> "$stats"
+    if [ "$status" = ok ]; then
+      echo "== $target: ${made:-0} runs, ${per_second:-0} runs/s, ${elapsed} s"
+    else
+      tail -n 40 "$log"
+      echo "!! $target: failed after ${made:-0} runs (${per_second:-0} runs/s, ${elapsed} s); inputs: ${found:-none} in $artifacts; log $log"
+    fi
+  } 8>> "$out/.stats.lock"
+  [ "$status" = ok ]
+}
+
+echo "== fuzzing ${#targets[@]} target(s), $runs runs${FUZZ_SECONDS:+ or $seconds s} each, $parallel at once"
+status=0
+pids=()
+for target in "${targets[@]}"; do
+  while [ "$(jobs -rp | wc -l)" -ge "$parallel" ]; do wait -n || true; done
+  fuzz_target "$target" &
+  pids+=($!)
 done
+for pid in "${pids[@]}"; do wait "$pid" || status=1; done
 exit $status

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 
 #include "formats_test_support.h"
@@ -43,6 +44,9 @@
 #define LLVMFuzzerTestOneInput Fuzz_Phase_Locators
 #include "../../fuzz/fuzz_phase_locators.cpp"
 #undef LLVMFuzzerTestOneInput
+#define LLVMFuzzerTestOneInput Fuzz_Space_Group_Binary
+#include "../../fuzz/fuzz_space_group_binary.cpp"
+#undef LLVMFuzzerTestOneInput
 
 namespace {
 
@@ -56,9 +60,15 @@ const std::map<std::string, Target>& Targets() {
       {"fuzz_structure_file", Fuzz_Structure_File}, {"fuzz_cell_binary", Fuzz_Cell_Binary},
       {"fuzz_atom_list_binary", Fuzz_Atom_List_Binary}, {"fuzz_shx_structure", Fuzz_SHX_Structure},
       {"fuzz_mrv_phase", Fuzz_MRV_Phase}, {"fuzz_molecular_crystal", Fuzz_Molecular_Crystal},
-      {"fuzz_phase_locators", Fuzz_Phase_Locators}};
+      {"fuzz_phase_locators", Fuzz_Phase_Locators}, {"fuzz_space_group_binary", Fuzz_Space_Group_Binary}};
   return targets;
 }
+
+// The targets whose inputs other test programs replay: the magnetic readers
+// (magnetic_fuzz_replay.cpp) and the magnetic database (tests/magnetic).
+const std::set<std::string> Replayed_Elsewhere = {"fuzz_mcif_structure", "fuzz_magnetic_tnv",
+                                                  "fuzz_magnetic_group_lines", "fuzz_magnetic_text",
+                                                  "fuzz_magnetic_binary"};
 
 int Run_Target(const Target& target, const fs::path& file) {
   const std::string bytes = Formats_Test::File_Text(file.string());
@@ -77,6 +87,21 @@ TEST(FuzzReplay, InputsThatOnceFailedPassNow) {
     }
   }
   EXPECT_GT(replayed, 0);
+}
+
+// A new target, or a folder of inputs named after none, would be replayed
+// by no test.
+TEST(FuzzReplay, EveryTargetAndInputFolderIsReplayed) {
+  auto replayed = [](const std::string& name) { return Targets().count(name) || Replayed_Elsewhere.count(name); };
+  int targets = 0;
+  for (const auto& file : fs::directory_iterator(fs::path(VALMIRA_TEST_DATA) / ".." / ".." / "fuzz")) {
+    if (file.path().extension() != ".cpp") continue;
+    EXPECT_TRUE(replayed(file.path().stem().string())) << file.path();
+    ++targets;
+  }
+  EXPECT_EQ(targets, static_cast<int>(Targets().size() + Replayed_Elsewhere.size()));
+  for (const auto& dir : fs::directory_iterator(Formats_Test::Data_Path("fuzz")))
+    EXPECT_TRUE(replayed(dir.path().filename().string())) << dir.path();
 }
 
 TEST(FuzzReplay, ExampleStructuresPassEveryTextTarget) {

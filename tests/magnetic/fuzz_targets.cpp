@@ -1,7 +1,7 @@
 // The fuzz targets of the two database readers, run over their seeds (the
 // head of the committed database, as text and as binary) and over those
 // seeds cut short, and over the inputs that once failed them
-// (tests/data/magnetic/fuzz/<target>/).
+// (tests/data/fuzz/<target>/).
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -53,7 +53,7 @@ TEST(MagneticFuzzTargets, SeedsAndTheirCutsPass) {
 }
 
 TEST(MagneticFuzzTargets, InputsThatOnceFailedPassNow) {
-  const std::filesystem::path root = std::filesystem::path(VALMIRA_TEST_DATA) / "magnetic" / "fuzz";
+  const std::filesystem::path root = std::filesystem::path(VALMIRA_TEST_DATA) / "fuzz";
   for (const auto& [name, target] : {std::pair<const char*, Target>{"fuzz_magnetic_text", Fuzz_Magnetic_Text},
                                      std::pair<const char*, Target>{"fuzz_magnetic_binary", Fuzz_Magnetic_Binary}}) {
     if (!std::filesystem::exists(root / name)) continue;
