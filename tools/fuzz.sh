@@ -165,10 +165,12 @@ fuzz_target() {
   # Inputs that once failed are seeds as well.
   local dirs=("$root/$corpus" "$root/$seed")
   [ -d "tests/data/fuzz/$target" ] && dirs+=("$root/tests/data/fuzz/$target")
-  # Room for the longest seed: a longer one would be cut.
+  # Room for the longest seed (a longer one would be cut), up to 64 KiB:
+  # longer inputs only slow every run.
   local max_len=8192 longest
   longest=$(find "${dirs[@]}" -type f -printf '%s\n' | sort -n | tail -n 1)
   [ -n "$longest" ] && [ "$longest" -gt "$max_len" ] && max_len=$longest
+  [ "$max_len" -gt 65536 ] && max_len=65536
   local stamp start status=ok code=0
   stamp=$(mktemp "$root/$out/logs/.stamp.XXXXXX")
   start=$(date +%s)
