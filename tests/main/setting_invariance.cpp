@@ -16,6 +16,7 @@
 
 #include "bonds/bvs_energy_calc.h"
 #include "formats/io_formats.h"
+#include "program_fixture.h"
 #include "symmetry/space_group_construction.h"
 #include "text/fixed_text.h"
 
@@ -24,7 +25,7 @@ namespace IO = TNVL_IO_Formats;
 
 namespace {
 
-const std::string Structures = std::string(VALMIRA_TEST_DATA) + "/structures/";
+const std::string Structure_Files = std::string(VALMIRA_TEST_DATA) + "/structures/";
 
 struct Assignment {
   std::string symbol;                    // the group's symbol, as the report prints it
@@ -35,13 +36,6 @@ struct Assignment {
   double final_energy = 0.0;             // Ewald energy of the final charges, eV per atom
   double density = 0.0;                  // atoms of the cell per cubic angstrom
 };
-
-std::vector<std::string> Report_Lines(const std::string& report) {
-  std::vector<std::string> out;
-  std::istringstream in(report);
-  for (std::string line; std::getline(in, line);) out.push_back(line);
-  return out;
-}
 
 Assignment Assign(const std::string& path) {
   Assignment a;
@@ -78,7 +72,7 @@ Assignment Assign(const std::string& path) {
       E::Prepare_Ewald_Geometry(cell.Cr_Orth_cel, cell.Volume, positions), charges);
 
   // The report: its solution count and the rows of its energy table.
-  const std::vector<std::string> lines = Report_Lines(out.str());
+  const std::vector<std::string> lines = Lines(out.str());
   int rules = 0;  // rules of the energy table seen; its rows end at the second
   for (const std::string& line : lines) {
     if (line.find("solutions found") != std::string::npos && a.solutions.empty()) a.solutions = line;
@@ -105,7 +99,7 @@ Assignment Assign(const std::string& path) {
 }  // namespace
 
 TEST(SettingInvariance, EverySettingAndP1GiveTheChargesAndEnergiesOfTheOriginal) {
-  std::ifstream list(Structures + "metamorphic/metamorphic.txt");
+  std::ifstream list(Structure_Files + "metamorphic/metamorphic.txt");
   ASSERT_TRUE(list) << "metamorphic.txt";
   std::map<std::string, Assignment> originals;
   int files = 0;
@@ -116,9 +110,9 @@ TEST(SettingInvariance, EverySettingAndP1GiveTheChargesAndEnergiesOfTheOriginal)
     words >> file >> original;
     std::getline(words >> std::ws, setting);
     if (!originals.count(original))
-      originals[original] = Assign(Structures + "textbook/" + original);
+      originals[original] = Assign(Structure_Files + "textbook/" + original);
     const Assignment& want = originals[original];
-    const Assignment got = Assign(Structures + "metamorphic/" + file);
+    const Assignment got = Assign(Structure_Files + "metamorphic/" + file);
     ++files;
     // The symbol's own group stands when the operators are its own: the
     // default setting keeps the unmarked symbol.
