@@ -11,8 +11,9 @@ for Crystallography, Vol. A (via cctbx and gemmi) and checked by orbit
 sampling and operator closure. Files are read with quoting switched off: the
 Hall double prime is the ASCII quotation mark.
 
-Writes src/symmetry/setting_table.cpp, generator_table.cpp and
-wyckoff_table.cpp. Laue-class and point-group numbers are not in the data:
+Writes src/symmetry/setting_table.cpp, generator_table.cpp,
+wyckoff_table.cpp and setting_index.cpp (the lookup indexes of the tables,
+so that no index is built at run time). Laue-class and point-group numbers are not in the data:
 they are worked out here from each HM symbol.
 
 Two boxes are taken from the derived column rather than the stored one: rows
@@ -203,6 +204,98 @@ static_assert(rows_hold());
     out.write("\n".join(lines))
 
 
+def normalised_symbol(text):
+    """A symbol as the lookups compare it: upper case, no blanks at the ends or
+    beside ":", one blank between words (Normalised_Symbol of the library)."""
+    out = ""
+    for c in text.strip(" ").upper():
+        if c == " ":
+            if out and out[-1] not in " :":
+                out += " "
+        else:
+            if c == ":" and out.endswith(" "):
+                out = out[:-1]
+            out += c
+    return out
+
+
+def first_rows(keys):
+    """(key, row) of the first row of each key, sorted by key in byte order."""
+    first = {}
+    for row, key in enumerate(keys, 1):
+        first.setdefault(key, row)
+    return sorted(first.items(), key=lambda kv: kv[0].encode())
+
+
+def wyckoff_rows_of_settings(rows, wyck):
+    """Wyckoff row of every setting: the row keyed by its HM symbol, else the
+    row of the first setting with the same Hall symbol (the same operators)
+    that has one; 0 when none."""
+    by_key = {}
+    for k, w in enumerate(wyck, 1):
+        by_key.setdefault(normalised_symbol(w["key"]), k)
+    own = [by_key.get(normalised_symbol(r["hm_symbol"]), 0) for r in rows]
+    out = []
+    for i, r in enumerate(rows):
+        found = own[i]
+        for j, other in enumerate(rows):
+            if found:
+                break
+            if other["hall_symbol"] == r["hall_symbol"]:
+                found = own[j]
+        out.append(found)
+    return out
+
+
+def write_setting_index(rows, wyck, out):
+    hm = first_rows(normalised_symbol(r["hm_symbol"]) for r in rows)
+    hall = first_rows(normalised_symbol(r["hall_symbol"]) for r in rows)
+    of_setting = wyckoff_rows_of_settings(rows, wyck)
+    lines = [HEADER, f"""// Lookup indexes of the space-group tables: the first setting row of each
+// HM and Hall symbol in the form the lookups compare (upper case, one blank
+// between words, none beside ":"), sorted by symbol, and the Wyckoff row of
+// every setting row (the row of the same operators under whichever symbol
+// the Wyckoff table keys; 0 when none).
+#include "symmetry/space_group_table_data.h"
+
+namespace TNVL_Space_Group_Tables::Data {{
+
+constexpr std::array<Symbol_Key, {len(hm)}> HM_Symbol_Keys = {{{{"""]
+    lines += [f"    {{{cstr(k)}, {r}}}," for k, r in hm]
+    lines.append(f"""}}}};
+
+constexpr std::array<Symbol_Key, {len(hall)}> Hall_Symbol_Keys = {{{{""")
+    lines += [f"    {{{cstr(k)}, {r}}}," for k, r in hall]
+    lines.append("""}};
+
+constexpr std::array<int, 612> Wyckoff_Row_Of_Setting = {""")
+    for start in range(0, len(of_setting), 12):
+        lines.append("    " + ", ".join(str(v) for v in of_setting[start:start + 12]) + ",")
+    lines.append("""};
+
+namespace {
+template <std::size_t N>
+constexpr bool strictly_sorted(const std::array<Symbol_Key, N>& keys) {
+  for (std::size_t i = 1; i < N; ++i)
+    if (!(keys[i - 1].symbol < keys[i].symbol)) return false;
+  for (const Symbol_Key& k : keys)
+    if (k.row < 1 || k.row > 612) return false;
+  return true;
+}
+static_assert(strictly_sorted(HM_Symbol_Keys) && strictly_sorted(Hall_Symbol_Keys));
+constexpr bool rows_in_range() {
+  for (int w : Wyckoff_Row_Of_Setting)
+    if (w < 0 || w > 273) return false;
+  return true;
+}
+static_assert(rows_in_range());
+}  // namespace
+
+}  // namespace TNVL_Space_Group_Tables::Data
+""")
+    out.write("\n".join(lines))
+
+
 def main():
     data = sys.argv[1]
     src = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "src", "symmetry")
@@ -227,6 +320,8 @@ def main():
         write_generator_table(gens, f)
     with open(os.path.join(src, "wyckoff_table.cpp"), "w") as f:
         write_wyckoff_table(wyck, f)
+    with open(os.path.join(src, "setting_index.cpp"), "w") as f:
+        write_setting_index(rows, wyck, f)
 
 
 if __name__ == "__main__":

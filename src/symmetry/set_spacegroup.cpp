@@ -178,9 +178,9 @@ bool same_shift(const Vec3& u1, const Vec3& u2) {
 
 // Special positions of Wyckoff row `entry`, expanded over the operators.
 void compute_wyckoff(Space_Group_Type& group, int entry) {
-  const Tables::Wyckoff_Table_Entry_Type& w = Tables::Wyckoff_Table[entry - 1];
+  const Tables::Wyckoff_Positions w = Tables::Get_Wyckoff_Positions(entry);
   Wyckoff_Type& info = group.Wyckoff_Info;
-  info.Num_Orbits = std::clamp(w.Num_Positions, 0, Max_Wyckoff_Orbits);
+  info.Num_Orbits = std::clamp(w.count, 0, Max_Wyckoff_Orbits);
   const int lattice_points = std::max(group.Num_Lattice_Points, 1);
   const int n = group.Multiplicity / lattice_points;
 
@@ -228,7 +228,7 @@ void compute_wyckoff(Space_Group_Type& group, int entry) {
     Wyckoff_Orbit_Type& orbit = info.Orbits[k];  // blank: the record was just reset
     orbit.Num_Points = 0;
     const std::string representative(
-        TNVL_Text::trim(TNVL_Text::cut(w.Positions[k], Tables::Wyckoff_Position_Length)));
+        TNVL_Text::trim(TNVL_Text::cut(w.positions[k], Tables::Wyckoff_Position_Length)));
     if (!representative.empty()) {
       orbit.Num_Points = 1;
       orbit.Points[0] = representative;
@@ -335,6 +335,37 @@ void fill_wyckoff(Space_Group_Type& group, int row) {
   cache[h] = std::move(c);
 }
 
+// Sets the record to its default value in place. Assigning a default record
+// would copy its 1,300 blank Wyckoff texts on every build; clearing only the
+// texts that hold something keeps the storage and costs a test each.
+void reset_record(Space_Group_Type& g) {
+  g.Group_Number = 0;
+  for (std::string* s : {&g.HM_Symbol, &g.Hall_Symbol, &g.Gen_Hall_Symbol, &g.Crystal_System,
+                         &g.Laue_Class, &g.Point_Group, &g.Setting_Choice, &g.Setting_Type,
+                         &g.Lattice_Letter, &g.Lattice_Symbol, &g.Centring_Text, &g.Centric_Text})
+    s->clear();
+  g.Hexagonal_Axes = false;
+  g.Num_Lattice_Points = 0;
+  g.Centring_Vectors.clear();
+  g.Centric_Code = 0;
+  g.Centre_Of_Symmetry = Vec3{};
+  g.Num_Reduced_Ops = 0;
+  g.Multiplicity = 0;
+  g.Num_Generators = 0;
+  g.Sym_Ops.clear();
+  g.Sym_Op_Texts.clear();
+  g.Wyckoff_Info.Num_Orbits = 0;
+  for (Wyckoff_Orbit_Type& orbit : g.Wyckoff_Info.Orbits) {
+    orbit.Multiplicity = 0;
+    orbit.Num_Points = 0;
+    if (!orbit.Site_Letter.empty()) orbit.Site_Letter.clear();
+    if (!orbit.Representative.empty()) orbit.Representative.clear();
+    for (std::string& p : orbit.Points)
+      if (!p.empty()) p.clear();
+  }
+  g.Asym_Unit = {{{0.0f, 1.0f}, {0.0f, 1.0f}, {0.0f, 1.0f}}};  // the whole cell
+}
+
 // Completion of the record after the route.
 void complete(Space_Group_Type& group, int row, bool fix_route, bool gen_route) {
   const int d = group.Num_Reduced_Ops;
@@ -436,14 +467,11 @@ void Set_SpaceGroup(std::string_view text, Space_Group_Type& group,
                     std::optional<std::span<const std::string>> generators,
                     std::optional<int> num_texts, std::optional<std::string_view> mode,
                     std::optional<bool> force_hall) {
-  // 1. Preparation. The tables are constant: they are filled once.
-  // Copying the default record keeps the storage of the record's texts and
-  // arrays, which a rebuild reuses.
-  static const Space_Group_Type default_record{};
-  group = default_record;
+  // 1. Preparation. The setting table is constant: it is filled once. The
+  // Wyckoff positions are read from the constant data, not from the table.
+  reset_record(group);
   Reset_Symmetry_Error();
   if (Tables::Setting_Table.empty()) Tables::Set_Setting_Table();
-  if (Tables::Wyckoff_Table.empty()) Tables::Set_Wyckoff_Table();
   Work_Mode.clear();
   Work_Symbol = TNVL_String_Tools::To_Upper_Case(
       TNVL_Text::trim_right(TNVL_Text::cut(TNVL_Text::adjust_left(text), 20)));

@@ -32,9 +32,23 @@ struct Wyckoff_Row {
   std::string_view positions;  // the representatives in letter order, one blank between them
 };
 
+// A symbol in the form the lookups compare and the first setting row (1..612)
+// that carries it.
+struct Symbol_Key {
+  std::string_view symbol;
+  int row;
+};
+
 extern const std::array<Setting_Row, 612> Setting_Rows;
 extern const std::array<Generator_Entry, 230> Generator_Entries;
 extern const std::array<Transform_Row, 230> Transform_Rows;
 extern const std::array<Wyckoff_Row, 273> Wyckoff_Rows;
+
+// Lookup indexes, written by the tables' generator: the HM and Hall symbols of
+// the setting rows, sorted by symbol (each with its first row), and the
+// Wyckoff row (1..273, 0 for none) of each setting row.
+extern const std::array<Symbol_Key, 611> HM_Symbol_Keys;
+extern const std::array<Symbol_Key, 553> Hall_Symbol_Keys;
+extern const std::array<int, 612> Wyckoff_Row_Of_Setting;
 
 }  // namespace TNVL_Space_Group_Tables::Data

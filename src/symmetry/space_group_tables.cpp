@@ -53,20 +53,29 @@ void Set_Setting_Transform_Table() {
 
 void Remove_Setting_Transform_Table() { free_table(Setting_Transform_Table); }
 
+Wyckoff_Positions Get_Wyckoff_Positions(int entry) {
+  Wyckoff_Positions out;
+  if (entry < 1 || entry > Wyckoff_Table_Entries) return out;
+  const Data::Wyckoff_Row& r = Data::Wyckoff_Rows[static_cast<std::size_t>(entry - 1)];
+  out.count = r.num_positions;
+  // The representatives are stored one blank apart; every slot after them is blank.
+  std::string_view rest = r.positions;
+  for (std::string_view& p : out.positions) {
+    const std::size_t end = rest.find(' ');
+    p = rest.substr(0, end);
+    rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
+  }
+  return out;
+}
+
 void Set_Wyckoff_Table() {
   if (Wyckoff_Table.empty()) Wyckoff_Table.resize(Data::Wyckoff_Rows.size());
   for (std::size_t i = 0; i < Data::Wyckoff_Rows.size(); ++i) {
-    const Data::Wyckoff_Row& r = Data::Wyckoff_Rows[i];
     Wyckoff_Table_Entry_Type& e = Wyckoff_Table[i];
-    e.HM_Symbol = r.hm_symbol;
-    e.Num_Positions = r.num_positions;
-    // The representatives are stored one blank apart; every slot after them is blank.
-    std::string_view rest = r.positions;
-    for (std::string& p : e.Positions) {
-      std::size_t end = rest.find(' ');
-      p = rest.substr(0, end);
-      rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
-    }
+    const Wyckoff_Positions w = Get_Wyckoff_Positions(static_cast<int>(i) + 1);
+    e.HM_Symbol = Data::Wyckoff_Rows[i].hm_symbol;
+    e.Num_Positions = w.count;
+    for (std::size_t k = 0; k < e.Positions.size(); ++k) e.Positions[k] = w.positions[k];
   }
 }
 

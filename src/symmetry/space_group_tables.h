@@ -216,6 +216,15 @@ inline std::vector<Wyckoff_Table_Entry_Type> Wyckoff_Table;
 void Set_Wyckoff_Table();
 void Remove_Wyckoff_Table();
 
+// The special positions of Wyckoff row `entry` (1..273) as the table holds
+// them, read from the constant data without filling Wyckoff_Table: the count
+// and the representatives in letter order. Count 0 outside 1..273.
+struct Wyckoff_Positions {
+  int count = 0;
+  std::array<std::string_view, Max_Wyckoff_Positions> positions{};
+};
+Wyckoff_Positions Get_Wyckoff_Positions(int entry);
+
 // ============================================================================
 // Lookups over the constant tables (no setter call needed)
 // ============================================================================
