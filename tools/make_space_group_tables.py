@@ -250,12 +250,13 @@ def wyckoff_rows_of_settings(rows, wyck):
 def write_setting_index(rows, wyck, out):
     hm = first_rows(normalised_symbol(r["hm_symbol"]) for r in rows)
     hall = first_rows(normalised_symbol(r["hall_symbol"]) for r in rows)
+    compact = first_rows(r["hm_symbol"].replace(" ", "") for r in rows)
     of_setting = wyckoff_rows_of_settings(rows, wyck)
     lines = [HEADER, f"""// Lookup indexes of the space-group tables: the first setting row of each
 // HM and Hall symbol in the form the lookups compare (upper case, one blank
-// between words, none beside ":"), sorted by symbol, and the Wyckoff row of
-// every setting row (the row of the same operators under whichever symbol
-// the Wyckoff table keys; 0 when none).
+// between words, none beside ":") and of each HM symbol without its blanks,
+// sorted by symbol, and the Wyckoff row of every setting row (the row of the
+// same operators under whichever symbol the Wyckoff table keys; 0 when none).
 #include "symmetry/space_group_table_data.h"
 
 namespace TNVL_Space_Group_Tables::Data {{
@@ -266,6 +267,10 @@ constexpr std::array<Symbol_Key, {len(hm)}> HM_Symbol_Keys = {{{{"""]
 
 constexpr std::array<Symbol_Key, {len(hall)}> Hall_Symbol_Keys = {{{{""")
     lines += [f"    {{{cstr(k)}, {r}}}," for k, r in hall]
+    lines.append(f"""}}}};
+
+constexpr std::array<Symbol_Key, {len(compact)}> Compact_HM_Symbol_Keys = {{{{""")
+    lines += [f"    {{{cstr(k)}, {r}}}," for k, r in compact]
     lines.append("""}};
 
 constexpr std::array<int, 612> Wyckoff_Row_Of_Setting = {""")
@@ -282,7 +287,8 @@ constexpr bool strictly_sorted(const std::array<Symbol_Key, N>& keys) {
     if (k.row < 1 || k.row > 612) return false;
   return true;
 }
-static_assert(strictly_sorted(HM_Symbol_Keys) && strictly_sorted(Hall_Symbol_Keys));
+static_assert(strictly_sorted(HM_Symbol_Keys) && strictly_sorted(Hall_Symbol_Keys) &&
+              strictly_sorted(Compact_HM_Symbol_Keys));
 constexpr bool rows_in_range() {
   for (int w : Wyckoff_Row_Of_Setting)
     if (w < 0 || w > 273) return false;

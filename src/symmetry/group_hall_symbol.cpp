@@ -467,12 +467,18 @@ void Derive_Hall_Symbol(Space_Group_Type& group, std::string* hall) {
   // 14. The tabulated setting of that symbol.
   const std::string key(TNVL_Text::trim_right(text.substr(0, 16)));
   int row = 0;
-  for (int r = 1; r <= Tables::Setting_Table_Rows; ++r) {
-    if (Tables::Setting_Table[r - 1].Hall_Symbol == key) {
-      const int required = required_reduced_ops(r);
-      row = required == 0 || required == group.Num_Reduced_Ops ? r : 0;
-      break;
-    }
+  // The first row that spells the symbol exactly. The index gives the first
+  // row of the symbol in any case and spacing: when that row spells it
+  // exactly no earlier one can; otherwise the table is searched in order.
+  int first = Tables::Find_Setting_By_Hall_Symbol(key);
+  if (first > 0 && Tables::Setting_Table[first - 1].Hall_Symbol != key) {
+    first = 0;
+    for (int r = 1; r <= Tables::Setting_Table_Rows && first == 0; ++r)
+      if (Tables::Setting_Table[r - 1].Hall_Symbol == key) first = r;
+  }
+  if (first > 0) {
+    const int required = required_reduced_ops(first);
+    row = required == 0 || required == group.Num_Reduced_Ops ? first : 0;
   }
 
   // Failing that, a tabulated setting with the same operators.

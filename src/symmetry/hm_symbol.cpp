@@ -109,29 +109,12 @@ void Check_HM_Symbol_Syntax(const Direction_Symbols_Type& symbols) {
 // Compact symbols
 // ---------------------------------------------------------------------------
 
-namespace {
-
-// True when the text with its blanks removed is the key (no copy made: the
-// lookup below compares every row of the settings table).
-bool Equal_Without_Blanks(std::string_view text, std::string_view key) {
-  std::size_t k = 0;
-  for (const char c : text) {
-    if (c == ' ') continue;
-    if (k == key.size() || c != key[k]) return false;
-    ++k;
-  }
-  return k == key.size();
-}
-
-}  // namespace
-
 std::string Find_Tabulated_HM_Symbol(std::string_view symbol) {
   const std::string key = TNVL_String_Tools::To_Upper_Case(TNVL_String_Tools::Remove_Blanks(symbol));
   if (key.empty()) return {};
   if (TNVL_Space_Group_Tables::Setting_Table.empty()) TNVL_Space_Group_Tables::Set_Setting_Table();
-  for (const auto& row : TNVL_Space_Group_Tables::Setting_Table)
-    if (Equal_Without_Blanks(row.HM_Symbol, key)) return row.HM_Symbol;
-  return {};
+  const int row = TNVL_Space_Group_Tables::Find_Setting_By_Compact_HM_Symbol(key);
+  return row > 0 ? TNVL_Space_Group_Tables::Setting_Table[row - 1].HM_Symbol : std::string();
 }
 
 int Find_Setting_Row(int number, std::string_view choice) {

@@ -273,9 +273,9 @@ void fill_wyckoff(Space_Group_Type& group, int row) {
   int entry = 0;
   if (row >= 1) {
     entry = Tables::Find_Wyckoff_Entry_Of_Setting(row);
-  } else if (!group.Hall_Symbol.empty() && hall_row(group.Hall_Symbol) > 0 &&
-             group.Setting_Type == "Tabulated Setting") {
-    entry = Tables::Find_Wyckoff_Entry_Of_Setting(hall_row(group.Hall_Symbol));
+  } else if (const int by_hall = group.Hall_Symbol.empty() ? 0 : hall_row(group.Hall_Symbol);
+             by_hall > 0 && group.Setting_Type == "Tabulated Setting") {
+    entry = Tables::Find_Wyckoff_Entry_Of_Setting(by_hall);
   } else {
     entry = Tables::Find_Wyckoff_Entry(group.HM_Symbol);
   }

@@ -45,10 +45,12 @@ extern const std::array<Transform_Row, 230> Transform_Rows;
 extern const std::array<Wyckoff_Row, 273> Wyckoff_Rows;
 
 // Lookup indexes, written by the tables' generator: the HM and Hall symbols of
-// the setting rows, sorted by symbol (each with its first row), and the
-// Wyckoff row (1..273, 0 for none) of each setting row.
+// the setting rows and the HM symbols without their blanks, sorted by symbol
+// (each with its first row), and the Wyckoff row (1..273, 0 for none) of each
+// setting row.
 extern const std::array<Symbol_Key, 611> HM_Symbol_Keys;
 extern const std::array<Symbol_Key, 553> Hall_Symbol_Keys;
+extern const std::array<Symbol_Key, 611> Compact_HM_Symbol_Keys;
 extern const std::array<int, 612> Wyckoff_Row_Of_Setting;
 
 }  // namespace TNVL_Space_Group_Tables::Data

@@ -242,6 +242,9 @@ int Find_Setting_By_HM_Symbol(std::string_view symbol);
 // Row of the first setting whose Hall symbol equals `symbol`, compared in the
 // same way. 0 when none.
 int Find_Setting_By_Hall_Symbol(std::string_view symbol);
+// Row of the first setting whose HM symbol, its blanks removed, equals
+// `compact` exactly (upper case, no blanks: "P21/C"). 0 when none.
+int Find_Setting_By_Compact_HM_Symbol(std::string_view compact);
 // Wyckoff row (1..273) whose key equals `symbol`, compared in the same way;
 // 0 when none.
 int Find_Wyckoff_Entry(std::string_view symbol);
