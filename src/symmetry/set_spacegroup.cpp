@@ -109,12 +109,15 @@ std::uint32_t packed(const Mat3i& m, bool& exact) {
 }
 
 // Texts of operators already written: every group built writes the same
-// few thousand operators again, and the text is a function of the operator.
+// few thousand operators again, and the text is a function of the operator
+// and of the tolerance under which fractions are recognised.
 struct Text_Key {
   Mat3i r;
   Vec3 t;
+  float tolerance;
   bool operator==(const Text_Key& o) const {
-    return r == o.r && std::memcmp(&t, &o.t, sizeof t) == 0;
+    return r == o.r && std::memcmp(&t, &o.t, sizeof t) == 0 &&
+           std::memcmp(&tolerance, &o.tolerance, sizeof tolerance) == 0;
   }
 };
 struct Text_Key_Hash {
@@ -123,7 +126,7 @@ struct Text_Key_Hash {
     auto mix = [&](std::uint32_t v) { h = (h ^ v) * 1099511628211ull; };
     for (const auto& row : k.r)
       for (int v : row) mix(static_cast<std::uint32_t>(v));
-    for (float x : k.t) {
+    for (float x : {k.t[0], k.t[1], k.t[2], k.tolerance}) {
       std::uint32_t bits;
       std::memcpy(&bits, &x, sizeof bits);
       mix(bits);
@@ -137,7 +140,7 @@ constexpr std::size_t Max_Cached_Texts = 1 << 15;
 template <typename Writer>
 const std::string& cached_text(Text_Cache& cache, const Mat3i& r, const Vec3& t, Writer&& write) {
   if (cache.size() > Max_Cached_Texts) cache.clear();
-  auto [it, added] = cache.try_emplace(Text_Key{r, t});
+  auto [it, added] = cache.try_emplace(Text_Key{r, t, TNVL_Math_General::Get_Math_Tolerance()});
   if (added) it->second = write();
   return it->second;
 }
@@ -291,9 +294,10 @@ void fill_wyckoff(Space_Group_Type& group, int row) {
   const int lattice_points = std::max(group.Num_Lattice_Points, 1);
   const int n = std::min<int>(group.Multiplicity / lattice_points, static_cast<int>(group.Sym_Ops.size()));
   std::vector<float> data;
-  data.reserve(static_cast<std::size_t>(n) * 12 + 3 * lattice_points + 2);
+  data.reserve(static_cast<std::size_t>(n) * 12 + 3 * lattice_points + 3);
   data.push_back(static_cast<float>(entry));
   data.push_back(static_cast<float>(lattice_points));
+  data.push_back(TNVL_Math_General::Get_Math_Tolerance());  // the point texts depend on it
   for (int j = 0; j < n; ++j) {
     for (const auto& r : group.Sym_Ops[j].Rotation)
       for (int v : r) data.push_back(static_cast<float>(v));

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "math/math_general.h"
 #include "symmetry/crystallographic_symmetry.h"
 #include "symmetry/space_group_construction.h"
 #include "symmetry/space_group_tables.h"
@@ -543,6 +544,26 @@ TEST(SetSpaceGroup, GeneratorRouteGivesTheSameRecordEveryTime) {
   Set_SpaceGroup(" ", again, texts, static_cast<int>(texts.size()), "GEN");
   EXPECT_FALSE(Symmetry_Error_Flag);
   EXPECT_EQ(record_text(again), record_text(first));
+}
+
+TEST(SetSpaceGroup, TextsFollowTheToleranceOfEachBuild) {
+  // Texts written earlier under another tolerance are not reused: under a
+  // tolerance of 0.2 the translation 1/3 of P 31 reads as 1/2, as the text
+  // writer gives it.
+  Space_Group_Type g;
+  Set_SpaceGroup("P 31", g);
+  ASSERT_EQ(g.Sym_Op_Texts[1], Get_Operator_Text(g.Sym_Ops[1].Rotation, g.Sym_Ops[1].Translation, 50));
+  ASSERT_NE(g.Sym_Op_Texts[1].find("1/3"), std::string::npos);
+  {
+    const TNVL_Math_General::Math_Tolerance_Guard loose(0.2f);
+    Set_SpaceGroup("P 31", g);
+    const std::string expected =
+        Get_Operator_Text(g.Sym_Ops[1].Rotation, g.Sym_Ops[1].Translation, 50);
+    EXPECT_NE(expected.find("1/2"), std::string::npos) << expected;
+    EXPECT_EQ(g.Sym_Op_Texts[1], expected);
+  }
+  Set_SpaceGroup("P 31", g);
+  EXPECT_NE(g.Sym_Op_Texts[1].find("1/3"), std::string::npos) << g.Sym_Op_Texts[1];
 }
 
 TEST(SetSpaceGroup, SuccessLeavesACleanErrorState) {
