@@ -213,6 +213,15 @@ const std::optional<Coset_List>& tabulated_cosets(int row) {
   return cache[row - 1];
 }
 
+// Order of each point group, by its number 1..39 in Point_Group_Symbols.
+constexpr std::array<int, 39> Point_Group_Orders = {
+    1, 2, 2, 2, 4, 4, 4, 4, 4, 8, 4, 4, 8, 8, 8, 8, 8, 16, 3, 6,
+    6, 6, 12, 6, 6, 12, 6, 6, 12, 12, 12, 12, 12, 24, 12, 24, 24, 24, 48};
+
+int point_group_order(int number) {
+  return number >= 1 && number <= 39 ? Point_Group_Orders[static_cast<std::size_t>(number - 1)] : 0;
+}
+
 int required_reduced_ops(int row) {
   if (row <= 14) return 1;
   if (row <= 162) return 2;
@@ -492,10 +501,14 @@ void Derive_Hall_Symbol(Space_Group_Type& group, std::string* hall) {
     }
     const Coset_List mine =
         cosets_of(lattice, group.Centric_Code, group.Centre_Of_Symmetry, d, r, t);
+    // Equal cosets need as many rotations as the row's point group has: the
+    // rows of other orders are passed over without building their cosets.
+    const int rotations = static_cast<int>(mine.operators.size());
     for (int r = 1; r <= Tables::Setting_Table_Rows && row == 0; ++r) {
       const std::string& h = Tables::Setting_Table[r - 1].Hall_Symbol;
       const std::size_t at = h.find_first_not_of('-');
       if (at == std::string::npos || h[at] != lattice) continue;
+      if (point_group_order(Tables::Setting_Table[r - 1].Point_Group_Number) != rotations) continue;
       const auto& cosets = tabulated_cosets(r);
       if (cosets && same_cosets(mine, *cosets)) {
         row = r;
