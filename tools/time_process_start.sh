@@ -8,9 +8,10 @@
 # build, say) to time them side by side. hyperfine times every program in
 # each of ROUNDS rounds (default 5) of RUNS runs (default 100), so that the
 # programs are measured in turns under the same load; the script prints the
-# median over the rounds of each mean, its excess over the empty program,
-# the load average before and after, and the instructions callgrind counts
-# for one run of each (independent of the load).
+# median over the rounds of each mean wall time and of each mean CPU time
+# (user + system), their excess over the empty program, the load average
+# before and after, and the instructions callgrind counts for one run of
+# each (independent of the load).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 rounds=${ROUNDS:-5}
@@ -35,16 +36,20 @@ echo "load after:  $(uptime)"
 import json, statistics, sys
 rounds = int(sys.argv[1])
 commands = sys.argv[2:]
-means = {c: [] for c in commands}
+wall = {c: [] for c in commands}
+cpu = {c: [] for c in commands}
 for r in range(1, rounds + 1):
     for res in json.load(open(f"round_{r}.json"))["results"]:
-        means[res["command"]].append(res["mean"] * 1e3)
-floor = statistics.median(means[commands[0]])
-print(f"{'program':60s} {'median of means':>16s} {'over empty':>11s}")
+        wall[res["command"]].append(res["mean"] * 1e3)
+        cpu[res["command"]].append((res["user"] + res["system"]) * 1e3)
+w0 = statistics.median(wall[commands[0]])
+c0 = statistics.median(cpu[commands[0]])
+print(f"{'program (median over the rounds)':52s} {'wall':>9s} {'over empty':>11s} {'user+sys':>9s} {'over empty':>11s}")
 for c in commands:
-    m = statistics.median(means[c])
+    w = statistics.median(wall[c])
+    u = statistics.median(cpu[c])
     name = "empty C++ program" if c == commands[0] else c
-    print(f"{name[-60:]:60s} {m:13.3f} ms {m - floor:8.3f} ms")
+    print(f"{name[-52:]:52s} {w:6.3f} ms {w - w0:8.3f} ms {u:6.3f} ms {u - c0:8.3f} ms")
 PY
 
 echo "instructions (callgrind, one run):"

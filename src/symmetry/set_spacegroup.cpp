@@ -102,7 +102,7 @@ std::uint32_t packed(const Mat3i& m, bool& exact) {
   exact = true;
   for (const auto& row : m)
     for (int v : row) {
-      if (v < -4 || v > 3) exact = false;
+      if (static_cast<unsigned>(v + 4) > 7u) exact = false;  // outside -4..3
       key = (key << 3) | static_cast<std::uint32_t>(v & 7);
     }
   return key;
@@ -157,7 +157,8 @@ bool on_grid(const Vec3& v, Vec3i& g) {
     const float x = 24.0f * v[i];
     const float r = std::floor(x + 0.5f);
     if (std::fabs(x - r) > 24.0f * 2.0e-4f || std::fabs(r) > 1.0e6f) return false;
-    g[i] = ((static_cast<int>(r) % 24) + 24) % 24;
+    const int k = static_cast<int>(r) % 24;
+    g[i] = k < 0 ? k + 24 : k;
   }
   return true;
 }
@@ -210,7 +211,10 @@ void compute_wyckoff(Space_Group_Type& group, int entry) {
       std::uint32_t best = ~0u;
       for (int c = 0; c < lattice_points; ++c) {
         std::uint32_t t = 0;
-        for (int i = 0; i < 3; ++i) t = (t << 5) | static_cast<std::uint32_t>((g[i] + centring24[c][i]) % 24);
+        for (int i = 0; i < 3; ++i) {
+          const int sum = g[i] + centring24[c][i];  // 0..46
+          t = (t << 5) | static_cast<std::uint32_t>(sum >= 24 ? sum - 24 : sum);
+        }
         best = std::min(best, t);
       }
       p.key = (mkey << 15) | best;
