@@ -30,7 +30,8 @@ whose Hall symbol gives the same operators, with the case the library
 writes). The contents come from python3-gemmi (read_small_structure, the
 group from the file's operators, or from its symbol where it lists none,
 then get_all_unit_cell_sites) and from python3-pymatgen (CifParser, for the
-files with an operator loop); both are checked against an independent count
+files with an operator loop: it reads the marks ":2" and ":R" as the first
+origin and hexagonal axes); both are checked against an independent count
 (the operators applied with numpy, positions merged modulo 1). The script
 stops when any two of them differ. The tests never run Python.
 
@@ -322,7 +323,8 @@ def main():
     out = ["# Cell contents of the files of this folder, written by tools/make_setting_files.py.",
            f"# Contents: atoms per element in the cell (occupancy weighted) from python3-gemmi {gemmi.__version__}",
            "# (read_small_structure; group from the file's operators, else its symbol; get_all_unit_cell_sites)",
-           f"# and python3-pymatgen {pymatgen.core.__version__} (CifParser, files with an operator loop), both equal to",
+           f"# and python3-pymatgen {pymatgen.core.__version__} (CifParser, files with an operator loop; it reads the",
+           "# marks ':2' and ':R' as the first origin and hexagonal axes), both equal to",
            "# the operators applied with numpy and merged modulo 1. Setting: the first row of the library's",
            "# settings table whose Hall symbol gives the file's operators (for a _mark file: its symbol's);",
            "# for a _bare file of the group's default setting the row its short symbol names (the same setting).",

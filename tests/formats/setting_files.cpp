@@ -59,15 +59,20 @@ TEST(SettingFiles, EverySettingReadsToItsContentAndSetting) {
   for (const Setting_File& f : files) {
     SCOPED_TRACE(f.file);
     const Structure s = Read_File(Structure_Path("settings/" + f.file), "CIF");
-    ASSERT_FALSE(IO::IO_Formats_Error_Flag) << IO::IO_Formats_Error_Message;
+    if (IO::IO_Formats_Error_Flag) {
+      ADD_FAILURE() << IO::IO_Formats_Error_Message;
+      continue;
+    }
     EXPECT_FALSE(CS::Symmetry_Error_Flag) << CS::Symmetry_Error_Message;
     EXPECT_EQ(s.group.HM_Symbol, f.setting);
     const std::map<std::string, double> content = Cell_Content(s);
     EXPECT_EQ(content.size(), f.content.size());
     for (const auto& [element, atoms] : f.content) {
       const auto it = content.find(element);
-      ASSERT_NE(it, content.end()) << element << " missing";
-      EXPECT_NEAR(it->second, atoms, 1e-4) << element << " in " << s.group.HM_Symbol;
+      if (it == content.end())
+        ADD_FAILURE() << element << " missing";
+      else
+        EXPECT_NEAR(it->second, atoms, 1e-4) << element << " in " << s.group.HM_Symbol;
     }
   }
 }
