@@ -292,3 +292,42 @@ TEST_F(Program, ReportsDoNotDependOnTheThreads) {
   EXPECT_NE(serial.find("    Fe1 :  2.67\n    Fe2 :  2.67\n"), std::string::npos);
   EXPECT_NE(serial.find(" => WARNING: Non-integer valences found\n"), std::string::npos);
 }
+
+TEST_F(Program, OccupanciesAboveAFullSiteAreSaid) {
+  // Rutile (W. H. Baur and A. A. Khan (1971), Acta Cryst. B27, 2133) as a TNV
+  // file: Ti on 2a and O on 4f of P 42/m n m, general multiplicity 16.
+  const std::string head = "TITLE rutile\nCell 4.5937 4.5937 2.9587 90 90 90\nSpgr P 42/m n m\n";
+  const std::string warning =
+      " => Warning! Occupancies above a full site (TNV occupancy = occupancy x multiplicity / "
+      "general multiplicity): Ti1 8.00\n";
+  struct Case {
+    const char* what;
+    const char* ti_occ;
+    const char* o_occ;
+    bool warned;
+  };
+  const Case cases[] = {
+      {"site occupancies as a CIF gives them", " 1.0", " 1.0", true},
+      {"no occupancies", "", "", false},
+      {"occupancy x multiplicity / general multiplicity", " 0.125", " 0.25", false},
+  };
+  for (const Case& c : cases) {
+    Write("rutile.tnv", head + "Atom Ti1 Ti 0 0 0 0.5" + c.ti_occ + "\nAtom O1 O 0.30478 0.30478 0 0.5" +
+                            c.o_occ + "\n");
+    const Result r = Run({"rutile", "-f_stop"});
+    EXPECT_EQ(r.status, 0) << c.what << "\n" << r.out;
+    const std::string report = File("rutile.vlm");
+    EXPECT_EQ(r.out.find(warning) != std::string::npos, c.warned) << c.what << "\n" << r.out;
+    EXPECT_EQ(report.find(warning) != std::string::npos, c.warned) << c.what;
+    if (c.warned) {
+      // One line, before the charge assignment's report.
+      EXPECT_EQ(report.find(warning), report.rfind(warning));
+      EXPECT_LT(report.find(warning), report.find(" => Formal Charges: "));
+      // The charges of the occupancies as read: eight Ti per four O sites.
+      EXPECT_NE(report.find("    Ti1 :  2.00\n    O1  : -2.00\n"), std::string::npos) << report;
+    } else {
+      EXPECT_NE(report.find("    Ti1 :  4.00\n    O1  : -2.00\n"), std::string::npos) << c.what << "\n"
+                                                                                   << report;
+    }
+  }
+}
