@@ -247,48 +247,59 @@ def wyckoff_rows_of_settings(rows, wyck):
     return out
 
 
+def index_lines(name, pairs):
+    """A sorted index as a text of all its symbols, run together, and keys of
+    (start, length, row) into it: integers only, so that the index needs no
+    relocation when the program is loaded."""
+    lines = [f"constexpr char {name}_Text[] ="]
+    lines += [f"    {cstr(k)}" for k, _ in pairs]
+    lines[-1] += ";"
+    lines.append("")
+    lines.append(f"constexpr std::array<Symbol_Key, {len(pairs)}> {name}_Keys = {{{{")
+    start = 0
+    for k, r in pairs:
+        lines.append(f"    {{{start}, {len(k)}, {r}}},  // {k}")
+        start += len(k)
+    assert start < 65536 and max(len(k) for k, _ in pairs) < 256
+    lines.append("}};")
+    lines.append("")
+    return lines
+
+
 def write_setting_index(rows, wyck, out):
     hm = first_rows(normalised_symbol(r["hm_symbol"]) for r in rows)
     hall = first_rows(normalised_symbol(r["hall_symbol"]) for r in rows)
     compact = first_rows(r["hm_symbol"].replace(" ", "") for r in rows)
     of_setting = wyckoff_rows_of_settings(rows, wyck)
-    lines = [HEADER, f"""// Lookup indexes of the space-group tables: the first setting row of each
+    lines = [HEADER, """// Lookup indexes of the space-group tables: the first setting row of each
 // HM and Hall symbol in the form the lookups compare (upper case, one blank
 // between words, none beside ":") and of each HM symbol without its blanks,
 // sorted by symbol, and the Wyckoff row of every setting row (the row of the
 // same operators under whichever symbol the Wyckoff table keys; 0 when none).
 #include "symmetry/space_group_table_data.h"
 
-namespace TNVL_Space_Group_Tables::Data {{
-
-constexpr std::array<Symbol_Key, {len(hm)}> HM_Symbol_Keys = {{{{"""]
-    lines += [f"    {{{cstr(k)}, {r}}}," for k, r in hm]
-    lines.append(f"""}}}};
-
-constexpr std::array<Symbol_Key, {len(hall)}> Hall_Symbol_Keys = {{{{""")
-    lines += [f"    {{{cstr(k)}, {r}}}," for k, r in hall]
-    lines.append(f"""}}}};
-
-constexpr std::array<Symbol_Key, {len(compact)}> Compact_HM_Symbol_Keys = {{{{""")
-    lines += [f"    {{{cstr(k)}, {r}}}," for k, r in compact]
-    lines.append("""}};
-
-constexpr std::array<int, 612> Wyckoff_Row_Of_Setting = {""")
+namespace TNVL_Space_Group_Tables::Data {
+"""]
+    lines += index_lines("HM_Symbol", hm)
+    lines += index_lines("Hall_Symbol", hall)
+    lines += index_lines("Compact_HM_Symbol", compact)
+    lines.append("""constexpr std::array<int, 612> Wyckoff_Row_Of_Setting = {""")
     for start in range(0, len(of_setting), 12):
         lines.append("    " + ", ".join(str(v) for v in of_setting[start:start + 12]) + ",")
     lines.append("""};
 
 namespace {
 template <std::size_t N>
-constexpr bool strictly_sorted(const std::array<Symbol_Key, N>& keys) {
+constexpr bool strictly_sorted(const char* text, const std::array<Symbol_Key, N>& keys) {
   for (std::size_t i = 1; i < N; ++i)
-    if (!(keys[i - 1].symbol < keys[i].symbol)) return false;
+    if (!(Symbol_Of(text, keys[i - 1]) < Symbol_Of(text, keys[i]))) return false;
   for (const Symbol_Key& k : keys)
-    if (k.row < 1 || k.row > 612) return false;
+    if (k.row < 1 || k.row > 612 || k.length == 0) return false;
   return true;
 }
-static_assert(strictly_sorted(HM_Symbol_Keys) && strictly_sorted(Hall_Symbol_Keys) &&
-              strictly_sorted(Compact_HM_Symbol_Keys));
+static_assert(strictly_sorted(HM_Symbol_Text, HM_Symbol_Keys) &&
+              strictly_sorted(Hall_Symbol_Text, Hall_Symbol_Keys) &&
+              strictly_sorted(Compact_HM_Symbol_Text, Compact_HM_Symbol_Keys));
 constexpr bool rows_in_range() {
   for (int w : Wyckoff_Row_Of_Setting)
     if (w < 0 || w > 273) return false;

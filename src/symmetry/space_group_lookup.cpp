@@ -86,10 +86,11 @@ namespace {
 
 // The first row of a key in a sorted index of the generator; 0 when none.
 template <std::size_t N>
-int find_key(const std::array<Data::Symbol_Key, N>& index, std::string_view key) {
-  const auto it = std::lower_bound(index.begin(), index.end(), key,
-                                   [](const Data::Symbol_Key& k, std::string_view s) { return k.symbol < s; });
-  return it != index.end() && it->symbol == key ? it->row : 0;
+int find_key(const char* text, const std::array<Data::Symbol_Key, N>& index, std::string_view key) {
+  const auto it = std::lower_bound(index.begin(), index.end(), key, [&](const Data::Symbol_Key& k, std::string_view s) {
+    return Data::Symbol_Of(text, k) < s;
+  });
+  return it != index.end() && Data::Symbol_Of(text, *it) == key ? it->row : 0;
 }
 
 }  // namespace
@@ -110,15 +111,15 @@ std::string Normalised_Symbol(std::string_view text) {
 }
 
 int Find_Setting_By_HM_Symbol(std::string_view symbol) {
-  return find_key(Data::HM_Symbol_Keys, Normalised_Symbol(symbol));
+  return find_key(Data::HM_Symbol_Text, Data::HM_Symbol_Keys, Normalised_Symbol(symbol));
 }
 
 int Find_Setting_By_Hall_Symbol(std::string_view symbol) {
-  return find_key(Data::Hall_Symbol_Keys, Normalised_Symbol(symbol));
+  return find_key(Data::Hall_Symbol_Text, Data::Hall_Symbol_Keys, Normalised_Symbol(symbol));
 }
 
 int Find_Setting_By_Compact_HM_Symbol(std::string_view compact) {
-  return find_key(Data::Compact_HM_Symbol_Keys, compact);
+  return find_key(Data::Compact_HM_Symbol_Text, Data::Compact_HM_Symbol_Keys, compact);
 }
 
 int Find_Wyckoff_Entry(std::string_view symbol) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string_view>
 
 namespace TNVL_Space_Group_Tables::Data {
@@ -32,12 +33,18 @@ struct Wyckoff_Row {
   std::string_view positions;  // the representatives in letter order, one blank between them
 };
 
-// A symbol in the form the lookups compare and the first setting row (1..612)
-// that carries it.
+// A symbol of a lookup index: characters start .. start + length - 1 of the
+// index's text, and the first setting row (1..612) that carries it. Integers
+// only, so that the indexes need no relocation when the program is loaded.
 struct Symbol_Key {
-  std::string_view symbol;
-  int row;
+  std::uint16_t start;
+  std::uint8_t length;
+  std::uint16_t row;
 };
+
+constexpr std::string_view Symbol_Of(const char* text, const Symbol_Key& key) {
+  return std::string_view(text + key.start, key.length);
+}
 
 extern const std::array<Setting_Row, 612> Setting_Rows;
 extern const std::array<Generator_Entry, 230> Generator_Entries;
@@ -48,8 +55,11 @@ extern const std::array<Wyckoff_Row, 273> Wyckoff_Rows;
 // the setting rows and the HM symbols without their blanks, sorted by symbol
 // (each with its first row), and the Wyckoff row (1..273, 0 for none) of each
 // setting row.
+extern const char HM_Symbol_Text[];
 extern const std::array<Symbol_Key, 611> HM_Symbol_Keys;
+extern const char Hall_Symbol_Text[];
 extern const std::array<Symbol_Key, 553> Hall_Symbol_Keys;
+extern const char Compact_HM_Symbol_Text[];
 extern const std::array<Symbol_Key, 611> Compact_HM_Symbol_Keys;
 extern const std::array<int, 612> Wyckoff_Row_Of_Setting;
 
