@@ -88,9 +88,9 @@ namespace {
 template <std::size_t N>
 int find_key(const char* text, const std::array<Data::Symbol_Key, N>& index, std::string_view key) {
   const auto it = std::lower_bound(index.begin(), index.end(), key, [&](const Data::Symbol_Key& k, std::string_view s) {
-    return Data::Symbol_Of(text, k) < s;
+    return Data::Text_Of(text, k.symbol) < s;
   });
-  return it != index.end() && Data::Symbol_Of(text, *it) == key ? it->row : 0;
+  return it != index.end() && Data::Text_Of(text, it->symbol) == key ? it->row : 0;
 }
 
 }  // namespace
@@ -126,7 +126,8 @@ int Find_Wyckoff_Entry(std::string_view symbol) {
   const std::string wanted = Normalised_Symbol(symbol);
   if (wanted.empty()) return 0;
   for (std::size_t i = 0; i < Data::Wyckoff_Rows.size(); ++i)
-    if (Data::Wyckoff_Rows[i].hm_symbol == wanted) return static_cast<int>(i) + 1;
+    if (Data::Text_Of(Data::Wyckoff_Text, Data::Wyckoff_Rows[i].hm_symbol) == wanted)
+      return static_cast<int>(i) + 1;
   return 0;
 }
 

@@ -21,12 +21,12 @@ void Set_Setting_Table() {
     const Data::Setting_Row& r = Data::Setting_Rows[i];
     Setting_Table_Entry_Type& e = Setting_Table[i];
     e.Number = r.number;
-    e.HM_Symbol = r.hm_symbol;
-    e.Hall_Symbol = r.hall_symbol;
+    e.HM_Symbol = Data::Text_Of(Data::Setting_Text, r.hm_symbol);
+    e.Hall_Symbol = Data::Text_Of(Data::Setting_Text, r.hall_symbol);
     e.Laue_Number = r.laue_number;
     e.Point_Group_Number = r.point_group_number;
     e.Asym_Unit = r.asym_unit;
-    e.Setting_Code = r.setting_code;
+    e.Setting_Code = Data::Text_Of(Data::Setting_Text, r.setting_code);
   }
 }
 
@@ -34,7 +34,7 @@ void Remove_Setting_Table() { free_table(Setting_Table); }
 
 void Set_Generator_Table() {
   for (std::size_t i = 0; i < Data::Generator_Entries.size(); ++i)
-    Generator_Table[i] = Data::Generator_Entries[i];
+    Generator_Table[i] = Data::Text_Of(Data::Generator_Text, Data::Generator_Entries[i]);
   Generator_Table_Set = true;
 }
 
@@ -59,7 +59,7 @@ Wyckoff_Positions Get_Wyckoff_Positions(int entry) {
   const Data::Wyckoff_Row& r = Data::Wyckoff_Rows[static_cast<std::size_t>(entry - 1)];
   out.count = r.num_positions;
   // The representatives are stored one blank apart; every slot after them is blank.
-  std::string_view rest = r.positions;
+  std::string_view rest = Data::Text_Of(Data::Wyckoff_Text, r.positions);
   for (std::string_view& p : out.positions) {
     const std::size_t end = rest.find(' ');
     p = rest.substr(0, end);
@@ -73,7 +73,7 @@ void Set_Wyckoff_Table() {
   for (std::size_t i = 0; i < Data::Wyckoff_Rows.size(); ++i) {
     Wyckoff_Table_Entry_Type& e = Wyckoff_Table[i];
     const Wyckoff_Positions w = Get_Wyckoff_Positions(static_cast<int>(i) + 1);
-    e.HM_Symbol = Data::Wyckoff_Rows[i].hm_symbol;
+    e.HM_Symbol = Data::Text_Of(Data::Wyckoff_Text, Data::Wyckoff_Rows[i].hm_symbol);
     e.Num_Positions = w.count;
     for (std::size_t k = 0; k < e.Positions.size(); ++k) e.Positions[k] = w.positions[k];
   }
