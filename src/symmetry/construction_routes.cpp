@@ -49,7 +49,7 @@ void lattice_copy(Space_Group_Type& group, const Route_Result& r) {
 
 // The fields of tabulated setting `row`.
 void tabulated_fields(Space_Group_Type& group, int row) {
-  const Tables::Setting_Table_Entry_Type& e = Tables::Setting_Table[row - 1];
+  const Tables::Setting_Row_View e = Tables::Get_Setting_Row(row);
   group.Group_Number = e.Number;
   group.HM_Symbol = e.HM_Symbol;
   group.Hall_Symbol = e.Hall_Symbol;
@@ -225,7 +225,7 @@ void Build_Route_HMS(std::string_view text, Space_Group_Type& group, int row) {
   Route_Result r;
   const bool by_hall = p != std::string_view::npos && row >= 1;
   if (by_hall) {
-    Work_Symbol = Tables::Setting_Table[row - 1].Hall_Symbol;
+    Work_Symbol = Tables::Get_Setting_Row(row).Hall_Symbol;
     interpret_hall(r);
   } else {
     const std::string_view before = p != std::string_view::npos ? text.substr(0, p) : text;
@@ -247,7 +247,7 @@ void Build_Route_HMS(std::string_view text, Space_Group_Type& group, int row) {
   } else {
     group.Setting_Type = "IT (Generated from Hermann-Mauguin symbol)";
     if (row >= 1) {
-      const int number = Tables::Setting_Table[row - 1].Number;
+      const int number = Tables::Get_Setting_Row(row).Number;
       auto in = [&](int a, int b) { return number >= a && number <= b; };
       if (in(1, 2))
         group.Num_Generators = 0;
@@ -266,7 +266,7 @@ void Build_Route_ITC(std::string_view text, Space_Group_Type& group, int row) {
   // A tabulated setting is asked of the generator table by its group number
   // (the table keys the short symbol of the standard setting only).
   const std::string key =
-      row >= 1 ? std::to_string(Tables::Setting_Table[row - 1].Number) : Work_Symbol;
+      row >= 1 ? std::to_string(Tables::Get_Setting_Row(row).Number) : Work_Symbol;
   Tables::Get_Generators_Text(key, Work_Generator_Text, 130);
   if (Tables::Space_Group_Tables_Error_Flag) {
     Set_Symmetry_Error(" Problems in SpaceGroup: " + std::string(TNVL_Text::trim_right(Work_Symbol)) +

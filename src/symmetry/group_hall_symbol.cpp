@@ -200,7 +200,7 @@ const std::optional<Coset_List>& tabulated_cosets(int row) {
     std::string symbol;
     Vec3 centre{};
     Interpret_Hall_Symbol(system, centric, lattice_index, n, r, t, symbol, centre, generators,
-                          TNVL_Space_Group_Tables::Setting_Table[row - 1].Hall_Symbol);
+                          TNVL_Space_Group_Tables::Get_Setting_Row(row).Hall_Symbol);
     if (!Symmetry_Error_Flag && lattice_index >= 1 && lattice_index <= 7)
       cache[row - 1] = cosets_of(Lattice_Letters[lattice_index - 1], centric, centre, n, r, t);
     Symmetry_Error_Flag = flag;
@@ -235,7 +235,6 @@ int required_reduced_ops(int row) {
 
 void Derive_Hall_Symbol(Space_Group_Type& group, std::string* hall) {
   namespace Tables = TNVL_Space_Group_Tables;
-  if (Tables::Setting_Table.empty()) Tables::Set_Setting_Table();
 
   const char lattice = group.Lattice_Letter.empty() ? ' ' : group.Lattice_Letter[0];
   const int d = std::clamp(group.Num_Reduced_Ops, 0,
@@ -480,10 +479,10 @@ void Derive_Hall_Symbol(Space_Group_Type& group, std::string* hall) {
   // row of the symbol in any case and spacing: when that row spells it
   // exactly no earlier one can; otherwise the table is searched in order.
   int first = Tables::Find_Setting_By_Hall_Symbol(key);
-  if (first > 0 && Tables::Setting_Table[first - 1].Hall_Symbol != key) {
+  if (first > 0 && Tables::Get_Setting_Row(first).Hall_Symbol != key) {
     first = 0;
     for (int r = 1; r <= Tables::Setting_Table_Rows && first == 0; ++r)
-      if (Tables::Setting_Table[r - 1].Hall_Symbol == key) first = r;
+      if (Tables::Get_Setting_Row(r).Hall_Symbol == key) first = r;
   }
   if (first > 0) {
     const int required = required_reduced_ops(first);
@@ -505,10 +504,10 @@ void Derive_Hall_Symbol(Space_Group_Type& group, std::string* hall) {
     // rows of other orders are passed over without building their cosets.
     const int rotations = static_cast<int>(mine.operators.size());
     for (int r = 1; r <= Tables::Setting_Table_Rows && row == 0; ++r) {
-      const std::string& h = Tables::Setting_Table[r - 1].Hall_Symbol;
+      const std::string_view h = Tables::Get_Setting_Row(r).Hall_Symbol;
       const std::size_t at = h.find_first_not_of('-');
       if (at == std::string::npos || h[at] != lattice) continue;
-      if (point_group_order(Tables::Setting_Table[r - 1].Point_Group_Number) != rotations) continue;
+      if (point_group_order(Tables::Get_Setting_Row(r).Point_Group_Number) != rotations) continue;
       const auto& cosets = tabulated_cosets(r);
       if (cosets && same_cosets(mine, *cosets)) {
         row = r;
@@ -519,13 +518,13 @@ void Derive_Hall_Symbol(Space_Group_Type& group, std::string* hall) {
 
   // 15. A leading blank unless the symbol starts with "-".
   if (by_operators) {
-    text = TNVL_Text::fit(Tables::Setting_Table[row - 1].Hall_Symbol, 40);
+    text = TNVL_Text::fit(Tables::Get_Setting_Row(row).Hall_Symbol, 40);
   }
   if (text[0] != '-') text = TNVL_Text::fit(" " + text, 40);
 
   // 16. The group's fields.
   if (row > 0) {
-    const auto& e = Tables::Setting_Table[row - 1];
+    const auto& e = Tables::Get_Setting_Row(row);
     group.Group_Number = e.Number;
     group.HM_Symbol = e.HM_Symbol;
     group.Hall_Symbol = e.Hall_Symbol;

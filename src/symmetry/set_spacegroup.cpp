@@ -29,7 +29,7 @@ constexpr std::string_view Blank_Route_Message =
     "Error in the provided symbol/number of the space group";
 
 bool has_two_origins(int row) {
-  return Tables::Setting_Table[row - 1].HM_Symbol.find(':') != std::string::npos;
+  return Tables::Get_Setting_Row(row).HM_Symbol.find(':') != std::string::npos;
 }
 
 // The row of an HM symbol as the table spells it; a suffix the table does
@@ -46,9 +46,9 @@ int hm_row(std::string_view symbol) {
   const int r = Tables::Find_Setting_By_HM_Symbol(base);
   if (r == 0) return 0;
   if (suffix == "2" && r > 1 &&
-      Tables::Normalised_Symbol(Tables::Setting_Table[r - 2].HM_Symbol) == base + ":1")
+      Tables::Normalised_Symbol(Tables::Get_Setting_Row(r - 1).HM_Symbol) == base + ":1")
     return r;
-  if (suffix == "H" && Tables::Setting_Table[r - 1].Setting_Code == "H") return r;
+  if (suffix == "H" && Tables::Get_Setting_Row(r).Setting_Code == "H") return r;
   return 0;
 }
 
@@ -69,10 +69,10 @@ int hall_row(std::string_view symbol) {
 
 // The row whose operators the generator table gives for the group of `row`.
 bool is_standard_row(int row) {
-  const int number = Tables::Setting_Table[row - 1].Number;
+  const int number = Tables::Get_Setting_Row(row).Number;
   const int r = Tables::Find_Setting_By_Number(number);
   const int standard = has_two_origins(r) ? r + 1 : r;
-  return Tables::Setting_Table[row - 1].Hall_Symbol == Tables::Setting_Table[standard - 1].Hall_Symbol;
+  return Tables::Get_Setting_Row(row).Hall_Symbol == Tables::Get_Setting_Row(standard).Hall_Symbol;
 }
 
 // Splits "227:1" into "227" and "1" (suffix trimmed).
@@ -475,11 +475,10 @@ void Set_SpaceGroup(std::string_view text, Space_Group_Type& group,
                     std::optional<std::span<const std::string>> generators,
                     std::optional<int> num_texts, std::optional<std::string_view> mode,
                     std::optional<bool> force_hall) {
-  // 1. Preparation. The setting table is constant: it is filled once. The
-  // Wyckoff positions are read from the constant data, not from the table.
+  // 1. Preparation. The settings and the Wyckoff positions are read from the
+  // constant data of the tables, which need no filling.
   reset_record(group);
   Reset_Symmetry_Error();
-  if (Tables::Setting_Table.empty()) Tables::Set_Setting_Table();
   Work_Mode.clear();
   Work_Symbol = TNVL_String_Tools::To_Upper_Case(
       TNVL_Text::trim_right(TNVL_Text::cut(TNVL_Text::adjust_left(text), 20)));
@@ -518,7 +517,7 @@ void Set_SpaceGroup(std::string_view text, Space_Group_Type& group,
       // setting is built from its Hall symbol.
       if (row >= 1 && !is_standard_row(row)) {
         Work_Mode = "HAL";
-        Work_Symbol = Tables::Setting_Table[row - 1].Hall_Symbol;
+        Work_Symbol = Tables::Get_Setting_Row(row).Hall_Symbol;
       }
     } else if (Work_Mode == "HAL") {
       row = hall_row(Work_Symbol);
@@ -536,7 +535,7 @@ void Set_SpaceGroup(std::string_view text, Space_Group_Type& group,
         Set_Symmetry_Error(Blank_Route_Message);
         return;
       }
-      Work_Symbol = Tables::Setting_Table[row - 1].Hall_Symbol;
+      Work_Symbol = Tables::Get_Setting_Row(row).Hall_Symbol;
       Work_Mode = "HAL";
     } else {
       auto as_hm = [&](int r) {
@@ -547,7 +546,7 @@ void Set_SpaceGroup(std::string_view text, Space_Group_Type& group,
         constexpr std::array<int, 7> by_hall = {211, 213, 215, 375, 429, 457, 463};
         if (force_hall || std::find(by_hall.begin(), by_hall.end(), r) != by_hall.end()) {
           Work_Mode = "HAL";
-          Work_Symbol = Tables::Setting_Table[r - 1].Hall_Symbol;
+          Work_Symbol = Tables::Get_Setting_Row(r).Hall_Symbol;
         }
       };
       if (const int r = hm_row(Work_Symbol); r > 0) {

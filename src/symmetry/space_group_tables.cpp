@@ -15,18 +15,29 @@ void free_table(std::vector<T>& table) {
 }
 }  // namespace
 
+Setting_Row_View Get_Setting_Row(int row) {
+  const Data::Setting_Row& r = Data::Setting_Rows.at(static_cast<std::size_t>(row - 1));
+  return {r.number,
+          Data::Text_Of(Data::Setting_Text, r.hm_symbol),
+          Data::Text_Of(Data::Setting_Text, r.hall_symbol),
+          r.laue_number,
+          r.point_group_number,
+          r.asym_unit,
+          Data::Text_Of(Data::Setting_Text, r.setting_code)};
+}
+
 void Set_Setting_Table() {
   if (Setting_Table.empty()) Setting_Table.resize(Data::Setting_Rows.size());
-  for (std::size_t i = 0; i < Data::Setting_Rows.size(); ++i) {
-    const Data::Setting_Row& r = Data::Setting_Rows[i];
+  for (std::size_t i = 0; i < Setting_Table.size(); ++i) {
+    const Setting_Row_View r = Get_Setting_Row(static_cast<int>(i) + 1);
     Setting_Table_Entry_Type& e = Setting_Table[i];
-    e.Number = r.number;
-    e.HM_Symbol = Data::Text_Of(Data::Setting_Text, r.hm_symbol);
-    e.Hall_Symbol = Data::Text_Of(Data::Setting_Text, r.hall_symbol);
-    e.Laue_Number = r.laue_number;
-    e.Point_Group_Number = r.point_group_number;
-    e.Asym_Unit = r.asym_unit;
-    e.Setting_Code = Data::Text_Of(Data::Setting_Text, r.setting_code);
+    e.Number = r.Number;
+    e.HM_Symbol = r.HM_Symbol;
+    e.Hall_Symbol = r.Hall_Symbol;
+    e.Laue_Number = r.Laue_Number;
+    e.Point_Group_Number = r.Point_Group_Number;
+    e.Asym_Unit = r.Asym_Unit;
+    e.Setting_Code = r.Setting_Code;
   }
 }
 

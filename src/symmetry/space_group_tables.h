@@ -139,6 +139,19 @@ inline std::vector<Setting_Table_Entry_Type> Setting_Table;
 
 // Allocates Setting_Table when it is not allocated and writes all 612 rows.
 void Set_Setting_Table();
+
+// Row r (1..612) of the setting table as the constant data holds it, with
+// the fields of Setting_Table_Entry_Type, read without filling the table.
+struct Setting_Row_View {
+  int Number = 0;
+  std::string_view HM_Symbol;
+  std::string_view Hall_Symbol;
+  int Laue_Number = 0;
+  int Point_Group_Number = 0;
+  std::array<int, 6> Asym_Unit{};
+  std::string_view Setting_Code;
+};
+Setting_Row_View Get_Setting_Row(int row);
 // Frees Setting_Table when it is allocated.
 void Remove_Setting_Table();
 
