@@ -1,5 +1,6 @@
 // Numbers in text: GETNUM, values with standard deviations and their texts.
 #include <algorithm>
+#include <array>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
@@ -33,8 +34,17 @@ float power_of_ten(long long e) {
 }
 
 // The single-precision power of ten of a digit position; a negative power is
-// the reciprocal of the positive one.
+// the reciprocal of the positive one. The powers a number's digits can have
+// are tabulated once.
 float digit_power(long long p) {
+  constexpr long long Reach = 64;
+  static const auto table = [] {
+    std::array<float, 2 * Reach + 1> t{};
+    for (long long q = -Reach; q <= Reach; ++q)
+      t[static_cast<std::size_t>(q + Reach)] = q >= 0 ? power_of_ten(q) : 1.0f / power_of_ten(-q);
+    return t;
+  }();
+  if (p >= -Reach && p <= Reach) return table[static_cast<std::size_t>(p + Reach)];
   return p >= 0 ? power_of_ten(p) : 1.0f / power_of_ten(-p);
 }
 
@@ -44,8 +54,22 @@ float digit_power(long long p) {
 // them back rounds only the product, never a factor or a partial result. A
 // product beyond the single-precision range is infinite, one below half the
 // smallest subnormal is zero, either with the sign of the value.
+//
+// For |e| <= 10 the power is itself a float, and the product or quotient of
+// two floats formed in double precision and rounded to single is the
+// correctly rounded result (53 >= 2 × 24 + 2 bits), the same as the decimal
+// route gives; far from the ends of the range that route is taken.
 float times_power_of_ten(float value, long long e) {
   if (e == 0 || value == 0.0f || !std::isfinite(value)) return value;
+  if (e >= -10 && e <= 10) {
+    static constexpr std::array<double, 11> Powers = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5,
+                                                      1e6, 1e7, 1e8, 1e9, 1e10};
+    const double x = e > 0 ? static_cast<double>(value) * Powers[static_cast<std::size_t>(e)]
+                           : static_cast<double>(value) / Powers[static_cast<std::size_t>(-e)];
+    const double m = std::fabs(x);
+    if (m >= 2.0 * static_cast<double>(FLT_MIN) && m <= 0.5 * static_cast<double>(FLT_MAX))
+      return static_cast<float>(x);
+  }
   constexpr int Exact_Digits = 112;
   char text[Exact_Digits + 40];
   char* const text_end = text + sizeof text;
@@ -63,23 +87,32 @@ float times_power_of_ten(float value, long long e) {
   return result;
 }
 
-// Converts one item of GETNUM. False, with the error state set, when the
-// item is not a number.
-bool convert_item(const std::string& word, float& real, int& integer) {
-  const std::size_t first_e = word.find('E');
+// The exponent letter in either case: GETNUM reads the text as upper case.
+bool is_exponent_letter(char c) { return c == 'E' || c == 'e'; }
+
+std::size_t find_exponent_letter(std::string_view word) {
+  for (std::size_t i = 0; i < word.size(); ++i)
+    if (is_exponent_letter(word[i])) return i;
+  return std::string_view::npos;
+}
+
+// Converts one item of GETNUM (a word without blanks). False, with the
+// error state set, when the item is not a number.
+bool convert_item(std::string_view word, float& real, int& integer) {
+  const std::size_t first_e = find_exponent_letter(word);
   for (std::size_t i = 0; i < word.size(); ++i) {
     char c = word[i];
-    if (c == 'E' || is_digit(c) || c == '.' || c == '-') continue;
-    if (c == '+' && first_e != std::string::npos && i == first_e + 1) continue;
+    if (is_exponent_letter(c) || is_digit(c) || c == '.' || c == '-') continue;
+    if (c == '+' && first_e != std::string_view::npos && i == first_e + 1) continue;
     Set_String_Tools_Error(Not_A_Number);
     return false;
   }
 
   const bool negative = !word.empty() && word[0] == '-';
   const std::size_t start = negative ? 1 : 0;
-  const std::size_t mantissa_end = first_e == std::string::npos ? word.size() : first_e;
+  const std::size_t mantissa_end = first_e == std::string_view::npos ? word.size() : first_e;
   const std::size_t dot = word.find('.');
-  long long p = dot != std::string::npos
+  long long p = dot != std::string_view::npos
                     ? static_cast<long long>(dot) - static_cast<long long>(start) - 1
                     : static_cast<long long>(mantissa_end) - static_cast<long long>(start) - 1;
 
@@ -111,7 +144,7 @@ bool convert_item(const std::string& word, float& real, int& integer) {
 
   long long exponent = 0;
   bool negative_exponent = false;
-  if (first_e != std::string::npos) {
+  if (first_e != std::string_view::npos) {
     std::size_t j = first_e + 1;
     if (j < word.size() && (word[j] == '-' || word[j] == '+')) {
       negative_exponent = word[j] == '-';
@@ -138,15 +171,20 @@ bool convert_item(const std::string& word, float& real, int& integer) {
   return true;
 }
 
-// One number read by GETNUM: true when the text holds exactly one.
-bool read_one_number(std::string_view text, float& value) {
-  float r[1];
-  int n[1];
-  int count = 0;
-  GETNUM(text, r, n, count);
-  if (String_Tools_Error_Flag || count != 1) return false;
-  value = r[0];
-  return true;
+// The next blank-separated word of the text from position `at`, which then
+// stands after it; empty at the end of the text.
+std::string_view next_word(std::string_view text, std::size_t& at) {
+  while (at < text.size() && text[at] == ' ') ++at;
+  const std::size_t begin = at;
+  while (at < text.size() && text[at] != ' ') ++at;
+  return text.substr(begin, at - begin);
+}
+
+// One number in a word without blanks, as GETNUM reads it: false when the
+// word is empty or no number.
+bool read_one_number(std::string_view word, float& value) {
+  int integer = 0;
+  return !word.empty() && convert_item(word, value, integer);
 }
 
 }  // namespace
@@ -158,12 +196,10 @@ void GETNUM(std::string_view text, std::span<float> reals, std::span<int> intege
   std::fill(integers.begin(), integers.end(), 0);
   const std::size_t extent = std::min(reals.size(), integers.size());
 
-  std::string work = To_Upper_Case(TNVL_Text::trim_right(text));
+  std::size_t at = 0;
   while (true) {
-    std::string word;
-    int length = 0;
-    Cut_First_Word(work, nullptr, &word, &length);
-    if (length == 0) return;
+    const std::string_view word = next_word(text, at);
+    if (word.empty()) return;
     if (static_cast<std::size_t>(count) >= extent) {
       Set_String_Tools_Error("Dimension of the arrays exceeded in GETNUM");
       return;
@@ -174,7 +210,6 @@ void GETNUM(std::string_view text, std::span<float> reals, std::span<int> intege
     reals[count] = real;
     integers[count] = integer;
     ++count;
-    if (TNVL_Text::is_blank(work)) return;
   }
 }
 
@@ -192,18 +227,19 @@ void Parse_Values_Std(std::string_view text, std::span<float> values, std::span<
   }
   std::size_t comment = text.find('!');
   if (comment == std::string_view::npos) comment = text.find('#');
-  std::string work(TNVL_Text::trim(text.substr(0, comment)));
+  const std::string_view work = text.substr(0, comment);
 
-  while (!TNVL_Text::is_blank(work)) {
-    std::string word;
-    Cut_First_Word(work, nullptr, &word);
+  std::size_t at = 0;
+  while (true) {
+    const std::string_view word = next_word(work, at);
+    if (word.empty()) return;
     if (static_cast<std::size_t>(count) >= extent) {
       Set_String_Tools_Error("Dimension of the arrays exceeded in Parse_Values_Std");
       return;
     }
     const std::size_t open = word.find('(');
     const std::size_t close = word.find(')');
-    if (open == std::string::npos && close == std::string::npos) {
+    if (open == std::string_view::npos && close == std::string_view::npos) {
       float v = 0.0f;
       if (!read_one_number(word, v)) {
         Set_String_Tools_Error("Bad format");
@@ -212,12 +248,12 @@ void Parse_Values_Std(std::string_view text, std::span<float> values, std::span<
       values[count++] = v;
       continue;
     }
-    if (open == std::string::npos || close == std::string::npos || close < open) {
+    if (open == std::string_view::npos || close == std::string_view::npos || close < open) {
       Set_String_Tools_Error("Wrong format using Standard values");
       return;
     }
-    const std::string value_text = word.substr(0, open);
-    const std::string deviation_text = word.substr(open + 1, close - open - 1);
+    const std::string_view value_text = word.substr(0, open);
+    const std::string_view deviation_text = word.substr(open + 1, close - open - 1);
     float v = 0.0f;
     if (!read_one_number(value_text, v)) {
       Set_String_Tools_Error("Bad format");
@@ -231,14 +267,14 @@ void Parse_Values_Std(std::string_view text, std::span<float> values, std::span<
     }
     // The deviation counts units of the last decimal of the mantissa; an
     // exponent of the value scales it as well (1.5E-2(2) is 0.002).
-    const std::size_t e = value_text.find_first_of("Ee");
-    const std::size_t mantissa_end = e == std::string::npos ? value_text.size() : e;
+    const std::size_t e = find_exponent_letter(value_text);
+    const std::size_t mantissa_end = e == std::string_view::npos ? value_text.size() : e;
     const std::size_t dot = value_text.find('.');
-    long long decimals = dot != std::string::npos && dot < mantissa_end
+    long long decimals = dot != std::string_view::npos && dot < mantissa_end
                              ? static_cast<long long>(mantissa_end - dot - 1)
                              : 0;
     long long exponent = 0;
-    if (e != std::string::npos) {  // GETNUM has checked the exponent's form
+    if (e != std::string_view::npos) {  // the conversion has checked the exponent's form
       std::size_t j = e + 1;
       bool negative = false;
       if (j < value_text.size() && (value_text[j] == '-' || value_text[j] == '+')) {
