@@ -234,16 +234,17 @@ bool Read_CIF_Number(const CIF_Value& value, float& number, float& deviation) {
   if (value.Is_Unknown()) return false;
   std::string_view text = TNVL_Text::trim(value.Text);
   if (!text.empty() && text[0] == '+') text.remove_prefix(1);
-  if (text.empty() || text.find_first_of("!#") != std::string_view::npos) return false;
-  std::array<float, 1> v{}, d{};
-  int count = 0;
-  ST::Parse_Values_Std(text, v, d, count);
+  // One word, no comment: a blank would make a second value.
+  bool one_word = !text.empty();
+  for (const char c : text) one_word = one_word && c != ' ' && c != '!' && c != '#';
+  if (!one_word) return false;
+  float v = 0.0f, d = 0.0f;
   // A number too large for a real reads as infinite: no number either.
-  const bool ok = count == 1 && !ST::String_Tools_Error_Flag && std::isfinite(v[0]) && std::isfinite(d[0]);
+  const bool ok = ST::Read_Value_Std(text, v, d) && std::isfinite(v) && std::isfinite(d);
   ST::Reset_String_Tools_Error();
   if (!ok) return false;
-  number = v[0];
-  deviation = d[0];
+  number = v;
+  deviation = d;
   return true;
 }
 

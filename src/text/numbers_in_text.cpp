@@ -22,7 +22,7 @@ constexpr const char* Bad_Digits = "Limits of digit variable exceeded in GETNUM"
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // 10^e (e >= 0) by repeated squaring in double precision, rounded to single.
-float power_of_ten(long long e) {
+constexpr float power_of_ten(long long e) {
   double result = 1.0;
   double base = 10.0;
   while (e > 0) {
@@ -35,16 +35,17 @@ float power_of_ten(long long e) {
 
 // The single-precision power of ten of a digit position; a negative power is
 // the reciprocal of the positive one. The powers a number's digits can have
-// are tabulated once.
+// are tabulated.
+constexpr long long Power_Reach = 64;
+constexpr auto Digit_Powers = [] {
+  std::array<float, 2 * Power_Reach + 1> t{};
+  for (long long q = -Power_Reach; q <= Power_Reach; ++q)
+    t[static_cast<std::size_t>(q + Power_Reach)] = q >= 0 ? power_of_ten(q) : 1.0f / power_of_ten(-q);
+  return t;
+}();
+
 float digit_power(long long p) {
-  constexpr long long Reach = 64;
-  static const auto table = [] {
-    std::array<float, 2 * Reach + 1> t{};
-    for (long long q = -Reach; q <= Reach; ++q)
-      t[static_cast<std::size_t>(q + Reach)] = q >= 0 ? power_of_ten(q) : 1.0f / power_of_ten(-q);
-    return t;
-  }();
-  if (p >= -Reach && p <= Reach) return table[static_cast<std::size_t>(p + Reach)];
+  if (p >= -Power_Reach && p <= Power_Reach) return Digit_Powers[static_cast<std::size_t>(p + Power_Reach)];
   return p >= 0 ? power_of_ten(p) : 1.0f / power_of_ten(-p);
 }
 
@@ -99,20 +100,31 @@ std::size_t find_exponent_letter(std::string_view word) {
 // Converts one item of GETNUM (a word without blanks). False, with the
 // error state set, when the item is not a number.
 bool convert_item(std::string_view word, float& real, int& integer) {
-  const std::size_t first_e = find_exponent_letter(word);
+  // One pass finds the first "E", the first "." and any character that no
+  // number holds.
+  constexpr std::size_t None = std::string_view::npos;
+  std::size_t first_e = None;
+  std::size_t dot = None;
   for (std::size_t i = 0; i < word.size(); ++i) {
-    char c = word[i];
-    if (is_exponent_letter(c) || is_digit(c) || c == '.' || c == '-') continue;
-    if (c == '+' && first_e != std::string_view::npos && i == first_e + 1) continue;
+    const char c = word[i];
+    if (is_digit(c) || c == '-') continue;
+    if (c == '.') {
+      if (dot == None) dot = i;
+      continue;
+    }
+    if (is_exponent_letter(c)) {
+      if (first_e == None) first_e = i;
+      continue;
+    }
+    if (c == '+' && first_e != None && i == first_e + 1) continue;
     Set_String_Tools_Error(Not_A_Number);
     return false;
   }
 
   const bool negative = !word.empty() && word[0] == '-';
   const std::size_t start = negative ? 1 : 0;
-  const std::size_t mantissa_end = first_e == std::string_view::npos ? word.size() : first_e;
-  const std::size_t dot = word.find('.');
-  long long p = dot != std::string_view::npos
+  const std::size_t mantissa_end = first_e == None ? word.size() : first_e;
+  long long p = dot != None
                     ? static_cast<long long>(dot) - static_cast<long long>(start) - 1
                     : static_cast<long long>(mantissa_end) - static_cast<long long>(start) - 1;
 
@@ -144,7 +156,7 @@ bool convert_item(std::string_view word, float& real, int& integer) {
 
   long long exponent = 0;
   bool negative_exponent = false;
-  if (first_e != std::string_view::npos) {
+  if (first_e != None) {
     std::size_t j = first_e + 1;
     if (j < word.size() && (word[j] == '-' || word[j] == '+')) {
       negative_exponent = word[j] == '-';
@@ -185,6 +197,48 @@ std::string_view next_word(std::string_view text, std::size_t& at) {
 bool read_one_number(std::string_view word, float& value) {
   int integer = 0;
   return !word.empty() && convert_item(word, value, integer);
+}
+
+// How a word of Parse_Values_Std reads.
+enum class Word_Read { Ok, Wrong_Format, Bad_Value, Bad_Deviation };
+
+// The value and deviation of one word without blanks: "v", or "v(d)" with
+// anything after ")" ignored. With Bad_Deviation the value is read.
+Word_Read read_value_std(std::string_view word, float& value, float& deviation) {
+  value = 0.0f;
+  deviation = 0.0f;
+  const std::size_t open = word.find('(');
+  const std::size_t close = word.find(')');
+  if (open == std::string_view::npos && close == std::string_view::npos)
+    return read_one_number(word, value) ? Word_Read::Ok : Word_Read::Bad_Value;
+  if (open == std::string_view::npos || close == std::string_view::npos || close < open)
+    return Word_Read::Wrong_Format;
+  const std::string_view value_text = word.substr(0, open);
+  const std::string_view deviation_text = word.substr(open + 1, close - open - 1);
+  if (!read_one_number(value_text, value)) return Word_Read::Bad_Value;
+  float d = 0.0f;
+  if (!read_one_number(deviation_text, d)) return Word_Read::Bad_Deviation;
+  // The deviation counts units of the last decimal of the mantissa; an
+  // exponent of the value scales it as well (1.5E-2(2) is 0.002).
+  const std::size_t e = find_exponent_letter(value_text);
+  const std::size_t mantissa_end = e == std::string_view::npos ? value_text.size() : e;
+  const std::size_t dot = value_text.find('.');
+  long long decimals = dot != std::string_view::npos && dot < mantissa_end
+                           ? static_cast<long long>(mantissa_end - dot - 1)
+                           : 0;
+  long long exponent = 0;
+  if (e != std::string_view::npos) {  // the conversion has checked the exponent's form
+    std::size_t j = e + 1;
+    bool negative = false;
+    if (j < value_text.size() && (value_text[j] == '-' || value_text[j] == '+')) {
+      negative = value_text[j] == '-';
+      ++j;
+    }
+    for (; j < value_text.size(); ++j) exponent = std::min(exponent * 10 + (value_text[j] - '0'), 100000LL);
+    if (negative) exponent = -exponent;
+  }
+  deviation = times_power_of_ten(d, exponent - decimals);
+  return Word_Read::Ok;
 }
 
 }  // namespace
@@ -237,55 +291,29 @@ void Parse_Values_Std(std::string_view text, std::span<float> values, std::span<
       Set_String_Tools_Error("Dimension of the arrays exceeded in Parse_Values_Std");
       return;
     }
-    const std::size_t open = word.find('(');
-    const std::size_t close = word.find(')');
-    if (open == std::string_view::npos && close == std::string_view::npos) {
-      float v = 0.0f;
-      if (!read_one_number(word, v)) {
-        Set_String_Tools_Error("Bad format");
-        return;
-      }
-      values[count++] = v;
-      continue;
-    }
-    if (open == std::string_view::npos || close == std::string_view::npos || close < open) {
+    float v = 0.0f, d = 0.0f;
+    const Word_Read read = read_value_std(word, v, d);
+    if (read == Word_Read::Wrong_Format) {
       Set_String_Tools_Error("Wrong format using Standard values");
       return;
     }
-    const std::string_view value_text = word.substr(0, open);
-    const std::string_view deviation_text = word.substr(open + 1, close - open - 1);
-    float v = 0.0f;
-    if (!read_one_number(value_text, v)) {
+    if (read == Word_Read::Bad_Value) {
       Set_String_Tools_Error("Bad format");
       return;
     }
     values[count++] = v;
-    float d = 0.0f;
-    if (!read_one_number(deviation_text, d)) {
+    if (read == Word_Read::Bad_Deviation) {
       Set_String_Tools_Error("Bad format");
       return;
     }
-    // The deviation counts units of the last decimal of the mantissa; an
-    // exponent of the value scales it as well (1.5E-2(2) is 0.002).
-    const std::size_t e = find_exponent_letter(value_text);
-    const std::size_t mantissa_end = e == std::string_view::npos ? value_text.size() : e;
-    const std::size_t dot = value_text.find('.');
-    long long decimals = dot != std::string_view::npos && dot < mantissa_end
-                             ? static_cast<long long>(mantissa_end - dot - 1)
-                             : 0;
-    long long exponent = 0;
-    if (e != std::string_view::npos) {  // the conversion has checked the exponent's form
-      std::size_t j = e + 1;
-      bool negative = false;
-      if (j < value_text.size() && (value_text[j] == '-' || value_text[j] == '+')) {
-        negative = value_text[j] == '-';
-        ++j;
-      }
-      for (; j < value_text.size(); ++j) exponent = std::min(exponent * 10 + (value_text[j] - '0'), 100000LL);
-      if (negative) exponent = -exponent;
-    }
-    deviations[count - 1] = times_power_of_ten(d, exponent - decimals);
+    deviations[count - 1] = d;
   }
+}
+
+bool Read_Value_Std(std::string_view word, float& value, float& deviation) {
+  const Word_Read read = read_value_std(word, value, deviation);
+  if (read == Word_Read::Bad_Deviation) deviation = 0.0f;
+  return read == Word_Read::Ok;
 }
 
 std::string Format_Real_Field(float value, int width) {
