@@ -35,9 +35,14 @@ void Expand_Atoms_In_Cell(const Space_Group_Type& Group, const Atom_List_Type& A
       int atom;
       std::size_t first, count;
     };
-    std::vector<Images> blocks;
-    std::vector<Vec3> positions, kept;
-    std::vector<int> hits, counts;
+    // Work lists kept from call to call, so that a steady caller allocates
+    // nothing.
+    static thread_local std::vector<Images> blocks;
+    static thread_local std::vector<Vec3> positions, kept;
+    static thread_local std::vector<int> hits, counts;
+    blocks.clear();
+    positions.clear();
+    counts.clear();
     blocks.reserve(static_cast<std::size_t>(held));
     for (int i = 0; i < held; ++i) {
       const Atom_Type& source = Atoms.Atoms[i];
