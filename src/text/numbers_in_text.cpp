@@ -91,15 +91,17 @@ float times_power_of_ten(float value, long long e) {
 // The exponent letter in either case: GETNUM reads the text as upper case.
 bool is_exponent_letter(char c) { return c == 'E' || c == 'e'; }
 
-std::size_t find_exponent_letter(std::string_view word) {
-  for (std::size_t i = 0; i < word.size(); ++i)
-    if (is_exponent_letter(word[i])) return i;
-  return std::string_view::npos;
-}
+// Where a number's parts stand: the first "E" and the first "." (npos when
+// there is none) and the exponent read after the "E" (0 without one).
+struct Number_Shape {
+  std::size_t first_e = std::string_view::npos;
+  std::size_t dot = std::string_view::npos;
+  long long exponent = 0;
+};
 
 // Converts one item of GETNUM (a word without blanks). False, with the
 // error state set, when the item is not a number.
-bool convert_item(std::string_view word, float& real, int& integer) {
+bool convert_item(std::string_view word, float& real, int& integer, Number_Shape* shape = nullptr) {
   // One pass finds the first "E", the first "." and any character that no
   // number holds.
   constexpr std::size_t None = std::string_view::npos;
@@ -180,6 +182,7 @@ bool convert_item(std::string_view word, float& real, int& integer) {
   // The exponent scales the sum in one rounding, so that a value within the
   // single-precision range reads as itself ("0.11E+39" is no overflow).
   real = times_power_of_ten(sum, negative_exponent ? -exponent : exponent);
+  if (shape) *shape = {first_e, dot, negative_exponent ? -exponent : exponent};
   return true;
 }
 
@@ -205,39 +208,30 @@ enum class Word_Read { Ok, Wrong_Format, Bad_Value, Bad_Deviation };
 // The value and deviation of one word without blanks: "v", or "v(d)" with
 // anything after ")" ignored. With Bad_Deviation the value is read.
 Word_Read read_value_std(std::string_view word, float& value, float& deviation) {
+  constexpr std::size_t None = std::string_view::npos;
   value = 0.0f;
   deviation = 0.0f;
-  const std::size_t open = word.find('(');
-  const std::size_t close = word.find(')');
-  if (open == std::string_view::npos && close == std::string_view::npos)
-    return read_one_number(word, value) ? Word_Read::Ok : Word_Read::Bad_Value;
-  if (open == std::string_view::npos || close == std::string_view::npos || close < open)
-    return Word_Read::Wrong_Format;
+  std::size_t open = None, close = None;
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    if (word[i] == '(' && open == None) open = i;
+    if (word[i] == ')' && close == None) close = i;
+  }
+  int integer = 0;
+  if (open == None && close == None)
+    return !word.empty() && convert_item(word, value, integer) ? Word_Read::Ok : Word_Read::Bad_Value;
+  if (open == None || close == None || close < open) return Word_Read::Wrong_Format;
   const std::string_view value_text = word.substr(0, open);
   const std::string_view deviation_text = word.substr(open + 1, close - open - 1);
-  if (!read_one_number(value_text, value)) return Word_Read::Bad_Value;
+  Number_Shape shape;
+  if (value_text.empty() || !convert_item(value_text, value, integer, &shape)) return Word_Read::Bad_Value;
   float d = 0.0f;
   if (!read_one_number(deviation_text, d)) return Word_Read::Bad_Deviation;
   // The deviation counts units of the last decimal of the mantissa; an
   // exponent of the value scales it as well (1.5E-2(2) is 0.002).
-  const std::size_t e = find_exponent_letter(value_text);
-  const std::size_t mantissa_end = e == std::string_view::npos ? value_text.size() : e;
-  const std::size_t dot = value_text.find('.');
-  long long decimals = dot != std::string_view::npos && dot < mantissa_end
-                           ? static_cast<long long>(mantissa_end - dot - 1)
-                           : 0;
-  long long exponent = 0;
-  if (e != std::string_view::npos) {  // the conversion has checked the exponent's form
-    std::size_t j = e + 1;
-    bool negative = false;
-    if (j < value_text.size() && (value_text[j] == '-' || value_text[j] == '+')) {
-      negative = value_text[j] == '-';
-      ++j;
-    }
-    for (; j < value_text.size(); ++j) exponent = std::min(exponent * 10 + (value_text[j] - '0'), 100000LL);
-    if (negative) exponent = -exponent;
-  }
-  deviation = times_power_of_ten(d, exponent - decimals);
+  const std::size_t mantissa_end = shape.first_e == None ? value_text.size() : shape.first_e;
+  const long long decimals =
+      shape.dot != None && shape.dot < mantissa_end ? static_cast<long long>(mantissa_end - shape.dot - 1) : 0;
+  deviation = times_power_of_ten(d, shape.exponent - decimals);
   return Word_Read::Ok;
 }
 
