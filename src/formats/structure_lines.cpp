@@ -52,7 +52,9 @@ bool Read_Whole_File(const std::string& name, std::string& bytes) {
 
 // The lines of the bytes of a file (tabs already blanks).
 void Split_Lines(std::string_view bytes, std::vector<std::string>& lines) {
-  lines.reserve(static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
+  std::size_t count = 1;
+  for (std::size_t at = bytes.find('\n'); at != std::string_view::npos; at = bytes.find('\n', at + 1)) ++count;
+  lines.reserve(count);
   std::size_t start = 0;
   while (start < bytes.size()) {
     std::size_t end = bytes.find('\n', start);
@@ -80,7 +82,8 @@ void Read_File_To_List(std::string_view filename, File_List_Type& list) {
   } else if (FU::File_Exists(name)) {
     std::string bytes;
     const bool whole = Read_Whole_File(name, bytes);
-    std::replace(bytes.begin(), bytes.end(), '\t', ' ');  // tabs separate words as blanks do
+    // Tabs separate words as blanks do.
+    for (std::size_t at = bytes.find('\t'); at != std::string::npos; at = bytes.find('\t', at + 1)) bytes[at] = ' ';
     Split_Lines(bytes, lines);
     if (!whole && !lines.empty()) {
       // The last line read is where the read failed.
