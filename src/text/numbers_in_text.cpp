@@ -205,10 +205,54 @@ bool read_one_number(std::string_view word, float& value) {
 // How a word of Parse_Values_Std reads.
 enum class Word_Read { Ok, Wrong_Format, Bad_Value, Bad_Deviation };
 
+// The digits of text[from, to) summed as the conversion sums them, the
+// first of them at power p.
+float digit_sum(std::string_view text, std::size_t from, std::size_t to, long long p) {
+  float sum = 0.0f;
+  for (std::size_t i = from; i < to; ++i) {
+    if (text[i] == '.') continue;
+    const int k = text[i] - '0';
+    if (k != 0) sum += static_cast<float>(k) * digit_power(p);
+    --p;
+  }
+  return sum;
+}
+
+// The usual form of a value word, [-]digits[.digits][(digits)], read in one
+// pass with the results of the general route; false for any other form,
+// which that route then reads.
+bool read_plain_value_std(std::string_view word, float& value, float& deviation) {
+  const std::size_t n = word.size();
+  std::size_t i = !word.empty() && word[0] == '-' ? 1 : 0;
+  const std::size_t start = i;
+  while (i < n && is_digit(word[i])) ++i;
+  const std::size_t whole = i - start;  // digits before the point
+  std::size_t decimals = 0;
+  if (i < n && word[i] == '.') {
+    const std::size_t point = ++i;
+    while (i < n && is_digit(word[i])) ++i;
+    decimals = i - point;
+  }
+  const std::size_t mantissa_end = i;
+  if (whole + decimals == 0) return false;
+  float d = 0.0f;
+  if (i < n) {
+    if (word[i] != '(' || word.back() != ')' || n - i < 3) return false;
+    for (std::size_t j = i + 1; j + 1 < n; ++j)
+      if (!is_digit(word[j])) return false;
+    d = digit_sum(word, i + 1, n - 1, static_cast<long long>(n - i - 3));
+  }
+  const float sum = digit_sum(word, start, mantissa_end, static_cast<long long>(whole) - 1);
+  value = start == 1 ? -sum : sum;
+  deviation = times_power_of_ten(d, -static_cast<long long>(decimals));
+  return true;
+}
+
 // The value and deviation of one word without blanks: "v", or "v(d)" with
 // anything after ")" ignored. With Bad_Deviation the value is read.
 Word_Read read_value_std(std::string_view word, float& value, float& deviation) {
   constexpr std::size_t None = std::string_view::npos;
+  if (read_plain_value_std(word, value, deviation)) return Word_Read::Ok;
   value = 0.0f;
   deviation = 0.0f;
   std::size_t open = None, close = None;
