@@ -141,17 +141,27 @@ CIF_Value value_of(const Token& t) { return {std::string(t.text), t.line, t.quot
 
 }  // namespace
 
+namespace {
+
+// A stored (lower-case) name against a name in any case.
+bool same_name(std::string_view stored, std::string_view name) {
+  if (stored.size() != name.size()) return false;
+  for (std::size_t i = 0; i < name.size(); ++i)
+    if (stored[i] != lower(name[i])) return false;
+  return true;
+}
+
+}  // namespace
+
 int CIF_Loop::Column(std::string_view name) const {
-  const std::string key = to_lower(name);
   for (std::size_t i = 0; i < Names.size(); ++i)
-    if (Names[i] == key) return static_cast<int>(i);
+    if (same_name(Names[i], name)) return static_cast<int>(i);
   return -1;
 }
 
 const CIF_Item* CIF_Block::Find_Item(std::string_view name) const {
-  const std::string key = to_lower(name);
   for (const CIF_Item& item : Items)
-    if (item.Name == key) return &item;
+    if (same_name(item.Name, name)) return &item;
   return nullptr;
 }
 
