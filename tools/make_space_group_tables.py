@@ -116,9 +116,7 @@ def write_setting_table(rows, out):
 #include "symmetry/space_group_table_data.h"
 
 namespace TNVL_Space_Group_Tables::Data {
-
 """]
-    lines[-1] = lines[-1][:-1]  # the line break that join adds
     lines += char_array("Setting_Text", ([r["hm_symbol"], r["hall_symbol"], r["setting_code"]] for r in rows))
     lines.append("""
 constexpr std::array<Setting_Row, 612> Setting_Rows = {{""")
@@ -168,9 +166,7 @@ def write_generator_table(gens, out):
 #include "symmetry/space_group_table_data.h"
 
 namespace TNVL_Space_Group_Tables::Data {
-
 """]
-    lines[-1] = lines[-1][:-1]  # the line break that join adds
     entries = [g["symbol"].ljust(10) + ": " + g["generators"] for g in gens]
     assert all(len(entry) <= 120 for entry in entries)
     lines += char_array("Generator_Text", ([entry] for entry in entries))
@@ -207,9 +203,7 @@ def write_wyckoff_table(rows, out):
 #include "symmetry/space_group_table_data.h"
 
 namespace TNVL_Space_Group_Tables::Data {
-
 """]
-    lines[-1] = lines[-1][:-1]  # the line break that join adds
     lines += char_array("Wyckoff_Text", ([r["key"], r["positions"]] for r in rows))
     lines.append("""
 constexpr std::array<Wyckoff_Row, 273> Wyckoff_Rows = {{""")
