@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "formats/cif_writers.h"
+#include "formats/formats_detail.h"
 
 namespace TNVL_IO_Formats::Detail {
 
@@ -28,18 +29,6 @@ bool Anisotropic_U(const Atom_Type& atom, const Cell_Type* cell, double eight_pi
 // and the type symbol.
 std::string Aniso_Row(const Atom_Type& atom, const Cell_Type* cell, double eight_pi_squared,
                       std::string_view label, std::string_view type_symbol);
-
-// Builds a row of values in minimum-width columns: each piece is padded to
-// its width, and a piece that would touch the text before it is preceded by
-// one blank, so a text longer than its column widens it and is never cut.
-class Column_Row {
- public:
-  Column_Row& add(std::string_view piece, std::size_t width = 0);
-  const std::string& str() const { return text_; }
-
- private:
-  std::string text_;
-};
 
 // "#" and 77 "=".
 inline constexpr std::string_view CIF_Separator =

@@ -148,12 +148,12 @@ void irreps(std::ostream& out, const Magnetic_Space_Group_Type& g) {
   out << "_irrep_direction_type\n_irrep_action\n";
   if (modes) out << "_irrep_modes_number\n";
   for (int i = 0; i < n; ++i) {
-    std::string dims = F::I(g.Irrep_Dim[i], 4);
-    if (small) dims += g.Small_Irrep_Dim[i] > 0 ? F::I(g.Small_Irrep_Dim[i], 4) : std::string("   ?");
-    std::string row = or_unknown(g.Irrep_Id[i]) + "  " + dims + "   " + or_unknown(g.Irrep_Direction[i]) + "  " +
-                      or_unknown(g.Irrep_Action[i]);
-    if (modes) row += g.Irrep_Modes_Number[i] > 0 ? F::I(g.Irrep_Modes_Number[i], 4) : std::string("   ?");
-    out << trimmed(row) << '\n';
+    Column_Row row;
+    row.add(or_unknown(g.Irrep_Id[i]) + "  ").add(F::I(g.Irrep_Dim[i], 4));
+    if (small) row.add(g.Small_Irrep_Dim[i] > 0 ? F::I(g.Small_Irrep_Dim[i], 4) : std::string("   ?"));
+    row.add("   " + or_unknown(g.Irrep_Direction[i]) + "  " + or_unknown(g.Irrep_Action[i]));
+    if (modes) row.add(g.Irrep_Modes_Number[i] > 0 ? F::I(g.Irrep_Modes_Number[i], 4) : std::string("   ?"));
+    out << trimmed(row.str()) << '\n';
   }
   out << '\n';
 }
