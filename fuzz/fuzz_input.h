@@ -32,6 +32,25 @@ inline std::vector<std::string> Lines(const std::uint8_t* data, std::size_t size
   return lines;
 }
 
+inline std::vector<std::string> Lines(const std::string& text) {
+  return Lines(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+}
+
+// True when a reader's failure on written lines is allowed: a value too wide
+// for its field was written as asterisks, and the message names the atom
+// (the label after its last ':') of a written line that holds them.
+inline bool Overflow_Named(const std::vector<std::string>& written, const std::string& message) {
+  const std::size_t colon = message.rfind(':');
+  if (colon == std::string::npos) return false;
+  std::string label = message.substr(colon + 1);
+  while (!label.empty() && label.front() == ' ') label.erase(0, 1);
+  while (!label.empty() && label.back() == ' ') label.pop_back();
+  if (label.empty()) return false;
+  for (const std::string& line : written)
+    if (line.find("**") != std::string::npos && line.find(label) != std::string::npos) return true;
+  return false;
+}
+
 // Stops the run when a property that must hold does not.
 inline void Require(bool condition) {
   if (!condition) __builtin_trap();

@@ -1,0 +1,33 @@
+// A magnetic structure written with Write_MCIF and read back with the
+// magnetic CIF reader: the same operator count and the same atoms, or an
+// error naming an atom whose value was written as asterisks.
+#pragma once
+
+#include <sstream>
+
+#include "formats/io_formats.h"
+#include "fuzz_input.h"
+
+namespace Fuzz_Input {
+
+inline void Require_MCIF_Read_Back(const TNVL_IO_Formats::Cell_Type& cell,
+                                   const TNVL_IO_Formats::Magnetic_Space_Group_Type& group,
+                                   const TNVL_IO_Formats::Atom_List_Type& atoms) {
+  namespace IO = TNVL_IO_Formats;
+  std::ostringstream out;
+  IO::Write_MCIF(out, cell, group, atoms, &cell);
+  const std::vector<std::string> written = Lines(out.str());
+  IO::Cell_Type cell2;
+  IO::Magnetic_Space_Group_Type group2;
+  IO::Atom_List_Type atoms2;
+  IO::Read_MCIF_Lines(written, "fuzz.mcif", cell2, group2, atoms2);
+  if (IO::IO_Formats_Error_Flag) {
+    Require(Overflow_Named(written, IO::IO_Formats_Error_Message));
+    return;
+  }
+  Require(group2.Multip == group.Multip);
+  Require(atoms2.N_Atoms == atoms.N_Atoms);
+  for (int i = 0; i < atoms.N_Atoms && i < atoms2.N_Atoms; ++i) Require(atoms2.Atoms[i].Label == atoms.Atoms[i].Label);
+}
+
+}  // namespace Fuzz_Input
