@@ -36,18 +36,38 @@ inline std::vector<std::string> Lines(const std::string& text) {
   return Lines(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
 }
 
+// The name a reader's message ends with, after its last ':'.
+inline std::string Named(const std::string& message) {
+  const std::size_t colon = message.rfind(':');
+  if (colon == std::string::npos) return std::string();
+  std::string name = message.substr(colon + 1);
+  while (!name.empty() && name.front() == ' ') name.erase(0, 1);
+  while (!name.empty() && name.back() == ' ') name.pop_back();
+  return name;
+}
+
 // True when a reader's failure on written lines is allowed: a value too wide
 // for its field was written as asterisks, and the message names the atom
-// (the label after its last ':') of a written line that holds them.
+// of a written line that holds them.
 inline bool Overflow_Named(const std::vector<std::string>& written, const std::string& message) {
-  const std::size_t colon = message.rfind(':');
-  if (colon == std::string::npos) return false;
-  std::string label = message.substr(colon + 1);
-  while (!label.empty() && label.front() == ' ') label.erase(0, 1);
-  while (!label.empty() && label.back() == ' ') label.pop_back();
+  const std::string label = Named(message);
   if (label.empty()) return false;
   for (const std::string& line : written)
     if (line.find("**") != std::string::npos && line.find(label) != std::string::npos) return true;
+  return false;
+}
+
+// The same for a block of lines that the message names (a molecule): from
+// the first line that holds the name (the first "MOLEX" line for a blank
+// name) to the next empty line, some line holds asterisks.
+inline bool Overflow_In_Block(const std::vector<std::string>& written, const std::string& message) {
+  const std::string name = Named(message);
+  bool inside = false;
+  for (const std::string& line : written) {
+    if (!inside) inside = name.empty() ? line.rfind("MOLEX", 0) == 0 : line.find(name) != std::string::npos;
+    else if (line.empty()) return false;
+    if (inside && line.find("**") != std::string::npos) return true;
+  }
   return false;
 }
 

@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::ostringstream out;
   IO::Write_TNV(out, crystal, "fuzz");
   // Read back: the same molecules with the same atoms, or an error naming
-  // an atom whose value was written as asterisks.
+  // a molecule one of whose values was written as asterisks.
   const std::vector<std::string> written = Fuzz_Input::Lines(out.str());
   IO::Molecular_Crystal_Type read_back;
   MC::Init_Molecular_Crystal(read_back);
@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   IO::Reset_IO_Formats_Error();
   IO::Read_TNV_Molecules_Phase(written, static_cast<int>(written.size()), read_back);
   if (IO::IO_Formats_Error_Flag) {
-    Fuzz_Input::Require(Fuzz_Input::Overflow_Named(written, IO::IO_Formats_Error_Message));
+    Fuzz_Input::Require(Fuzz_Input::Overflow_In_Block(written, IO::IO_Formats_Error_Message));
   } else {
     Fuzz_Input::Require(read_back.N_Mol == crystal.N_Mol);
     for (int k = 0; k < crystal.N_Mol; ++k) {

@@ -20,7 +20,11 @@ std::string Writer_Date_Time() {
 }
 
 std::string Value_Text(float value, float deviation) {
-  return TNVL_String_Tools::SetNum_Std(value, deviation < 0.0f ? 0.0f : deviation);
+  const std::string text = TNVL_String_Tools::SetNum_Std(value, deviation < 0.0f ? 0.0f : deviation);
+  // A deviation as large as a huge value leaves too few columns for the
+  // value, which comes out as asterisks: the value is then written alone.
+  if (text.find('*') != std::string::npos) return TNVL_String_Tools::SetNum_Std(value, 0.0f);
+  return text;
 }
 
 bool Anisotropic_U(const Atom_Type& atom, const Cell_Type* cell, double eight_pi_squared,

@@ -15,7 +15,8 @@ namespace TNVL_IO_Formats::Detail {
 std::string Writer_Date_Time();
 
 // The value with its deviation as SetNum_Std writes it (one leading blank
-// when not negative); a negative deviation writes the value alone.
+// when not negative); a negative deviation, or one that would leave the
+// value as asterisks, writes the value alone.
 std::string Value_Text(float value, float deviation);
 
 // The U tensor of an anisotropic atom and its deviations: "u_ij" as held,
