@@ -57,15 +57,16 @@ inline bool Overflow_Named(const std::vector<std::string>& written, const std::s
   return false;
 }
 
-// The same for a block of lines that the message names (a molecule): from
-// the first line that holds the name (the first "MOLEX" line for a blank
-// name) to the next empty line, some line holds asterisks.
+// The same for a block of lines that the message names (a molecule): in a
+// block that begins with a line holding the name (a "MOLEX" line for a
+// blank name) and ends before the next empty line, some line holds
+// asterisks. Molecules may share a name.
 inline bool Overflow_In_Block(const std::vector<std::string>& written, const std::string& message) {
   const std::string name = Named(message);
   bool inside = false;
   for (const std::string& line : written) {
-    if (!inside) inside = name.empty() ? line.rfind("MOLEX", 0) == 0 : line.find(name) != std::string::npos;
-    else if (line.empty()) return false;
+    if (line.empty()) inside = false;
+    else if (!inside) inside = name.empty() ? line.rfind("MOLEX", 0) == 0 : line.find(name) != std::string::npos;
     if (inside && line.find("**") != std::string::npos) return true;
   }
   return false;

@@ -1,8 +1,9 @@
 // A magnetic structure written with Write_MCIF and read back with the
-// magnetic CIF reader: the same operator count and the same atoms, or an
+// magnetic CIF reader: the operator count written and the same atoms, or an
 // error naming an atom whose value was written as asterisks.
 #pragma once
 
+#include <algorithm>
 #include <sstream>
 
 #include "formats/io_formats.h"
@@ -25,7 +26,12 @@ inline void Require_MCIF_Read_Back(const TNVL_IO_Formats::Cell_Type& cell,
     Require(Overflow_Named(written, IO::IO_Formats_Error_Message));
     return;
   }
-  Require(group2.Multip == group.Multip);
+  // A grey group held as its operators without time reversal (as the
+  // database holds it) is written with them and again with time reversal.
+  const std::size_t n = std::min({static_cast<std::size_t>(std::max(group.Multip, 0)), group.Symop_Text.size(),
+                                  group.MSymop_Text.size(), group.MSym_Op.size()});
+  const bool grey = group.Mag_Type == 2 && group.Sym_Op.size() >= n;
+  Require(static_cast<std::size_t>(group2.Multip) == (grey ? 2 * n : n));
   Require(atoms2.N_Atoms == atoms.N_Atoms);
   for (int i = 0; i < atoms.N_Atoms && i < atoms2.N_Atoms; ++i) Require(atoms2.Atoms[i].Label == atoms.Atoms[i].Label);
 }

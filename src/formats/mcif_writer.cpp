@@ -291,7 +291,10 @@ void Write_MCIF(std::ostream& unit, const Cell_Type& mag_cell, const Magnetic_Sp
   templates(unit);
   identification(unit, group);
   irreps(unit, group);
-  if (written) cell_lines(unit, *written);
+  // A cell never set (a zero length, as the reader leaves a file without
+  // cell items) is not written: the document reads back without a cell.
+  if (written && written->Lengths[0] > 0.0f && written->Lengths[1] > 0.0f && written->Lengths[2] > 0.0f)
+    cell_lines(unit, *written);
   propagation_vectors(unit, group);
   constraints(unit, group, atoms, n);
   operators(unit, group);
