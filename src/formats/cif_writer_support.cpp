@@ -27,6 +27,19 @@ std::string Value_Text(float value, float deviation) {
   return text;
 }
 
+std::string CIF_Word(std::string_view text) {
+  const std::string lower = TNVL_String_Tools::To_Lower_Case(text);
+  const bool plain = !text.empty() && text.find_first_of(" \t") == std::string_view::npos &&
+                     std::string_view("_#$'\"[];").find(text.front()) == std::string_view::npos &&
+                     !lower.starts_with("data_") && !lower.starts_with("save_") && lower != "loop_" &&
+                     lower != "global_" && lower != "stop_";
+  if (plain) return std::string(text);
+  // A quote ends the value only before a blank or at the end.
+  auto closes = [&](char q) { return text.ends_with(q) || text.find(std::string{q, ' '}) != std::string_view::npos; };
+  const char quote = closes('\'') && !closes('"') ? '"' : '\'';
+  return quote + std::string(text) + quote;
+}
+
 bool Anisotropic_U(const Atom_Type& atom, const Cell_Type* cell, double eight_pi_squared,
                    TNVL_Crystal_Metrics::Adp6& u, TNVL_Crystal_Metrics::Adp6& su) {
   if (atom.Aniso_Kind == "u_ij") {

@@ -19,6 +19,11 @@ std::string Writer_Date_Time();
 // value as asterisks, writes the value alone.
 std::string Value_Text(float value, float deviation);
 
+// A text as one CIF value that reads back as the text: as it stands when it
+// is a plain word, else between quotes (a blank inside, a leading "_", "#",
+// "$", quote, bracket or ";", or a reserved word such as "loop_").
+std::string CIF_Word(std::string_view text);
+
 // The U tensor of an anisotropic atom and its deviations: "u_ij" as held,
 // "beta" converted with the cell (none: false), "b_ij" divided by
 // eight_pi_squared; false for any other kind.
