@@ -25,7 +25,9 @@ struct Structure {
 
 // "group <symbol>" and "atom <label> <element> x y z occ" lines.
 Structure Read_Structure(const std::string& name) {
-  const auto path = std::filesystem::path(__FILE__).parent_path() / "data" / name;
+  // From the source folder (tools/ scripts run here), else beside this file.
+  auto path = std::filesystem::path("bench") / "data" / name;
+  if (!std::filesystem::exists(path)) path = std::filesystem::path(__FILE__).parent_path() / "data" / name;
   std::ifstream in(path);
   if (!in) throw std::runtime_error("cannot read " + path.string());
   Structure s;

@@ -1,7 +1,10 @@
 // Time of Set_SpaceGroup per group: over the Hall symbols of the 612
-// tabulated settings, over the 230 group numbers, and over the HM symbols.
+// tabulated settings, over the 230 group numbers, over the HM symbols, and
+// from the full operator lists of the 612 settings through the generator
+// route ("GEN"), as a CIF that lists its operators is read.
 #include <benchmark/benchmark.h>
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -55,10 +58,45 @@ void BM_HM_Symbols(benchmark::State& state) {
   run(state, texts, std::nullopt);
 }
 
+// The operator texts of each tabulated setting, blanks dropped, as a CIF
+// lists them.
+std::vector<std::vector<std::string>> operator_lists() {
+  std::vector<std::vector<std::string>> out;
+  Space_Group_Type group;
+  for (const std::string& hall : symbols(true)) {
+    Set_SpaceGroup(hall, group, std::nullopt, std::nullopt, "HAL");
+    std::vector<std::string> texts;
+    for (const std::string& t : group.Sym_Op_Texts) {
+      std::string compact;
+      for (char c : t)
+        if (c != ' ') compact += c;
+      texts.push_back(compact);
+    }
+    out.push_back(std::move(texts));
+  }
+  return out;
+}
+
+void BM_Operator_Lists(benchmark::State& state) {
+  static const std::vector<std::vector<std::string>> lists = operator_lists();
+  Space_Group_Type group;
+  for (auto _ : state) {
+    for (const auto& texts : lists) {
+      Set_SpaceGroup("  ", group, std::span<const std::string>(texts), static_cast<int>(texts.size()),
+                     "GEN");
+      benchmark::DoNotOptimize(group.Multiplicity);
+    }
+  }
+  state.counters["per_group"] = benchmark::Counter(
+      static_cast<double>(lists.size()),
+      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 }  // namespace
 
 BENCHMARK(BM_Hall_Symbols)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Group_Numbers)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HM_Symbols)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Operator_Lists)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

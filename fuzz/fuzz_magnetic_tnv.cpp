@@ -1,8 +1,10 @@
 // Magnetic TNV reader: one phase (chosen by the input's size) with its job
-// information. A group read is a database group with consistent lists.
+// information. A group read is a database group with consistent lists; the
+// structure written with Write_MCIF reads back.
 #include "formats/io_formats.h"
 #include "fuzz_input.h"
 #include "fuzz_magnetic_database.h"
+#include "fuzz_mcif_read_back.h"
 
 namespace IO = TNVL_IO_Formats;
 
@@ -20,5 +22,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Fuzz_Input::Require(group.Sh_Number >= 1 && group.Sh_Number <= 1651);
   Fuzz_Input::Require(group.Sym_Op.size() == n && group.MSym_Op.size() == n);
   for (int i = 0; i < atoms.N_Atoms; ++i) Fuzz_Input::Require(atoms.Atoms[i].Mult >= 1);
+  Fuzz_Input::Require_MCIF_Read_Back(cell, group, atoms);
   return 0;
 }

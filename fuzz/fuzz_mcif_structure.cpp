@@ -1,7 +1,9 @@
 // Magnetic CIF reader. A structure read holds operator lists of one length,
-// a reduced set within them and atoms whose multiplicities the group allows.
+// a reduced set within them and atoms whose multiplicities the group allows;
+// written with Write_MCIF it reads back.
 #include "formats/io_formats.h"
 #include "fuzz_input.h"
+#include "fuzz_mcif_read_back.h"
 
 namespace IO = TNVL_IO_Formats;
 
@@ -19,5 +21,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Fuzz_Input::Require(group.Num_Lat == static_cast<int>(group.Latt_Trans.size()));
   Fuzz_Input::Require(group.Num_ALat == static_cast<int>(group.ALatt_Trans.size()));
   Fuzz_Input::Require(atoms.N_Atoms == static_cast<int>(atoms.Atoms.size()));
+  Fuzz_Input::Require_MCIF_Read_Back(cell, group, atoms);
   return 0;
 }

@@ -1,5 +1,6 @@
 // TNV structure reader with job information. A structure read is written
-// with Write_TNV and read back: the same atoms and the same group.
+// with Write_TNV and read back: the same atoms and the same group, or an
+// error naming an atom whose value was written as asterisks.
 #include <sstream>
 
 #include "formats/io_formats.h"
@@ -20,14 +21,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::ostringstream out;
   IO::Write_TNV(out, cell, group, atoms, "fuzz");
-  const std::string text = out.str();
-  const std::vector<std::string> written =
-      Fuzz_Input::Lines(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+  const std::vector<std::string> written = Fuzz_Input::Lines(out.str());
   IO::Cell_Type cell2;
   IO::Space_Group_Type group2;
   IO::Atom_List_Type atoms2;
   IO::Read_TNV_Structure(written, static_cast<int>(written.size()), cell2, group2, atoms2);
-  Fuzz_Input::Require(!IO::IO_Formats_Error_Flag);
+  if (IO::IO_Formats_Error_Flag) {
+    Fuzz_Input::Require(Fuzz_Input::Overflow_Named(written, IO::IO_Formats_Error_Message));
+    return 0;
+  }
   Fuzz_Input::Require(TNVL_Crystallographic_Symmetry::Is_Same_Space_Group(group, group2));
   Fuzz_Input::Require(atoms2.N_Atoms == atoms.N_Atoms);
   for (int i = 0; i < atoms.N_Atoms; ++i) Fuzz_Input::Require(atoms2.Atoms[i].Label == atoms.Atoms[i].Label);

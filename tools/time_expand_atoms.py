@@ -15,7 +15,8 @@ from pathlib import Path
 
 import gemmi
 
-DATA = Path(__file__).resolve().parent.parent / "bench" / "data"
+ROOT = Path(__file__).resolve().parent.parent
+DATA = ROOT / "bench" / "data"
 CASES = [("spinel.txt", "BM_Expand_Spinel"), ("p21c_50.txt", "BM_Expand_P21c_50_Sites")]
 
 
@@ -50,7 +51,7 @@ def gemmi_microseconds(st):
 def ours_microseconds(binary):
     out = subprocess.run([binary, "--benchmark_format=json", "--benchmark_repetitions=5",
                           "--benchmark_report_aggregates_only=true"],
-                         check=True, capture_output=True, text=True).stdout
+                         check=True, capture_output=True, text=True, cwd=ROOT).stdout
     times = {}
     for b in json.loads(out)["benchmarks"]:
         if b.get("aggregate_name") == "median":

@@ -19,7 +19,7 @@ using TNVL_Math_General::Reduce_To_Unit_Range;
 void Expand_Atoms_In_Cell(const Space_Group_Type& Group, const Atom_List_Type& Atoms,
                           Atom_List_Type& Cell_Atoms, bool Conventional) {
   Cell_Atoms.N_Atoms = 0;
-  Cell_Atoms.Atoms.clear();  // the storage is reused; the atoms it held are gone
+  if (&Cell_Atoms == &Atoms) Cell_Atoms.Atoms.clear();  // the list given is released first
   const int w = Conventional ? Detail::Usable_Operators(Group, Group.Multiplicity)
                              : Detail::Primitive_Operator_Count(Group);
   // Images that differ by an integer vector (in a primitive cell, by a
@@ -35,9 +35,14 @@ void Expand_Atoms_In_Cell(const Space_Group_Type& Group, const Atom_List_Type& A
       int atom;
       std::size_t first, count;
     };
-    std::vector<Images> blocks;
-    std::vector<Vec3> positions, kept;
-    std::vector<int> hits, counts;
+    // Work lists kept from call to call, so that a steady caller allocates
+    // nothing.
+    static thread_local std::vector<Images> blocks;
+    static thread_local std::vector<Vec3> positions, kept;
+    static thread_local std::vector<int> hits, counts;
+    blocks.clear();
+    positions.clear();
+    counts.clear();
     blocks.reserve(static_cast<std::size_t>(held));
     for (int i = 0; i < held; ++i) {
       const Atom_Type& source = Atoms.Atoms[i];
@@ -49,12 +54,16 @@ void Expand_Atoms_In_Cell(const Space_Group_Type& Group, const Atom_List_Type& A
       counts.insert(counts.end(), hits.begin(), hits.end());
     }
 
+    // The atoms the result held are overwritten in place (their storage is
+    // reused), further images are appended, and those left over go.
     std::vector<Atom_Type>& images = Cell_Atoms.Atoms;
+    const std::size_t held_before = images.size();
     images.reserve(positions.size());
+    std::size_t n = 0;
     for (const Images& b : blocks) {
       const Atom_Type& source = Atoms.Atoms[b.atom];
-      for (std::size_t j = 0; j < b.count; ++j) {
-        Atom_Type& image = images.emplace_back(source);
+      for (std::size_t j = 0; j < b.count; ++j, ++n) {
+        Atom_Type& image = n < held_before ? (images[n] = source) : images.emplace_back(source);
         image.Position = positions[b.first + j];
         // Each operator that maps the atom onto this image adds its Occ.
         for (int h = 1; h < counts[b.first + j]; ++h) image.Occ += source.Occ;
@@ -64,6 +73,7 @@ void Expand_Atoms_In_Cell(const Space_Group_Type& Group, const Atom_List_Type& A
         image.Mult = 1;
       }
     }
+    if (n < images.size()) images.erase(images.begin() + static_cast<std::ptrdiff_t>(n), images.end());
     Cell_Atoms.N_Atoms = static_cast<int>(images.size());
   } catch (const std::bad_alloc&) {
     std::vector<Atom_Type>().swap(Cell_Atoms.Atoms);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <deque>
 
 #include "formats/io_formats.h"
 #include "text/fixed_text.h"
@@ -18,12 +19,25 @@ namespace {
 
 enum class Token_Kind { Value, Name, Data, Loop, Other_Reserved };
 
+// A token as it stands in the lines (a text field's joined lines are held
+// by the tokenizer); the values and names of the blocks are made from it
+// once.
 struct Token {
   Token_Kind kind;
-  CIF_Value value;  // Name: the name in lower case; Data: the block name
+  std::string_view text;  // Data: the block name
+  int line;
+  bool quoted = false;
+  bool text_field = false;
 };
 
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+// Blank, tab, carriage return, vertical tab, form feed: one look-up a character.
+constexpr auto Space_Table = [] {
+  std::array<bool, 256> t{};
+  for (unsigned char c : {' ', '\t', '\r', '\v', '\f'}) t[c] = true;
+  return t;
+}();
+
+bool is_space(char c) { return Space_Table[static_cast<unsigned char>(c)]; }
 
 char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -43,13 +57,12 @@ bool starts_with_word(std::string_view text, std::string_view word) {
 
 // The token an unquoted word makes.
 Token classify(std::string_view word, int line) {
-  Token t{Token_Kind::Value, {std::string(word), line, false, false}};
+  Token t{Token_Kind::Value, word, line};
   if (word[0] == '_') {
     t.kind = Token_Kind::Name;
-    t.value.Text = to_lower(word);
   } else if (starts_with_word(word, "data_")) {
     t.kind = Token_Kind::Data;
-    t.value.Text = std::string(word.substr(5));
+    t.text = word.substr(5);
   } else if (word.size() == 5 && starts_with_word(word, "loop_")) {
     t.kind = Token_Kind::Loop;
   } else if ((word.size() == 7 && starts_with_word(word, "global_")) ||
@@ -72,7 +85,7 @@ void tokenize_line(std::string_view text, std::size_t from, int line, std::vecto
       // quote that is never closed runs to the line end.
       std::size_t j = i + 1;
       while (j < n && !(text[j] == c && (j + 1 == n || is_space(text[j + 1])))) ++j;
-      tokens.push_back({Token_Kind::Value, {std::string(text.substr(i + 1, j - i - 1)), line, true, false}});
+      tokens.push_back({Token_Kind::Value, text.substr(i + 1, j - i - 1), line, true, false});
       i = j + 1;
       continue;
     }
@@ -83,9 +96,11 @@ void tokenize_line(std::string_view text, std::size_t from, int line, std::vecto
   }
 }
 
-// All tokens of lines first..last. False, with the message, for a text field
+// All tokens of lines first..last; the texts of text fields go to `fields`
+// (whose elements stay in place). False, with the message, for a text field
 // that is not closed.
-bool tokenize(Lines lines, int first, int last, std::vector<Token>& tokens, std::string& error) {
+bool tokenize(Lines lines, int first, int last, std::vector<Token>& tokens, std::deque<std::string>& fields,
+              std::string& error) {
   const int top = std::min<int>(last, static_cast<int>(lines.size()));
   bool in_field = false;
   int field_line = 0;
@@ -97,7 +112,7 @@ bool tokenize(Lines lines, int first, int last, std::vector<Token>& tokens, std:
     if (in_field) {
       if (!text.empty() && text[0] == ';') {
         in_field = false;
-        tokens.push_back({Token_Kind::Value, {std::move(field), field_line, true, true}});
+        tokens.push_back({Token_Kind::Value, fields.emplace_back(std::move(field)), field_line, true, true});
         field.clear();
         tokenize_line(text, 1, l, tokens);
       } else {
@@ -122,19 +137,31 @@ bool tokenize(Lines lines, int first, int last, std::vector<Token>& tokens, std:
   return true;
 }
 
+CIF_Value value_of(const Token& t) { return {std::string(t.text), t.line, t.quoted, t.text_field}; }
+
+}  // namespace
+
+namespace {
+
+// A stored (lower-case) name against a name in any case.
+bool same_name(std::string_view stored, std::string_view name) {
+  if (stored.size() != name.size()) return false;
+  for (std::size_t i = 0; i < name.size(); ++i)
+    if (stored[i] != lower(name[i])) return false;
+  return true;
+}
+
 }  // namespace
 
 int CIF_Loop::Column(std::string_view name) const {
-  const std::string key = to_lower(name);
   for (std::size_t i = 0; i < Names.size(); ++i)
-    if (Names[i] == key) return static_cast<int>(i);
+    if (same_name(Names[i], name)) return static_cast<int>(i);
   return -1;
 }
 
 const CIF_Item* CIF_Block::Find_Item(std::string_view name) const {
-  const std::string key = to_lower(name);
   for (const CIF_Item& item : Items)
-    if (item.Name == key) return &item;
+    if (same_name(item.Name, name)) return &item;
   return nullptr;
 }
 
@@ -152,47 +179,51 @@ const CIF_Loop* CIF_Block::Find_Loop(std::string_view name, int* column) const {
 bool Parse_CIF(Lines lines, int first, int last, std::vector<CIF_Block>& blocks,
                std::string& error) {
   std::vector<Token> tokens;
+  std::deque<std::string> fields;
   error.clear();
-  const bool ok = tokenize(lines, first, last, tokens, error);
+  const bool ok = tokenize(lines, first, last, tokens, fields, error);
 
   blocks.clear();
   blocks.emplace_back();
   const std::size_t n = tokens.size();
   std::size_t t = 0;
   while (t < n) {
-    Token& tok = tokens[t];
+    const Token& tok = tokens[t];
     CIF_Block& block = blocks.back();
     switch (tok.kind) {
       case Token_Kind::Data: {
         CIF_Block next;
-        next.Name = std::move(tok.value.Text);
-        next.Line = tok.value.Line;
+        next.Name = std::string(tok.text);
+        next.Line = tok.line;
         blocks.push_back(std::move(next));
         ++t;
         break;
       }
       case Token_Kind::Loop: {
-        CIF_Loop loop;
-        loop.Line = tok.value.Line;
+        CIF_Loop& loop = block.Loops.emplace_back();
+        loop.Line = tok.line;
         ++t;
-        while (t < n && tokens[t].kind == Token_Kind::Name) loop.Names.push_back(std::move(tokens[t++].value.Text));
-        while (t < n && tokens[t].kind == Token_Kind::Value) loop.Values.push_back(std::move(tokens[t++].value));
-        block.Loops.push_back(std::move(loop));
+        std::size_t end = t;
+        while (end < n && tokens[end].kind == Token_Kind::Name) ++end;
+        loop.Names.reserve(end - t);
+        for (; t < end; ++t) loop.Names.push_back(to_lower(tokens[t].text));
+        while (end < n && tokens[end].kind == Token_Kind::Value) ++end;
+        loop.Values.reserve(end - t);
+        for (; t < end; ++t) loop.Values.push_back(value_of(tokens[t]));
         break;
       }
       case Token_Kind::Name: {
-        CIF_Item item;
-        item.Name = std::move(tok.value.Text);
-        item.Line = tok.value.Line;
+        CIF_Item& item = block.Items.emplace_back();
+        item.Name = to_lower(tok.text);
+        item.Line = tok.line;
         ++t;
         if (t < n && tokens[t].kind == Token_Kind::Value) {
           item.Has_Value = true;
-          item.Value = std::move(tokens[t++].value);
+          item.Value = value_of(tokens[t++]);
           if (!item.Value.Text_Field)
-            while (t < n && tokens[t].kind == Token_Kind::Value && tokens[t].value.Line == item.Value.Line)
-              item.Line_Rest.push_back(std::move(tokens[t++].value));
+            while (t < n && tokens[t].kind == Token_Kind::Value && tokens[t].line == item.Value.Line)
+              item.Line_Rest.push_back(value_of(tokens[t++]));
         }
-        block.Items.push_back(std::move(item));
         break;
       }
       default:  // a value no data name claims, or a reserved word of no use here
@@ -234,16 +265,17 @@ bool Read_CIF_Number(const CIF_Value& value, float& number, float& deviation) {
   if (value.Is_Unknown()) return false;
   std::string_view text = TNVL_Text::trim(value.Text);
   if (!text.empty() && text[0] == '+') text.remove_prefix(1);
-  if (text.empty() || text.find_first_of("!#") != std::string_view::npos) return false;
-  std::array<float, 1> v{}, d{};
-  int count = 0;
-  ST::Parse_Values_Std(text, v, d, count);
+  // One word, no comment: a blank would make a second value.
+  bool one_word = !text.empty();
+  for (const char c : text) one_word = one_word && c != ' ' && c != '!' && c != '#';
+  if (!one_word) return false;
+  float v = 0.0f, d = 0.0f;
   // A number too large for a real reads as infinite: no number either.
-  const bool ok = count == 1 && !ST::String_Tools_Error_Flag && std::isfinite(v[0]) && std::isfinite(d[0]);
+  const bool ok = ST::Read_Value_Std(text, v, d) && std::isfinite(v) && std::isfinite(d);
   ST::Reset_String_Tools_Error();
   if (!ok) return false;
-  number = v[0];
-  deviation = d[0];
+  number = v;
+  deviation = d;
   return true;
 }
 

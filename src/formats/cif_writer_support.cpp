@@ -20,7 +20,24 @@ std::string Writer_Date_Time() {
 }
 
 std::string Value_Text(float value, float deviation) {
-  return TNVL_String_Tools::SetNum_Std(value, deviation < 0.0f ? 0.0f : deviation);
+  const std::string text = TNVL_String_Tools::SetNum_Std(value, deviation < 0.0f ? 0.0f : deviation);
+  // A deviation as large as a huge value leaves too few columns for the
+  // value, which comes out as asterisks: the value is then written alone.
+  if (text.find('*') != std::string::npos) return TNVL_String_Tools::SetNum_Std(value, 0.0f);
+  return text;
+}
+
+std::string CIF_Word(std::string_view text) {
+  const std::string lower = TNVL_String_Tools::To_Lower_Case(text);
+  const bool plain = !text.empty() && text.find_first_of(" \t") == std::string_view::npos &&
+                     std::string_view("_#$'\"[];").find(text.front()) == std::string_view::npos &&
+                     !lower.starts_with("data_") && !lower.starts_with("save_") && lower != "loop_" &&
+                     lower != "global_" && lower != "stop_";
+  if (plain) return std::string(text);
+  // A quote ends the value only before a blank or at the end.
+  auto closes = [&](char q) { return text.ends_with(q) || text.find(std::string{q, ' '}) != std::string_view::npos; };
+  const char quote = closes('\'') && !closes('"') ? '"' : '\'';
+  return quote + std::string(text) + quote;
 }
 
 bool Anisotropic_U(const Atom_Type& atom, const Cell_Type* cell, double eight_pi_squared,

@@ -59,7 +59,8 @@ inline std::string MCIF_Banner_Address;
 // templates, the group's numbers, symbols and transformations, the
 // irreducible representations (a "?" template row when there are none), the
 // cell (mag_cell when the group Has_Mag_Cell, else the optional cell, else
-// none), the propagation vectors, the moment constraints (the atoms' Info
+// none; a cell with a zero length is never set and not written), the
+// propagation vectors, the moment constraints (the atoms' Info
 // rows), every operator as "  1 x,y,z,+1 mx,my,mz", the atom sites, the
 // anisotropic U (tensors of kind "beta" converted with the cell written,
 // "b_ij" as B / 8 pi^2) and the moments of atoms whose Moment is at least

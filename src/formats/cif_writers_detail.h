@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "formats/cif_writers.h"
+#include "formats/formats_detail.h"
 
 namespace TNVL_IO_Formats::Detail {
 
@@ -14,8 +15,14 @@ namespace TNVL_IO_Formats::Detail {
 std::string Writer_Date_Time();
 
 // The value with its deviation as SetNum_Std writes it (one leading blank
-// when not negative); a negative deviation writes the value alone.
+// when not negative); a negative deviation, or one that would leave the
+// value as asterisks, writes the value alone.
 std::string Value_Text(float value, float deviation);
+
+// A text as one CIF value that reads back as the text: as it stands when it
+// is a plain word, else between quotes (a blank inside, a leading "_", "#",
+// "$", quote, bracket or ";", or a reserved word such as "loop_").
+std::string CIF_Word(std::string_view text);
 
 // The U tensor of an anisotropic atom and its deviations: "u_ij" as held,
 // "beta" converted with the cell (none: false), "b_ij" divided by
@@ -28,18 +35,6 @@ bool Anisotropic_U(const Atom_Type& atom, const Cell_Type* cell, double eight_pi
 // and the type symbol.
 std::string Aniso_Row(const Atom_Type& atom, const Cell_Type* cell, double eight_pi_squared,
                       std::string_view label, std::string_view type_symbol);
-
-// Builds a row of values in minimum-width columns: each piece is padded to
-// its width, and a piece that would touch the text before it is preceded by
-// one blank, so a text longer than its column widens it and is never cut.
-class Column_Row {
- public:
-  Column_Row& add(std::string_view piece, std::size_t width = 0);
-  const std::string& str() const { return text_; }
-
- private:
-  std::string text_;
-};
 
 // "#" and 77 "=".
 inline constexpr std::string_view CIF_Separator =

@@ -41,6 +41,19 @@ std::string Incomplete_Loop_Message(std::string_view name, const CIF_Loop& loop)
 void Write_TNV_Head(std::ostream& out, const Cell_Type& cell, const Space_Group_Type& group,
                     std::optional<std::string_view> title);
 
+// Builds a line of values in minimum-width columns, as every writer whose
+// lines the project reads back does: each piece is padded to its width, and
+// a piece that would touch the text before it is preceded by one blank, so a
+// text longer than its column widens it and never runs into its neighbour.
+class Column_Row {
+ public:
+  Column_Row& add(std::string_view piece, std::size_t width = 0);
+  const std::string& str() const { return text_; }
+
+ private:
+  std::string text_;
+};
+
 // The data blocks of a parsed CIF that are phases: every "data_" block but a
 // "data_global" one before the first other block.
 std::vector<const CIF_Block*> CIF_Data_Blocks(const std::vector<CIF_Block>& blocks);

@@ -327,7 +327,7 @@ struct CIF_Value {
   bool Quoted = false;      // between quotes, or a text field
   bool Text_Field = false;
   // "?" or "." unquoted: a value not given.
-  bool Is_Unknown() const { return !Quoted && (Text == "?" || Text == "."); }
+  bool Is_Unknown() const { return !Quoted && Text.size() == 1 && (Text[0] == '?' || Text[0] == '.'); }
 };
 
 // A data name with its value, outside a loop.

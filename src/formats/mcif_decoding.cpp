@@ -103,7 +103,9 @@ bool decode_operator(const std::string& row, Magnetic_Space_Group_Type& g, std::
   Mat3i rot{}, mrot{};
   Vec3 tr{};
   CS::Read_Operator_Text(position, 1, rot, tr);
-  if (CS::Symmetry_Error_Flag || !lattice_rotation(rot))
+  // A translation beyond the reals (a fraction of huge numbers) is unreadable.
+  const bool finite = std::isfinite(tr[0]) && std::isfinite(tr[1]) && std::isfinite(tr[2]);
+  if (CS::Symmetry_Error_Flag || !lattice_rotation(rot) || !finite)
     return fail(" Error reading the symmetry operator in line: " + row);
   std::string after = rest.substr(std::min(rest.size(), word.size()));
   const std::string moment_word = first_word(after);

@@ -151,8 +151,11 @@ void Complete_MCIF_Space_Group(Magnetic_Space_Group_Type& g) {
       }
     }
   }
+  // A primed inversion at the origin of a grey group is the centre combined
+  // with the time reversal.
   for (int k : primed_inversions)
-    if (!null_translation(tr(k)) && (in_list(tr(k), centrings) || in_list(tr(k), anti)))
+    if (null_translation(tr(k)) ? at_origin && in_list(tr(k), anti)
+                                : in_list(tr(k), centrings) || in_list(tr(k), anti))
       dependent[k] = true;
 
   // Operators that follow from another by a translation or by the centre.

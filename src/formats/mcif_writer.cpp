@@ -37,6 +37,13 @@ std::string or_unknown(std::string_view text) {
   return t.empty() ? std::string("?") : t;
 }
 
+// A text as a CIF value padded to at least `width` columns.
+std::string padded_word(std::string_view text, std::size_t width) {
+  std::string w = Detail::CIF_Word(TNVL_Text::trim(text));
+  if (w.size() < width) w.resize(width, ' ');
+  return w;
+}
+
 // The type symbol: the ion of the magnetic form factor named by
 // Aux_Ints[1] ("MFE3" gives "Fe3+", which the reader turns into "MFE3"
 // again), else the form symbol.
@@ -148,12 +155,12 @@ void irreps(std::ostream& out, const Magnetic_Space_Group_Type& g) {
   out << "_irrep_direction_type\n_irrep_action\n";
   if (modes) out << "_irrep_modes_number\n";
   for (int i = 0; i < n; ++i) {
-    std::string dims = F::I(g.Irrep_Dim[i], 4);
-    if (small) dims += g.Small_Irrep_Dim[i] > 0 ? F::I(g.Small_Irrep_Dim[i], 4) : std::string("   ?");
-    std::string row = or_unknown(g.Irrep_Id[i]) + "  " + dims + "   " + or_unknown(g.Irrep_Direction[i]) + "  " +
-                      or_unknown(g.Irrep_Action[i]);
-    if (modes) row += g.Irrep_Modes_Number[i] > 0 ? F::I(g.Irrep_Modes_Number[i], 4) : std::string("   ?");
-    out << trimmed(row) << '\n';
+    Column_Row row;
+    row.add(or_unknown(g.Irrep_Id[i]) + "  ").add(F::I(g.Irrep_Dim[i], 4));
+    if (small) row.add(g.Small_Irrep_Dim[i] > 0 ? F::I(g.Small_Irrep_Dim[i], 4) : std::string("   ?"));
+    row.add("   " + or_unknown(g.Irrep_Direction[i]) + "  " + or_unknown(g.Irrep_Action[i]));
+    if (modes) row.add(g.Irrep_Modes_Number[i] > 0 ? F::I(g.Irrep_Modes_Number[i], 4) : std::string("   ?"));
+    out << trimmed(row.str()) << '\n';
   }
   out << '\n';
 }
@@ -235,7 +242,7 @@ void atom_sites(std::ostream& out, const Magnetic_Space_Group_Type& g, const Ato
   for (int i = 0; i < n; ++i) {
     const Atom_Type& a = atoms.Atoms[i];
     Column_Row row;
-    row.add(or_unknown(a.Label), 6).add("  " + type_symbol(a), 6);
+    row.add(Detail::CIF_Word(or_unknown(a.Label)), 6).add("  " + padded_word(type_symbol(a), 4), 6);
     for (int k = 0; k < 3; ++k) row.add(trimmed(Value_Text(a.Position[k], a.Position_Std[k])), 13);
     row.add(trimmed(Value_Text(a.Biso / Eight_Pi_Squared, a.Biso_Std / Eight_Pi_Squared)), 11);
     if (a.Mult != 0) {
@@ -261,7 +268,9 @@ void aniso_sites(std::ostream& out, const Atom_List_Type& atoms, int n, const Ce
   for (int i = 0; i < n; ++i) {
     const Atom_Type& a = atoms.Atoms[i];
     if (a.Thermal_Type != "aniso") continue;
-    out << Detail::Aniso_Row(a, cell, Eight_Pi_Squared, or_unknown(a.Label), type_symbol(a)) << '\n';
+    out << Detail::Aniso_Row(a, cell, Eight_Pi_Squared, Detail::CIF_Word(or_unknown(a.Label)),
+                             padded_word(type_symbol(a), type_symbol(a).size()))
+        << '\n';
   }
 }
 
@@ -275,7 +284,7 @@ void moments(std::ostream& out, const Atom_List_Type& atoms, int n) {
     const Atom_Type& a = atoms.Atoms[i];
     if (a.Moment < 0.01f) continue;
     Column_Row row;
-    row.add(or_unknown(a.Label), 8);
+    row.add(Detail::CIF_Word(or_unknown(a.Label)), 8);
     for (int k = 0; k < 3; ++k) row.add(trimmed(Value_Text(a.Moment_Components[k], a.Moment_Std[k])), 12);
     out << trimmed(row.str()) << '\n';
   }
@@ -291,7 +300,10 @@ void Write_MCIF(std::ostream& unit, const Cell_Type& mag_cell, const Magnetic_Sp
   templates(unit);
   identification(unit, group);
   irreps(unit, group);
-  if (written) cell_lines(unit, *written);
+  // A cell never set (a zero length, as the reader leaves a file without
+  // cell items) is not written: the document reads back without a cell.
+  if (written && written->Lengths[0] > 0.0f && written->Lengths[1] > 0.0f && written->Lengths[2] > 0.0f)
+    cell_lines(unit, *written);
   propagation_vectors(unit, group);
   constraints(unit, group, atoms, n);
   operators(unit, group);

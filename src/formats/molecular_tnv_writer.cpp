@@ -49,18 +49,21 @@ std::string Padded_Word(std::string_view text, std::size_t width) {
   return w;
 }
 
+// Fixed-point fields of one width added to a row.
 template <std::size_t N>
-std::string Reals(const std::array<float, N>& v, int w, int d) {
-  std::string line;
-  for (float x : v) line += F::F(x, w, d);
-  return line;
+void Add_Reals(Detail::Column_Row& line, const std::array<float, N>& v, int w, int d) {
+  for (float x : v) line.add(F::F(x, w, d));
 }
 
-std::string Reals(const Mat3& m, int w, int d) {
-  std::string line;
-  for (const auto& row : m)
-    for (float x : row) line += F::F(x, w, d);
-  return line;
+void Add_Reals(Detail::Column_Row& line, const Mat3& m, int w, int d) {
+  for (const auto& row : m) Add_Reals(line, row, w, d);
+}
+
+template <typename Values>
+std::string Reals(const Values& v, int w, int d) {
+  Detail::Column_Row line;
+  Add_Reals(line, v, w, d);
+  return line.str();
 }
 
 void Write_Molecule(const Molecule_Type& m, std::ostream& out) {
@@ -74,19 +77,27 @@ void Write_Molecule(const Molecule_Type& m, std::ostream& out) {
   std::string flags = "---";
   for (std::size_t k = 0; k < 3 && k < m.TLS_Flags.size(); ++k)
     if (m.TLS_Flags[k] != ' ') flags[k] = m.TLS_Flags[k];
-  out << Reals(m.Centre, 11, 5) << Reals(m.Orient_Angles, 11, 5) << F::X(6)
-      << (m.Angles_Type == "E" ? "E" : "P") << F::X(10) << flags << '\n';
-  out << Reals(m.Centre_Mult, 10, 4) << Reals(m.Orient_Mult, 10, 4) << "  " << " ! Refinemencodes\n";
+  Detail::Column_Row position;
+  Add_Reals(position, m.Centre, 11, 5);
+  Add_Reals(position, m.Orient_Angles, 11, 5);
+  position.add(F::X(6) + (m.Angles_Type == "E" ? "E" : "P") + F::X(10) + flags);
+  out << position.str() << '\n';
+  Detail::Column_Row codes;
+  Add_Reals(codes, m.Centre_Mult, 10, 4);
+  Add_Reals(codes, m.Orient_Mult, 10, 4);
+  out << codes.add("   ! Refinemencodes").str() << '\n';
   if (flags[0] == 'T') out << Reals(m.T_Tensor, 12, 6) << '\n' << Reals(m.T_Mult, 10, 4) << '\n';
   if (flags[1] == 'L') out << Reals(m.L_Tensor, 12, 6) << '\n' << Reals(m.L_Mult, 10, 4) << '\n';
   if (flags[2] == 'S') out << Reals(m.S_Tensor, 12, 6) << '\n' << Reals(m.S_Mult, 10, 4) << '\n';
   out << Atom_Heading(m.Coordinates_Type) << '\n';
   for (int i = 0; i < n; ++i) {
     const std::size_t a = static_cast<std::size_t>(i);
-    std::string line = Padded_Word(m.Atom_Label[a], 20) + "  " + Padded_Word(m.Atom_Symbol[a], 4);
-    line += Reals(m.Atom_Coor[a], 12, 5);
-    for (int c : m.Atom_Conn[a]) line += F::I(c, 4);
-    line += F::F(m.Atom_Biso[a], 12, 5) + F::F(m.Atom_Occ[a], 12, 5);
+    Detail::Column_Row row;
+    row.add(Padded_Word(m.Atom_Label[a], 20) + "  ").add(Padded_Word(m.Atom_Symbol[a], 4));
+    Add_Reals(row, m.Atom_Coor[a], 12, 5);
+    for (int c : m.Atom_Conn[a]) row.add(F::I(c, 4));
+    row.add(F::F(m.Atom_Biso[a], 12, 5)).add(F::F(m.Atom_Occ[a], 12, 5));
+    const std::string& line = row.str();
     const Vec3& x = m.Atom_Coor_Mult[a];
     const bool vary = x[0] != 0.0f || x[1] != 0.0f || x[2] != 0.0f || m.Atom_Biso_Mult[a] != 0.0f ||
                       m.Atom_Occ_Mult[a] != 0.0f;
@@ -94,8 +105,10 @@ void Write_Molecule(const Molecule_Type& m, std::ostream& out) {
       out << line << '\n';
       continue;
     }
-    out << line << "  VARY\n"
-        << Reals(x, 10, 4) << F::F(m.Atom_Biso_Mult[a], 10, 4) << F::F(m.Atom_Occ_Mult[a], 10, 4) << '\n';
+    Detail::Column_Row codes;
+    Add_Reals(codes, x, 10, 4);
+    codes.add(F::F(m.Atom_Biso_Mult[a], 10, 4)).add(F::F(m.Atom_Occ_Mult[a], 10, 4));
+    out << line << "  VARY\n" << codes.str() << '\n';
   }
 }
 

@@ -130,24 +130,30 @@ std::string lower_trimmed(std::string_view text) {
   return TNVL_String_Tools::To_Lower_Case(std::string(trim_right(text)));
 }
 
-// One data row of exactly 180 characters.
+// One data row of exactly 180 characters: the point number in columns 1-6,
+// the abscissa from column 10, the observed intensity from column 21, then
+// the calculated and background intensities; a value that fills its columns
+// is kept apart from the next by one blank.
 std::string data_row(const Diffraction_Pattern_Type& p, int i, const std::string& variable) {
-  F::Record row;
-  row.I(i + 1, 6);
+  Detail::Column_Row row;
   const float x = p.X[i] - p.Zero_Shift;
+  std::string abscissa;
   if (variable == "2theta") {
-    row.T(10).F(x, 8, 4);
+    abscissa = F::F(x, 8, 4);
   } else if (variable == "tof") {
-    row.T(10);
-    if (p.Conversion_Constant != 0.0f) row.F(x / p.Conversion_Constant, 8, 4);
-    else row.A("?", 8);
+    abscissa = p.Conversion_Constant != 0.0f ? F::F(x / p.Conversion_Constant, 8, 4) : F::A("?", 8);
   } else if (variable == "energy") {
-    row.T(10).F(x * 1000.0f, 11, 4);
+    abscissa = F::F(x * 1000.0f, 11, 4);
+  }
+  if (abscissa.empty()) {
+    row.add(F::I(i + 1, 6), 20);
+  } else {
+    row.add(F::I(i + 1, 6), 9).add(abscissa, 11);
   }
   const float variance = p.Variance[i];
   const float deviation = variance > 0.0f ? std::sqrt(variance) : 0.0f;
-  row.T(21).put(trim_right(Detail::Value_Text(p.Y_Obs[i], deviation)));
-  row.X(1).F(p.Y_Calc[i], 18, 4).F(p.Y_Bkg[i], 18, 4);
+  row.add(trim_right(Detail::Value_Text(p.Y_Obs[i], deviation)));
+  row.add(" " + F::F(p.Y_Calc[i], 18, 4)).add(F::F(p.Y_Bkg[i], 18, 4));
   return fit(row.str(), Row_Width);
 }
 
@@ -216,7 +222,8 @@ void write_profile(std::ostream& out, const Diffraction_Pattern_Type& p, const P
     out << "_pd_proc_intensity_total\n" << "_pd_calc_intensity_total\n" << "_pd_proc_intensity_bkg_calc\n" << " \n";
     for (const std::string& row : rows) out << row << '\n';
   }
-  out << "_pd_proc_number_of_points" << F::I(static_cast<long long>(rows.size()), 7) << '\n';
+  out << Detail::Column_Row().add("_pd_proc_number_of_points").add(F::I(static_cast<long long>(rows.size()), 7)).str()
+      << '\n';
   out << " \n" << " \n";
   out << fit("# The following lines are used to test the character set of files sent by", 78) << '\n'
       << fit("# network email or other means. They are not part of the CIF data set.", 78) << '\n'

@@ -13,7 +13,9 @@ void Read_Structure_File(std::string_view filename, Cell_Type& cell, Space_Group
                          Atom_List_Type& atoms, std::optional<std::string_view> mode,
                          std::optional<int> phase, Job_Info_Type* job, File_List_Type* file_list,
                          std::optional<std::string_view> frame_code) {
-  Detail::Reset_Structure(group, atoms, job);
+  // Every reader resets the group and the atoms itself; here they are reset
+  // only when no reader is reached.
+  if (job) *job = Job_Info_Type{};
   Reset_IO_Formats_Error();
 
   // The lines: those a file list already holds, else the file's.
@@ -21,7 +23,7 @@ void Read_Structure_File(std::string_view filename, Cell_Type& cell, Space_Group
   const File_List_Type* source = file_list;
   if (!file_list || file_list->Num_Lines == 0) {
     Read_File_To_List(filename, loaded);
-    if (IO_Formats_Error_Flag) return;
+    if (IO_Formats_Error_Flag) return Detail::Reset_Structure(group, atoms, job);
     if (file_list) {
       *file_list = std::move(loaded);
     } else {

@@ -34,17 +34,27 @@ void Read_Through_Unit(const std::string& name, std::vector<std::string>& lines)
 bool Read_Whole_File(const std::string& name, std::string& bytes) {
   std::FILE* file = std::fopen(name.c_str(), "rb");
   if (!file) return false;
-  char buffer[1 << 16];
-  std::size_t got = 0;
-  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, got);
+  // Read into the text itself, in steps that grow with it.
+  std::size_t size = 0;
+  std::size_t step = 1 << 14;
+  while (true) {
+    bytes.resize(size + step);
+    const std::size_t got = std::fread(bytes.data() + size, 1, step, file);
+    size += got;
+    if (got < step) break;
+    step = std::min<std::size_t>(step * 2, std::size_t{1} << 24);
+  }
+  bytes.resize(size);
   const bool ok = std::ferror(file) == 0;
   std::fclose(file);
   return ok;
 }
 
-// The lines of the bytes of a file.
+// The lines of the bytes of a file (tabs already blanks).
 void Split_Lines(std::string_view bytes, std::vector<std::string>& lines) {
-  lines.reserve(static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
+  std::size_t count = 1;
+  for (std::size_t at = bytes.find('\n'); at != std::string_view::npos; at = bytes.find('\n', at + 1)) ++count;
+  lines.reserve(count);
   std::size_t start = 0;
   while (start < bytes.size()) {
     std::size_t end = bytes.find('\n', start);
@@ -66,11 +76,14 @@ void Read_File_To_List(std::string_view filename, File_List_Type& list) {
 
   std::vector<std::string> lines;
   ST::Reset_String_Tools_Error();
-  if (FU::Unit_Of_File(name) >= 0) {
+  const bool through_unit = FU::Unit_Of_File(name) >= 0;
+  if (through_unit) {
     Read_Through_Unit(name, lines);
   } else if (FU::File_Exists(name)) {
     std::string bytes;
     const bool whole = Read_Whole_File(name, bytes);
+    // Tabs separate words as blanks do.
+    for (std::size_t at = bytes.find('\t'); at != std::string::npos; at = bytes.find('\t', at + 1)) bytes[at] = ' ';
     Split_Lines(bytes, lines);
     if (!whole && !lines.empty()) {
       // The last line read is where the read failed.
@@ -88,10 +101,13 @@ void Read_File_To_List(std::string_view filename, File_List_Type& list) {
     Set_IO_Formats_Error("The file " + name + " contains nothing");
     return;
   }
-  // Tabs separate words as blanks do.
-  for (std::string& line : lines) {
-    std::replace(line.begin(), line.end(), '\t', ' ');
-    line.resize(TNVL_Text::len_trim(line));
+  // Tabs separate words as blanks do (those of a file's bytes are blanks
+  // already, and its lines trimmed).
+  if (through_unit) {
+    for (std::string& line : lines) {
+      std::replace(line.begin(), line.end(), '\t', ' ');
+      line.resize(TNVL_Text::len_trim(line));
+    }
   }
   list.Line = std::move(lines);
   list.Num_Lines = static_cast<int>(list.Line.size());

@@ -34,7 +34,8 @@ constexpr int Max_Info_Lines = 201;
 
 // A value with its deviation in a field: the value text cut to the field,
 // unless that would cut its deviation, which then goes. A negative
-// deviation is written as none.
+// deviation is written as none. A text that fills its field is kept apart
+// from the next one by the line's Column_Row.
 std::string value_field(float value, float deviation, int width) {
   const float d = deviation > 0.0f ? deviation : 0.0f;
   std::string text = ST::SetNum_Std(value, d);
@@ -43,9 +44,9 @@ std::string value_field(float value, float deviation, int width) {
 }
 
 std::string tensor_fields(const CM::Adp6& values, const CM::Adp6& deviations) {
-  std::string out;
-  for (int i = 0; i < 6; ++i) out += value_field(values[i], deviations[i], Value_Field);
-  return out;
+  Detail::Column_Row out;
+  for (int i = 0; i < 6; ++i) out.add(value_field(values[i], deviations[i], Value_Field));
+  return out.str();
 }
 
 // The six values and deviations as the fields show them, so that a comment
@@ -104,20 +105,18 @@ void Write_TNV_Atoms(const Atom_List_Type& atoms, std::ostream& out, const Cell_
 
   for (int i = 0; i < held; ++i) {
     const Atom_Type& a = atoms.Atoms[i];
-    std::string line = "Atom   ";
-    line += F::A(TNVL_Text::trim_right(a.Label), l + 1);
-    line += F::X(2);
-    line += form_factor ? TNVL_Text::fit(a.Form_Symbol, AT::Form_Symbol_Length)
-                        : TNVL_Text::fit(a.Chem_Symbol, AT::Chem_Symbol_Length);
-    line += F::X(3);
-    for (int k = 0; k < 3; ++k) line += value_field(a.Position[k], a.Position_Std[k], Value_Field);
-    line += value_field(a.Biso, a.Biso_Std, Value_Field);
-    line += value_field(a.Occ, a.Occ_Std, Value_Field);
-    line += F::F(a.Moment, 8, 2);
-    line += F::F(a.Charge, 8, 2);
-    line += F::X(3);
-    line += "# " + TNVL_Text::fit(a.Info, AT::Info_Length);
-    out << line << '\n';
+    Detail::Column_Row line;
+    line.add("Atom   " + F::A(TNVL_Text::trim_right(a.Label), l + 1) + F::X(2));
+    line.add(form_factor ? TNVL_Text::fit(a.Form_Symbol, AT::Form_Symbol_Length)
+                         : TNVL_Text::fit(a.Chem_Symbol, AT::Chem_Symbol_Length));
+    line.add(F::X(3));
+    for (int k = 0; k < 3; ++k) line.add(value_field(a.Position[k], a.Position_Std[k], Value_Field));
+    line.add(value_field(a.Biso, a.Biso_Std, Value_Field));
+    line.add(value_field(a.Occ, a.Occ_Std, Value_Field));
+    line.add(F::F(a.Moment, 8, 2));
+    line.add(F::F(a.Charge, 8, 2));
+    line.add(F::X(3) + "# " + TNVL_Text::fit(a.Info, AT::Info_Length));
+    out << line.str() << '\n';
 
     if (a.Thermal_Type != "aniso") continue;
     if (a.Aniso_Kind == "beta" || a.Aniso_Kind == "u_ij") write_tensor(out, a, cell, a.Aniso_Kind == "beta");
@@ -129,10 +128,11 @@ void Detail::Write_TNV_Head(std::ostream& out, const Cell_Type& cell, const Spac
   if (title) out << "TITLE " << TNVL_Text::trim_right(*title) << '\n';
   out << "!  Automatically generated TNV file (Write_TNV)\n";
   out << Cell_Heading << '\n';
-  std::string line = "Cell ";
-  for (int i = 0; i < 3; ++i) line += value_field(cell.Lengths[i], cell.Lengths_Std[i], Cell_Field);
-  for (int i = 0; i < 3; ++i) line += value_field(cell.Angles[i], cell.Angles_Std[i], Cell_Field);
-  out << line << '\n';
+  Detail::Column_Row line;
+  line.add("Cell ");
+  for (int i = 0; i < 3; ++i) line.add(value_field(cell.Lengths[i], cell.Lengths_Std[i], Cell_Field));
+  for (int i = 0; i < 3; ++i) line.add(value_field(cell.Angles[i], cell.Angles_Std[i], Cell_Field));
+  out << line.str() << '\n';
   out << "!     Space Group # " << F::I(group.Group_Number, 3) << '\n';
   // A group without a symbol that builds it again (one made from operators
   // in an untabulated setting) is written as its operators.

@@ -5,6 +5,7 @@
 // the route decides; Set_SpaceGroup completes the record.
 #include <algorithm>
 #include <string>
+#include <unordered_map>
 
 #include "symmetry/space_group_construction.h"
 #include "symmetry/space_group_tables.h"
@@ -48,7 +49,7 @@ void lattice_copy(Space_Group_Type& group, const Route_Result& r) {
 
 // The fields of tabulated setting `row`.
 void tabulated_fields(Space_Group_Type& group, int row) {
-  const Tables::Setting_Table_Entry_Type& e = Tables::Setting_Table[row - 1];
+  const Tables::Setting_Row_View e = Tables::Get_Setting_Row(row);
   group.Group_Number = e.Number;
   group.HM_Symbol = e.HM_Symbol;
   group.Hall_Symbol = e.Hall_Symbol;
@@ -80,6 +81,35 @@ bool read_texts(std::span<const std::string> generators, int n) {
     Read_Operator_Text(generators[i], 1, Work_Rotations[i], Work_Translations[i]);
     if (Symmetry_Error_Flag) return false;
   }
+  return true;
+}
+
+// Generator texts that passed the check and the reading, with the operator
+// read: a CIF lists the same few hundred operator texts again and again.
+// A text enters only when neither step left an error of the symmetry or of
+// the string tools, so taking it from here skips nothing observable.
+struct Read_Operator {
+  Mat3i rotation;
+  Vec3 translation;
+};
+using Generator_Memory = std::unordered_map<std::string, Read_Operator>;
+constexpr std::size_t Max_Remembered_Texts = 1 << 14;
+
+Generator_Memory& generator_memory() {
+  static Generator_Memory memory;
+  if (memory.size() > Max_Remembered_Texts) memory.clear();
+  return memory;
+}
+
+// Reads a text that has passed the check; remembers it when both steps ran
+// clean.
+bool read_text_once(const std::string& text, Mat3i& rotation, Vec3& translation,
+                    Generator_Memory& memory) {
+  const bool clean_before = !TNVL_String_Tools::String_Tools_Error_Flag;
+  Read_Operator_Text(text, 1, rotation, translation);
+  if (Symmetry_Error_Flag) return false;
+  if (clean_before && !TNVL_String_Tools::String_Tools_Error_Flag)
+    memory.emplace(text, Read_Operator{rotation, translation});
   return true;
 }
 
@@ -142,15 +172,28 @@ void Build_Route_GEN(Space_Group_Type& group, std::optional<std::span<const std:
   }
   int n = 0;
   if (!texts_to_read(*generators, *num_texts, n)) return;
-  for (int i = 0; i < n; ++i) {
+  // Every text is checked before any is read; a text checked and read
+  // before is taken from the memory of such texts.
+  Generator_Memory& memory = generator_memory();
+  const std::span<const std::string> texts = generators->first(static_cast<std::size_t>(std::max(n, 0)));
+  for (const std::string& text : texts) {
+    if (memory.contains(text)) continue;
     bool ok = false;
-    Check_Generator_Text((*generators)[i], ok);
+    Check_Generator_Text(text, ok);
     if (!ok) return;
   }
   Route_Result r;
   r.count = n;
   r.generators = n;
-  if (!read_texts(*generators, n)) return;
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    if (const auto it = memory.find(texts[i]); it != memory.end()) {
+      Work_Rotations[i] = it->second.rotation;
+      Work_Translations[i] = it->second.translation;
+      continue;
+    }
+    if (!read_text_once(texts[i], Work_Rotations[i], Work_Translations[i], memory)) return;
+  }
+  if (!texts.empty()) Reset_Symmetry_Error();  // as the reading of the last text leaves it
   build_from_generators(r);
   if (Symmetry_Error_Flag) return;
   group.HM_Symbol = "unknown";
@@ -182,7 +225,7 @@ void Build_Route_HMS(std::string_view text, Space_Group_Type& group, int row) {
   Route_Result r;
   const bool by_hall = p != std::string_view::npos && row >= 1;
   if (by_hall) {
-    Work_Symbol = Tables::Setting_Table[row - 1].Hall_Symbol;
+    Work_Symbol = Tables::Get_Setting_Row(row).Hall_Symbol;
     interpret_hall(r);
   } else {
     const std::string_view before = p != std::string_view::npos ? text.substr(0, p) : text;
@@ -204,7 +247,7 @@ void Build_Route_HMS(std::string_view text, Space_Group_Type& group, int row) {
   } else {
     group.Setting_Type = "IT (Generated from Hermann-Mauguin symbol)";
     if (row >= 1) {
-      const int number = Tables::Setting_Table[row - 1].Number;
+      const int number = Tables::Get_Setting_Row(row).Number;
       auto in = [&](int a, int b) { return number >= a && number <= b; };
       if (in(1, 2))
         group.Num_Generators = 0;
@@ -223,7 +266,7 @@ void Build_Route_ITC(std::string_view text, Space_Group_Type& group, int row) {
   // A tabulated setting is asked of the generator table by its group number
   // (the table keys the short symbol of the standard setting only).
   const std::string key =
-      row >= 1 ? std::to_string(Tables::Setting_Table[row - 1].Number) : Work_Symbol;
+      row >= 1 ? std::to_string(Tables::Get_Setting_Row(row).Number) : Work_Symbol;
   Tables::Get_Generators_Text(key, Work_Generator_Text, 130);
   if (Tables::Space_Group_Tables_Error_Flag) {
     Set_Symmetry_Error(" Problems in SpaceGroup: " + std::string(TNVL_Text::trim_right(Work_Symbol)) +

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "math/math_general.h"
 #include "symmetry/space_group_construction.h"
@@ -29,6 +30,14 @@ Vec3i twelfths(const Vec3& t) {
 Vec3i lattice_twelfths(const Vec3& t) {
   const Vec3i v = twelfths({t[0] - std::floor(t[0]), t[1] - std::floor(t[1]), t[2] - std::floor(t[2])});
   return {mod12(v[0]), mod12(v[1]), mod12(v[2])};
+}
+
+// Entry by entry, which the compiler keeps inline.
+bool same_matrix(const Mat3i& a, const Mat3i& b) {
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j)
+      if (a[i][j] != b[i][j]) return false;
+  return true;
 }
 
 bool trivial(const Mat3i& r) { return r == Zero || r == Identity || r == Minus_Identity; }
@@ -89,14 +98,21 @@ void Build_Group_From_Generators(int& system, int& centric, int& lattice_index, 
     translations[k] = Vec3{};
   };
 
-  // 1. Generators with equal or opposite rotations.
+  // 1. Generators with equal or opposite rotations. Every rotation this step
+  // writes is trivial, so which ones are is noted once.
+  std::vector<bool> plain(static_cast<std::size_t>(n));
+  for (int k = 0; k < n; ++k) plain[k] = trivial(rotations[k]);
   for (int i = 0; i < n; ++i) {
-    if (trivial(rotations[i])) continue;
+    if (plain[i]) continue;
+    const Mat3i opposite = negated(rotations[i]);
     for (int j = i + 1; j < n; ++j) {
-      if (trivial(rotations[j]) || trivial(rotations[i])) continue;
+      if (plain[j]) continue;
+      const bool equal = same_matrix(rotations[j], rotations[i]);
+      if (!equal && !same_matrix(rotations[j], opposite)) continue;
+      plain[j] = true;
       const Vec3i a = lattice_twelfths(translations[i]);
       const Vec3i b = lattice_twelfths(translations[j]);
-      if (rotations[j] == rotations[i]) {
+      if (equal) {
         const Vec3i d{mod12(b[0] - a[0]), mod12(b[1] - a[1]), mod12(b[2] - a[2])};
         if (d == Vec3i{0, 0, 0}) {
           drop(j);
@@ -104,7 +120,7 @@ void Build_Group_From_Generators(int& system, int& centric, int& lattice_index, 
           rotations[j] = Identity;
           for (int c = 0; c < 3; ++c) translations[j][c] = static_cast<float>(d[c]) / 12.0f;
         }
-      } else if (rotations[j] == negated(rotations[i])) {
+      } else {
         rotations[j] = Minus_Identity;
         for (int c = 0; c < 3; ++c)
           translations[j][c] = static_cast<float>(mod12(a[c] + b[c])) / 12.0f;

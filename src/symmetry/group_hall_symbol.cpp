@@ -200,7 +200,7 @@ const std::optional<Coset_List>& tabulated_cosets(int row) {
     std::string symbol;
     Vec3 centre{};
     Interpret_Hall_Symbol(system, centric, lattice_index, n, r, t, symbol, centre, generators,
-                          TNVL_Space_Group_Tables::Setting_Table[row - 1].Hall_Symbol);
+                          TNVL_Space_Group_Tables::Get_Setting_Row(row).Hall_Symbol);
     if (!Symmetry_Error_Flag && lattice_index >= 1 && lattice_index <= 7)
       cache[row - 1] = cosets_of(Lattice_Letters[lattice_index - 1], centric, centre, n, r, t);
     Symmetry_Error_Flag = flag;
@@ -211,6 +211,15 @@ const std::optional<Coset_List>& tabulated_cosets(int row) {
     Work_Lattice_Vectors = vectors;
   }
   return cache[row - 1];
+}
+
+// Order of each point group, by its number 1..39 in Point_Group_Symbols.
+constexpr std::array<int, 39> Point_Group_Orders = {
+    1, 2, 2, 2, 4, 4, 4, 4, 4, 8, 4, 4, 8, 8, 8, 8, 8, 16, 3, 6,
+    6, 6, 12, 6, 6, 12, 6, 6, 12, 12, 12, 12, 12, 24, 12, 24, 24, 24, 48};
+
+int point_group_order(int number) {
+  return number >= 1 && number <= 39 ? Point_Group_Orders[static_cast<std::size_t>(number - 1)] : 0;
 }
 
 int required_reduced_ops(int row) {
@@ -226,7 +235,6 @@ int required_reduced_ops(int row) {
 
 void Derive_Hall_Symbol(Space_Group_Type& group, std::string* hall) {
   namespace Tables = TNVL_Space_Group_Tables;
-  if (Tables::Setting_Table.empty()) Tables::Set_Setting_Table();
 
   const char lattice = group.Lattice_Letter.empty() ? ' ' : group.Lattice_Letter[0];
   const int d = std::clamp(group.Num_Reduced_Ops, 0,
@@ -467,12 +475,18 @@ void Derive_Hall_Symbol(Space_Group_Type& group, std::string* hall) {
   // 14. The tabulated setting of that symbol.
   const std::string key(TNVL_Text::trim_right(text.substr(0, 16)));
   int row = 0;
-  for (int r = 1; r <= Tables::Setting_Table_Rows; ++r) {
-    if (Tables::Setting_Table[r - 1].Hall_Symbol == key) {
-      const int required = required_reduced_ops(r);
-      row = required == 0 || required == group.Num_Reduced_Ops ? r : 0;
-      break;
-    }
+  // The first row that spells the symbol exactly. The index gives the first
+  // row of the symbol in any case and spacing: when that row spells it
+  // exactly no earlier one can; otherwise the table is searched in order.
+  int first = Tables::Find_Setting_By_Hall_Symbol(key);
+  if (first > 0 && Tables::Get_Setting_Row(first).Hall_Symbol != key) {
+    first = 0;
+    for (int r = 1; r <= Tables::Setting_Table_Rows && first == 0; ++r)
+      if (Tables::Get_Setting_Row(r).Hall_Symbol == key) first = r;
+  }
+  if (first > 0) {
+    const int required = required_reduced_ops(first);
+    row = required == 0 || required == group.Num_Reduced_Ops ? first : 0;
   }
 
   // Failing that, a tabulated setting with the same operators.
@@ -486,10 +500,14 @@ void Derive_Hall_Symbol(Space_Group_Type& group, std::string* hall) {
     }
     const Coset_List mine =
         cosets_of(lattice, group.Centric_Code, group.Centre_Of_Symmetry, d, r, t);
+    // Equal cosets need as many rotations as the row's point group has: the
+    // rows of other orders are passed over without building their cosets.
+    const int rotations = static_cast<int>(mine.operators.size());
     for (int r = 1; r <= Tables::Setting_Table_Rows && row == 0; ++r) {
-      const std::string& h = Tables::Setting_Table[r - 1].Hall_Symbol;
+      const std::string_view h = Tables::Get_Setting_Row(r).Hall_Symbol;
       const std::size_t at = h.find_first_not_of('-');
       if (at == std::string::npos || h[at] != lattice) continue;
+      if (point_group_order(Tables::Get_Setting_Row(r).Point_Group_Number) != rotations) continue;
       const auto& cosets = tabulated_cosets(r);
       if (cosets && same_cosets(mine, *cosets)) {
         row = r;
@@ -500,13 +518,13 @@ void Derive_Hall_Symbol(Space_Group_Type& group, std::string* hall) {
 
   // 15. A leading blank unless the symbol starts with "-".
   if (by_operators) {
-    text = TNVL_Text::fit(Tables::Setting_Table[row - 1].Hall_Symbol, 40);
+    text = TNVL_Text::fit(Tables::Get_Setting_Row(row).Hall_Symbol, 40);
   }
   if (text[0] != '-') text = TNVL_Text::fit(" " + text, 40);
 
   // 16. The group's fields.
   if (row > 0) {
-    const auto& e = Tables::Setting_Table[row - 1];
+    const auto& e = Tables::Get_Setting_Row(row);
     group.Group_Number = e.Number;
     group.HM_Symbol = e.HM_Symbol;
     group.Hall_Symbol = e.Hall_Symbol;

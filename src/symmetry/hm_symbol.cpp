@@ -109,41 +109,22 @@ void Check_HM_Symbol_Syntax(const Direction_Symbols_Type& symbols) {
 // Compact symbols
 // ---------------------------------------------------------------------------
 
-namespace {
-
-// True when the text with its blanks removed is the key (no copy made: the
-// lookup below compares every row of the settings table).
-bool Equal_Without_Blanks(std::string_view text, std::string_view key) {
-  std::size_t k = 0;
-  for (const char c : text) {
-    if (c == ' ') continue;
-    if (k == key.size() || c != key[k]) return false;
-    ++k;
-  }
-  return k == key.size();
-}
-
-}  // namespace
-
 std::string Find_Tabulated_HM_Symbol(std::string_view symbol) {
   const std::string key = TNVL_String_Tools::To_Upper_Case(TNVL_String_Tools::Remove_Blanks(symbol));
   if (key.empty()) return {};
-  if (TNVL_Space_Group_Tables::Setting_Table.empty()) TNVL_Space_Group_Tables::Set_Setting_Table();
-  for (const auto& row : TNVL_Space_Group_Tables::Setting_Table)
-    if (Equal_Without_Blanks(row.HM_Symbol, key)) return row.HM_Symbol;
-  return {};
+  const int row = TNVL_Space_Group_Tables::Find_Setting_By_Compact_HM_Symbol(key);
+  return row > 0 ? std::string(TNVL_Space_Group_Tables::Get_Setting_Row(row).HM_Symbol) : std::string();
 }
 
 int Find_Setting_Row(int number, std::string_view choice) {
   const int first = TNVL_Space_Group_Tables::Find_Setting_By_Number(number);
   if (first == 0) return 0;
-  if (TNVL_Space_Group_Tables::Setting_Table.empty()) TNVL_Space_Group_Tables::Set_Setting_Table();
-  const auto& table = TNVL_Space_Group_Tables::Setting_Table;
-  const std::string_view hm = TNVL_Text::trim_right(table[first - 1].HM_Symbol);
+  namespace Tables = TNVL_Space_Group_Tables;
+  const std::string_view hm = TNVL_Text::trim_right(Tables::Get_Setting_Row(first).HM_Symbol);
   const bool two_origins = hm.size() >= 2 && hm.substr(hm.size() - 2) == ":1";
-  const bool two_axes = first < static_cast<int>(table.size()) &&
-                        TNVL_Text::trim_right(table[first].HM_Symbol).ends_with(":R") &&
-                        table[first].Number == number;
+  const bool two_axes = first < Tables::Setting_Table_Rows &&
+                        TNVL_Text::trim_right(Tables::Get_Setting_Row(first + 1).HM_Symbol).ends_with(":R") &&
+                        Tables::Get_Setting_Row(first + 1).Number == number;
   const std::string c = TNVL_String_Tools::To_Upper_Case(TNVL_Text::trim(choice));
   if (c.empty()) return two_origins ? first + 1 : first;
   if (two_origins && c == "1") return first;

@@ -174,10 +174,11 @@ bool Are_Lattice_Equivalent_Ops(const Sym_Oper_Type& op1, const Sym_Oper_Type& o
 
 bool Are_Lattice_Equivalent_Ops(const Sym_Oper_Type& op1, const Sym_Oper_Type& op2,
                                 std::string_view letter, std::span<const Vec3> centring_vectors) {
+  // The rotations first: they tell most pairs apart at the cost of a compare.
+  if (op1.Rotation != op2.Rotation) return false;
   const Vec3 d{op1.Translation[0] - op2.Translation[0], op1.Translation[1] - op2.Translation[1],
                op1.Translation[2] - op2.Translation[2]};
-  if (!lattice_translation(d, letter, centring_vectors)) return false;
-  return op1.Rotation == op2.Rotation;
+  return lattice_translation(d, letter, centring_vectors);
 }
 
 char Get_Lattice_Letter_From_Vectors(int n, std::span<const Vec3> vectors) {

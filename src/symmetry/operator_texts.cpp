@@ -1,6 +1,9 @@
 // Operator texts in the "x,y,z" manner: the reader and the two writers.
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <string>
+#include <unordered_map>
 
 #include "math/math_3d.h"
 #include "math/math_general.h"
@@ -13,6 +16,24 @@
 namespace TNVL_Crystallographic_Symmetry {
 
 namespace {
+
+// Format_Fraction of a value, remembered: the operators and the Wyckoff
+// points of every group write the same few fractions again and again. The
+// text depends on the value and on the tolerance under which fractions are
+// recognised, which together make the key. The text is valid until the next
+// call.
+const std::string& fraction_text(float x) {
+  static std::unordered_map<std::uint64_t, std::string> memory;
+  if (memory.size() > 4096) memory.clear();
+  const float tolerance = TNVL_Math_General::Get_Math_Tolerance();
+  std::uint32_t value_bits, tolerance_bits;
+  std::memcpy(&value_bits, &x, sizeof value_bits);
+  std::memcpy(&tolerance_bits, &tolerance, sizeof tolerance_bits);
+  const auto [it, added] =
+      memory.try_emplace((static_cast<std::uint64_t>(tolerance_bits) << 32) | value_bits);
+  if (added) it->second = TNVL_String_Tools::Format_Fraction(x);
+  return it->second;
+}
 
 constexpr float Text_Tolerance = 2.0e-4f;
 constexpr std::size_t Piece_Length = 30;  // longest component a writer keeps
@@ -185,7 +206,7 @@ std::string Get_Operator_Text(const Mat3i& rotation, const Vec3& translation, st
     std::string piece;
     for (int j = 0; j < 3; ++j) append_term(piece, rotation[i][j], letters[j]);
     if (std::fabs(translation[i]) > Text_Tolerance)
-      piece += TNVL_String_Tools::Format_Fraction(translation[i]);
+      piece += fraction_text(translation[i]);
     if (i > 0) text += ',';
     text += finish_piece(piece);
   }
@@ -198,7 +219,7 @@ std::string Get_Real_Operator_Text(const Mat3& matrix, const Vec3& translation, 
     std::string row = Operator_Terms::Row_Terms(matrix[i], "xyz");
     const float t = translation[i];
     if (!(std::fabs(t) <= Text_Tolerance && !row.empty())) {
-      std::string w(TNVL_Text::trim(TNVL_String_Tools::Format_Fraction(t)));
+      std::string w(TNVL_Text::trim(fraction_text(t)));
       const float sum = std::fabs(matrix[i][0]) + std::fabs(matrix[i][1]) + std::fabs(matrix[i][2]);
       if (sum <= 0.0006f && !w.empty() && w[0] == '+') w.erase(0, 1);
       row += w;
@@ -219,7 +240,7 @@ std::string Operator_Terms::Row_Terms(const Vec3& row, std::string_view letters)
     if (std::fabs(std::fabs(a) - 1.0f) <= Text_Tolerance) {
       w = a < 0.0f ? "-" : (head ? "" : "+");
     } else {
-      w = std::string(TNVL_Text::trim(TNVL_String_Tools::Format_Fraction(a)));
+      w = std::string(TNVL_Text::trim(fraction_text(a)));
       if (head && !w.empty() && w[0] == '+') w.erase(0, 1);
     }
     const std::size_t slash = w.find('/');

@@ -29,7 +29,7 @@ constexpr std::string_view Blank_Route_Message =
     "Error in the provided symbol/number of the space group";
 
 bool has_two_origins(int row) {
-  return Tables::Setting_Table[row - 1].HM_Symbol.find(':') != std::string::npos;
+  return Tables::Get_Setting_Row(row).HM_Symbol.find(':') != std::string::npos;
 }
 
 // The row of an HM symbol as the table spells it; a suffix the table does
@@ -46,9 +46,9 @@ int hm_row(std::string_view symbol) {
   const int r = Tables::Find_Setting_By_HM_Symbol(base);
   if (r == 0) return 0;
   if (suffix == "2" && r > 1 &&
-      Tables::Normalised_Symbol(Tables::Setting_Table[r - 2].HM_Symbol) == base + ":1")
+      Tables::Normalised_Symbol(Tables::Get_Setting_Row(r - 1).HM_Symbol) == base + ":1")
     return r;
-  if (suffix == "H" && Tables::Setting_Table[r - 1].Setting_Code == "H") return r;
+  if (suffix == "H" && Tables::Get_Setting_Row(r).Setting_Code == "H") return r;
   return 0;
 }
 
@@ -69,10 +69,10 @@ int hall_row(std::string_view symbol) {
 
 // The row whose operators the generator table gives for the group of `row`.
 bool is_standard_row(int row) {
-  const int number = Tables::Setting_Table[row - 1].Number;
+  const int number = Tables::Get_Setting_Row(row).Number;
   const int r = Tables::Find_Setting_By_Number(number);
   const int standard = has_two_origins(r) ? r + 1 : r;
-  return Tables::Setting_Table[row - 1].Hall_Symbol == Tables::Setting_Table[standard - 1].Hall_Symbol;
+  return Tables::Get_Setting_Row(row).Hall_Symbol == Tables::Get_Setting_Row(standard).Hall_Symbol;
 }
 
 // Splits "227:1" into "227" and "1" (suffix trimmed).
@@ -102,19 +102,22 @@ std::uint32_t packed(const Mat3i& m, bool& exact) {
   exact = true;
   for (const auto& row : m)
     for (int v : row) {
-      if (v < -4 || v > 3) exact = false;
+      if (static_cast<unsigned>(v + 4) > 7u) exact = false;  // outside -4..3
       key = (key << 3) | static_cast<std::uint32_t>(v & 7);
     }
   return key;
 }
 
 // Texts of operators already written: every group built writes the same
-// few thousand operators again, and the text is a function of the operator.
+// few thousand operators again, and the text is a function of the operator
+// and of the tolerance under which fractions are recognised.
 struct Text_Key {
   Mat3i r;
   Vec3 t;
+  float tolerance;
   bool operator==(const Text_Key& o) const {
-    return r == o.r && std::memcmp(&t, &o.t, sizeof t) == 0;
+    return r == o.r && std::memcmp(&t, &o.t, sizeof t) == 0 &&
+           std::memcmp(&tolerance, &o.tolerance, sizeof tolerance) == 0;
   }
 };
 struct Text_Key_Hash {
@@ -123,7 +126,7 @@ struct Text_Key_Hash {
     auto mix = [&](std::uint32_t v) { h = (h ^ v) * 1099511628211ull; };
     for (const auto& row : k.r)
       for (int v : row) mix(static_cast<std::uint32_t>(v));
-    for (float x : k.t) {
+    for (float x : {k.t[0], k.t[1], k.t[2], k.tolerance}) {
       std::uint32_t bits;
       std::memcpy(&bits, &x, sizeof bits);
       mix(bits);
@@ -137,7 +140,7 @@ constexpr std::size_t Max_Cached_Texts = 1 << 15;
 template <typename Writer>
 const std::string& cached_text(Text_Cache& cache, const Mat3i& r, const Vec3& t, Writer&& write) {
   if (cache.size() > Max_Cached_Texts) cache.clear();
-  auto [it, added] = cache.try_emplace(Text_Key{r, t});
+  auto [it, added] = cache.try_emplace(Text_Key{r, t, TNVL_Math_General::Get_Math_Tolerance()});
   if (added) it->second = write();
   return it->second;
 }
@@ -154,7 +157,8 @@ bool on_grid(const Vec3& v, Vec3i& g) {
     const float x = 24.0f * v[i];
     const float r = std::floor(x + 0.5f);
     if (std::fabs(x - r) > 24.0f * 2.0e-4f || std::fabs(r) > 1.0e6f) return false;
-    g[i] = ((static_cast<int>(r) % 24) + 24) % 24;
+    const int k = static_cast<int>(r) % 24;
+    g[i] = k < 0 ? k + 24 : k;
   }
   return true;
 }
@@ -178,9 +182,9 @@ bool same_shift(const Vec3& u1, const Vec3& u2) {
 
 // Special positions of Wyckoff row `entry`, expanded over the operators.
 void compute_wyckoff(Space_Group_Type& group, int entry) {
-  const Tables::Wyckoff_Table_Entry_Type& w = Tables::Wyckoff_Table[entry - 1];
+  const Tables::Wyckoff_Positions w = Tables::Get_Wyckoff_Positions(entry);
   Wyckoff_Type& info = group.Wyckoff_Info;
-  info.Num_Orbits = std::clamp(w.Num_Positions, 0, Max_Wyckoff_Orbits);
+  info.Num_Orbits = std::clamp(w.count, 0, Max_Wyckoff_Orbits);
   const int lattice_points = std::max(group.Num_Lattice_Points, 1);
   const int n = group.Multiplicity / lattice_points;
 
@@ -207,7 +211,10 @@ void compute_wyckoff(Space_Group_Type& group, int entry) {
       std::uint32_t best = ~0u;
       for (int c = 0; c < lattice_points; ++c) {
         std::uint32_t t = 0;
-        for (int i = 0; i < 3; ++i) t = (t << 5) | static_cast<std::uint32_t>((g[i] + centring24[c][i]) % 24);
+        for (int i = 0; i < 3; ++i) {
+          const int sum = g[i] + centring24[c][i];  // 0..46
+          t = (t << 5) | static_cast<std::uint32_t>(sum >= 24 ? sum - 24 : sum);
+        }
         best = std::min(best, t);
       }
       p.key = (mkey << 15) | best;
@@ -228,7 +235,7 @@ void compute_wyckoff(Space_Group_Type& group, int entry) {
     Wyckoff_Orbit_Type& orbit = info.Orbits[k];  // blank: the record was just reset
     orbit.Num_Points = 0;
     const std::string representative(
-        TNVL_Text::trim(TNVL_Text::cut(w.Positions[k], Tables::Wyckoff_Position_Length)));
+        TNVL_Text::trim(TNVL_Text::cut(w.positions[k], Tables::Wyckoff_Position_Length)));
     if (!representative.empty()) {
       orbit.Num_Points = 1;
       orbit.Points[0] = representative;
@@ -273,9 +280,9 @@ void fill_wyckoff(Space_Group_Type& group, int row) {
   int entry = 0;
   if (row >= 1) {
     entry = Tables::Find_Wyckoff_Entry_Of_Setting(row);
-  } else if (!group.Hall_Symbol.empty() && hall_row(group.Hall_Symbol) > 0 &&
-             group.Setting_Type == "Tabulated Setting") {
-    entry = Tables::Find_Wyckoff_Entry_Of_Setting(hall_row(group.Hall_Symbol));
+  } else if (const int by_hall = group.Hall_Symbol.empty() ? 0 : hall_row(group.Hall_Symbol);
+             by_hall > 0 && group.Setting_Type == "Tabulated Setting") {
+    entry = Tables::Find_Wyckoff_Entry_Of_Setting(by_hall);
   } else {
     entry = Tables::Find_Wyckoff_Entry(group.HM_Symbol);
   }
@@ -291,9 +298,10 @@ void fill_wyckoff(Space_Group_Type& group, int row) {
   const int lattice_points = std::max(group.Num_Lattice_Points, 1);
   const int n = std::min<int>(group.Multiplicity / lattice_points, static_cast<int>(group.Sym_Ops.size()));
   std::vector<float> data;
-  data.reserve(static_cast<std::size_t>(n) * 12 + 3 * lattice_points + 2);
+  data.reserve(static_cast<std::size_t>(n) * 12 + 3 * lattice_points + 3);
   data.push_back(static_cast<float>(entry));
   data.push_back(static_cast<float>(lattice_points));
+  data.push_back(TNVL_Math_General::Get_Math_Tolerance());  // the point texts depend on it
   for (int j = 0; j < n; ++j) {
     for (const auto& r : group.Sym_Ops[j].Rotation)
       for (int v : r) data.push_back(static_cast<float>(v));
@@ -333,6 +341,37 @@ void fill_wyckoff(Space_Group_Type& group, int row) {
                         std::vector<std::string>(info.Orbits[k].Points.begin(),
                                                  info.Orbits[k].Points.begin() + info.Orbits[k].Num_Points)});
   cache[h] = std::move(c);
+}
+
+// Sets the record to its default value in place. Assigning a default record
+// would copy its 1,300 blank Wyckoff texts on every build; clearing only the
+// texts that hold something keeps the storage and costs a test each.
+void reset_record(Space_Group_Type& g) {
+  g.Group_Number = 0;
+  for (std::string* s : {&g.HM_Symbol, &g.Hall_Symbol, &g.Gen_Hall_Symbol, &g.Crystal_System,
+                         &g.Laue_Class, &g.Point_Group, &g.Setting_Choice, &g.Setting_Type,
+                         &g.Lattice_Letter, &g.Lattice_Symbol, &g.Centring_Text, &g.Centric_Text})
+    s->clear();
+  g.Hexagonal_Axes = false;
+  g.Num_Lattice_Points = 0;
+  g.Centring_Vectors.clear();
+  g.Centric_Code = 0;
+  g.Centre_Of_Symmetry = Vec3{};
+  g.Num_Reduced_Ops = 0;
+  g.Multiplicity = 0;
+  g.Num_Generators = 0;
+  g.Sym_Ops.clear();
+  g.Sym_Op_Texts.clear();
+  g.Wyckoff_Info.Num_Orbits = 0;
+  for (Wyckoff_Orbit_Type& orbit : g.Wyckoff_Info.Orbits) {
+    orbit.Multiplicity = 0;
+    orbit.Num_Points = 0;
+    if (!orbit.Site_Letter.empty()) orbit.Site_Letter.clear();
+    if (!orbit.Representative.empty()) orbit.Representative.clear();
+    for (std::string& p : orbit.Points)
+      if (!p.empty()) p.clear();
+  }
+  g.Asym_Unit = {{{0.0f, 1.0f}, {0.0f, 1.0f}, {0.0f, 1.0f}}};  // the whole cell
 }
 
 // Completion of the record after the route.
@@ -436,14 +475,10 @@ void Set_SpaceGroup(std::string_view text, Space_Group_Type& group,
                     std::optional<std::span<const std::string>> generators,
                     std::optional<int> num_texts, std::optional<std::string_view> mode,
                     std::optional<bool> force_hall) {
-  // 1. Preparation. The tables are constant: they are filled once.
-  // Copying the default record keeps the storage of the record's texts and
-  // arrays, which a rebuild reuses.
-  static const Space_Group_Type default_record{};
-  group = default_record;
+  // 1. Preparation. The settings and the Wyckoff positions are read from the
+  // constant data of the tables, which need no filling.
+  reset_record(group);
   Reset_Symmetry_Error();
-  if (Tables::Setting_Table.empty()) Tables::Set_Setting_Table();
-  if (Tables::Wyckoff_Table.empty()) Tables::Set_Wyckoff_Table();
   Work_Mode.clear();
   Work_Symbol = TNVL_String_Tools::To_Upper_Case(
       TNVL_Text::trim_right(TNVL_Text::cut(TNVL_Text::adjust_left(text), 20)));
@@ -482,7 +517,7 @@ void Set_SpaceGroup(std::string_view text, Space_Group_Type& group,
       // setting is built from its Hall symbol.
       if (row >= 1 && !is_standard_row(row)) {
         Work_Mode = "HAL";
-        Work_Symbol = Tables::Setting_Table[row - 1].Hall_Symbol;
+        Work_Symbol = Tables::Get_Setting_Row(row).Hall_Symbol;
       }
     } else if (Work_Mode == "HAL") {
       row = hall_row(Work_Symbol);
@@ -500,7 +535,7 @@ void Set_SpaceGroup(std::string_view text, Space_Group_Type& group,
         Set_Symmetry_Error(Blank_Route_Message);
         return;
       }
-      Work_Symbol = Tables::Setting_Table[row - 1].Hall_Symbol;
+      Work_Symbol = Tables::Get_Setting_Row(row).Hall_Symbol;
       Work_Mode = "HAL";
     } else {
       auto as_hm = [&](int r) {
@@ -511,7 +546,7 @@ void Set_SpaceGroup(std::string_view text, Space_Group_Type& group,
         constexpr std::array<int, 7> by_hall = {211, 213, 215, 375, 429, 457, 463};
         if (force_hall || std::find(by_hall.begin(), by_hall.end(), r) != by_hall.end()) {
           Work_Mode = "HAL";
-          Work_Symbol = Tables::Setting_Table[r - 1].Hall_Symbol;
+          Work_Symbol = Tables::Get_Setting_Row(r).Hall_Symbol;
         }
       };
       if (const int r = hm_row(Work_Symbol); r > 0) {

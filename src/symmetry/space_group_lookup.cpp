@@ -1,11 +1,11 @@
 // Lookups of the space-group tables: generator texts by number or symbol, the
 // Laue class of a group number, and settings and Wyckoff rows by number or
-// symbol. Symbols are matched whole, never by their first characters: case is
+// symbol, through the indexes that the tables' generator writes. Symbols are matched whole, never by their first characters: case is
 // ignored, leading and trailing blanks dropped, and inner runs of blanks read
 // as one ("C 2 2 2" is group 21, not the "C 2 2 21" of group 20).
+#include <algorithm>
 #include <array>
 #include <string>
-#include <unordered_map>
 
 #include "symmetry/space_group_table_data.h"
 #include "symmetry/space_group_tables.h"
@@ -84,28 +84,13 @@ int Find_Setting_By_Number(int number) {
 
 namespace {
 
-// The first row of each normalised HM and Hall symbol of the setting table,
-// built once: the construction looks symbols up on every call.
-struct Setting_Symbol_Index {
-  std::unordered_map<std::string, int> hm, hall;
-};
-
-const Setting_Symbol_Index& setting_symbol_index() {
-  static const Setting_Symbol_Index index = [] {
-    Setting_Symbol_Index out;
-    for (std::size_t i = 0; i < Data::Setting_Rows.size(); ++i) {
-      const int row = static_cast<int>(i) + 1;
-      out.hm.emplace(Normalised_Symbol(Data::Setting_Rows[i].hm_symbol), row);
-      out.hall.emplace(Normalised_Symbol(Data::Setting_Rows[i].hall_symbol), row);
-    }
-    return out;
-  }();
-  return index;
-}
-
-int find_in(const std::unordered_map<std::string, int>& index, std::string_view symbol) {
-  const auto it = index.find(Normalised_Symbol(symbol));
-  return it == index.end() ? 0 : it->second;
+// The first row of a key in a sorted index of the generator; 0 when none.
+template <std::size_t N>
+int find_key(const char* text, const std::array<Data::Symbol_Key, N>& index, std::string_view key) {
+  const auto it = std::lower_bound(index.begin(), index.end(), key, [&](const Data::Symbol_Key& k, std::string_view s) {
+    return Data::Text_Of(text, k.symbol) < s;
+  });
+  return it != index.end() && Data::Text_Of(text, it->symbol) == key ? it->row : 0;
 }
 
 }  // namespace
@@ -126,18 +111,23 @@ std::string Normalised_Symbol(std::string_view text) {
 }
 
 int Find_Setting_By_HM_Symbol(std::string_view symbol) {
-  return find_in(setting_symbol_index().hm, symbol);
+  return find_key(Data::HM_Symbol_Text, Data::HM_Symbol_Keys, Normalised_Symbol(symbol));
 }
 
 int Find_Setting_By_Hall_Symbol(std::string_view symbol) {
-  return find_in(setting_symbol_index().hall, symbol);
+  return find_key(Data::Hall_Symbol_Text, Data::Hall_Symbol_Keys, Normalised_Symbol(symbol));
+}
+
+int Find_Setting_By_Compact_HM_Symbol(std::string_view compact) {
+  return find_key(Data::Compact_HM_Symbol_Text, Data::Compact_HM_Symbol_Keys, compact);
 }
 
 int Find_Wyckoff_Entry(std::string_view symbol) {
   const std::string wanted = Normalised_Symbol(symbol);
   if (wanted.empty()) return 0;
   for (std::size_t i = 0; i < Data::Wyckoff_Rows.size(); ++i)
-    if (Data::Wyckoff_Rows[i].hm_symbol == wanted) return static_cast<int>(i) + 1;
+    if (Data::Text_Of(Data::Wyckoff_Text, Data::Wyckoff_Rows[i].hm_symbol) == wanted)
+      return static_cast<int>(i) + 1;
   return 0;
 }
 
@@ -145,18 +135,9 @@ int Find_Wyckoff_Entry_Of_Setting(int row) {
   if (row < 1 || row > Setting_Table_Rows) return 0;
   // A setting is its operator set, which its Hall symbol names: every row with
   // the same Hall symbol (full and short monoclinic symbols, symbols with and
-  // without the cubic bar, repeated rows) shares the Wyckoff row of any of them.
-  static const std::array<int, Setting_Table_Rows> wyckoff_of_row = [] {
-    std::array<int, Setting_Table_Rows> out{};
-    for (std::size_t i = 0; i < out.size(); ++i) {
-      out[i] = Find_Wyckoff_Entry(Data::Setting_Rows[i].hm_symbol);
-      for (std::size_t j = 0; j < out.size() && out[i] == 0; ++j)
-        if (Data::Setting_Rows[j].hall_symbol == Data::Setting_Rows[i].hall_symbol)
-          out[i] = Find_Wyckoff_Entry(Data::Setting_Rows[j].hm_symbol);
-    }
-    return out;
-  }();
-  return wyckoff_of_row[row - 1];
+  // without the cubic bar, repeated rows) shares the Wyckoff row of any of
+  // them. The generator of the tables writes that row for every setting.
+  return Data::Wyckoff_Row_Of_Setting[static_cast<std::size_t>(row - 1)];
 }
 
 }  // namespace TNVL_Space_Group_Tables

@@ -15,18 +15,29 @@ void free_table(std::vector<T>& table) {
 }
 }  // namespace
 
+Setting_Row_View Get_Setting_Row(int row) {
+  const Data::Setting_Row& r = Data::Setting_Rows.at(static_cast<std::size_t>(row - 1));
+  return {r.number,
+          Data::Text_Of(Data::Setting_Text, r.hm_symbol),
+          Data::Text_Of(Data::Setting_Text, r.hall_symbol),
+          r.laue_number,
+          r.point_group_number,
+          r.asym_unit,
+          Data::Text_Of(Data::Setting_Text, r.setting_code)};
+}
+
 void Set_Setting_Table() {
   if (Setting_Table.empty()) Setting_Table.resize(Data::Setting_Rows.size());
-  for (std::size_t i = 0; i < Data::Setting_Rows.size(); ++i) {
-    const Data::Setting_Row& r = Data::Setting_Rows[i];
+  for (std::size_t i = 0; i < Setting_Table.size(); ++i) {
+    const Setting_Row_View r = Get_Setting_Row(static_cast<int>(i) + 1);
     Setting_Table_Entry_Type& e = Setting_Table[i];
-    e.Number = r.number;
-    e.HM_Symbol = r.hm_symbol;
-    e.Hall_Symbol = r.hall_symbol;
-    e.Laue_Number = r.laue_number;
-    e.Point_Group_Number = r.point_group_number;
-    e.Asym_Unit = r.asym_unit;
-    e.Setting_Code = r.setting_code;
+    e.Number = r.Number;
+    e.HM_Symbol = r.HM_Symbol;
+    e.Hall_Symbol = r.Hall_Symbol;
+    e.Laue_Number = r.Laue_Number;
+    e.Point_Group_Number = r.Point_Group_Number;
+    e.Asym_Unit = r.Asym_Unit;
+    e.Setting_Code = r.Setting_Code;
   }
 }
 
@@ -34,7 +45,7 @@ void Remove_Setting_Table() { free_table(Setting_Table); }
 
 void Set_Generator_Table() {
   for (std::size_t i = 0; i < Data::Generator_Entries.size(); ++i)
-    Generator_Table[i] = Data::Generator_Entries[i];
+    Generator_Table[i] = Data::Text_Of(Data::Generator_Text, Data::Generator_Entries[i]);
   Generator_Table_Set = true;
 }
 
@@ -53,20 +64,29 @@ void Set_Setting_Transform_Table() {
 
 void Remove_Setting_Transform_Table() { free_table(Setting_Transform_Table); }
 
+Wyckoff_Positions Get_Wyckoff_Positions(int entry) {
+  Wyckoff_Positions out;
+  if (entry < 1 || entry > Wyckoff_Table_Entries) return out;
+  const Data::Wyckoff_Row& r = Data::Wyckoff_Rows[static_cast<std::size_t>(entry - 1)];
+  out.count = r.num_positions;
+  // The representatives are stored one blank apart; every slot after them is blank.
+  std::string_view rest = Data::Text_Of(Data::Wyckoff_Text, r.positions);
+  for (std::string_view& p : out.positions) {
+    const std::size_t end = rest.find(' ');
+    p = rest.substr(0, end);
+    rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
+  }
+  return out;
+}
+
 void Set_Wyckoff_Table() {
   if (Wyckoff_Table.empty()) Wyckoff_Table.resize(Data::Wyckoff_Rows.size());
   for (std::size_t i = 0; i < Data::Wyckoff_Rows.size(); ++i) {
-    const Data::Wyckoff_Row& r = Data::Wyckoff_Rows[i];
     Wyckoff_Table_Entry_Type& e = Wyckoff_Table[i];
-    e.HM_Symbol = r.hm_symbol;
-    e.Num_Positions = r.num_positions;
-    // The representatives are stored one blank apart; every slot after them is blank.
-    std::string_view rest = r.positions;
-    for (std::string& p : e.Positions) {
-      std::size_t end = rest.find(' ');
-      p = rest.substr(0, end);
-      rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
-    }
+    const Wyckoff_Positions w = Get_Wyckoff_Positions(static_cast<int>(i) + 1);
+    e.HM_Symbol = Data::Text_Of(Data::Wyckoff_Text, Data::Wyckoff_Rows[i].hm_symbol);
+    e.Num_Positions = w.count;
+    for (std::size_t k = 0; k < e.Positions.size(); ++k) e.Positions[k] = w.positions[k];
   }
 }
 

@@ -139,6 +139,19 @@ inline std::vector<Setting_Table_Entry_Type> Setting_Table;
 
 // Allocates Setting_Table when it is not allocated and writes all 612 rows.
 void Set_Setting_Table();
+
+// Row r (1..612) of the setting table as the constant data holds it, with
+// the fields of Setting_Table_Entry_Type, read without filling the table.
+struct Setting_Row_View {
+  int Number = 0;
+  std::string_view HM_Symbol;
+  std::string_view Hall_Symbol;
+  int Laue_Number = 0;
+  int Point_Group_Number = 0;
+  std::array<int, 6> Asym_Unit{};
+  std::string_view Setting_Code;
+};
+Setting_Row_View Get_Setting_Row(int row);
 // Frees Setting_Table when it is allocated.
 void Remove_Setting_Table();
 
@@ -216,6 +229,15 @@ inline std::vector<Wyckoff_Table_Entry_Type> Wyckoff_Table;
 void Set_Wyckoff_Table();
 void Remove_Wyckoff_Table();
 
+// The special positions of Wyckoff row `entry` (1..273) as the table holds
+// them, read from the constant data without filling Wyckoff_Table: the count
+// and the representatives in letter order. Count 0 outside 1..273.
+struct Wyckoff_Positions {
+  int count = 0;
+  std::array<std::string_view, Max_Wyckoff_Positions> positions{};
+};
+Wyckoff_Positions Get_Wyckoff_Positions(int entry);
+
 // ============================================================================
 // Lookups over the constant tables (no setter call needed)
 // ============================================================================
@@ -233,6 +255,9 @@ int Find_Setting_By_HM_Symbol(std::string_view symbol);
 // Row of the first setting whose Hall symbol equals `symbol`, compared in the
 // same way. 0 when none.
 int Find_Setting_By_Hall_Symbol(std::string_view symbol);
+// Row of the first setting whose HM symbol, its blanks removed, equals
+// `compact` exactly (upper case, no blanks: "P21/C"). 0 when none.
+int Find_Setting_By_Compact_HM_Symbol(std::string_view compact);
 // Wyckoff row (1..273) whose key equals `symbol`, compared in the same way;
 // 0 when none.
 int Find_Wyckoff_Entry(std::string_view symbol);

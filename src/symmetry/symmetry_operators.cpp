@@ -1,11 +1,15 @@
 // The algebra of symmetry operators: application, equality, products,
 // rotation types, and the comparison of two space groups.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <string_view>
+#include <vector>
 
 #include "math/math_3d.h"
 #include "math/math_general.h"
 #include "symmetry/crystallographic_symmetry.h"
+#include "text/fixed_text.h"
 #include "text/string_tools.h"
 
 namespace TNVL_Crystallographic_Symmetry {
@@ -92,11 +96,29 @@ bool Has_Hexagonal_Rotations(int n, std::span<const Mat3i> rotations) {
   return false;
 }
 
+namespace {
+
+// The first n texts without their trailing blanks, sorted, each once.
+std::vector<std::string_view> text_set(std::span<const std::string> texts, int n) {
+  std::vector<std::string_view> out;
+  for (const std::string& t : texts.first(static_cast<std::size_t>(n))) out.push_back(TNVL_Text::trim_right(t));
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+  return out;
+}
+
+}  // namespace
+
 bool Is_Same_Space_Group(const Space_Group_Type& g1, const Space_Group_Type& g2) {
   if (g1.Multiplicity == 0 || g2.Multiplicity == 0 || g1.Multiplicity != g2.Multiplicity)
     return false;
-  return TNVL_String_Tools::Is_Same_Text_Set(g1.Sym_Op_Texts, g1.Multiplicity, g2.Sym_Op_Texts,
-                                             g2.Multiplicity);
+  // Each text of either group is a text of the other (blanks at the ends of
+  // the texts aside): the two sorted sets of texts are equal. A group whose
+  // record holds fewer texts than its multiplicity compares what it holds.
+  const int n1 = std::min<int>(g1.Multiplicity, static_cast<int>(g1.Sym_Op_Texts.size()));
+  const int n2 = std::min<int>(g2.Multiplicity, static_cast<int>(g2.Sym_Op_Texts.size()));
+  if (n1 != n2) return false;
+  return text_set(g1.Sym_Op_Texts, n1) == text_set(g2.Sym_Op_Texts, n2);
 }
 
 }  // namespace TNVL_Crystallographic_Symmetry

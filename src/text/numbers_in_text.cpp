@@ -1,5 +1,6 @@
 // Numbers in text: GETNUM, values with standard deviations and their texts.
 #include <algorithm>
+#include <array>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
@@ -21,7 +22,7 @@ constexpr const char* Bad_Digits = "Limits of digit variable exceeded in GETNUM"
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // 10^e (e >= 0) by repeated squaring in double precision, rounded to single.
-float power_of_ten(long long e) {
+constexpr float power_of_ten(long long e) {
   double result = 1.0;
   double base = 10.0;
   while (e > 0) {
@@ -33,8 +34,18 @@ float power_of_ten(long long e) {
 }
 
 // The single-precision power of ten of a digit position; a negative power is
-// the reciprocal of the positive one.
+// the reciprocal of the positive one. The powers a number's digits can have
+// are tabulated.
+constexpr long long Power_Reach = 64;
+constexpr auto Digit_Powers = [] {
+  std::array<float, 2 * Power_Reach + 1> t{};
+  for (long long q = -Power_Reach; q <= Power_Reach; ++q)
+    t[static_cast<std::size_t>(q + Power_Reach)] = q >= 0 ? power_of_ten(q) : 1.0f / power_of_ten(-q);
+  return t;
+}();
+
 float digit_power(long long p) {
+  if (p >= -Power_Reach && p <= Power_Reach) return Digit_Powers[static_cast<std::size_t>(p + Power_Reach)];
   return p >= 0 ? power_of_ten(p) : 1.0f / power_of_ten(-p);
 }
 
@@ -44,8 +55,22 @@ float digit_power(long long p) {
 // them back rounds only the product, never a factor or a partial result. A
 // product beyond the single-precision range is infinite, one below half the
 // smallest subnormal is zero, either with the sign of the value.
+//
+// For |e| <= 10 the power is itself a float, and the product or quotient of
+// two floats formed in double precision and rounded to single is the
+// correctly rounded result (53 >= 2 × 24 + 2 bits), the same as the decimal
+// route gives; far from the ends of the range that route is taken.
 float times_power_of_ten(float value, long long e) {
   if (e == 0 || value == 0.0f || !std::isfinite(value)) return value;
+  if (e >= -10 && e <= 10) {
+    static constexpr std::array<double, 11> Powers = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5,
+                                                      1e6, 1e7, 1e8, 1e9, 1e10};
+    const double x = e > 0 ? static_cast<double>(value) * Powers[static_cast<std::size_t>(e)]
+                           : static_cast<double>(value) / Powers[static_cast<std::size_t>(-e)];
+    const double m = std::fabs(x);
+    if (m >= 2.0 * static_cast<double>(FLT_MIN) && m <= 0.5 * static_cast<double>(FLT_MAX))
+      return static_cast<float>(x);
+  }
   constexpr int Exact_Digits = 112;
   char text[Exact_Digits + 40];
   char* const text_end = text + sizeof text;
@@ -63,23 +88,45 @@ float times_power_of_ten(float value, long long e) {
   return result;
 }
 
-// Converts one item of GETNUM. False, with the error state set, when the
-// item is not a number.
-bool convert_item(const std::string& word, float& real, int& integer) {
-  const std::size_t first_e = word.find('E');
+// The exponent letter in either case: GETNUM reads the text as upper case.
+bool is_exponent_letter(char c) { return c == 'E' || c == 'e'; }
+
+// Where a number's parts stand: the first "E" and the first "." (npos when
+// there is none) and the exponent read after the "E" (0 without one).
+struct Number_Shape {
+  std::size_t first_e = std::string_view::npos;
+  std::size_t dot = std::string_view::npos;
+  long long exponent = 0;
+};
+
+// Converts one item of GETNUM (a word without blanks). False, with the
+// error state set, when the item is not a number.
+bool convert_item(std::string_view word, float& real, int& integer, Number_Shape* shape = nullptr) {
+  // One pass finds the first "E", the first "." and any character that no
+  // number holds.
+  constexpr std::size_t None = std::string_view::npos;
+  std::size_t first_e = None;
+  std::size_t dot = None;
   for (std::size_t i = 0; i < word.size(); ++i) {
-    char c = word[i];
-    if (c == 'E' || is_digit(c) || c == '.' || c == '-') continue;
-    if (c == '+' && first_e != std::string::npos && i == first_e + 1) continue;
+    const char c = word[i];
+    if (is_digit(c) || c == '-') continue;
+    if (c == '.') {
+      if (dot == None) dot = i;
+      continue;
+    }
+    if (is_exponent_letter(c)) {
+      if (first_e == None) first_e = i;
+      continue;
+    }
+    if (c == '+' && first_e != None && i == first_e + 1) continue;
     Set_String_Tools_Error(Not_A_Number);
     return false;
   }
 
   const bool negative = !word.empty() && word[0] == '-';
   const std::size_t start = negative ? 1 : 0;
-  const std::size_t mantissa_end = first_e == std::string::npos ? word.size() : first_e;
-  const std::size_t dot = word.find('.');
-  long long p = dot != std::string::npos
+  const std::size_t mantissa_end = first_e == None ? word.size() : first_e;
+  long long p = dot != None
                     ? static_cast<long long>(dot) - static_cast<long long>(start) - 1
                     : static_cast<long long>(mantissa_end) - static_cast<long long>(start) - 1;
 
@@ -111,7 +158,7 @@ bool convert_item(const std::string& word, float& real, int& integer) {
 
   long long exponent = 0;
   bool negative_exponent = false;
-  if (first_e != std::string::npos) {
+  if (first_e != None) {
     std::size_t j = first_e + 1;
     if (j < word.size() && (word[j] == '-' || word[j] == '+')) {
       negative_exponent = word[j] == '-';
@@ -135,18 +182,101 @@ bool convert_item(const std::string& word, float& real, int& integer) {
   // The exponent scales the sum in one rounding, so that a value within the
   // single-precision range reads as itself ("0.11E+39" is no overflow).
   real = times_power_of_ten(sum, negative_exponent ? -exponent : exponent);
+  if (shape) *shape = {first_e, dot, negative_exponent ? -exponent : exponent};
   return true;
 }
 
-// One number read by GETNUM: true when the text holds exactly one.
-bool read_one_number(std::string_view text, float& value) {
-  float r[1];
-  int n[1];
-  int count = 0;
-  GETNUM(text, r, n, count);
-  if (String_Tools_Error_Flag || count != 1) return false;
-  value = r[0];
+// The next blank-separated word of the text from position `at`, which then
+// stands after it; empty at the end of the text.
+std::string_view next_word(std::string_view text, std::size_t& at) {
+  while (at < text.size() && text[at] == ' ') ++at;
+  const std::size_t begin = at;
+  while (at < text.size() && text[at] != ' ') ++at;
+  return text.substr(begin, at - begin);
+}
+
+// One number in a word without blanks, as GETNUM reads it: false when the
+// word is empty or no number.
+bool read_one_number(std::string_view word, float& value) {
+  int integer = 0;
+  return !word.empty() && convert_item(word, value, integer);
+}
+
+// How a word of Parse_Values_Std reads.
+enum class Word_Read { Ok, Wrong_Format, Bad_Value, Bad_Deviation };
+
+// The digits of text[from, to) summed as the conversion sums them, the
+// first of them at power p.
+float digit_sum(std::string_view text, std::size_t from, std::size_t to, long long p) {
+  float sum = 0.0f;
+  for (std::size_t i = from; i < to; ++i) {
+    if (text[i] == '.') continue;
+    const int k = text[i] - '0';
+    if (k != 0) sum += static_cast<float>(k) * digit_power(p);
+    --p;
+  }
+  return sum;
+}
+
+// The usual form of a value word, [-]digits[.digits][(digits)], read in one
+// pass with the results of the general route; false for any other form,
+// which that route then reads.
+bool read_plain_value_std(std::string_view word, float& value, float& deviation) {
+  const std::size_t n = word.size();
+  std::size_t i = !word.empty() && word[0] == '-' ? 1 : 0;
+  const std::size_t start = i;
+  while (i < n && is_digit(word[i])) ++i;
+  const std::size_t whole = i - start;  // digits before the point
+  std::size_t decimals = 0;
+  if (i < n && word[i] == '.') {
+    const std::size_t point = ++i;
+    while (i < n && is_digit(word[i])) ++i;
+    decimals = i - point;
+  }
+  const std::size_t mantissa_end = i;
+  if (whole + decimals == 0) return false;
+  float d = 0.0f;
+  if (i < n) {
+    if (word[i] != '(' || word.back() != ')' || n - i < 3) return false;
+    for (std::size_t j = i + 1; j + 1 < n; ++j)
+      if (!is_digit(word[j])) return false;
+    d = digit_sum(word, i + 1, n - 1, static_cast<long long>(n - i - 3));
+  }
+  const float sum = digit_sum(word, start, mantissa_end, static_cast<long long>(whole) - 1);
+  value = start == 1 ? -sum : sum;
+  deviation = times_power_of_ten(d, -static_cast<long long>(decimals));
   return true;
+}
+
+// The value and deviation of one word without blanks: "v", or "v(d)" with
+// anything after ")" ignored. With Bad_Deviation the value is read.
+Word_Read read_value_std(std::string_view word, float& value, float& deviation) {
+  constexpr std::size_t None = std::string_view::npos;
+  if (read_plain_value_std(word, value, deviation)) return Word_Read::Ok;
+  value = 0.0f;
+  deviation = 0.0f;
+  std::size_t open = None, close = None;
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    if (word[i] == '(' && open == None) open = i;
+    if (word[i] == ')' && close == None) close = i;
+  }
+  int integer = 0;
+  if (open == None && close == None)
+    return !word.empty() && convert_item(word, value, integer) ? Word_Read::Ok : Word_Read::Bad_Value;
+  if (open == None || close == None || close < open) return Word_Read::Wrong_Format;
+  const std::string_view value_text = word.substr(0, open);
+  const std::string_view deviation_text = word.substr(open + 1, close - open - 1);
+  Number_Shape shape;
+  if (value_text.empty() || !convert_item(value_text, value, integer, &shape)) return Word_Read::Bad_Value;
+  float d = 0.0f;
+  if (!read_one_number(deviation_text, d)) return Word_Read::Bad_Deviation;
+  // The deviation counts units of the last decimal of the mantissa; an
+  // exponent of the value scales it as well (1.5E-2(2) is 0.002).
+  const std::size_t mantissa_end = shape.first_e == None ? value_text.size() : shape.first_e;
+  const long long decimals =
+      shape.dot != None && shape.dot < mantissa_end ? static_cast<long long>(mantissa_end - shape.dot - 1) : 0;
+  deviation = times_power_of_ten(d, shape.exponent - decimals);
+  return Word_Read::Ok;
 }
 
 }  // namespace
@@ -158,12 +288,10 @@ void GETNUM(std::string_view text, std::span<float> reals, std::span<int> intege
   std::fill(integers.begin(), integers.end(), 0);
   const std::size_t extent = std::min(reals.size(), integers.size());
 
-  std::string work = To_Upper_Case(TNVL_Text::trim_right(text));
+  std::size_t at = 0;
   while (true) {
-    std::string word;
-    int length = 0;
-    Cut_First_Word(work, nullptr, &word, &length);
-    if (length == 0) return;
+    const std::string_view word = next_word(text, at);
+    if (word.empty()) return;
     if (static_cast<std::size_t>(count) >= extent) {
       Set_String_Tools_Error("Dimension of the arrays exceeded in GETNUM");
       return;
@@ -174,7 +302,6 @@ void GETNUM(std::string_view text, std::span<float> reals, std::span<int> intege
     reals[count] = real;
     integers[count] = integer;
     ++count;
-    if (TNVL_Text::is_blank(work)) return;
   }
 }
 
@@ -192,64 +319,39 @@ void Parse_Values_Std(std::string_view text, std::span<float> values, std::span<
   }
   std::size_t comment = text.find('!');
   if (comment == std::string_view::npos) comment = text.find('#');
-  std::string work(TNVL_Text::trim(text.substr(0, comment)));
+  const std::string_view work = text.substr(0, comment);
 
-  while (!TNVL_Text::is_blank(work)) {
-    std::string word;
-    Cut_First_Word(work, nullptr, &word);
+  std::size_t at = 0;
+  while (true) {
+    const std::string_view word = next_word(work, at);
+    if (word.empty()) return;
     if (static_cast<std::size_t>(count) >= extent) {
       Set_String_Tools_Error("Dimension of the arrays exceeded in Parse_Values_Std");
       return;
     }
-    const std::size_t open = word.find('(');
-    const std::size_t close = word.find(')');
-    if (open == std::string::npos && close == std::string::npos) {
-      float v = 0.0f;
-      if (!read_one_number(word, v)) {
-        Set_String_Tools_Error("Bad format");
-        return;
-      }
-      values[count++] = v;
-      continue;
-    }
-    if (open == std::string::npos || close == std::string::npos || close < open) {
+    float v = 0.0f, d = 0.0f;
+    const Word_Read read = read_value_std(word, v, d);
+    if (read == Word_Read::Wrong_Format) {
       Set_String_Tools_Error("Wrong format using Standard values");
       return;
     }
-    const std::string value_text = word.substr(0, open);
-    const std::string deviation_text = word.substr(open + 1, close - open - 1);
-    float v = 0.0f;
-    if (!read_one_number(value_text, v)) {
+    if (read == Word_Read::Bad_Value) {
       Set_String_Tools_Error("Bad format");
       return;
     }
     values[count++] = v;
-    float d = 0.0f;
-    if (!read_one_number(deviation_text, d)) {
+    if (read == Word_Read::Bad_Deviation) {
       Set_String_Tools_Error("Bad format");
       return;
     }
-    // The deviation counts units of the last decimal of the mantissa; an
-    // exponent of the value scales it as well (1.5E-2(2) is 0.002).
-    const std::size_t e = value_text.find_first_of("Ee");
-    const std::size_t mantissa_end = e == std::string::npos ? value_text.size() : e;
-    const std::size_t dot = value_text.find('.');
-    long long decimals = dot != std::string::npos && dot < mantissa_end
-                             ? static_cast<long long>(mantissa_end - dot - 1)
-                             : 0;
-    long long exponent = 0;
-    if (e != std::string::npos) {  // GETNUM has checked the exponent's form
-      std::size_t j = e + 1;
-      bool negative = false;
-      if (j < value_text.size() && (value_text[j] == '-' || value_text[j] == '+')) {
-        negative = value_text[j] == '-';
-        ++j;
-      }
-      for (; j < value_text.size(); ++j) exponent = std::min(exponent * 10 + (value_text[j] - '0'), 100000LL);
-      if (negative) exponent = -exponent;
-    }
-    deviations[count - 1] = times_power_of_ten(d, exponent - decimals);
+    deviations[count - 1] = d;
   }
+}
+
+bool Read_Value_Std(std::string_view word, float& value, float& deviation) {
+  const Word_Read read = read_value_std(word, value, deviation);
+  if (read == Word_Read::Bad_Deviation) deviation = 0.0f;
+  return read == Word_Read::Ok;
 }
 
 std::string Format_Real_Field(float value, int width) {

@@ -128,6 +128,12 @@ void GETNUM(std::string_view text, std::span<float> reals, std::span<int> intege
 void Parse_Values_Std(std::string_view text, std::span<float> values,
                       std::span<float> deviations, int& count);
 
+// One word of Parse_Values_Std (a text without blanks and without comment):
+// true with its value and deviation when Parse_Values_Std would read it as
+// one value. The error state is not cleared; a failed word may leave the
+// reason in it.
+bool Read_Value_Std(std::string_view word, float& value, float& deviation);
+
 // The value with its deviation as "value(deviation)", the deviation in units
 // of the last written decimal (" 1.2345(12)", "-12.35(4)", " 152(3)"); a
 // blank leads unless the text begins with "-". A deviation below 1e-8 writes

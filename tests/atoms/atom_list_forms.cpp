@@ -143,6 +143,42 @@ TEST(ExpandAtoms, LabelsOccupanciesAndMultiplicities) {
   EXPECT_EQ(cell.Atoms[0].Label, "X");
 }
 
+// A result list that already holds atoms, more or fewer than the expansion
+// gives and with other contents, ends as a fresh list would.
+TEST(ExpandAtoms, ResultListThatHeldAtomsIsReplacedWhole) {
+  const auto p21c = Group("P 1 21/c 1");
+  Atom_Type x = Make_Atom("X", {0.1f, 0.2f, 0.3f}, 0.75f);
+  x.Charge = 2.0f;
+  Atom_Type y = Make_Atom("Y", {0.5f, 0.0f, 0.0f}, 0.5f);  // on a centre: two images
+  const Atom_List_Type atoms = List_Of({x, y});
+  Atom_List_Type fresh;
+  Expand_Atoms_In_Cell(p21c, atoms, fresh, true);
+  ASSERT_EQ(fresh.N_Atoms, 6);
+
+  Atom_Type old = Make_Atom("A_very_long_label_xx", {0.7f, 0.7f, 0.7f}, 0.1f);
+  old.Info = "an atom of another list, with a text longer than the short-string buffer";
+  old.Aux_Reals[3] = 9.0f;
+  old.Thermal_Type = "aniso";
+  for (std::size_t before : {2u, 6u, 11u}) {
+    Atom_List_Type cell = List_Of(std::vector<Atom_Type>(before, old));
+    Expand_Atoms_In_Cell(p21c, atoms, cell, true);
+    ASSERT_EQ(cell.N_Atoms, fresh.N_Atoms) << before;
+    ASSERT_EQ(cell.Atoms.size(), fresh.Atoms.size()) << before;
+    for (std::size_t i = 0; i < fresh.Atoms.size(); ++i) {
+      const Atom_Type& a = cell.Atoms[i];
+      const Atom_Type& b = fresh.Atoms[i];
+      EXPECT_EQ(a.Label, b.Label) << before;
+      EXPECT_EQ(a.Info, b.Info) << before;
+      EXPECT_EQ(a.Thermal_Type, b.Thermal_Type) << before;
+      EXPECT_EQ(a.Position, b.Position) << before;
+      EXPECT_EQ(a.Occ, b.Occ) << before;
+      EXPECT_EQ(a.Mult, b.Mult) << before;
+      EXPECT_EQ(a.Charge, b.Charge) << before;
+      EXPECT_EQ(a.Aux_Reals, b.Aux_Reals) << before;
+    }
+  }
+}
+
 // Image numbers take as many digits as they need, and a long label is cut
 // so that "_" and the number survive within 20 characters.
 TEST(ExpandAtoms, ImageLabelsKeepTheirNumbers) {

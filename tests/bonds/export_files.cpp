@@ -4,12 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string>
 
 #include "bonds/export_files.h"
 #include "bvs_services_support.h"
+#include "math/math_general.h"
+#include "text/fixed_text.h"
+#include "text/format.h"
+#include "text/string_tools.h"
 
 namespace X = TNVL_Export_Files;
 using Bvs_Test::File_Bytes;
@@ -183,6 +188,62 @@ TEST(PdbFile, OneRecordPerDistinctPositionNumberedAcrossAtoms) {
   EXPECT_EQ(lines[11].substr(30, 24), "   2.500   0.000   7.000");
   EXPECT_EQ(lines[12].substr(0, 11), "ATOM      5");
   EXPECT_EQ(lines[12].substr(30, 24), "   2.500   0.000   0.000");
+}
+
+// Extreme cells and positions (near +-1e12, a 20-character label) by the
+// published columns of CRYST1 and ATOM: every value in its own columns, the
+// number written to its decimals, or asterisks when it is too wide for them.
+TEST(PdbFile, ExtremeValuesKeepThePublishedColumns) {
+  struct Case {
+    TNVL_Math::Vec3 lengths, angles;
+  };
+  const Case cases[] = {
+      {{5, 6, 7}, {90, 90, 90}},
+      {{123456.789f, 6, 7}, {90, 90, 90}},        // a and its Cartesian x too wide
+      {{9999, 9999, 9999}, {90, 90, 120}},        // x filling its columns, negative x too wide
+      {{99999.99f, 1, 1.0e12f}, {90, 90, 90}},    // a filling its columns, c too wide
+  };
+  const std::vector<Valmira_Test::Site> sites = {{"ABCDEFGHIJKLMNOPQRS1", "Fe", {1.0e12f, -1.0e12f, 0.5f}},
+                                                 {"O1", "O", {0.9f, 0.9f, 0.9f}},
+                                                 {"O2", "O", {0.0f, 0.9f, 0.25f}}};
+  // The text in columns first..last (1-based) reads as value to the
+  // decimals, or is all asterisks when the value needs more columns.
+  auto expect_field = [](const std::string& line, int first, int last, double value, int decimals) {
+    const std::string text = line.substr(static_cast<std::size_t>(first - 1), static_cast<std::size_t>(last - first + 1));
+    const std::string printed = TNVL_Format::F(value, last - first + 1, decimals);
+    if (printed.find('*') != std::string::npos) {
+      EXPECT_EQ(text, std::string(text.size(), '*')) << line;
+      return;
+    }
+    EXPECT_NEAR(std::stod(text), value, 0.5 * std::pow(10.0, -decimals) + 1e-9 * std::fabs(value)) << line;
+  };
+  for (const Case& c : cases) {
+    auto s = Valmira_Test::Make_Structure("P 1", c.lengths, c.angles, sites);
+    X::Write_PDB_File(s.cell, s.group, s.atoms, "pdb_extreme");
+    const auto lines = File_Lines("pdb_extreme.pdb");
+    ASSERT_EQ(lines.size(), 8u + sites.size());
+    const std::string& cryst = lines[1];
+    ASSERT_EQ(cryst.substr(0, 6), "CRYST1");
+    for (int k = 0; k < 3; ++k) {
+      expect_field(cryst, 7 + 9 * k, 15 + 9 * k, s.cell.Lengths[k], 3);
+      expect_field(cryst, 34 + 7 * k, 40 + 7 * k, s.cell.Angles[k], 2);
+    }
+    EXPECT_EQ(cryst.substr(55, 11), "P 1        ");
+    EXPECT_EQ(cryst.substr(66, 4), "   1");
+    for (std::size_t a = 0; a < sites.size(); ++a) {
+      const std::string& atom = lines[8 + a];
+      ASSERT_GE(atom.size(), 78u) << atom;
+      EXPECT_EQ(atom.substr(0, 6), "ATOM  ");
+      EXPECT_EQ(std::stoi(atom.substr(6, 5)), static_cast<int>(a + 1));
+      EXPECT_EQ(TNVL_Text::trim(atom.substr(12, 4)), sites[a].symbol);
+      const TNVL_Math::Vec3 p = TNVL_Math_General::Reduce_To_Unit_Range(sites[a].x);
+      const auto& m = s.cell.Cr_Orth_cel;
+      for (int i = 0; i < 3; ++i)
+        expect_field(atom, 31 + 8 * i, 38 + 8 * i, (m[i][0] * p[0] + m[i][1] * p[1]) + m[i][2] * p[2], 3);
+      EXPECT_EQ(atom.substr(54, 12), "  1.00  0.00");
+      EXPECT_EQ(TNVL_Text::trim(atom.substr(76, 2)), TNVL_String_Tools::To_Upper_Case(sites[a].symbol));
+    }
+  }
 }
 
 TEST(PdbFile, SpecialPositionWithRoundingNoiseIsWrittenOnce) {

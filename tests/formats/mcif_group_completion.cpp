@@ -84,6 +84,21 @@ TEST(MagneticGroupCompletion, TranslationsAndTimeReversal) {
   EXPECT_EQ(Texts(g), Texts(Group_Of(ops)));
 }
 
+TEST(MagneticGroupCompletion, GreyCentrosymmetricGroup) {
+  // P-11': the centre at the origin and the time reversal; -1' follows from
+  // them, in whatever order the four are listed.
+  for (const auto& ops : {std::vector<std::string>{"x,y,z,+1", "-x,-y,-z,+1", "x,y,z,-1", "-x,-y,-z,-1"},
+                          std::vector<std::string>{"x,y,z,+1", "-x,-y,-z,-1", "x,y,z,-1", "-x,-y,-z,+1"}}) {
+    const auto g = Completed(ops);
+    ASSERT_FALSE(IO::IO_Formats_Error_Flag) << IO::IO_Formats_Error_Message;
+    EXPECT_EQ(g.Multip, 4);
+    EXPECT_EQ(g.Centric_Code(), 2);
+    EXPECT_EQ(g.Num_Reduced_Ops(), 1);
+    EXPECT_EQ(g.Num_Anti_Lattice_Vec(), 1);
+    EXPECT_EQ(Texts(g), Texts(Group_Of(ops)));
+  }
+}
+
 TEST(MagneticGroupCompletion, RefusesListsThatAreNoGroup) {
   Completed({"-x,y,z,+1", "x,y,z,-1"});
   EXPECT_EQ(IO::IO_Formats_Error_Message, "The identity operator is not provided in the mCIF file");

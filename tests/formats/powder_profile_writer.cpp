@@ -3,6 +3,8 @@
 // open per path.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -207,8 +209,65 @@ TEST(PowderProfileCifWriter, StreamsPerPath) {
   EXPECT_EQ(Formats_Test::File_Text(file.path()), once);
   IO::Close_CIF_Powder_Profile(file.path());
 
+  // A file that cannot be opened is reported by the result alone; the flag
+  // starts clear, whatever the tests before this one left.
+  IO::Reset_IO_Formats_Error();
   EXPECT_FALSE(IO::Write_CIF_Powder_Profile("no_such_directory/profile.cif", p, &R));
   EXPECT_FALSE(IO::IO_Formats_Error_Flag);
+}
+
+// Rows of extreme values read back by the CIF parser: five values in every
+// row, each the number written within its precision, or asterisks where the
+// value is too wide for its fixed-point column ('*' in wide).
+TEST(PowderProfileCifWriter, ExtremeRowsReadBackValueForValue) {
+  struct Row {
+    float x, y_obs, variance, y_calc, y_bkg;
+    const char* wide;  // point, abscissa, observed, calculated, background
+  };
+  const Row rows[] = {
+      {123.4567f, -1.0e12f, 0.0f, 5.0e12f, -5.0e11f, "....."},  // both fill their 18 columns
+      {1.0e12f, 1.0e12f, 1.0e22f, -1.0e11f, 1.0e12f, ".*..."},
+      {-99.9999f, -5.0f, 4.0f, 1.0e14f, -1.0e13f, "...**"},
+      {12.5f, 0.0f, 0.0f, 3.25f, -0.0001f, "....."},
+  };
+  const CIF_Writer_Test::Fixed_Clock clock;
+  IO::Diffraction_Pattern_Type p;
+  p.Scattering_Variable = "2theta";
+  p.Num_Points = static_cast<int>(std::size(rows));
+  for (const Row& r : rows) {
+    p.X.push_back(r.x);
+    p.Y_Obs.push_back(r.y_obs);
+    p.Variance.push_back(r.variance);
+    p.Include_Flag.push_back(1);
+    p.Y_Calc.push_back(r.y_calc);
+    p.Y_Bkg.push_back(r.y_bkg);
+  }
+  const Temp_File file("profile_extreme.cif", "");
+  ASSERT_TRUE(IO::Write_CIF_Powder_Profile(file.path(), p));
+  IO::Close_CIF_Powder_Profile(file.path());
+  const std::vector<std::string> lines = Formats_Test::Lines_Of(Formats_Test::File_Text(file.path()));
+  std::vector<IO::CIF_Block> blocks;
+  std::string error;
+  ASSERT_TRUE(IO::Parse_CIF(lines, 1, static_cast<int>(lines.size()), blocks, error)) << error;
+  const IO::CIF_Loop* loop = blocks.back().Find_Loop("_pd_proc_point_id");
+  ASSERT_NE(loop, nullptr);
+  ASSERT_TRUE(loop->Complete());
+  ASSERT_EQ(loop->Num_Rows(), p.Num_Points);
+  for (int i = 0; i < p.Num_Points; ++i) {
+    const Row& r = rows[i];
+    const float expected[5] = {static_cast<float>(i + 1), r.x, r.y_obs, r.y_calc, r.y_bkg};
+    for (int k = 0; k < 5; ++k) {
+      const std::string& text = loop->Value(i, k).Text;
+      if (r.wide[k] == '*') {
+        EXPECT_EQ(text, std::string(text.size(), '*')) << i << " " << k;
+        continue;
+      }
+      float value = 0.0f, deviation = 0.0f;
+      ASSERT_TRUE(IO::Read_CIF_Number(loop->Value(i, k), value, deviation)) << i << " " << k << ": " << text;
+      const float a = std::fabs(expected[k]);
+      EXPECT_LE(std::fabs(value - expected[k]), a >= 1.0e5f ? 0.05f * a : 1.0e-4f) << i << " " << k << ": " << text;
+    }
+  }
 }
 
 }  // namespace

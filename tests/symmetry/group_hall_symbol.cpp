@@ -134,6 +134,33 @@ TEST(DeriveHallSymbol, SettingWithAnOriginShiftFoundByItsOperators) {
   EXPECT_EQ(hall, " P 61 2 (0 0 -1)");
 }
 
+TEST(DeriveHallSymbol, EverySettingFoundByItsOperators) {
+  // The search by operators passes over the rows whose point group has
+  // another order: every row's point group must then have as many rotations
+  // as the group of its Hall symbol, and every setting whose operators are
+  // given in its own order, without its symbols, is found as a setting of
+  // its group again.
+  namespace Tables = TNVL_Space_Group_Tables;
+  constexpr int orders[39] = {1, 2, 2, 2, 4, 4, 4, 4, 4, 8, 4, 4, 8, 8, 8, 8, 8, 16, 3, 6,
+                              6, 6, 12, 6, 6, 12, 6, 6, 12, 12, 12, 12, 12, 24, 12, 24, 24, 24, 48};
+  Tables::Set_Setting_Table();
+  for (int r = 1; r <= Tables::Setting_Table_Rows; ++r) {
+    const auto& e = Tables::Setting_Table[r - 1];
+    Space_Group_Type g;
+    Set_SpaceGroup(e.Hall_Symbol, g, std::nullopt, std::nullopt, "HAL");
+    ASSERT_FALSE(Symmetry_Error_Flag) << e.Hall_Symbol;
+    EXPECT_EQ(g.Multiplicity / g.Num_Lattice_Points, orders[e.Point_Group_Number - 1]) << r;
+    Space_Group_Type h = g;
+    h.Group_Number = 0;
+    h.Hall_Symbol.clear();
+    h.HM_Symbol.clear();
+    Derive_Hall_Symbol(h);
+    Reset_Symmetry_Error();
+    EXPECT_EQ(h.Group_Number, e.Number)
+        << r << " " << e.Hall_Symbol << " -> " << h.Hall_Symbol;
+  }
+}
+
 TEST(DeriveHallSymbol, FiveGeneratorPartsAreAnError) {
   // An inversion off the origin and four recorded rotations.
   Space_Group_Type g = group_of({"x,y,z", "-y,x-y,z", "z,x,y", "-x,-y,z", "x,-y,-z"}, "P", 0,

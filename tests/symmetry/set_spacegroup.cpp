@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "math/math_general.h"
 #include "symmetry/crystallographic_symmetry.h"
 #include "symmetry/space_group_construction.h"
 #include "symmetry/space_group_tables.h"
@@ -453,6 +454,118 @@ TEST(SetSpaceGroup, MoreTextsThanGivenOrThanTheWorkArraysAreRefused) {
 }
 
 // Reading the singular matrices of the special positions leaves no message.
+// Every field of a record, as one text, so that two records compare whole.
+std::string record_text(const Space_Group_Type& g) {
+  std::ostringstream out;
+  out << g.Group_Number << '|' << g.HM_Symbol << '|' << g.Hall_Symbol << '|' << g.Gen_Hall_Symbol << '|'
+      << g.Crystal_System << '|' << g.Laue_Class << '|' << g.Point_Group << '|' << g.Setting_Choice << '|'
+      << g.Setting_Type << '|' << g.Hexagonal_Axes << '|' << g.Lattice_Letter << '|' << g.Lattice_Symbol
+      << '|' << g.Num_Lattice_Points << '|' << g.Centring_Text << '|' << g.Centric_Text << '|'
+      << g.Centric_Code << '|' << g.Num_Reduced_Ops << '|' << g.Multiplicity << '|' << g.Num_Generators;
+  for (float c : g.Centre_Of_Symmetry) out << ' ' << c;
+  for (const Vec3& v : g.Centring_Vectors) out << " c" << v[0] << ',' << v[1] << ',' << v[2];
+  for (const Sym_Oper_Type& op : g.Sym_Ops) {
+    for (const auto& r : op.Rotation) out << ' ' << r[0] << r[1] << r[2];
+    out << ' ' << op.Translation[0] << ',' << op.Translation[1] << ',' << op.Translation[2];
+  }
+  for (const std::string& t : g.Sym_Op_Texts) out << ';' << t;
+  out << '|' << g.Wyckoff_Info.Num_Orbits;
+  for (const Wyckoff_Orbit_Type& o : g.Wyckoff_Info.Orbits) {
+    out << '|' << o.Multiplicity << ' ' << o.Site_Letter << ' ' << o.Num_Points << ' ' << o.Representative;
+    for (const std::string& p : o.Points) out << ',' << p;
+  }
+  for (const auto& a : g.Asym_Unit) out << ' ' << a[0] << ' ' << a[1];
+  return out.str();
+}
+
+TEST(SetSpaceGroup, ARecordHoldingOtherValuesIsRebuiltAsANewOne) {
+  // The record is reset in place: nothing of what it held may survive.
+  Space_Group_Type used;
+  Set_SpaceGroup("F d -3 m", used);
+  used.Gen_Hall_Symbol = "-F 4vw 2vw 3";
+  used.Hexagonal_Axes = true;
+  used.Centre_Of_Symmetry = {0.5f, 0.5f, 0.5f};
+  used.Asym_Unit[2][1] = 0.25f;
+  for (Wyckoff_Orbit_Type& o : used.Wyckoff_Info.Orbits) {
+    o.Site_Letter = "q";
+    o.Representative = "a representative longer than the short-string buffer";
+    o.Points.fill("x,y,z");
+  }
+  for (const char* text : {"P 1", "P 21/c", "R -3 c", "I a -3 d"}) {
+    Space_Group_Type fresh;
+    Space_Group_Type reused = used;
+    Set_SpaceGroup(text, fresh);
+    Set_SpaceGroup(text, reused);
+    EXPECT_EQ(record_text(reused), record_text(fresh)) << text;
+  }
+  // A failed build leaves the default record as well.
+  Space_Group_Type fresh, reused = used;
+  Set_SpaceGroup("231", fresh);
+  Set_SpaceGroup("231", reused);
+  EXPECT_TRUE(Symmetry_Error_Flag);
+  EXPECT_EQ(record_text(reused), record_text(fresh));
+  EXPECT_EQ(record_text(fresh), record_text(Space_Group_Type{}));
+}
+
+TEST(SetSpaceGroup, GeneratorRouteGivesTheSameRecordEveryTime) {
+  // Texts read once are remembered: the second build of the same list, a
+  // list that repeats them in another order, and a list that adds a bad text
+  // must come out as the first time.
+  Space_Group_Type first, again, other;
+  Set_SpaceGroup("P 63/m m c", first);
+  std::vector<std::string> texts = first.Sym_Op_Texts;
+  for (std::string& t : texts) t.erase(std::remove(t.begin(), t.end(), ' '), t.end());
+  Set_SpaceGroup(" ", first, texts, static_cast<int>(texts.size()), "GEN");
+  ASSERT_FALSE(Symmetry_Error_Flag);
+  EXPECT_EQ(first.Group_Number, 194);
+  Set_SpaceGroup(" ", again, texts, static_cast<int>(texts.size()), "GEN");
+  EXPECT_EQ(record_text(again), record_text(first));
+
+  std::vector<std::string> reversed(texts.rbegin(), texts.rend());
+  Set_SpaceGroup(" ", other, reversed, static_cast<int>(reversed.size()), "GEN");
+  EXPECT_EQ(other.Group_Number, 194);
+  EXPECT_EQ(other.Multiplicity, 24);
+
+  std::vector<std::string> with_bad = texts;
+  with_bad.push_back("x,y,2z");
+  Set_SpaceGroup(" ", other, with_bad, static_cast<int>(with_bad.size()), "GEN");
+  EXPECT_TRUE(Symmetry_Error_Flag);
+  EXPECT_EQ(Symmetry_Error_Message,
+            "The matrix corresponding to a generator has a determinant with absolute value "
+            "different of 1.0");
+  EXPECT_EQ(other.Multiplicity, 0);
+  // Only the texts read are remembered: a text that fails its reading
+  // fails every time.
+  const std::vector<std::string> unreadable = {"x,y,z", "x,y"};
+  for (int pass = 0; pass < 2; ++pass) {
+    Set_SpaceGroup(" ", other, unreadable, 2, "GEN");
+    EXPECT_TRUE(Symmetry_Error_Flag) << pass;
+  }
+  Set_SpaceGroup(" ", again, texts, static_cast<int>(texts.size()), "GEN");
+  EXPECT_FALSE(Symmetry_Error_Flag);
+  EXPECT_EQ(record_text(again), record_text(first));
+}
+
+TEST(SetSpaceGroup, TextsFollowTheToleranceOfEachBuild) {
+  // Texts written earlier under another tolerance are not reused: under a
+  // tolerance of 0.2 the translation 1/3 of P 31 reads as 1/2, as the text
+  // writer gives it.
+  Space_Group_Type g;
+  Set_SpaceGroup("P 31", g);
+  ASSERT_EQ(g.Sym_Op_Texts[1], Get_Operator_Text(g.Sym_Ops[1].Rotation, g.Sym_Ops[1].Translation, 50));
+  ASSERT_NE(g.Sym_Op_Texts[1].find("1/3"), std::string::npos);
+  {
+    const TNVL_Math_General::Math_Tolerance_Guard loose(0.2f);
+    Set_SpaceGroup("P 31", g);
+    const std::string expected =
+        Get_Operator_Text(g.Sym_Ops[1].Rotation, g.Sym_Ops[1].Translation, 50);
+    EXPECT_NE(expected.find("1/2"), std::string::npos) << expected;
+    EXPECT_EQ(g.Sym_Op_Texts[1], expected);
+  }
+  Set_SpaceGroup("P 31", g);
+  EXPECT_NE(g.Sym_Op_Texts[1].find("1/3"), std::string::npos) << g.Sym_Op_Texts[1];
+}
+
 TEST(SetSpaceGroup, SuccessLeavesACleanErrorState) {
   Space_Group_Type g;
   Set_SpaceGroup("F m -3 m", g);

@@ -402,6 +402,54 @@ TEST(SettingLookup, ByHallSymbolFindsTheFirstRowOfTheSetting) {
   }
 }
 
+TEST(SettingLookup, GeneratedIndexesAgreeWithAScanOfTheTable) {
+  // The lookups use indexes written by the tables' generator; each must give
+  // what a search of the table in row order gives, in every spelling.
+  const auto& table = setting_table();
+  auto lower = [](std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+  };
+  auto compact = [](std::string s) {
+    s.erase(std::remove(s.begin(), s.end(), ' '), s.end());
+    return s;
+  };
+  std::vector<std::string> hms, halls, compacts;
+  for (const auto& e : table) {
+    hms.push_back(T::Normalised_Symbol(e.HM_Symbol));
+    halls.push_back(T::Normalised_Symbol(e.Hall_Symbol));
+    compacts.push_back(compact(e.HM_Symbol));
+  }
+  auto first_of = [](const std::vector<std::string>& keys, const std::string& key) {
+    return static_cast<int>(std::find(keys.begin(), keys.end(), key) - keys.begin()) + 1;
+  };
+  for (const auto& e : table) {
+    const int by_hm = first_of(hms, T::Normalised_Symbol(e.HM_Symbol));
+    const int by_hall = first_of(halls, T::Normalised_Symbol(e.Hall_Symbol));
+    const int by_compact = first_of(compacts, compact(e.HM_Symbol));
+    EXPECT_EQ(T::Find_Setting_By_HM_Symbol(e.HM_Symbol), by_hm) << e.HM_Symbol;
+    EXPECT_EQ(T::Find_Setting_By_HM_Symbol(" " + lower(e.HM_Symbol) + "  "), by_hm) << e.HM_Symbol;
+    EXPECT_EQ(T::Find_Setting_By_Hall_Symbol(e.Hall_Symbol), by_hall) << e.Hall_Symbol;
+    EXPECT_EQ(T::Find_Setting_By_Hall_Symbol(lower(e.Hall_Symbol)), by_hall) << e.Hall_Symbol;
+    EXPECT_EQ(T::Find_Setting_By_Compact_HM_Symbol(compact(e.HM_Symbol)), by_compact) << e.HM_Symbol;
+  }
+  EXPECT_EQ(T::Find_Setting_By_Compact_HM_Symbol("P21/C"), 126);
+  EXPECT_EQ(T::Find_Setting_By_Compact_HM_Symbol("p21/c"), 0);  // the key is given in upper case
+  EXPECT_EQ(T::Find_Setting_By_Compact_HM_Symbol("P 21/C"), 0);
+  EXPECT_EQ(T::Find_Setting_By_Compact_HM_Symbol(""), 0);
+
+  // The Wyckoff row of a setting: the row keyed by its own symbol, else that
+  // of the first row with the same Hall symbol that has one.
+  for (std::size_t r = 0; r < table.size(); ++r) {
+    int expected = T::Find_Wyckoff_Entry(table[r].HM_Symbol);
+    for (std::size_t q = 0; q < table.size() && expected == 0; ++q)
+      if (table[q].Hall_Symbol == table[r].Hall_Symbol) expected = T::Find_Wyckoff_Entry(table[q].HM_Symbol);
+    EXPECT_EQ(T::Find_Wyckoff_Entry_Of_Setting(static_cast<int>(r) + 1), expected) << r + 1;
+  }
+  EXPECT_EQ(T::Find_Wyckoff_Entry_Of_Setting(0), 0);
+  EXPECT_EQ(T::Find_Wyckoff_Entry_Of_Setting(613), 0);
+}
+
 // ---- generator table -------------------------------------------------------
 
 namespace {

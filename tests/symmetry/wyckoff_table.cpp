@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "group_expansion_for_tests.h"
+#include "symmetry/crystallographic_symmetry.h"
 #include "symmetry/space_group_tables.h"
 
 namespace T = TNVL_Space_Group_Tables;
@@ -399,4 +400,29 @@ TEST(WyckoffTable, SetterRewritesInPlace) {
   EXPECT_EQ(T::Wyckoff_Table[1].Positions[0], "0,0,0");
   EXPECT_TRUE(T::Wyckoff_Table[1].Positions[20].empty());
   EXPECT_EQ(T::Wyckoff_Table[0].Num_Positions, 0);
+}
+
+TEST(WyckoffPositions, ConstantDataAsTheTableHoldsIt) {
+  // The construction reads the positions from the constant data, so a table
+  // changed by a caller does not change the groups built.
+  const auto& table = wyckoff_table();
+  for (int k = 1; k <= 273; ++k) {
+    const T::Wyckoff_Positions w = T::Get_Wyckoff_Positions(k);
+    EXPECT_EQ(w.count, table[k - 1].Num_Positions) << k;
+    for (std::size_t i = 0; i < w.positions.size(); ++i)
+      EXPECT_EQ(w.positions[i], table[k - 1].Positions[i]) << k << " " << i;
+  }
+  EXPECT_EQ(T::Get_Wyckoff_Positions(0).count, 0);
+  EXPECT_EQ(T::Get_Wyckoff_Positions(274).count, 0);
+
+  namespace CS = TNVL_Crystallographic_Symmetry;
+  CS::Space_Group_Type before, after;
+  CS::Set_SpaceGroup("P m m m", before);
+  T::Wyckoff_Table[58].Positions[0] = "x,y,z";
+  T::Wyckoff_Table[58].Num_Positions = 1;
+  CS::Set_SpaceGroup("P m m m", after);
+  T::Set_Wyckoff_Table();
+  ASSERT_EQ(after.Wyckoff_Info.Num_Orbits, 26);
+  EXPECT_EQ(after.Wyckoff_Info.Orbits[0].Points[0], "0,0,0");
+  EXPECT_EQ(after.Wyckoff_Info.Orbits[25].Points, before.Wyckoff_Info.Orbits[25].Points);
 }

@@ -1,7 +1,10 @@
 // Numbers in text: GETNUM, values with standard deviations, SetNum_Std.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
 #include <vector>
@@ -244,6 +247,53 @@ TEST(ParseValuesStd, ExponentScalesTheDeviationAfterTheMantissaDecimals) {
     ASSERT_EQ(count, 1) << c.text;
     EXPECT_FLOAT_EQ(v[0], c.value) << c.text;
     EXPECT_FLOAT_EQ(d[0], c.deviation) << c.text;
+  }
+}
+
+// The deviation is its digits scaled by the decimals (and the exponent) of
+// the value in one rounding: the nearest float of the decimal it stands for,
+// whether the scale lies within ten powers of ten or beyond.
+TEST(ParseValuesStd, DeviationsAreTheNearestFloatOfTheirDecimal) {
+  const std::vector<long long> digits = {1, 2, 3, 7, 9, 12, 45, 99, 123, 997, 4096, 12345, 99999, 8388609};  // digits a float holds exactly
+  for (long long n : digits) {
+    for (int decimals = 0; decimals <= 16; ++decimals) {
+      for (int exponent : {0, -3, 4, -12}) {
+        std::string value = "1";
+        if (decimals > 0) value += "." + std::string(static_cast<std::size_t>(decimals), '5');
+        if (exponent != 0) value += "E" + std::to_string(exponent);
+        const std::string word = value + "(" + std::to_string(n) + ")";
+        const std::string decimal = std::to_string(n) + "e" + std::to_string(exponent - decimals);
+        float expected = 0.0f;
+        std::from_chars(decimal.data(), decimal.data() + decimal.size(), expected);
+        float v[1], d[1];
+        int count = 0;
+        ST::Parse_Values_Std(word, v, d, count);
+        ASSERT_EQ(count, 1) << word;
+        EXPECT_EQ(d[0], expected) << word;
+      }
+    }
+  }
+}
+
+// One word read alone gives what Parse_Values_Std gives for it, bit for bit,
+// and fails where it fails.
+TEST(ParseValuesStd, OneWordReadsAsInTheLine) {
+  const std::vector<std::string> words = {
+      "0.11072(8)", "-0.0014(19)", "10.4521(3)", "104.762(2)", "90", "1", "0.5", "-.25(3)",
+      "1.5E-2(2)",  "2.0e+1(3)",   "1.5E-40(2)", "3E+38(1)",   "12.(3)", "1234(5)", "1.2.3",
+      "1.2(x)",     "(5)",         "1.2)",       "abc",        "1-2",    "1E5.0", "0.34028235E+39(1)",
+      "7.25(1)xyz", "1.2()",       "1E",         "-",          ".",      "1.000000000001(1)"};
+  for (const std::string& word : words) {
+    float v[1] = {}, d[1] = {};
+    int count = 0;
+    ST::Parse_Values_Std(word, v, d, count);
+    const bool whole = count == 1 && !ST::String_Tools_Error_Flag;
+    float value = 9.0f, deviation = 9.0f;
+    const bool read = ST::Read_Value_Std(word, value, deviation);
+    ASSERT_EQ(read, whole) << word;
+    if (!read) continue;
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(value), std::bit_cast<std::uint32_t>(v[0])) << word;
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(deviation), std::bit_cast<std::uint32_t>(d[0])) << word;
   }
 }
 

@@ -1,0 +1,46 @@
+// A magnetic structure written with Write_MCIF and read back with the
+// magnetic CIF reader: the operator count written and the same atoms, or an
+// error naming an atom whose value was written as asterisks.
+#pragma once
+
+#include <algorithm>
+#include <sstream>
+
+#include "formats/cif_writers_detail.h"
+#include "formats/io_formats.h"
+#include "text/fixed_text.h"
+#include "fuzz_input.h"
+
+namespace Fuzz_Input {
+
+inline void Require_MCIF_Read_Back(const TNVL_IO_Formats::Cell_Type& cell,
+                                   const TNVL_IO_Formats::Magnetic_Space_Group_Type& group,
+                                   const TNVL_IO_Formats::Atom_List_Type& atoms) {
+  namespace IO = TNVL_IO_Formats;
+  std::ostringstream out;
+  IO::Write_MCIF(out, cell, group, atoms, &cell);
+  const std::vector<std::string> written = Lines(out.str());
+  IO::Cell_Type cell2;
+  IO::Magnetic_Space_Group_Type group2;
+  IO::Atom_List_Type atoms2;
+  IO::Read_MCIF_Lines(written, "fuzz.mcif", cell2, group2, atoms2);
+  if (IO::IO_Formats_Error_Flag) {
+    Require(Overflow_Named(written, IO::IO_Formats_Error_Message));
+    return;
+  }
+  // A grey group held as its operators without time reversal (as the
+  // database holds it) is written with them and again with time reversal.
+  const std::size_t n = std::min({static_cast<std::size_t>(std::max(group.Multip, 0)), group.Symop_Text.size(),
+                                  group.MSymop_Text.size(), group.MSym_Op.size()});
+  const bool grey = group.Mag_Type == 2 && group.Sym_Op.size() >= n;
+  Require(static_cast<std::size_t>(group2.Multip) == (grey ? 2 * n : n));
+  Require(atoms2.N_Atoms == atoms.N_Atoms);
+  // The reader keeps the quotes of a label written between quotes.
+  for (int i = 0; i < atoms.N_Atoms && i < atoms2.N_Atoms; ++i) {
+    const std::string& label = atoms.Atoms[i].Label;
+    Require(atoms2.Atoms[i].Label == label ||
+            atoms2.Atoms[i].Label == TNVL_Text::cut(IO::Detail::CIF_Word(TNVL_Text::trim(label)), 20));
+  }
+}
+
+}  // namespace Fuzz_Input
