@@ -43,8 +43,11 @@ constexpr double Two_Pi_K = 90.47560503154284;
 constexpr double Two_Pi = 6.283185307179586;
 constexpr double Pi = 3.141592653589793;
 
-// Largest phase table kept (entries of each of the cosine and sine tables).
-constexpr std::size_t Max_Phase_Entries = std::size_t{1} << 21;
+// Charge values grouped at most: charges with more values are summed point
+// by point.
+constexpr std::size_t Max_Charge_Classes = 8;
+// Vectors whose structure factors are accumulated together, point by point.
+constexpr std::size_t Vector_Block = 512;
 
 struct Lattice_Frame {
   std::array<Vec3, 3> a;     // Cartesian cell edges
@@ -160,137 +163,289 @@ class Exact_Memo {
   int shift_ = 0;
 };
 
-inline double Dot(const double a[3], const double b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-
-// Floor and ceiling of a finite value within the range of int.
-inline int Floor_Int(double x) {
-  const int k = static_cast<int>(x);
-  return static_cast<double>(k) > x ? k - 1 : k;
+// Floor and ceiling of a finite value, cut to [lo, hi].
+inline int Floor_Within(double x, int lo, int hi) {
+  const double c = std::clamp(x, static_cast<double>(lo), static_cast<double>(hi));
+  const int k = static_cast<int>(c);
+  return static_cast<double>(k) > c ? k - 1 : k;
 }
-inline int Ceil_Int(double x) {
-  const int k = static_cast<int>(x);
-  return static_cast<double>(k) < x ? k + 1 : k;
-}
-
-// Narrows [lo, hi] to the integers m where A m^2 + 2 B m + C <= 0 can hold
-// (A > 0): those between the roots; lo > hi when there are none. A range
-// whose coefficients are not finite is left whole.
-void Clamp_To_Roots(double inv_a, double b, double c, int& lo, int& hi) {
-  const double disc = b * b - c / inv_a;
-  if (!std::isfinite(disc)) return;
-  if (disc < 0.0) {
-    hi = lo - 1;
-    return;
-  }
-  const double root = std::sqrt(disc);
-  const double below = static_cast<double>(lo) - 1.0, above = static_cast<double>(hi) + 1.0;
-  lo = std::max(lo, Ceil_Int(std::clamp((-b - root) * inv_a, below, above)));
-  hi = std::min(hi, Floor_Int(std::clamp((-b + root) * inv_a, below, above)));
+inline int Ceil_Within(double x, int lo, int hi) {
+  const double c = std::clamp(x, static_cast<double>(lo), static_cast<double>(hi));
+  const int k = static_cast<int>(c);
+  return static_cast<double>(k) < c ? k + 1 : k;
 }
 
-// The real-space pair sums S(i, j) = sum over the images R of erfc(alpha r)/r
-// within the cut-off, the zero image of a charge with itself left out.
+// The real-space pair sums S(i, j) = sum over the images R = d + m1 a1 +
+// m2 a2 + m3 a3 (d = r_j - r_i, |m_k| <= real_reps) within the cut-off of
+// erfc(alpha r)/r, the zero image of a charge with itself left out, each
+// term added in the order m1, m2, m3 (m3 fastest) to a single-precision sum.
+// Each distance is formed as the full box of images forms it (the products
+// m a in single precision, the sums in double), so the sums have its bits;
+// only the images that can come within reach are visited.
 //
-// Images are visited in the order m1, m2, m3 (m3 fastest) over the box of
-// +-real_reps. An index is passed over where the image cannot come within
-// the cut-off plus 0.001 angstrom: m1 where the plane of the images of that
-// m1 is farther (|t_1 + m1| times the spacing of the planes of a2 and a3,
-// t_1 = (d . b_1) / 2 pi); m2 where the line of the images of that m1 and m2
-// is farther; m3 where the image itself is. The bounds take the images at
-// the exact multiples of the edges; the images summed are formed from
-// single-precision products m a, which differ from those by a few 1e-6
-// angstrom at most, far below the margin. So the terms kept, and their
-// order, are those of the full box.
-void Fill_Pair_Sums(const Lattice_Frame& f, const std::vector<float>& cart, int n,
-                    const Ewald_Parameters& p, std::vector<float>& sums) {
-  const std::array<int, 3>& r = f.real_reps;
-  const double cut2 = p.Real_Cutoff * p.Real_Cutoff;
-  const double reach = p.Real_Cutoff + 1.0e-3;
-  const double reach2 = reach * reach;
-  // The products m a of every image index, each formed in single precision.
-  std::array<std::vector<std::array<double, 3>>, 3> shift;
-  for (int i = 0; i < 3; ++i)
-    for (int m = -r[i]; m <= r[i]; ++m) {
-      const float fm = static_cast<float>(m);
-      shift[i].push_back({static_cast<double>(fm * f.a[i][0]), static_cast<double>(fm * f.a[i][1]),
-                          static_cast<double>(fm * f.a[i][2])});
+// The images of the points that can come within reach of some point (their
+// fractional coordinates, with a margin of one cell, within the points'
+// range widened by the cut-off across each pair of lattice planes) are put
+// into cubic bins of Cartesian space; each point then visits the bins that
+// come within the cut-off plus 0.001 angstrom of its own, a margin far above
+// the roundings of the positions used for the bins (a few 1e-6 angstrom).
+// The terms of each point are ordered by partner and image before they are
+// summed. A point whose position is not finite has its pairs summed over
+// the full box.
+class Pair_Sum_Builder {
+ public:
+  Pair_Sum_Builder(const Lattice_Frame& f, const std::vector<float>& cart,
+                   std::span<const Vec3> positions, const Ewald_Parameters& p,
+                   Exact_Memo<std::uint64_t, double>& term_of)
+      : f_(f), cart_(cart), n_(positions.size()), term_of_(term_of), alpha_(p.Alpha),
+        cut2_(p.Real_Cutoff * p.Real_Cutoff), reach_(p.Real_Cutoff + 1.0e-3) {
+    for (std::size_t k = 0; k < 3; ++k) {
+      const int r = f.real_reps[k];
+      stride_[k] = 2 * r + 1;
+      for (int m = -r; m <= r; ++m) {
+        const float fm = static_cast<float>(m);
+        shift_[k].push_back({static_cast<double>(fm * f.a[k][0]), static_cast<double>(fm * f.a[k][1]),
+                             static_cast<double>(fm * f.a[k][2])});
+      }
     }
-  // The metric of a2 and a3: |q + m2 a2 + m3 a3|^2 as a quadratic in m3,
-  // and its minimum over m3 as a quadratic in m2.
-  double a[3][3];
-  for (int i = 0; i < 3; ++i)
-    for (int c = 0; c < 3; ++c) a[i][c] = static_cast<double>(f.a[i][c]);
-  const double a22 = Dot(a[1], a[1]), a23 = Dot(a[1], a[2]), a33 = Dot(a[2], a[2]);
-  const double inv33 = 1.0 / a33;
-  const double inv_across = 1.0 / (a22 - a23 * a23 * inv33);
-  const double plane_reach = reach / f.spacing[0];
+    finite_.assign(n_, true);
+    for (std::size_t j = 0; j < n_; ++j)
+      for (int c = 0; c < 3; ++c)
+        if (!std::isfinite(positions[j][c]) || !std::isfinite(cart[3 * j + c])) finite_[j] = false;
+    Bin_Images(positions);
+  }
 
+  // Row i of the sums, partners in increasing order, the pairs without a
+  // term left out.
+  void Row(std::size_t i, std::vector<int>& column, std::vector<float>& sum) {
+    if (!finite_[i]) {
+      for (std::size_t j = 0; j < n_; ++j) Plain_Pair(i, j, column, sum);
+      return;
+    }
+    records_.clear();
+    const std::array<int, 3> home = Bin_Of({static_cast<double>(cart_[3 * i]),
+                                            static_cast<double>(cart_[3 * i + 1]),
+                                            static_cast<double>(cart_[3 * i + 2])});
+    for (const std::array<int, 3>& o : offsets_) {
+      const int b0 = home[0] + o[0], b1 = home[1] + o[1], b2 = home[2] + o[2];
+      if (b0 < 0 || b1 < 0 || b2 < 0 || b0 >= dims_[0] || b1 >= dims_[1] || b2 >= dims_[2]) continue;
+      const std::size_t bin = (static_cast<std::size_t>(b0) * static_cast<std::size_t>(dims_[1]) +
+                               static_cast<std::size_t>(b1)) * static_cast<std::size_t>(dims_[2]) +
+                              static_cast<std::size_t>(b2);
+      for (std::size_t e = bin_start_[bin]; e < bin_start_[bin + 1]; ++e) {
+        const Image& im = images_[e];
+        const std::size_t j = static_cast<std::size_t>(im.point);
+        const double rr = Distance2(i, j, im.m);
+        if (!(rr <= cut2_)) continue;
+        if (i == j && im.m[0] == f_.real_reps[0] && im.m[1] == f_.real_reps[1] &&
+            im.m[2] == f_.real_reps[2])
+          continue;
+        const std::uint64_t key =
+            (static_cast<std::uint64_t>(j) << 32) |
+            static_cast<std::uint64_t>((im.m[0] * stride_[1] + im.m[1]) * stride_[2] + im.m[2]);
+        records_.push_back({key, Term(rr)});
+      }
+    }
+    std::sort(records_.begin(), records_.end(),
+              [](const Record& a, const Record& b) { return a.key < b.key; });
+    std::size_t r = 0;
+    for (std::size_t j = 0; j < n_; ++j) {
+      if (!finite_[j]) {  // summed over the full box
+        Plain_Pair(i, j, column, sum);
+        continue;
+      }
+      if (r == records_.size() || (records_[r].key >> 32) != j) continue;
+      float total = 0.0f;
+      for (; r < records_.size() && (records_[r].key >> 32) == j; ++r)
+        total = static_cast<float>(static_cast<double>(total) + records_[r].term);
+      column.push_back(static_cast<int>(j));
+      sum.push_back(total);
+    }
+  }
+
+ private:
+  struct Image {
+    int point;
+    std::array<int, 3> m;  // image indices plus real_reps: 0 .. 2 real_reps
+  };
+  struct Record {
+    std::uint64_t key;  // partner, then the image in box order
+    double term;
+  };
+
+  double Distance2(std::size_t i, std::size_t j, const std::array<int, 3>& m) const {
+    const std::array<double, 3>& s1 = shift_[0][static_cast<std::size_t>(m[0])];
+    const std::array<double, 3>& s2 = shift_[1][static_cast<std::size_t>(m[1])];
+    const std::array<double, 3>& s3 = shift_[2][static_cast<std::size_t>(m[2])];
+    double v[3];
+    for (std::size_t c = 0; c < 3; ++c)
+      v[c] = ((static_cast<double>(cart_[3 * j + c] - cart_[3 * i + c]) + s1[c]) + s2[c]) + s3[c];
+    return v[0] * v[0] + v[1] * v[1] + v[2] * v[2];
+  }
+
+  double Term(double rr) {
+    auto term = [this, rr] {
+      const double dist = std::sqrt(rr);
+      return std::erfc(alpha_ * dist) / dist;
+    };
+    return std::isfinite(rr) ? term_of_.Get(std::bit_cast<std::uint64_t>(rr), term) : term();
+  }
+
+  // The pair (i, j) over the full box of images, in box order.
+  void Plain_Pair(std::size_t i, std::size_t j, std::vector<int>& column, std::vector<float>& sum) {
+    float total = 0.0f;
+    bool any = false;
+    std::array<int, 3> m;
+    for (m[0] = 0; m[0] < stride_[0]; ++m[0])
+      for (m[1] = 0; m[1] < stride_[1]; ++m[1])
+        for (m[2] = 0; m[2] < stride_[2]; ++m[2]) {
+          if (i == j && m[0] == f_.real_reps[0] && m[1] == f_.real_reps[1] && m[2] == f_.real_reps[2])
+            continue;
+          const double rr = Distance2(i, j, m);
+          if (rr > cut2_) continue;
+          total = static_cast<float>(static_cast<double>(total) + Term(rr));
+          any = true;
+        }
+    if (!any) return;
+    column.push_back(static_cast<int>(j));
+    sum.push_back(total);
+  }
+
+  std::array<int, 3> Bin_Of(const std::array<double, 3>& x) const {
+    std::array<int, 3> b;
+    for (std::size_t c = 0; c < 3; ++c) b[c] = Floor_Within((x[c] - origin_[c]) / width_, 0, dims_[c] - 1);
+    return b;
+  }
+
+  void Bin_Images(std::span<const Vec3> positions) {
+    // The range of the points along each axis, widened by the reach across
+    // the planes of the other two edges.
+    std::array<double, 3> low{}, high{}, plane_reach{};
+    bool first = true;
+    for (std::size_t j = 0; j < n_; ++j) {
+      if (!finite_[j]) continue;
+      for (std::size_t k = 0; k < 3; ++k) {
+        const double x = static_cast<double>(positions[j][k]);
+        low[k] = first ? x : std::min(low[k], x);
+        high[k] = first ? x : std::max(high[k], x);
+      }
+      first = false;
+    }
+    if (first) return;
+    for (std::size_t k = 0; k < 3; ++k) plane_reach[k] = reach_ / f_.spacing[k];
+    std::vector<std::array<double, 3>> where;
+    std::array<double, 3> lo_x{}, hi_x{};
+    for (std::size_t j = 0; j < n_; ++j) {
+      if (!finite_[j]) continue;
+      std::array<int, 3> from, to;
+      for (std::size_t k = 0; k < 3; ++k) {
+        const int r = f_.real_reps[k];
+        const double x = static_cast<double>(positions[j][k]);
+        from[k] = Ceil_Within(low[k] - plane_reach[k] - x, -r - 1, r + 1) - 1 + r;
+        to[k] = Floor_Within(high[k] + plane_reach[k] - x, -r - 1, r + 1) + 1 + r;
+        from[k] = std::max(from[k], 0);
+        to[k] = std::min(to[k], 2 * r);
+      }
+      std::array<int, 3> m;
+      for (m[0] = from[0]; m[0] <= to[0]; ++m[0])
+        for (m[1] = from[1]; m[1] <= to[1]; ++m[1])
+          for (m[2] = from[2]; m[2] <= to[2]; ++m[2]) {
+            std::array<double, 3> x;
+            for (std::size_t c = 0; c < 3; ++c)
+              x[c] = static_cast<double>(cart_[3 * j + c]) + shift_[0][static_cast<std::size_t>(m[0])][c] +
+                     shift_[1][static_cast<std::size_t>(m[1])][c] +
+                     shift_[2][static_cast<std::size_t>(m[2])][c];
+            for (std::size_t c = 0; c < 3; ++c) {
+              lo_x[c] = where.empty() ? x[c] : std::min(lo_x[c], x[c]);
+              hi_x[c] = where.empty() ? x[c] : std::max(hi_x[c], x[c]);
+            }
+            where.push_back(x);
+            images_.push_back({static_cast<int>(j), m});
+          }
+    }
+    // Bins of a quarter of the reach, or wider where there would be more
+    // bins than twice the images.
+    origin_ = lo_x;
+    double volume = 1.0;
+    for (std::size_t c = 0; c < 3; ++c) volume *= std::max(hi_x[c] - lo_x[c], reach_ / 4.0);
+    width_ = std::max(reach_ / 4.0, std::cbrt(volume / (2.0 * static_cast<double>(images_.size()))));
+    std::size_t bins = 1;
+    for (std::size_t c = 0; c < 3; ++c) {
+      dims_[c] = static_cast<int>((hi_x[c] - lo_x[c]) / width_) + 1;
+      bins *= static_cast<std::size_t>(dims_[c]);
+    }
+    // Offsets of the bins some point of which comes within reach of some
+    // point of the home bin.
+    const int span = static_cast<int>(std::ceil(reach_ / width_));
+    for (int o0 = -span; o0 <= span; ++o0)
+      for (int o1 = -span; o1 <= span; ++o1)
+        for (int o2 = -span; o2 <= span; ++o2) {
+          double gap = 0.0;
+          for (int o : {o0, o1, o2}) {
+            const double g = std::max(std::abs(o) - 1, 0) * width_;
+            gap += g * g;
+          }
+          if (gap <= reach_ * reach_) offsets_.push_back({o0, o1, o2});
+        }
+    // The images sorted by bin (counting sort), in the order met.
+    std::vector<std::size_t> bin_of(images_.size());
+    bin_start_.assign(bins + 1, 0);
+    for (std::size_t e = 0; e < images_.size(); ++e) {
+      const std::array<int, 3> b = Bin_Of(where[e]);
+      bin_of[e] = (static_cast<std::size_t>(b[0]) * static_cast<std::size_t>(dims_[1]) +
+                   static_cast<std::size_t>(b[1])) * static_cast<std::size_t>(dims_[2]) +
+                  static_cast<std::size_t>(b[2]);
+      ++bin_start_[bin_of[e] + 1];
+    }
+    for (std::size_t b = 0; b < bins; ++b) bin_start_[b + 1] += bin_start_[b];
+    std::vector<Image> sorted(images_.size());
+    std::vector<std::size_t> next(bin_start_.begin(), bin_start_.end() - 1);
+    for (std::size_t e = 0; e < images_.size(); ++e) sorted[next[bin_of[e]]++] = images_[e];
+    images_.swap(sorted);
+  }
+
+  const Lattice_Frame& f_;
+  const std::vector<float>& cart_;
+  std::size_t n_;
+  Exact_Memo<std::uint64_t, double>& term_of_;
+  double alpha_, cut2_, reach_;
+  std::array<int, 3> stride_{};
+  std::array<std::vector<std::array<double, 3>>, 3> shift_;
+  std::vector<bool> finite_;
+  std::vector<Image> images_;
+  std::vector<std::size_t> bin_start_;
+  std::vector<std::array<int, 3>> offsets_;
+  std::array<double, 3> origin_{};
+  double width_ = 1.0;
+  std::array<int, 3> dims_{1, 1, 1};
+  std::vector<Record> records_;
+};
+
+void Fill_Pair_Sums(const Lattice_Frame& f, const std::vector<float>& cart, std::span<const Vec3> positions,
+                    const Ewald_Parameters& p, Ewald_Geometry& g) {
+  // The storage of the term table stays with the thread from call to call.
   thread_local Exact_Memo<std::uint64_t, double> term_of;
   term_of.Start(256);
-  // Every entry is written below.
-  sums.resize(static_cast<std::size_t>(n) * static_cast<std::size_t>(n));
-  std::vector<double> terms;
-  for (int i = 0; i < n; ++i) {
-    for (int j = i; j < n; ++j) {
-      const double d[3] = {static_cast<double>(cart[3 * j] - cart[3 * i]),
-                           static_cast<double>(cart[3 * j + 1] - cart[3 * i + 1]),
-                           static_cast<double>(cart[3 * j + 2] - cart[3 * i + 2])};
-      const double t = (d[0] * static_cast<double>(f.b[0][0]) + d[1] * static_cast<double>(f.b[0][1]) +
-                        d[2] * static_cast<double>(f.b[0][2])) / Two_Pi;
-      int lo1 = -r[0], hi1 = r[0];
-      if (std::isfinite(t)) {
-        const double below = -r[0] - 1.0, above = r[0] + 1.0;
-        lo1 = std::max(lo1, Floor_Int(std::clamp(-plane_reach - t, below, above)));
-        hi1 = std::min(hi1, Ceil_Int(std::clamp(plane_reach - t, below, above)));
-      }
-      terms.clear();
-      for (int m1 = lo1 + r[0]; m1 <= hi1 + r[0]; ++m1) {
-        const std::array<double, 3>& s1 = shift[0][static_cast<std::size_t>(m1)];
-        const double q[3] = {d[0] + s1[0], d[1] + s1[1], d[2] + s1[2]};
-        const double qq = Dot(q, q), q2 = Dot(q, a[1]), q3 = Dot(q, a[2]);
-        int lo2 = -r[1], hi2 = r[1];
-        Clamp_To_Roots(inv_across, q2 - q3 * a23 * inv33, qq - q3 * q3 * inv33 - reach2, lo2, hi2);
-        for (int m2 = lo2; m2 <= hi2; ++m2) {
-          const std::array<double, 3>& s2 = shift[1][static_cast<std::size_t>(m2 + r[1])];
-          const double px[3] = {q[0] + s2[0], q[1] + s2[1], q[2] + s2[2]};
-          const double k = static_cast<double>(m2);
-          int lo3 = -r[2], hi3 = r[2];
-          Clamp_To_Roots(inv33, q3 + k * a23, qq + k * (2.0 * q2 + k * a22) - reach2, lo3, hi3);
-          for (int m3 = lo3 + r[2]; m3 <= hi3 + r[2]; ++m3) {
-            const std::array<double, 3>& s3 = shift[2][static_cast<std::size_t>(m3)];
-            const double x = px[0] + s3[0], y = px[1] + s3[1], z = px[2] + s3[2];
-            const double rr = x * x + y * y + z * z;
-            if (rr > cut2) continue;
-            if (i == j && m1 == r[0] && m2 == 0 && m3 == r[2]) continue;
-            auto term = [&p, rr] {
-              const double dist = std::sqrt(rr);
-              return std::erfc(p.Alpha * dist) / dist;
-            };
-            terms.push_back(std::isfinite(rr) ? term_of.Get(std::bit_cast<std::uint64_t>(rr), term) : term());
-          }
-        }
-      }
-      float forward = 0.0f;
-      for (double t : terms) forward = static_cast<float>(static_cast<double>(forward) + t);
-      sums[static_cast<std::size_t>(i) * n + j] = forward;
-      if (j != i) {
-        float backward = 0.0f;
-        for (auto t = terms.rbegin(); t != terms.rend(); ++t)
-          backward = static_cast<float>(static_cast<double>(backward) + *t);
-        sums[static_cast<std::size_t>(j) * n + i] = backward;
-      }
-    }
+  Pair_Sum_Builder builder(f, cart, positions, p, term_of);
+  g.Pair_Start.assign(1, 0);
+  g.Pair_Column.clear();
+  g.Pair_Sums.clear();
+  for (std::size_t i = 0; i < positions.size(); ++i) {
+    builder.Row(i, g.Pair_Column, g.Pair_Sums);
+    g.Pair_Start.push_back(g.Pair_Column.size());
   }
 }
 
 // The reciprocal vectors 0 < |G| <= cut-off in the order h, k, l (h slowest)
 // with G = h b1 + l b3 + k b2, and their damping factors exp(-G^2/4a^2)/G^2.
 void Fill_Reciprocal_Vectors(const Lattice_Frame& f, const Ewald_Parameters& p,
-                             std::vector<float>& vectors, std::vector<float>& damping) {
+                             std::vector<float>& vectors, std::vector<float>& damping,
+                             std::vector<int>& indices) {
   const std::array<int, 3>& k = f.recip_reps;
   const double cut2 = p.Reciprocal_Cutoff * p.Reciprocal_Cutoff;
   vectors.clear();
   damping.clear();
+  indices.clear();
   for (int h = -k[0]; h <= k[0]; ++h) {
     for (int kk = -k[1]; kk <= k[1]; ++kk) {
       for (int l = -k[2]; l <= k[2]; ++l) {
@@ -306,6 +461,7 @@ void Fill_Reciprocal_Vectors(const Lattice_Frame& f, const Ewald_Parameters& p,
           vectors.push_back(static_cast<float>(g[0]));
           vectors.push_back(static_cast<float>(g[1]));
           vectors.push_back(static_cast<float>(g[2]));
+          indices.insert(indices.end(), {h, kk, l});
           const double d = static_cast<double>(sg2);
           damping.push_back(static_cast<float>(std::exp(-d / p.Four_Alpha_Squared) / d));
         }
@@ -319,6 +475,188 @@ inline float Phase(const std::vector<float>& vectors, const std::vector<float>& 
                    std::size_t j) {
   return vectors[3 * v] * cart[3 * j] + vectors[3 * v + 1] * cart[3 * j + 1] +
          vectors[3 * v + 2] * cart[3 * j + 2];
+}
+
+// The table of the cosines and sines of the single-precision phases, each
+// computed once per distinct phase.
+void Fill_Phase_Table(Ewald_Geometry& g) {
+  const std::size_t n = static_cast<std::size_t>(g.N);
+  const std::size_t half = static_cast<std::size_t>(g.Half_Vectors);
+  const std::size_t entries = half * n;
+  // Every entry of the tables is written below.
+  g.Cos_Phase.resize(entries);
+  g.Sin_Phase.resize(entries);
+  thread_local Exact_Memo<std::uint32_t, std::pair<double, double>> cos_sin_of;
+  cos_sin_of.Start(std::min<std::size_t>(entries, 4096));
+  for (std::size_t j = 0; j < n; ++j)
+    for (std::size_t v = 0; v < half; ++v) {
+      const float phase = Phase(g.Vectors, g.Cartesian, v, j);
+      auto cos_sin = [phase] {
+        const double x = static_cast<double>(phase);
+        return std::pair<double, double>(std::cos(x), std::sin(x));
+      };
+      const std::pair<double, double> cs =
+          std::isfinite(phase) ? cos_sin_of.Get(std::bit_cast<std::uint32_t>(phase), cos_sin) : cos_sin();
+      g.Cos_Phase[j * half + v] = cs.first;
+      g.Sin_Phase[j * half + v] = cs.second;
+    }
+}
+
+// Per point: the phases b_k . r along the reciprocal axes, and the cosines
+// and sines of their multiples m b_k . r, m = -K_k..K_k, by products of the
+// first.
+void Fill_Axis_Factors(const Lattice_Frame& f, const std::vector<int>& indices, Ewald_Geometry& g) {
+  const std::size_t n = static_cast<std::size_t>(g.N);
+  // Runs of the first half of the vectors with the same h and k and
+  // consecutive l.
+  g.Rows.clear();
+  for (std::size_t v = 0; v < static_cast<std::size_t>(g.Half_Vectors); ++v) {
+    const int h = indices[3 * v], kk = indices[3 * v + 1], l = indices[3 * v + 2];
+    if (!g.Rows.empty()) {
+      Ewald_Geometry::Vector_Row& last = g.Rows.back();
+      if (last.H == h && last.K == kk && last.L + last.Count == l) {
+        ++last.Count;
+        continue;
+      }
+    }
+    g.Rows.push_back({static_cast<int>(v), 1, h, kk, l});
+  }
+  g.Reciprocal_Reps = f.recip_reps;
+  const std::array<int, 3>& k = f.recip_reps;
+  const std::size_t count = static_cast<std::size_t>(2 * (k[0] + k[1] + k[2]) + 3);
+  g.Axis_Factor_Count = static_cast<int>(count);
+  g.Axis_Phase.resize(3 * n);
+  g.Axis_Factors.resize(2 * count * n);
+  for (std::size_t j = 0; j < n; ++j) {
+    double* factors = g.Axis_Factors.data() + 2 * count * j;
+    for (int axis = 0; axis < 3; ++axis) {
+      const Vec3& b = f.b[static_cast<std::size_t>(axis)];
+      const double beta = (static_cast<double>(b[0]) * static_cast<double>(g.Cartesian[3 * j]) +
+                           static_cast<double>(b[1]) * static_cast<double>(g.Cartesian[3 * j + 1])) +
+                          static_cast<double>(b[2]) * static_cast<double>(g.Cartesian[3 * j + 2]);
+      g.Axis_Phase[3 * j + static_cast<std::size_t>(axis)] = beta;
+      const int reps = k[static_cast<std::size_t>(axis)];
+      double* zero = factors + 2 * reps;  // the factor of m = 0
+      const double c1 = std::cos(beta), s1 = std::sin(beta);
+      zero[0] = 1.0;
+      zero[1] = 0.0;
+      for (int m = 1; m <= reps; ++m) {
+        const double c = zero[2 * (m - 1)], s = zero[2 * (m - 1) + 1];
+        zero[2 * m] = c * c1 - s * s1;
+        zero[2 * m + 1] = c * s1 + s * c1;
+        zero[-2 * m] = zero[2 * m];
+        zero[-2 * m + 1] = -zero[2 * m + 1];
+      }
+      factors += 2 * (2 * reps + 1);
+    }
+  }
+}
+
+// Adds to the sums of the cosines and sines of the vectors of the rows
+// r0..r1-1, for every point j, its weight times the cosine and sine of its
+// single-precision phase, into the sums of its class. The exponential of
+// psi = h b1.r + k b2.r + l b3.r is the product of the axis factors; the
+// single-precision phase differs from psi by d, a few 1e-5 at most (the
+// roundings of the phase and of the stored vector), whose exponential the
+// first terms of its series give to far below the rounding of a double.
+void Accumulate_Structure_Factors(const Ewald_Geometry& g, std::size_t r0, std::size_t r1) {
+  const std::size_t n = static_cast<std::size_t>(g.N);
+  const std::size_t half = static_cast<std::size_t>(g.Half_Vectors);
+  const std::size_t count = static_cast<std::size_t>(g.Axis_Factor_Count);
+  const std::array<int, 3>& k = g.Reciprocal_Reps;
+  for (std::size_t j = 0; j < n; ++j) {
+    const std::size_t c = static_cast<std::size_t>(g.Class_Of[j]);
+    const double w = static_cast<double>(g.Class_Weight[j]);
+    double* cos_sum = g.Class_Cos.data() + c * half;
+    double* sin_sum = g.Class_Sin.data() + c * half;
+    const float x = g.Cartesian[3 * j], y = g.Cartesian[3 * j + 1], z = g.Cartesian[3 * j + 2];
+    const double beta1 = g.Axis_Phase[3 * j], beta2 = g.Axis_Phase[3 * j + 1],
+                 beta3 = g.Axis_Phase[3 * j + 2];
+    const double* e1 = g.Axis_Factors.data() + 2 * count * j + 2 * k[0];
+    const double* e2 = e1 + 2 * (k[0] + k[1] + 1);
+    const double* e3 = e2 + 2 * (k[1] + k[2] + 1);
+    for (std::size_t r = r0; r < r1; ++r) {
+      const Ewald_Geometry::Vector_Row& row = g.Rows[r];
+      const double* p1 = e1 + 2 * row.H;
+      const double* p2 = e2 + 2 * row.K;
+      const double ar = p1[0] * p2[0] - p1[1] * p2[1], ai = p1[0] * p2[1] + p1[1] * p2[0];
+      const double psi_hk = static_cast<double>(row.H) * beta1 + static_cast<double>(row.K) * beta2;
+      const float* G = g.Vectors.data() + 3 * row.First;
+      const double* p3 = e3 + 2 * row.L;
+      double* cs = cos_sum + row.First;
+      double* sn = sin_sum + row.First;
+      const std::size_t length = static_cast<std::size_t>(row.Count);
+      for (std::size_t t = 0; t < length; ++t) {
+        const float phase = G[3 * t] * x + G[3 * t + 1] * y + G[3 * t + 2] * z;
+        const double psi = psi_hk + static_cast<double>(row.L + static_cast<int>(t)) * beta3;
+        const double d = static_cast<double>(phase) - psi;
+        const double d2 = d * d;
+        const double cd = 1.0 - d2 * (0.5 - d2 * (1.0 / 24.0));
+        const double sd = d * (1.0 - d2 * (1.0 / 6.0));
+        const double br = ar * p3[2 * t] - ai * p3[2 * t + 1], bi = ar * p3[2 * t + 1] + ai * p3[2 * t];
+        cs[t] += w * (br * cd - bi * sd);
+        sn[t] += w * (br * sd + bi * cd);
+      }
+    }
+  }
+}
+
+// The structure factors of the charges from the axis factors, in the sums
+// c and s of the first half of the vectors. The points are grouped by the
+// bits of their charge; while the grouping is that of the last call its
+// sums are reused.
+void Structure_Factors_From_Axes(const Ewald_Geometry& g, std::span<const float> charges,
+                                 std::vector<double>& c, std::vector<double>& s) {
+  const std::size_t n = static_cast<std::size_t>(g.N);
+  const std::size_t half = static_cast<std::size_t>(g.Half_Vectors);
+  std::vector<std::uint32_t> values;
+  std::vector<int> class_of(n);
+  std::vector<float> weight(n, 1.0f);
+  for (std::size_t j = 0; j < n; ++j) {
+    const std::uint32_t bits = std::bit_cast<std::uint32_t>(charges[j]);
+    const auto found = std::find(values.begin(), values.end(), bits);
+    class_of[j] = static_cast<int>(found - values.begin());
+    if (found == values.end()) values.push_back(bits);
+  }
+  const bool grouped = values.size() <= Max_Charge_Classes;
+  if (!grouped) {
+    values.assign(1, std::bit_cast<std::uint32_t>(1.0f));
+    std::fill(class_of.begin(), class_of.end(), 0);
+    std::copy(charges.begin(), charges.end(), weight.begin());
+  }
+  const std::size_t classes = values.size();
+  if (class_of != g.Class_Of || weight != g.Class_Weight || g.Class_Cos.size() != classes * half) {
+    g.Class_Of = class_of;
+    g.Class_Weight = weight;
+    g.Class_Cos.assign(classes * half, 0.0);
+    g.Class_Sin.assign(classes * half, 0.0);
+    // Blocks of whole rows of about Vector_Block vectors each; each block's
+    // sums are its own, so the blocks may run at once.
+    std::vector<std::size_t> block_start(1, 0);
+    std::size_t in_block = 0;
+    for (std::size_t r = 0; r < g.Rows.size(); ++r) {
+      in_block += static_cast<std::size_t>(g.Rows[r].Count);
+      if (in_block >= Vector_Block || r + 1 == g.Rows.size()) {
+        block_start.push_back(r + 1);
+        in_block = 0;
+      }
+    }
+    const std::ptrdiff_t block_count = static_cast<std::ptrdiff_t>(block_start.size() - 1);
+#pragma omp parallel for schedule(static) if (block_count > 1 && n * half >= Ewald_Phase_Table_Limit)
+    for (std::ptrdiff_t b = 0; b < block_count; ++b)
+      Accumulate_Structure_Factors(g, block_start[static_cast<std::size_t>(b)],
+                                   block_start[static_cast<std::size_t>(b) + 1]);
+  }
+  for (std::size_t v = 0; v < half; ++v) {
+    double cv = 0.0, sv = 0.0;
+    for (std::size_t k = 0; k < classes; ++k) {
+      const double q = static_cast<double>(std::bit_cast<float>(values[k]));
+      cv += q * g.Class_Cos[k * half + v];
+      sv += q * g.Class_Sin[k * half + v];
+    }
+    c[v] = cv;
+    s[v] = sv;
+  }
 }
 
 }  // namespace
@@ -344,12 +682,19 @@ void Prepare_Ewald_Geometry(const Mat3& cr_orth, float volume, std::span<const V
   g.Damping.clear();
   g.Vectors.clear();
   g.Half_Vectors = 0;
-  if (g.N == 0) {
-    g.Pair_Sums.clear();
-    g.Cos_Phase.clear();
-    g.Sin_Phase.clear();
-    return;
-  }
+  g.Cos_Phase.clear();
+  g.Sin_Phase.clear();
+  g.Rows.clear();
+  g.Axis_Phase.clear();
+  g.Axis_Factors.clear();
+  g.Class_Of.clear();
+  g.Class_Weight.clear();
+  g.Class_Cos.clear();
+  g.Class_Sin.clear();
+  g.Pair_Start.assign(1, 0);
+  g.Pair_Column.clear();
+  g.Pair_Sums.clear();
+  if (g.N == 0) return;
   const Lattice_Frame f = Frame_Of(cr_orth, volume, parameters);
 
   g.Cartesian.resize(3 * positions.size());
@@ -358,34 +703,14 @@ void Prepare_Ewald_Geometry(const Mat3& cr_orth, float volume, std::span<const V
     for (int c = 0; c < 3; ++c)
       g.Cartesian[3 * j + c] = (x[0] * f.a[0][c] + x[1] * f.a[1][c]) + x[2] * f.a[2][c];
   }
-  Fill_Pair_Sums(f, g.Cartesian, g.N, parameters, g.Pair_Sums);
-  Fill_Reciprocal_Vectors(f, parameters, g.Vectors, g.Damping);
+  Fill_Pair_Sums(f, g.Cartesian, positions, parameters, g);
+  std::vector<int> indices;
+  Fill_Reciprocal_Vectors(f, parameters, g.Vectors, g.Damping, indices);
   g.Half_Vectors = static_cast<int>(g.Damping.size() / 2);
-
-  // The cosines and sines, by point: row j holds those of the first half of
-  // the vectors.
-  const std::size_t n = positions.size();
-  const std::size_t half = static_cast<std::size_t>(g.Half_Vectors);
-  const std::size_t entries = half * n;
-  // Every entry of the tables is written below.
-  g.Cos_Phase.resize(entries <= Max_Phase_Entries ? entries : 0);
-  g.Sin_Phase.resize(g.Cos_Phase.size());
-  if (entries <= Max_Phase_Entries) {
-    thread_local Exact_Memo<std::uint32_t, std::pair<double, double>> cos_sin_of;
-    cos_sin_of.Start(std::min<std::size_t>(entries, 4096));
-    for (std::size_t j = 0; j < n; ++j)
-      for (std::size_t v = 0; v < half; ++v) {
-        const float phase = Phase(g.Vectors, g.Cartesian, v, j);
-        auto cos_sin = [phase] {
-          const double x = static_cast<double>(phase);
-          return std::pair<double, double>(std::cos(x), std::sin(x));
-        };
-        const std::pair<double, double> cs =
-            std::isfinite(phase) ? cos_sin_of.Get(std::bit_cast<std::uint32_t>(phase), cos_sin) : cos_sin();
-        g.Cos_Phase[j * half + v] = cs.first;
-        g.Sin_Phase[j * half + v] = cs.second;
-      }
-  }
+  if (positions.size() * static_cast<std::size_t>(g.Half_Vectors) <= Ewald_Phase_Table_Limit)
+    Fill_Phase_Table(g);
+  else
+    Fill_Axis_Factors(f, indices, g);
 }
 
 double Ewald_Energy(const Ewald_Geometry& g, std::span<const float> charges) {
@@ -398,36 +723,30 @@ double Ewald_Energy(const Ewald_Geometry& g, std::span<const float> charges) {
     total_charge += static_cast<double>(charges[j]);
   }
 
+  // The pairs without a term would add zeros.
   double real = 0.0;
   for (std::size_t i = 0; i < n; ++i)
-    for (std::size_t j = 0; j < n; ++j)
-      real += static_cast<double>(charges[i] * charges[j] * g.Pair_Sums[i * n + j]);
+    for (std::size_t e = g.Pair_Start[i]; e < g.Pair_Start[i + 1]; ++e)
+      real += static_cast<double>(charges[i] * charges[static_cast<std::size_t>(g.Pair_Column[e])] *
+                                  g.Pair_Sums[e]);
 
   // The structure factor of each vector of the first half, summed over the
   // points in their order; all vectors advance together, point by point.
   // The second half mirrors the first.
   const std::size_t half = static_cast<std::size_t>(g.Half_Vectors);
   std::vector<double> c(half, 0.0), s(half, 0.0);
-  const bool tables = !g.Cos_Phase.empty() || half == 0;
-  std::vector<double> row_cos, row_sin;
-  if (!tables) {
-    row_cos.resize(half);
-    row_sin.resize(half);
-  }
-  for (std::size_t j = 0; j < n; ++j) {
-    const double q = static_cast<double>(charges[j]);
-    const double* cos_row = tables ? g.Cos_Phase.data() + j * half : row_cos.data();
-    const double* sin_row = tables ? g.Sin_Phase.data() + j * half : row_sin.data();
-    if (!tables)
+  if (g.Cos_Phase.size() == n * half) {
+    for (std::size_t j = 0; j < n; ++j) {
+      const double q = static_cast<double>(charges[j]);
+      const double* cos_row = g.Cos_Phase.data() + j * half;
+      const double* sin_row = g.Sin_Phase.data() + j * half;
       for (std::size_t v = 0; v < half; ++v) {
-        const double phase = Phase(g.Vectors, g.Cartesian, v, j);
-        row_cos[v] = std::cos(phase);
-        row_sin[v] = std::sin(phase);
+        c[v] += q * cos_row[v];
+        s[v] += q * sin_row[v];
       }
-    for (std::size_t v = 0; v < half; ++v) {
-      c[v] += q * cos_row[v];
-      s[v] += q * sin_row[v];
     }
+  } else {
+    Structure_Factors_From_Axes(g, charges, c, s);
   }
   const std::size_t count = g.Damping.size();
   std::vector<double> term(half);

@@ -1,6 +1,7 @@
 // The Ewald lattice energy: against pymatgen's EwaldSummation, the Madelung
 // constants, its exact symmetries, and a plain evaluation of the same sum in
-// the same order (the shortcuts of the implementation keep every bit).
+// the same order (the shortcuts of the implementation keep every bit; the
+// structure factors of a large cell agree with it to far below 1e-9).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -271,6 +272,65 @@ TEST(EwaldEnergy, KeepsEveryBitOfThePlainSum) {
   }
 }
 
+// Relative difference, or the difference per point where the energy is
+// near zero.
+double Deviation(double energy, double reference, std::size_t points) {
+  const double diff = std::fabs(energy - reference);
+  return std::fabs(reference) * 1.0e-9 >= 1.0e-9 ? diff / std::fabs(reference) : diff * double(points);
+}
+
+TEST(EwaldEnergy, StructureFactorsAgreeWithThePlainSum) {
+  // With the phase table replaced by the axis factors (as in a large cell):
+  // the textbook set, the charged cell, a random triclinic cell of 30
+  // charges and a needle, each within 1e-9 of the plain sum; the same
+  // geometry summed again for other charges (its class sums are rebuilt or
+  // reused) agrees as well.
+  struct Limit {
+    std::size_t saved = E::Ewald_Phase_Table_Limit;
+    Limit() { E::Ewald_Phase_Table_Limit = 0; }
+    ~Limit() { E::Ewald_Phase_Table_Limit = saved; }
+  } no_table;
+  struct Case {
+    std::string name;
+    Cell_Type cell;
+    std::vector<Vec3> x;
+    std::vector<float> q;
+  };
+  std::vector<Case> cases;
+  for (const Crystal& c : Fixture()) {
+    const int n = c.charges.N_Atoms;
+    cases.push_back({c.name, c.cell,
+                     std::vector<Vec3>(c.charges.Positions.begin(), c.charges.Positions.begin() + n),
+                     std::vector<float>(c.charges.Charges.begin(), c.charges.Charges.begin() + n)});
+  }
+  std::mt19937 rng(11);
+  std::uniform_real_distribution<float> u(0.0f, 1.0f);
+  for (const auto& [lengths, angles] :
+       std::vector<std::pair<Vec3, Vec3>>{{{9.3f, 10.7f, 12.2f}, {71.0f, 103.0f, 117.0f}},
+                                          {{3.2f, 3.6f, 31.0f}, {95.0f, 83.0f, 118.0f}}}) {
+    Case c{"random", Cell_Of(lengths, angles), {}, {}};
+    float total = 0.0f;
+    for (int j = 0; j < 30; ++j) {
+      c.x.push_back({2.0f * u(rng) - 0.5f, u(rng), u(rng)});
+      c.q.push_back(j < 29 ? 6.0f * u(rng) - 3.0f : -total);
+      total += c.q.back();
+    }
+    cases.push_back(c);
+  }
+  ASSERT_EQ(cases.size(), 9u);
+  for (const Case& c : cases) {
+    const E::Ewald_Geometry g = E::Prepare_Ewald_Geometry(c.cell.Cr_Orth_cel, c.cell.Volume, c.x);
+    ASSERT_TRUE(g.Cos_Phase.empty()) << c.name;
+    std::vector<float> twice = c.q, mixed = c.q;
+    for (float& q : twice) q *= 2.0f;
+    for (std::size_t j = 0; j < mixed.size(); j += 2) mixed[j] *= 0.75f;
+    for (const std::vector<float>* q : std::array<const std::vector<float>*, 4>{&c.q, &twice, &c.q, &mixed}) {
+      const double plain = Plain_Ewald(c.cell.Cr_Orth_cel, c.cell.Volume, c.x, *q);
+      EXPECT_LE(Deviation(E::Ewald_Energy(g, *q), plain, c.x.size()), 1.0e-9) << c.name << " " << plain;
+    }
+  }
+}
+
 TEST(EwaldEnergy, ImagesOfACharge) {
   // One charge in a cube of 5 angstrom meets its own images at 5, 5 sqrt(2)
   // ... up to 12 angstrom; in a cube of 13 angstrom no image is that close,
@@ -290,7 +350,7 @@ TEST(EwaldEnergy, ImagesOfACharge) {
 
   const Cell_Type large = Cell_Of({13.0f, 13.0f, 13.0f}, {90.0f, 90.0f, 90.0f});
   const E::Ewald_Geometry h = E::Prepare_Ewald_Geometry(large.Cr_Orth_cel, large.Volume, x);
-  EXPECT_EQ(h.Pair_Sums[0], 0.0f);
+  EXPECT_TRUE(h.Pair_Sums.empty());
   EXPECT_TRUE(std::isfinite(E::Ewald_Energy(h, std::vector<float>{1.0f})));
 
   // The reciprocal list never holds G = 0 and holds -G beside every G.
