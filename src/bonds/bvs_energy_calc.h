@@ -187,14 +187,16 @@ struct Ewald_Geometry {
   std::vector<float> Cartesian;    // x, y, z of each point
   // Without the table: the first half of the vectors in rows of equal h and
   // k and consecutive l, the reciprocal repetition counts, and per point the
-  // products b_k . r (3 values) and the cosines and sines of m b_k . r for
-  // m = -K_k..K_k, axis by axis (Axis_Factor_Count pairs per point).
+  // products b_k . r (3 values) and the cosines, then the sines, of m b_k . r
+  // for m = -K_k..K_k, axis by axis (Axis_Factor_Count of each per point);
+  // the components of the first half of the vectors, all Gx, all Gy, all Gz.
   struct Vector_Row {
     int First;  // the row's first vector
     int Count;
     int H, K, L;  // indices of the first vector
   };
   std::vector<Vector_Row> Rows;
+  std::vector<float> Axis_Vectors;
   std::array<int, 3> Reciprocal_Reps{};
   int Axis_Factor_Count = 0;
   std::vector<double> Axis_Phase;

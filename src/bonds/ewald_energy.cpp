@@ -212,6 +212,9 @@ class Pair_Sum_Builder {
     for (std::size_t j = 0; j < n_; ++j)
       for (int c = 0; c < 3; ++c)
         if (!std::isfinite(positions[j][c]) || !std::isfinite(cart[3 * j + c])) finite_[j] = false;
+    stamp_.assign(n_, 0);
+    slot_.assign(n_, 0);
+    first_.assign(n_, 0);
     Bin_Images(positions);
   }
 
@@ -223,41 +226,61 @@ class Pair_Sum_Builder {
       return;
     }
     records_.clear();
-    const std::array<int, 3> home = Bin_Of({static_cast<double>(cart_[3 * i]),
-                                            static_cast<double>(cart_[3 * i + 1]),
-                                            static_cast<double>(cart_[3 * i + 2])});
-    for (const std::array<int, 3>& o : offsets_) {
-      const int b0 = home[0] + o[0], b1 = home[1] + o[1], b2 = home[2] + o[2];
-      if (b0 < 0 || b1 < 0 || b2 < 0 || b0 >= dims_[0] || b1 >= dims_[1] || b2 >= dims_[2]) continue;
-      const std::size_t bin = (static_cast<std::size_t>(b0) * static_cast<std::size_t>(dims_[1]) +
-                               static_cast<std::size_t>(b1)) * static_cast<std::size_t>(dims_[2]) +
-                              static_cast<std::size_t>(b2);
-      for (std::size_t e = bin_start_[bin]; e < bin_start_[bin + 1]; ++e) {
-        const Image& im = images_[e];
-        const std::size_t j = static_cast<std::size_t>(im.point);
-        const double rr = Distance2(i, j, im.m);
-        if (!(rr <= cut2_)) continue;
-        if (i == j && im.m[0] == f_.real_reps[0] && im.m[1] == f_.real_reps[1] &&
-            im.m[2] == f_.real_reps[2])
-          continue;
-        const std::uint64_t key =
-            (static_cast<std::uint64_t>(j) << 32) |
-            static_cast<std::uint64_t>((im.m[0] * stride_[1] + im.m[1]) * stride_[2] + im.m[2]);
-        records_.push_back({key, Term(rr)});
+    ++row_stamp_;
+    // The bins within reach of the point itself, axis by axis: the gap
+    // between the point and each slab of bins.
+    const std::array<double, 3> x = {static_cast<double>(cart_[3 * i]), static_cast<double>(cart_[3 * i + 1]),
+                                     static_cast<double>(cart_[3 * i + 2])};
+    const double reach2 = reach_ * reach_;
+    std::array<std::array<int, 2>, 3> range;
+    for (std::size_t c = 0; c < 3; ++c) {
+      const double u = (x[c] - origin_[c]) / width_;
+      range[c] = {Floor_Within(u - reach_ / width_, 0, dims_[c] - 1),
+                  Floor_Within(u + reach_ / width_, 0, dims_[c] - 1)};
+      gap_[c].clear();
+      for (int b = range[c][0]; b <= range[c][1]; ++b) {
+        const double lo = origin_[c] + b * width_, g = std::max({0.0, lo - x[c], x[c] - (lo + width_)});
+        gap_[c].push_back(g * g);
       }
     }
-    std::sort(records_.begin(), records_.end(),
-              [](const Record& a, const Record& b) { return a.key < b.key; });
-    std::size_t r = 0;
+    for (int b0 = range[0][0]; b0 <= range[0][1]; ++b0) {
+      const double g0 = gap_[0][static_cast<std::size_t>(b0 - range[0][0])];
+      if (g0 > reach2) continue;
+      for (int b1 = range[1][0]; b1 <= range[1][1]; ++b1) {
+        const double g1 = g0 + gap_[1][static_cast<std::size_t>(b1 - range[1][0])];
+        if (g1 > reach2) continue;
+        const std::size_t row = (static_cast<std::size_t>(b0) * static_cast<std::size_t>(dims_[1]) +
+                                 static_cast<std::size_t>(b1)) * static_cast<std::size_t>(dims_[2]);
+        for (int b2 = range[2][0]; b2 <= range[2][1]; ++b2) {
+          if (g1 + gap_[2][static_cast<std::size_t>(b2 - range[2][0])] > reach2) continue;
+          const std::size_t bin = row + static_cast<std::size_t>(b2);
+          for (std::size_t e = bin_start_[bin]; e < bin_start_[bin + 1]; ++e) Visit(i, images_[e]);
+        }
+      }
+    }
+    // The terms by partner (a counting sort), each partner's by image.
+    std::size_t place = 0;
+    for (std::size_t j = 0; j < n_; ++j) {
+      if (stamp_[j] != row_stamp_) continue;
+      first_[j] = place;
+      place += slot_[j];
+      slot_[j] = first_[j];
+    }
+    ordered_.resize(records_.size());
+    for (const Record& rec : records_) ordered_[slot_[static_cast<std::size_t>(rec.point)]++] = rec;
+    auto by_image = [](const Record& a, const Record& b) { return a.image < b.image; };
     for (std::size_t j = 0; j < n_; ++j) {
       if (!finite_[j]) {  // summed over the full box
         Plain_Pair(i, j, column, sum);
         continue;
       }
-      if (r == records_.size() || (records_[r].key >> 32) != j) continue;
+      if (stamp_[j] != row_stamp_) continue;
+      const auto begin = ordered_.begin() + static_cast<std::ptrdiff_t>(first_[j]);
+      const auto end = ordered_.begin() + static_cast<std::ptrdiff_t>(slot_[j]);
+      if (end - begin > 1) std::sort(begin, end, by_image);
       float total = 0.0f;
-      for (; r < records_.size() && (records_[r].key >> 32) == j; ++r)
-        total = static_cast<float>(static_cast<double>(total) + records_[r].term);
+      for (auto rec = begin; rec != end; ++rec)
+        total = static_cast<float>(static_cast<double>(total) + rec->term);
       column.push_back(static_cast<int>(j));
       sum.push_back(total);
     }
@@ -269,9 +292,25 @@ class Pair_Sum_Builder {
     std::array<int, 3> m;  // image indices plus real_reps: 0 .. 2 real_reps
   };
   struct Record {
-    std::uint64_t key;  // partner, then the image in box order
+    int point;  // the partner
+    int image;  // its image in box order
     double term;
   };
+
+  // The term of the image of a partner when it lies within the cut-off.
+  void Visit(std::size_t i, const Image& im) {
+    const std::size_t j = static_cast<std::size_t>(im.point);
+    const double rr = Distance2(i, j, im.m);
+    if (!(rr <= cut2_)) return;
+    const std::array<int, 3>& r = f_.real_reps;
+    if (i == j && im.m[0] == r[0] && im.m[1] == r[1] && im.m[2] == r[2]) return;
+    if (stamp_[j] != row_stamp_) {
+      stamp_[j] = row_stamp_;
+      slot_[j] = 0;
+    }
+    ++slot_[j];
+    records_.push_back({im.point, (im.m[0] * stride_[1] + im.m[1]) * stride_[2] + im.m[2], Term(rr)});
+  }
 
   double Distance2(std::size_t i, std::size_t j, const std::array<int, 3>& m) const {
     const std::array<double, 3>& s1 = shift_[0][static_cast<std::size_t>(m[0])];
@@ -374,19 +413,6 @@ class Pair_Sum_Builder {
       dims_[c] = static_cast<int>((hi_x[c] - lo_x[c]) / width_) + 1;
       bins *= static_cast<std::size_t>(dims_[c]);
     }
-    // Offsets of the bins some point of which comes within reach of some
-    // point of the home bin.
-    const int span = static_cast<int>(std::ceil(reach_ / width_));
-    for (int o0 = -span; o0 <= span; ++o0)
-      for (int o1 = -span; o1 <= span; ++o1)
-        for (int o2 = -span; o2 <= span; ++o2) {
-          double gap = 0.0;
-          for (int o : {o0, o1, o2}) {
-            const double g = std::max(std::abs(o) - 1, 0) * width_;
-            gap += g * g;
-          }
-          if (gap <= reach_ * reach_) offsets_.push_back({o0, o1, o2});
-        }
     // The images sorted by bin (counting sort), in the order met.
     std::vector<std::size_t> bin_of(images_.size());
     bin_start_.assign(bins + 1, 0);
@@ -414,11 +440,15 @@ class Pair_Sum_Builder {
   std::vector<bool> finite_;
   std::vector<Image> images_;
   std::vector<std::size_t> bin_start_;
-  std::vector<std::array<int, 3>> offsets_;
   std::array<double, 3> origin_{};
   double width_ = 1.0;
   std::array<int, 3> dims_{1, 1, 1};
-  std::vector<Record> records_;
+  std::vector<Record> records_, ordered_;
+  // Per partner: the row that last met it, its count of terms, then the
+  // first and next places of its terms.
+  std::vector<std::size_t> stamp_, slot_, first_;
+  std::size_t row_stamp_ = 0;
+  std::array<std::vector<double>, 3> gap_;
 };
 
 void Fill_Pair_Sums(const Lattice_Frame& f, const std::vector<float>& cart, std::span<const Vec3> positions,
@@ -528,28 +558,35 @@ void Fill_Axis_Factors(const Lattice_Frame& f, const std::vector<int>& indices, 
   g.Axis_Phase.resize(3 * n);
   g.Axis_Factors.resize(2 * count * n);
   for (std::size_t j = 0; j < n; ++j) {
-    double* factors = g.Axis_Factors.data() + 2 * count * j;
-    for (int axis = 0; axis < 3; ++axis) {
-      const Vec3& b = f.b[static_cast<std::size_t>(axis)];
+    double* cos_of = g.Axis_Factors.data() + 2 * count * j;
+    double* sin_of = cos_of + count;
+    for (std::size_t axis = 0; axis < 3; ++axis) {
+      const Vec3& b = f.b[axis];
       const double beta = (static_cast<double>(b[0]) * static_cast<double>(g.Cartesian[3 * j]) +
                            static_cast<double>(b[1]) * static_cast<double>(g.Cartesian[3 * j + 1])) +
                           static_cast<double>(b[2]) * static_cast<double>(g.Cartesian[3 * j + 2]);
-      g.Axis_Phase[3 * j + static_cast<std::size_t>(axis)] = beta;
-      const int reps = k[static_cast<std::size_t>(axis)];
-      double* zero = factors + 2 * reps;  // the factor of m = 0
+      g.Axis_Phase[3 * j + axis] = beta;
+      const int reps = k[axis];
+      double* c0 = cos_of + reps;  // the factor of m = 0
+      double* s0 = sin_of + reps;
       const double c1 = std::cos(beta), s1 = std::sin(beta);
-      zero[0] = 1.0;
-      zero[1] = 0.0;
+      c0[0] = 1.0;
+      s0[0] = 0.0;
       for (int m = 1; m <= reps; ++m) {
-        const double c = zero[2 * (m - 1)], s = zero[2 * (m - 1) + 1];
-        zero[2 * m] = c * c1 - s * s1;
-        zero[2 * m + 1] = c * s1 + s * c1;
-        zero[-2 * m] = zero[2 * m];
-        zero[-2 * m + 1] = -zero[2 * m + 1];
+        c0[m] = c0[m - 1] * c1 - s0[m - 1] * s1;
+        s0[m] = c0[m - 1] * s1 + s0[m - 1] * c1;
+        c0[-m] = c0[m];
+        s0[-m] = -s0[m];
       }
-      factors += 2 * (2 * reps + 1);
+      cos_of += 2 * reps + 1;
+      sin_of += 2 * reps + 1;
     }
   }
+  // The components of the first half of the vectors, by component.
+  const std::size_t half = static_cast<std::size_t>(g.Half_Vectors);
+  g.Axis_Vectors.resize(3 * half);
+  for (std::size_t v = 0; v < half; ++v)
+    for (std::size_t c = 0; c < 3; ++c) g.Axis_Vectors[c * half + v] = g.Vectors[3 * v + c];
 }
 
 // Adds to the sums of the cosines and sines of the vectors of the rows
@@ -564,6 +601,8 @@ void Accumulate_Structure_Factors(const Ewald_Geometry& g, std::size_t r0, std::
   const std::size_t half = static_cast<std::size_t>(g.Half_Vectors);
   const std::size_t count = static_cast<std::size_t>(g.Axis_Factor_Count);
   const std::array<int, 3>& k = g.Reciprocal_Reps;
+  std::vector<double> phases(static_cast<std::size_t>(2 * k[2] + 1));
+  double* __restrict phase = phases.data();
   for (std::size_t j = 0; j < n; ++j) {
     const std::size_t c = static_cast<std::size_t>(g.Class_Of[j]);
     const double w = static_cast<double>(g.Class_Weight[j]);
@@ -572,28 +611,35 @@ void Accumulate_Structure_Factors(const Ewald_Geometry& g, std::size_t r0, std::
     const float x = g.Cartesian[3 * j], y = g.Cartesian[3 * j + 1], z = g.Cartesian[3 * j + 2];
     const double beta1 = g.Axis_Phase[3 * j], beta2 = g.Axis_Phase[3 * j + 1],
                  beta3 = g.Axis_Phase[3 * j + 2];
-    const double* e1 = g.Axis_Factors.data() + 2 * count * j + 2 * k[0];
-    const double* e2 = e1 + 2 * (k[0] + k[1] + 1);
-    const double* e3 = e2 + 2 * (k[1] + k[2] + 1);
+    const double* cos1 = g.Axis_Factors.data() + 2 * count * j + k[0];
+    const double* cos2 = cos1 + (k[0] + k[1] + 1);
+    const double* cos3 = cos2 + (k[1] + k[2] + 1);
+    const double* sin1 = cos1 + count;
+    const double* sin2 = cos2 + count;
+    const double* sin3 = cos3 + count;
     for (std::size_t r = r0; r < r1; ++r) {
       const Ewald_Geometry::Vector_Row& row = g.Rows[r];
-      const double* p1 = e1 + 2 * row.H;
-      const double* p2 = e2 + 2 * row.K;
-      const double ar = p1[0] * p2[0] - p1[1] * p2[1], ai = p1[0] * p2[1] + p1[1] * p2[0];
+      const double c1 = cos1[row.H], s1 = sin1[row.H], c2 = cos2[row.K], s2 = sin2[row.K];
+      const double ar = c1 * c2 - s1 * s2, ai = c1 * s2 + s1 * c2;
       const double psi_hk = static_cast<double>(row.H) * beta1 + static_cast<double>(row.K) * beta2;
-      const float* G = g.Vectors.data() + 3 * row.First;
-      const double* p3 = e3 + 2 * row.L;
-      double* cs = cos_sum + row.First;
-      double* sn = sin_sum + row.First;
-      const std::size_t length = static_cast<std::size_t>(row.Count);
-      for (std::size_t t = 0; t < length; ++t) {
-        const float phase = G[3 * t] * x + G[3 * t + 1] * y + G[3 * t + 2] * z;
-        const double psi = psi_hk + static_cast<double>(row.L + static_cast<int>(t)) * beta3;
-        const double d = static_cast<double>(phase) - psi;
+      const std::size_t first = static_cast<std::size_t>(row.First);
+      const float* __restrict gx = g.Axis_Vectors.data() + first;
+      const float* __restrict gy = gx + half;
+      const float* __restrict gz = gy + half;
+      const double* __restrict c3 = cos3 + row.L;
+      const double* __restrict s3 = sin3 + row.L;
+      double* __restrict cs = cos_sum + first;
+      double* __restrict sn = sin_sum + first;
+      // An int index: its conversion to double has a vector instruction.
+      const int length = row.Count;
+      for (int t = 0; t < length; ++t) phase[t] = static_cast<double>(gx[t] * x + gy[t] * y + gz[t] * z);
+      for (int t = 0; t < length; ++t) {
+        const double psi = psi_hk + static_cast<double>(row.L + t) * beta3;
+        const double d = phase[t] - psi;
         const double d2 = d * d;
         const double cd = 1.0 - d2 * (0.5 - d2 * (1.0 / 24.0));
         const double sd = d * (1.0 - d2 * (1.0 / 6.0));
-        const double br = ar * p3[2 * t] - ai * p3[2 * t + 1], bi = ar * p3[2 * t + 1] + ai * p3[2 * t];
+        const double br = ar * c3[t] - ai * s3[t], bi = ar * s3[t] + ai * c3[t];
         cs[t] += w * (br * cd - bi * sd);
         sn[t] += w * (br * sd + bi * cd);
       }
@@ -685,6 +731,7 @@ void Prepare_Ewald_Geometry(const Mat3& cr_orth, float volume, std::span<const V
   g.Cos_Phase.clear();
   g.Sin_Phase.clear();
   g.Rows.clear();
+  g.Axis_Vectors.clear();
   g.Axis_Phase.clear();
   g.Axis_Factors.clear();
   g.Class_Of.clear();
