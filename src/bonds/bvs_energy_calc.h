@@ -214,7 +214,7 @@ struct Ewald_Geometry {
 
 // Largest table of phases (entries per point times vectors) an Ewald
 // geometry keeps; a larger one is replaced by the axis factors.
-inline std::size_t Ewald_Phase_Table_Limit = std::size_t{1} << 18;
+inline std::size_t Ewald_Phase_Table_Limit = 4096;
 
 // The geometry of the point charges at the fractional positions (the first
 // positions.size() of them) in the cell of the orthogonalisation matrix

@@ -48,6 +48,8 @@ constexpr double Pi = 3.141592653589793;
 constexpr std::size_t Max_Charge_Classes = 8;
 // Vectors whose structure factors are accumulated together, point by point.
 constexpr std::size_t Vector_Block = 512;
+// Points times vectors from which the blocks are shared among threads.
+constexpr std::size_t Parallel_Entries = std::size_t{1} << 18;
 
 struct Lattice_Frame {
   std::array<Vec3, 3> a;     // Cartesian cell edges
@@ -55,10 +57,12 @@ struct Lattice_Frame {
   std::array<double, 3> spacing{};  // between the lattice planes of each pair of edges
   std::array<int, 3> real_reps{};
   std::array<int, 3> recip_reps{};
+  double volume = 0.0;
 };
 
 Lattice_Frame Frame_Of(const Mat3& cr_orth, float volume, const Ewald_Parameters& p) {
   Lattice_Frame f;
+  f.volume = static_cast<double>(volume);
   for (int i = 0; i < 3; ++i)
     for (int c = 0; c < 3; ++c) f.a[i][c] = cr_orth[c][i];
   const std::array<Vec3, 3> cross = {TNVL_Math_3D::Compute_Cross_Product(f.a[1], f.a[2]),
@@ -163,35 +167,63 @@ class Exact_Memo {
   int shift_ = 0;
 };
 
-// Floor and ceiling of a finite value, cut to [lo, hi].
+inline double Dot(const double a[3], const double b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+
+// Floor and ceiling of a finite value within the range of int.
+inline int Floor_Int(double x) {
+  const int k = static_cast<int>(x);
+  return static_cast<double>(k) > x ? k - 1 : k;
+}
+inline int Ceil_Int(double x) {
+  const int k = static_cast<int>(x);
+  return static_cast<double>(k) < x ? k + 1 : k;
+}
+// The same, the value first cut to [lo, hi].
 inline int Floor_Within(double x, int lo, int hi) {
-  const double c = std::clamp(x, static_cast<double>(lo), static_cast<double>(hi));
-  const int k = static_cast<int>(c);
-  return static_cast<double>(k) > c ? k - 1 : k;
+  return Floor_Int(std::clamp(x, static_cast<double>(lo), static_cast<double>(hi)));
 }
 inline int Ceil_Within(double x, int lo, int hi) {
-  const double c = std::clamp(x, static_cast<double>(lo), static_cast<double>(hi));
-  const int k = static_cast<int>(c);
-  return static_cast<double>(k) < c ? k + 1 : k;
+  return Ceil_Int(std::clamp(x, static_cast<double>(lo), static_cast<double>(hi)));
 }
 
-// The real-space pair sums S(i, j) = sum over the images R = d + m1 a1 +
-// m2 a2 + m3 a3 (d = r_j - r_i, |m_k| <= real_reps) within the cut-off of
-// erfc(alpha r)/r, the zero image of a charge with itself left out, each
-// term added in the order m1, m2, m3 (m3 fastest) to a single-precision sum.
-// Each distance is formed as the full box of images forms it (the products
-// m a in single precision, the sums in double), so the sums have its bits;
-// only the images that can come within reach are visited.
+// Narrows [lo, hi] to the integers m where A m^2 + 2 B m + C <= 0 can hold
+// (A > 0): those between the roots; lo > hi when there are none. A range
+// whose coefficients are not finite is left whole.
+void Clamp_To_Roots(double inv_a, double b, double c, int& lo, int& hi) {
+  const double disc = b * b - c / inv_a;
+  if (!std::isfinite(disc)) return;
+  if (disc < 0.0) {
+    hi = lo - 1;
+    return;
+  }
+  const double root = std::sqrt(disc);
+  const double below = static_cast<double>(lo) - 1.0, above = static_cast<double>(hi) + 1.0;
+  lo = std::max(lo, Ceil_Int(std::clamp((-b - root) * inv_a, below, above)));
+  hi = std::min(hi, Floor_Int(std::clamp((-b + root) * inv_a, below, above)));
+}
+
+// The real-space pair sums S(i, j) = sum over the images R of erfc(alpha r)/r
+// within the cut-off, the zero image of a charge with itself left out.
 //
-// The images of the points that can come within reach of some point (their
-// fractional coordinates, with a margin of one cell, within the points'
-// range widened by the cut-off across each pair of lattice planes) are put
-// into cubic bins of Cartesian space; each point then visits the bins that
-// come within the cut-off plus 0.001 angstrom of its own, a margin far above
-// the roundings of the positions used for the bins (a few 1e-6 angstrom).
-// The terms of each point are ordered by partner and image before they are
-// summed. A point whose position is not finite has its pairs summed over
-// the full box.
+// Images are visited in the order m1, m2, m3 (m3 fastest) over the box of
+// +-real_reps. An index is passed over where the image cannot come within
+// the cut-off plus 0.001 angstrom: m1 where the plane of the images of that
+// m1 is farther (|t_1 + m1| times the spacing of the planes of a2 and a3,
+// t_1 = (d . b_1) / 2 pi); m2 where the line of the images of that m1 and m2
+// is farther; m3 where the image itself is. The bounds take the images at
+// the exact multiples of the edges; the images summed are formed from
+// single-precision products m a, which differ from those by a few 1e-6
+// angstrom at most, far below the margin. So the terms kept, and their
+// order, are those of the full box.
+//
+// Only the pairs with an image within that reach are summed (in a large
+// cell, a small part of all pairs). To find them, the images of the points
+// that can come within reach of some point (their fractional coordinates,
+// with a margin of one cell, within the points' range widened by the reach
+// across each pair of lattice planes) are put into cubic bins of Cartesian
+// space; each point visits the bins within reach of it and marks the
+// partners one of whose images there is within reach. Points whose position
+// is not finite are paired with every point.
 class Pair_Sum_Builder {
  public:
   Pair_Sum_Builder(const Lattice_Frame& f, const std::vector<float>& cart,
@@ -199,39 +231,69 @@ class Pair_Sum_Builder {
                    Exact_Memo<std::uint64_t, double>& term_of)
       : f_(f), cart_(cart), n_(positions.size()), term_of_(term_of), alpha_(p.Alpha),
         cut2_(p.Real_Cutoff * p.Real_Cutoff), reach_(p.Real_Cutoff + 1.0e-3) {
-    for (std::size_t k = 0; k < 3; ++k) {
-      const int r = f.real_reps[k];
-      stride_[k] = 2 * r + 1;
-      for (int m = -r; m <= r; ++m) {
+    const std::array<int, 3>& r = f.real_reps;
+    for (std::size_t k = 0; k < 3; ++k)
+      for (int m = -r[k]; m <= r[k]; ++m) {
         const float fm = static_cast<float>(m);
         shift_[k].push_back({static_cast<double>(fm * f.a[k][0]), static_cast<double>(fm * f.a[k][1]),
                              static_cast<double>(fm * f.a[k][2])});
       }
-    }
+    // The metric of a2 and a3: |q + m2 a2 + m3 a3|^2 as a quadratic in m3,
+    // and its minimum over m3 as a quadratic in m2.
+    for (std::size_t k = 0; k < 3; ++k)
+      for (std::size_t c = 0; c < 3; ++c) a_[k][c] = static_cast<double>(f.a[k][c]);
+    a22_ = Dot(a_[1], a_[1]);
+    a23_ = Dot(a_[1], a_[2]);
+    const double a33 = Dot(a_[2], a_[2]);
+    inv33_ = 1.0 / a33;
+    inv_across_ = 1.0 / (a22_ - a23_ * a23_ * inv33_);
+    plane_reach_ = reach_ / f.spacing[0];
+
     finite_.assign(n_, true);
     for (std::size_t j = 0; j < n_; ++j)
-      for (int c = 0; c < 3; ++c)
+      for (std::size_t c = 0; c < 3; ++c)
         if (!std::isfinite(positions[j][c]) || !std::isfinite(cart[3 * j + c])) finite_[j] = false;
     stamp_.assign(n_, 0);
-    slot_.assign(n_, 0);
-    first_.assign(n_, 0);
-    Bin_Images(positions);
+    // In a cell no larger than the sphere of reach nearly every pair has a
+    // term: all are summed, unmarked.
+    const double sphere = 4.0 / 3.0 * Pi * reach_ * reach_ * reach_;
+    mark_ = !(f.volume <= sphere);
+    if (mark_) Bin_Images(positions);
   }
 
-  // Row i of the sums, partners in increasing order, the pairs without a
-  // term left out.
-  void Row(std::size_t i, std::vector<int>& column, std::vector<float>& sum) {
-    if (!finite_[i]) {
-      for (std::size_t j = 0; j < n_; ++j) Plain_Pair(i, j, column, sum);
-      return;
+  // The sums of the pairs (i, j) with j >= i that have a term: S(i, j) into
+  // row i, S(j, i) into later[j] for j > i, partners in increasing order.
+  template <class Put>
+  void Row(std::size_t i, Put put) {
+    Mark_Partners(i);
+    for (std::size_t j = i; j < n_; ++j) {
+      if (mark_ && finite_[i] && finite_[j] && stamp_[j] != row_stamp_) continue;
+      Pair_Terms(i, j);
+      if (terms_.empty()) continue;
+      float forward = 0.0f;
+      for (double t : terms_) forward = static_cast<float>(static_cast<double>(forward) + t);
+      float backward = 0.0f;
+      for (auto t = terms_.rbegin(); t != terms_.rend(); ++t)
+        backward = static_cast<float>(static_cast<double>(backward) + *t);
+      put(j, forward, backward);
     }
-    records_.clear();
+  }
+
+ private:
+  struct Image {
+    int point;
+    std::array<double, 3> where;  // Cartesian position, for the bins
+  };
+
+  // Stamps the partners j >= i one of whose images lies within reach of i.
+  void Mark_Partners(std::size_t i) {
     ++row_stamp_;
-    // The bins within reach of the point itself, axis by axis: the gap
-    // between the point and each slab of bins.
+    if (!finite_[i] || images_.empty()) return;
     const std::array<double, 3> x = {static_cast<double>(cart_[3 * i]), static_cast<double>(cart_[3 * i + 1]),
                                      static_cast<double>(cart_[3 * i + 2])};
     const double reach2 = reach_ * reach_;
+    // The bins within reach of the point, by the gap between the point and
+    // each slab of bins along each axis.
     std::array<std::array<int, 2>, 3> range;
     for (std::size_t c = 0; c < 3; ++c) {
       const double u = (x[c] - origin_[c]) / width_;
@@ -239,7 +301,8 @@ class Pair_Sum_Builder {
                   Floor_Within(u + reach_ / width_, 0, dims_[c] - 1)};
       gap_[c].clear();
       for (int b = range[c][0]; b <= range[c][1]; ++b) {
-        const double lo = origin_[c] + b * width_, g = std::max({0.0, lo - x[c], x[c] - (lo + width_)});
+        const double lo = origin_[c] + b * width_;
+        const double g = std::max({0.0, lo - x[c], x[c] - (lo + width_)});
         gap_[c].push_back(g * g);
       }
     }
@@ -254,112 +317,64 @@ class Pair_Sum_Builder {
         for (int b2 = range[2][0]; b2 <= range[2][1]; ++b2) {
           if (g1 + gap_[2][static_cast<std::size_t>(b2 - range[2][0])] > reach2) continue;
           const std::size_t bin = row + static_cast<std::size_t>(b2);
-          for (std::size_t e = bin_start_[bin]; e < bin_start_[bin + 1]; ++e) Visit(i, images_[e]);
+          for (std::size_t e = bin_start_[bin]; e < bin_start_[bin + 1]; ++e) {
+            const Image& im = images_[e];
+            const std::size_t j = static_cast<std::size_t>(im.point);
+            if (j < i || stamp_[j] == row_stamp_) continue;
+            const double dx = im.where[0] - x[0], dy = im.where[1] - x[1], dz = im.where[2] - x[2];
+            if (dx * dx + dy * dy + dz * dz <= reach2) stamp_[j] = row_stamp_;
+          }
         }
       }
     }
-    // The terms by partner (a counting sort), each partner's by image.
-    std::size_t place = 0;
-    for (std::size_t j = 0; j < n_; ++j) {
-      if (stamp_[j] != row_stamp_) continue;
-      first_[j] = place;
-      place += slot_[j];
-      slot_[j] = first_[j];
-    }
-    ordered_.resize(records_.size());
-    for (const Record& rec : records_) ordered_[slot_[static_cast<std::size_t>(rec.point)]++] = rec;
-    auto by_image = [](const Record& a, const Record& b) { return a.image < b.image; };
-    for (std::size_t j = 0; j < n_; ++j) {
-      if (!finite_[j]) {  // summed over the full box
-        Plain_Pair(i, j, column, sum);
-        continue;
-      }
-      if (stamp_[j] != row_stamp_) continue;
-      const auto begin = ordered_.begin() + static_cast<std::ptrdiff_t>(first_[j]);
-      const auto end = ordered_.begin() + static_cast<std::ptrdiff_t>(slot_[j]);
-      if (end - begin > 1) std::sort(begin, end, by_image);
-      float total = 0.0f;
-      for (auto rec = begin; rec != end; ++rec)
-        total = static_cast<float>(static_cast<double>(total) + rec->term);
-      column.push_back(static_cast<int>(j));
-      sum.push_back(total);
-    }
   }
 
- private:
-  struct Image {
-    int point;
-    std::array<int, 3> m;  // image indices plus real_reps: 0 .. 2 real_reps
-  };
-  struct Record {
-    int point;  // the partner
-    int image;  // its image in box order
-    double term;
-  };
-
-  // The term of the image of a partner when it lies within the cut-off.
-  void Visit(std::size_t i, const Image& im) {
-    const std::size_t j = static_cast<std::size_t>(im.point);
-    const double rr = Distance2(i, j, im.m);
-    if (!(rr <= cut2_)) return;
+  // The terms of the pair (i, j) in box order, into terms_.
+  void Pair_Terms(std::size_t i, std::size_t j) {
     const std::array<int, 3>& r = f_.real_reps;
-    if (i == j && im.m[0] == r[0] && im.m[1] == r[1] && im.m[2] == r[2]) return;
-    if (stamp_[j] != row_stamp_) {
-      stamp_[j] = row_stamp_;
-      slot_[j] = 0;
+    terms_.clear();
+    const double d[3] = {static_cast<double>(cart_[3 * j] - cart_[3 * i]),
+                         static_cast<double>(cart_[3 * j + 1] - cart_[3 * i + 1]),
+                         static_cast<double>(cart_[3 * j + 2] - cart_[3 * i + 2])};
+    const double t = (d[0] * static_cast<double>(f_.b[0][0]) + d[1] * static_cast<double>(f_.b[0][1]) +
+                      d[2] * static_cast<double>(f_.b[0][2])) / Two_Pi;
+    int lo1 = -r[0], hi1 = r[0];
+    if (std::isfinite(t)) {
+      lo1 = std::max(lo1, Floor_Within(-plane_reach_ - t, -r[0] - 1, r[0] + 1));
+      hi1 = std::min(hi1, Ceil_Within(plane_reach_ - t, -r[0] - 1, r[0] + 1));
     }
-    ++slot_[j];
-    records_.push_back({im.point, (im.m[0] * stride_[1] + im.m[1]) * stride_[2] + im.m[2], Term(rr)});
-  }
-
-  double Distance2(std::size_t i, std::size_t j, const std::array<int, 3>& m) const {
-    const std::array<double, 3>& s1 = shift_[0][static_cast<std::size_t>(m[0])];
-    const std::array<double, 3>& s2 = shift_[1][static_cast<std::size_t>(m[1])];
-    const std::array<double, 3>& s3 = shift_[2][static_cast<std::size_t>(m[2])];
-    double v[3];
-    for (std::size_t c = 0; c < 3; ++c)
-      v[c] = ((static_cast<double>(cart_[3 * j + c] - cart_[3 * i + c]) + s1[c]) + s2[c]) + s3[c];
-    return v[0] * v[0] + v[1] * v[1] + v[2] * v[2];
-  }
-
-  double Term(double rr) {
-    auto term = [this, rr] {
-      const double dist = std::sqrt(rr);
-      return std::erfc(alpha_ * dist) / dist;
-    };
-    return std::isfinite(rr) ? term_of_.Get(std::bit_cast<std::uint64_t>(rr), term) : term();
-  }
-
-  // The pair (i, j) over the full box of images, in box order.
-  void Plain_Pair(std::size_t i, std::size_t j, std::vector<int>& column, std::vector<float>& sum) {
-    float total = 0.0f;
-    bool any = false;
-    std::array<int, 3> m;
-    for (m[0] = 0; m[0] < stride_[0]; ++m[0])
-      for (m[1] = 0; m[1] < stride_[1]; ++m[1])
-        for (m[2] = 0; m[2] < stride_[2]; ++m[2]) {
-          if (i == j && m[0] == f_.real_reps[0] && m[1] == f_.real_reps[1] && m[2] == f_.real_reps[2])
-            continue;
-          const double rr = Distance2(i, j, m);
+    const double reach2 = reach_ * reach_;
+    for (int m1 = lo1 + r[0]; m1 <= hi1 + r[0]; ++m1) {
+      const std::array<double, 3>& s1 = shift_[0][static_cast<std::size_t>(m1)];
+      const double q[3] = {d[0] + s1[0], d[1] + s1[1], d[2] + s1[2]};
+      const double qq = Dot(q, q), q2 = Dot(q, a_[1]), q3 = Dot(q, a_[2]);
+      int lo2 = -r[1], hi2 = r[1];
+      Clamp_To_Roots(inv_across_, q2 - q3 * a23_ * inv33_, qq - q3 * q3 * inv33_ - reach2, lo2, hi2);
+      for (int m2 = lo2; m2 <= hi2; ++m2) {
+        const std::array<double, 3>& s2 = shift_[1][static_cast<std::size_t>(m2 + r[1])];
+        const double px[3] = {q[0] + s2[0], q[1] + s2[1], q[2] + s2[2]};
+        const double k = static_cast<double>(m2);
+        int lo3 = -r[2], hi3 = r[2];
+        Clamp_To_Roots(inv33_, q3 + k * a23_, qq + k * (2.0 * q2 + k * a22_) - reach2, lo3, hi3);
+        for (int m3 = lo3 + r[2]; m3 <= hi3 + r[2]; ++m3) {
+          const std::array<double, 3>& s3 = shift_[2][static_cast<std::size_t>(m3)];
+          const double x = px[0] + s3[0], y = px[1] + s3[1], z = px[2] + s3[2];
+          const double rr = x * x + y * y + z * z;
           if (rr > cut2_) continue;
-          total = static_cast<float>(static_cast<double>(total) + Term(rr));
-          any = true;
+          if (i == j && m1 == r[0] && m2 == 0 && m3 == r[2]) continue;
+          auto term = [this, rr] {
+            const double dist = std::sqrt(rr);
+            return std::erfc(alpha_ * dist) / dist;
+          };
+          terms_.push_back(std::isfinite(rr) ? term_of_.Get(std::bit_cast<std::uint64_t>(rr), term) : term());
         }
-    if (!any) return;
-    column.push_back(static_cast<int>(j));
-    sum.push_back(total);
-  }
-
-  std::array<int, 3> Bin_Of(const std::array<double, 3>& x) const {
-    std::array<int, 3> b;
-    for (std::size_t c = 0; c < 3; ++c) b[c] = Floor_Within((x[c] - origin_[c]) / width_, 0, dims_[c] - 1);
-    return b;
+      }
+    }
   }
 
   void Bin_Images(std::span<const Vec3> positions) {
-    // The range of the points along each axis, widened by the reach across
-    // the planes of the other two edges.
-    std::array<double, 3> low{}, high{}, plane_reach{};
+    // The range of the points along each axis.
+    std::array<double, 3> low{}, high{};
     bool first = true;
     for (std::size_t j = 0; j < n_; ++j) {
       if (!finite_[j]) continue;
@@ -371,8 +386,8 @@ class Pair_Sum_Builder {
       first = false;
     }
     if (first) return;
+    std::array<double, 3> plane_reach{};
     for (std::size_t k = 0; k < 3; ++k) plane_reach[k] = reach_ / f_.spacing[k];
-    std::vector<std::array<double, 3>> where;
     std::array<double, 3> lo_x{}, hi_x{};
     for (std::size_t j = 0; j < n_; ++j) {
       if (!finite_[j]) continue;
@@ -380,26 +395,22 @@ class Pair_Sum_Builder {
       for (std::size_t k = 0; k < 3; ++k) {
         const int r = f_.real_reps[k];
         const double x = static_cast<double>(positions[j][k]);
-        from[k] = Ceil_Within(low[k] - plane_reach[k] - x, -r - 1, r + 1) - 1 + r;
-        to[k] = Floor_Within(high[k] + plane_reach[k] - x, -r - 1, r + 1) + 1 + r;
-        from[k] = std::max(from[k], 0);
-        to[k] = std::min(to[k], 2 * r);
+        from[k] = std::max(Ceil_Within(low[k] - plane_reach[k] - x, -r - 1, r + 1) - 1, -r) + r;
+        to[k] = std::min(Floor_Within(high[k] + plane_reach[k] - x, -r - 1, r + 1) + 1, r) + r;
       }
-      std::array<int, 3> m;
-      for (m[0] = from[0]; m[0] <= to[0]; ++m[0])
-        for (m[1] = from[1]; m[1] <= to[1]; ++m[1])
-          for (m[2] = from[2]; m[2] <= to[2]; ++m[2]) {
-            std::array<double, 3> x;
-            for (std::size_t c = 0; c < 3; ++c)
-              x[c] = static_cast<double>(cart_[3 * j + c]) + shift_[0][static_cast<std::size_t>(m[0])][c] +
-                     shift_[1][static_cast<std::size_t>(m[1])][c] +
-                     shift_[2][static_cast<std::size_t>(m[2])][c];
+      for (int m0 = from[0]; m0 <= to[0]; ++m0)
+        for (int m1 = from[1]; m1 <= to[1]; ++m1)
+          for (int m2 = from[2]; m2 <= to[2]; ++m2) {
+            Image im{static_cast<int>(j), {}};
             for (std::size_t c = 0; c < 3; ++c) {
-              lo_x[c] = where.empty() ? x[c] : std::min(lo_x[c], x[c]);
-              hi_x[c] = where.empty() ? x[c] : std::max(hi_x[c], x[c]);
+              const double x = static_cast<double>(cart_[3 * j + c]) + shift_[0][static_cast<std::size_t>(m0)][c] +
+                               shift_[1][static_cast<std::size_t>(m1)][c] +
+                               shift_[2][static_cast<std::size_t>(m2)][c];
+              im.where[c] = x;
+              lo_x[c] = images_.empty() ? x : std::min(lo_x[c], x);
+              hi_x[c] = images_.empty() ? x : std::max(hi_x[c], x);
             }
-            where.push_back(x);
-            images_.push_back({static_cast<int>(j), m});
+            images_.push_back(im);
           }
     }
     // Bins of a quarter of the reach, or wider where there would be more
@@ -417,10 +428,10 @@ class Pair_Sum_Builder {
     std::vector<std::size_t> bin_of(images_.size());
     bin_start_.assign(bins + 1, 0);
     for (std::size_t e = 0; e < images_.size(); ++e) {
-      const std::array<int, 3> b = Bin_Of(where[e]);
-      bin_of[e] = (static_cast<std::size_t>(b[0]) * static_cast<std::size_t>(dims_[1]) +
-                   static_cast<std::size_t>(b[1])) * static_cast<std::size_t>(dims_[2]) +
-                  static_cast<std::size_t>(b[2]);
+      std::array<std::size_t, 3> b;
+      for (std::size_t c = 0; c < 3; ++c)
+        b[c] = static_cast<std::size_t>(Floor_Within((images_[e].where[c] - origin_[c]) / width_, 0, dims_[c] - 1));
+      bin_of[e] = (b[0] * static_cast<std::size_t>(dims_[1]) + b[1]) * static_cast<std::size_t>(dims_[2]) + b[2];
       ++bin_start_[bin_of[e] + 1];
     }
     for (std::size_t b = 0; b < bins; ++b) bin_start_[b + 1] += bin_start_[b];
@@ -435,20 +446,20 @@ class Pair_Sum_Builder {
   std::size_t n_;
   Exact_Memo<std::uint64_t, double>& term_of_;
   double alpha_, cut2_, reach_;
-  std::array<int, 3> stride_{};
-  std::array<std::vector<std::array<double, 3>>, 3> shift_;
+  std::array<std::vector<std::array<double, 3>>, 3> shift_;  // the products m a, by index + real_reps
+  double a_[3][3];
+  double a22_ = 0.0, a23_ = 0.0, inv33_ = 0.0, inv_across_ = 0.0, plane_reach_ = 0.0;
   std::vector<bool> finite_;
+  bool mark_ = false;
   std::vector<Image> images_;
   std::vector<std::size_t> bin_start_;
   std::array<double, 3> origin_{};
   double width_ = 1.0;
   std::array<int, 3> dims_{1, 1, 1};
-  std::vector<Record> records_, ordered_;
-  // Per partner: the row that last met it, its count of terms, then the
-  // first and next places of its terms.
-  std::vector<std::size_t> stamp_, slot_, first_;
+  std::vector<std::size_t> stamp_;  // per partner: the row that last marked it
   std::size_t row_stamp_ = 0;
   std::array<std::vector<double>, 3> gap_;
+  std::vector<double> terms_;
 };
 
 void Fill_Pair_Sums(const Lattice_Frame& f, const std::vector<float>& cart, std::span<const Vec3> positions,
@@ -457,11 +468,23 @@ void Fill_Pair_Sums(const Lattice_Frame& f, const std::vector<float>& cart, std:
   thread_local Exact_Memo<std::uint64_t, double> term_of;
   term_of.Start(256);
   Pair_Sum_Builder builder(f, cart, positions, p, term_of);
+  const std::size_t n = positions.size();
+  // The sums S(j, i) of the rows to come, i < j, in increasing i.
+  std::vector<std::vector<std::pair<int, float>>> later(n);
   g.Pair_Start.assign(1, 0);
   g.Pair_Column.clear();
   g.Pair_Sums.clear();
-  for (std::size_t i = 0; i < positions.size(); ++i) {
-    builder.Row(i, g.Pair_Column, g.Pair_Sums);
+  for (std::size_t i = 0; i < n; ++i) {
+    for (const auto& [j, sum] : later[i]) {
+      g.Pair_Column.push_back(j);
+      g.Pair_Sums.push_back(sum);
+    }
+    std::vector<std::pair<int, float>>().swap(later[i]);
+    builder.Row(i, [&](std::size_t j, float forward, float backward) {
+      g.Pair_Column.push_back(static_cast<int>(j));
+      g.Pair_Sums.push_back(forward);
+      if (j != i) later[j].emplace_back(static_cast<int>(i), backward);
+    });
     g.Pair_Start.push_back(g.Pair_Column.size());
   }
 }
@@ -688,7 +711,7 @@ void Structure_Factors_From_Axes(const Ewald_Geometry& g, std::span<const float>
       }
     }
     const std::ptrdiff_t block_count = static_cast<std::ptrdiff_t>(block_start.size() - 1);
-#pragma omp parallel for schedule(static) if (block_count > 1 && n * half >= Ewald_Phase_Table_Limit)
+#pragma omp parallel for schedule(static) if (block_count > 1 && n * half >= Parallel_Entries)
     for (std::ptrdiff_t b = 0; b < block_count; ++b)
       Accumulate_Structure_Factors(g, block_start[static_cast<std::size_t>(b)],
                                    block_start[static_cast<std::size_t>(b) + 1]);

@@ -90,6 +90,16 @@ const Crystal& Find(const std::vector<Crystal>& all, const std::string& name) {
   throw std::runtime_error("no crystal " + name);
 }
 
+// The largest phase table of the geometries made while it lives.
+class Phase_Table_Limit {
+ public:
+  explicit Phase_Table_Limit(std::size_t limit) { E::Ewald_Phase_Table_Limit = limit; }
+  ~Phase_Table_Limit() { E::Ewald_Phase_Table_Limit = saved_; }
+
+ private:
+  std::size_t saved_ = E::Ewald_Phase_Table_Limit;
+};
+
 double Energy(const Crystal& c, const E::Ewald_Parameters& p = E::Ewald_Standard) {
   return E::Calc_Ewald_Energy(c.cell.Cr_Orth_cel, c.cell.Volume, c.charges, p);
 }
@@ -231,12 +241,13 @@ TEST(EwaldEnergy, ChargedCellDoesNotDependOnTheSplittingParameter) {
 }
 
 TEST(EwaldEnergy, KeepsEveryBitOfThePlainSum) {
-  // Rutile and spinel with their charges (special positions: the same
+  // With the phase table kept (as for a small cell): rutile and spinel with their charges (special positions: the same
   // distances and phases recur, and are computed once), then cells of
   // random, not neutral, charges: triclinic, strongly oblique, a needle,
   // with points on the cell faces and a pair related by the inversion. The
   // halved loops, the images passed over and the values computed once change
   // no bit.
+  const Phase_Table_Limit table(std::size_t{1} << 20);
   for (const char* name : {"rutile", "spinel"}) {
     const Crystal c = Find(Fixture(), name);
     const int n = c.charges.N_Atoms;
@@ -285,11 +296,7 @@ TEST(EwaldEnergy, StructureFactorsAgreeWithThePlainSum) {
   // charges and a needle, each within 1e-9 of the plain sum; the same
   // geometry summed again for other charges (its class sums are rebuilt or
   // reused) agrees as well.
-  struct Limit {
-    std::size_t saved = E::Ewald_Phase_Table_Limit;
-    Limit() { E::Ewald_Phase_Table_Limit = 0; }
-    ~Limit() { E::Ewald_Phase_Table_Limit = saved; }
-  } no_table;
+  const Phase_Table_Limit no_table(0);
   struct Case {
     std::string name;
     Cell_Type cell;
