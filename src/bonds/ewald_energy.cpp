@@ -216,14 +216,16 @@ void Clamp_To_Roots(double inv_a, double b, double c, int& lo, int& hi) {
 // angstrom at most, far below the margin. So the terms kept, and their
 // order, are those of the full box.
 //
-// Only the pairs with an image within that reach are summed (in a large
-// cell, a small part of all pairs). To find them, the images of the points
-// that can come within reach of some point (their fractional coordinates,
-// with a margin of one cell, within the points' range widened by the reach
-// across each pair of lattice planes) are put into cubic bins of Cartesian
-// space; each point visits the bins within reach of it and marks the
-// partners one of whose images there is within reach. Points whose position
-// is not finite are paired with every point.
+// In a cell larger than an eighth of the sphere of reach, where a pair has
+// few images within reach (and in a large cell most pairs none), the images
+// are found through bins instead: the images of the points that can come
+// within reach of some point (their fractional coordinates, with a margin of
+// one cell, within the points' range widened by the reach across each pair
+// of lattice planes) are put into cubic bins of Cartesian space; each point
+// visits the bins within reach of it and collects the images there within
+// reach (by positions that differ from the summed ones by far less than the
+// margin), which are then summed by partner in box order. Points whose
+// position is not finite are paired with every point over the bounded rows.
 class Pair_Sum_Builder {
  public:
   Pair_Sum_Builder(const Lattice_Frame& f, const std::vector<float>& cart,
@@ -254,41 +256,87 @@ class Pair_Sum_Builder {
       for (std::size_t c = 0; c < 3; ++c)
         if (!std::isfinite(positions[j][c]) || !std::isfinite(cart[3 * j + c])) finite_[j] = false;
     stamp_.assign(n_, 0);
-    // In a cell no larger than the sphere of reach nearly every pair has a
-    // term: all are summed, unmarked.
     const double sphere = 4.0 / 3.0 * Pi * reach_ * reach_ * reach_;
-    mark_ = !(f.volume <= sphere);
-    if (mark_) Bin_Images(positions);
+    binned_ = !(f.volume <= sphere / 8.0);
+    if (binned_) {
+      slot_.assign(n_, 0);
+      first_.assign(n_, 0);
+      Bin_Images(positions);
+    }
   }
 
-  // The sums of the pairs (i, j) with j >= i that have a term: S(i, j) into
-  // row i, S(j, i) into later[j] for j > i, partners in increasing order.
+  // The sums of the pairs (i, j) with j >= i that have a term: S(i, j) and
+  // S(j, i) to put, partners in increasing order.
   template <class Put>
   void Row(std::size_t i, Put put) {
-    Mark_Partners(i);
-    for (std::size_t j = i; j < n_; ++j) {
-      if (mark_ && finite_[i] && finite_[j] && stamp_[j] != row_stamp_) continue;
-      Pair_Terms(i, j);
-      if (terms_.empty()) continue;
+    auto sums = [&](std::size_t j) {
+      if (terms_.empty()) return;
       float forward = 0.0f;
       for (double t : terms_) forward = static_cast<float>(static_cast<double>(forward) + t);
       float backward = 0.0f;
       for (auto t = terms_.rbegin(); t != terms_.rend(); ++t)
         backward = static_cast<float>(static_cast<double>(backward) + *t);
       put(j, forward, backward);
+    };
+    if (!binned_ || !finite_[i]) {
+      for (std::size_t j = i; j < n_; ++j) {
+        Pair_Terms(i, j);
+        sums(j);
+      }
+      return;
+    }
+    Collect_Images(i);
+    // The images by partner (a counting sort), each partner's in box order.
+    std::size_t place = 0;
+    for (std::size_t j = i; j < n_; ++j) {
+      if (stamp_[j] != row_stamp_) continue;
+      first_[j] = place;
+      place += slot_[j];
+      slot_[j] = first_[j];
+    }
+    ordered_.resize(found_.size());
+    for (const Found& im : found_) ordered_[slot_[static_cast<std::size_t>(im.point)]++] = im;
+    const std::array<int, 3>& r = f_.real_reps;
+    for (std::size_t j = i; j < n_; ++j) {
+      if (!finite_[j]) {
+        Pair_Terms(i, j);
+        sums(j);
+        continue;
+      }
+      if (stamp_[j] != row_stamp_) continue;
+      const auto begin = ordered_.begin() + static_cast<std::ptrdiff_t>(first_[j]);
+      const auto end = ordered_.begin() + static_cast<std::ptrdiff_t>(slot_[j]);
+      // Insertion sort: a partner has few images within reach.
+      for (auto a = begin + 1; a < end; ++a)
+        for (auto b = a; b != begin && (b - 1)->order > b->order; --b) std::iter_swap(b - 1, b);
+      terms_.clear();
+      for (auto im = begin; im != end; ++im) {
+        if (i == j && im->m[0] == r[0] && im->m[1] == r[1] && im->m[2] == r[2]) continue;
+        const double rr = Distance2(i, j, im->m);
+        if (rr <= cut2_) terms_.push_back(Term(rr));
+      }
+      sums(j);
     }
   }
 
  private:
   struct Image {
     int point;
+    std::array<int, 3> m;         // image indices plus real_reps
     std::array<double, 3> where;  // Cartesian position, for the bins
   };
+  struct Found {
+    int point;
+    int order;  // the image's place in the box order
+    std::array<int, 3> m;
+  };
 
-  // Stamps the partners j >= i one of whose images lies within reach of i.
-  void Mark_Partners(std::size_t i) {
+  // The images of the partners j >= i within reach of i, into found_, with
+  // their count per partner in slot_ (the partners of this row stamped).
+  void Collect_Images(std::size_t i) {
     ++row_stamp_;
-    if (!finite_[i] || images_.empty()) return;
+    found_.clear();
+    if (images_.empty()) return;
     const std::array<double, 3> x = {static_cast<double>(cart_[3 * i]), static_cast<double>(cart_[3 * i + 1]),
                                      static_cast<double>(cart_[3 * i + 2])};
     const double reach2 = reach_ * reach_;
@@ -306,6 +354,7 @@ class Pair_Sum_Builder {
         gap_[c].push_back(g * g);
       }
     }
+    const int s1 = 2 * f_.real_reps[1] + 1, s2 = 2 * f_.real_reps[2] + 1;
     for (int b0 = range[0][0]; b0 <= range[0][1]; ++b0) {
       const double g0 = gap_[0][static_cast<std::size_t>(b0 - range[0][0])];
       if (g0 > reach2) continue;
@@ -320,13 +369,39 @@ class Pair_Sum_Builder {
           for (std::size_t e = bin_start_[bin]; e < bin_start_[bin + 1]; ++e) {
             const Image& im = images_[e];
             const std::size_t j = static_cast<std::size_t>(im.point);
-            if (j < i || stamp_[j] == row_stamp_) continue;
+            if (j < i) continue;
             const double dx = im.where[0] - x[0], dy = im.where[1] - x[1], dz = im.where[2] - x[2];
-            if (dx * dx + dy * dy + dz * dz <= reach2) stamp_[j] = row_stamp_;
+            if (dx * dx + dy * dy + dz * dz > reach2) continue;
+            if (stamp_[j] != row_stamp_) {
+              stamp_[j] = row_stamp_;
+              slot_[j] = 0;
+            }
+            ++slot_[j];
+            found_.push_back({im.point, (im.m[0] * s1 + im.m[1]) * s2 + im.m[2], im.m});
           }
         }
       }
     }
+  }
+
+  // The squared length of the image m of the pair (i, j), formed as the
+  // bounded rows form it.
+  double Distance2(std::size_t i, std::size_t j, const std::array<int, 3>& m) const {
+    const std::array<double, 3>& s1 = shift_[0][static_cast<std::size_t>(m[0])];
+    const std::array<double, 3>& s2 = shift_[1][static_cast<std::size_t>(m[1])];
+    const std::array<double, 3>& s3 = shift_[2][static_cast<std::size_t>(m[2])];
+    double v[3];
+    for (std::size_t c = 0; c < 3; ++c)
+      v[c] = ((static_cast<double>(cart_[3 * j + c] - cart_[3 * i + c]) + s1[c]) + s2[c]) + s3[c];
+    return v[0] * v[0] + v[1] * v[1] + v[2] * v[2];
+  }
+
+  double Term(double rr) {
+    auto term = [this, rr] {
+      const double dist = std::sqrt(rr);
+      return std::erfc(alpha_ * dist) / dist;
+    };
+    return std::isfinite(rr) ? term_of_.Get(std::bit_cast<std::uint64_t>(rr), term) : term();
   }
 
   // The terms of the pair (i, j) in box order, into terms_.
@@ -362,11 +437,7 @@ class Pair_Sum_Builder {
           const double rr = x * x + y * y + z * z;
           if (rr > cut2_) continue;
           if (i == j && m1 == r[0] && m2 == 0 && m3 == r[2]) continue;
-          auto term = [this, rr] {
-            const double dist = std::sqrt(rr);
-            return std::erfc(alpha_ * dist) / dist;
-          };
-          terms_.push_back(std::isfinite(rr) ? term_of_.Get(std::bit_cast<std::uint64_t>(rr), term) : term());
+          terms_.push_back(Term(rr));
         }
       }
     }
@@ -401,7 +472,7 @@ class Pair_Sum_Builder {
       for (int m0 = from[0]; m0 <= to[0]; ++m0)
         for (int m1 = from[1]; m1 <= to[1]; ++m1)
           for (int m2 = from[2]; m2 <= to[2]; ++m2) {
-            Image im{static_cast<int>(j), {}};
+            Image im{static_cast<int>(j), {m0, m1, m2}, {}};
             for (std::size_t c = 0; c < 3; ++c) {
               const double x = static_cast<double>(cart_[3 * j + c]) + shift_[0][static_cast<std::size_t>(m0)][c] +
                                shift_[1][static_cast<std::size_t>(m1)][c] +
@@ -450,14 +521,17 @@ class Pair_Sum_Builder {
   double a_[3][3];
   double a22_ = 0.0, a23_ = 0.0, inv33_ = 0.0, inv_across_ = 0.0, plane_reach_ = 0.0;
   std::vector<bool> finite_;
-  bool mark_ = false;
+  bool binned_ = false;
   std::vector<Image> images_;
   std::vector<std::size_t> bin_start_;
   std::array<double, 3> origin_{};
   double width_ = 1.0;
   std::array<int, 3> dims_{1, 1, 1};
-  std::vector<std::size_t> stamp_;  // per partner: the row that last marked it
+  // Per partner: the row that last found it, its count of images, then the
+  // first and next places of its images.
+  std::vector<std::size_t> stamp_, slot_, first_;
   std::size_t row_stamp_ = 0;
+  std::vector<Found> found_, ordered_;
   std::array<std::vector<double>, 3> gap_;
   std::vector<double> terms_;
 };

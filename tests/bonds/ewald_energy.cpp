@@ -256,20 +256,27 @@ TEST(EwaldEnergy, KeepsEveryBitOfThePlainSum) {
     EXPECT_EQ(Energy(c), Plain_Ewald(c.cell.Cr_Orth_cel, c.cell.Volume, x, q)) << name;
   }
 
+  // The two larger cells have their images found through bins (the second,
+  // wider than twice the cut-off, has pairs without any term), and points
+  // outside the cell.
   struct Cell_Case {
     Vec3 lengths, angles;
+    int points;
   };
-  const std::vector<Cell_Case> cells = {{{5.1f, 6.3f, 7.7f}, {78.0f, 101.0f, 115.0f}},
-                                        {{4.2f, 4.9f, 6.1f}, {58.0f, 63.0f, 104.0f}},
-                                        {{3.1f, 3.4f, 17.0f}, {96.0f, 84.0f, 121.0f}}};
+  const std::vector<Cell_Case> cells = {{{5.1f, 6.3f, 7.7f}, {78.0f, 101.0f, 115.0f}, 9},
+                                        {{4.2f, 4.9f, 6.1f}, {58.0f, 63.0f, 104.0f}, 9},
+                                        {{3.1f, 3.4f, 17.0f}, {96.0f, 84.0f, 121.0f}, 9},
+                                        {{10.3f, 11.1f, 12.9f}, {74.0f, 108.0f, 99.0f}, 27},
+                                        {{21.0f, 23.0f, 26.0f}, {88.0f, 93.0f, 97.0f}, 37}};
   std::mt19937 rng(7);
   std::uniform_real_distribution<float> u(0.0f, 1.0f);
   for (const Cell_Case& cc : cells) {
     const Cell_Type cell = Cell_Of(cc.lengths, cc.angles);
     std::vector<Vec3> x;
     std::vector<float> q;
-    for (int j = 0; j < 9; ++j) {
+    for (int j = 0; j < cc.points; ++j) {
       x.push_back({u(rng), u(rng), u(rng)});
+      if (cc.points > 9 && j % 5 == 0) x.back() = {x.back()[0] - 1.3f, x.back()[1] + 0.4f, x.back()[2]};
       q.push_back(4.0f * u(rng) - 2.0f);
     }
     x.push_back({0.0f, 0.5f, 0.99999f});
@@ -283,11 +290,11 @@ TEST(EwaldEnergy, KeepsEveryBitOfThePlainSum) {
   }
 }
 
-// Relative difference, or the difference per point where the energy is
-// near zero.
-double Deviation(double energy, double reference, std::size_t points) {
+// Relative difference, or the difference itself (eV per point) where the
+// energy is below 1 eV per point.
+double Deviation(double energy, double reference) {
   const double diff = std::fabs(energy - reference);
-  return std::fabs(reference) * 1.0e-9 >= 1.0e-9 ? diff / std::fabs(reference) : diff * double(points);
+  return std::fabs(reference) >= 1.0 ? diff / std::fabs(reference) : diff;
 }
 
 TEST(EwaldEnergy, StructureFactorsAgreeWithThePlainSum) {
@@ -333,7 +340,7 @@ TEST(EwaldEnergy, StructureFactorsAgreeWithThePlainSum) {
     for (std::size_t j = 0; j < mixed.size(); j += 2) mixed[j] *= 0.75f;
     for (const std::vector<float>* q : std::array<const std::vector<float>*, 4>{&c.q, &twice, &c.q, &mixed}) {
       const double plain = Plain_Ewald(c.cell.Cr_Orth_cel, c.cell.Volume, c.x, *q);
-      EXPECT_LE(Deviation(E::Ewald_Energy(g, *q), plain, c.x.size()), 1.0e-9) << c.name << " " << plain;
+      EXPECT_LE(Deviation(E::Ewald_Energy(g, *q), plain), 1.0e-9) << c.name << " " << plain;
     }
   }
 }
