@@ -2,11 +2,13 @@
 // prompt or list file), and for each one the reading, the report, the
 // charge assignment, the flag tests and the outputs; then the end-of-run
 // lines and the final pause.
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <istream>
 #include <optional>
+#include <span>
 #include <ostream>
 #include <string>
 
@@ -140,6 +142,10 @@ Run_State::Outcome Run_State::Treat(const File_Entry& entry) {
        << entry.File_Code << entry.Extension << '\n';
   if (Formats::IO_Formats_Error_Flag)
     return Structure_Failed(Formats::IO_Formats_Error_Message, true);
+  if (const std::string warning = Occupancy_Warning(group_, atoms_); !warning.empty()) {
+    out_ << warning << '\n';
+    report << warning << '\n';
+  }
 
   Bonds::Set_Valmira(group_, cell_, atoms_, 0.0025f, report);
   if (!Check_Charge_Flags(out_, command_.List_Mode)) {
@@ -208,6 +214,20 @@ int Run_State::Run() {
 }
 
 }  // namespace
+
+std::string Occupancy_Warning(const Space_Group_Type& group, const Atom_List_Type& atoms) {
+  const float general = static_cast<float>(std::max(group.Multiplicity, 1));
+  const auto held = static_cast<std::size_t>(TNVL_Atom_TypeDef::Atoms_Held(atoms));
+  for (const auto& atom : std::span(atoms.Atoms).first(held)) {
+    if (atom.Mult < 1) continue;
+    const float site = atom.Occ * general / static_cast<float>(atom.Mult);
+    if (site > 1.001f)
+      return " => Warning! Occupancies above a full site (TNV occupancy = occupancy x multiplicity / "
+             "general multiplicity): " +
+             atom.Label + " " + TNVL_Format::F(site, 0, 2);
+  }
+  return {};
+}
 
 bool Check_Charge_Flags(std::ostream& out, bool list_mode) {
   const auto error = [&](const std::string& message) {

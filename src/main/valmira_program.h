@@ -75,6 +75,17 @@ File_Entry Parse_Prompt_Reply(std::string_view reply);
 bool Is_Record_File(std::string_view path);
 
 // ---------------------------------------------------------------------------
+// Site occupancies
+// ---------------------------------------------------------------------------
+
+// A TNV file carries occupancy x site multiplicity / general multiplicity;
+// a file that gives the site occupancy (1.0 on a special position, as CIF
+// files do) fills the cell with too many atoms. Blank when every site holds
+// at most a full site (1.001); otherwise the warning line naming the first
+// atom beyond it and its site occupancy with two decimals ("Ti1 8.00").
+std::string Occupancy_Warning(const Space_Group_Type& group, const Atom_List_Type& atoms);
+
+// ---------------------------------------------------------------------------
 // Output structure file and mobile species
 // ---------------------------------------------------------------------------
 

@@ -1,101 +1,17 @@
 // The program itself: each test copies structures into a fresh folder, runs
 // the valmira executable there with standard input closed (or read from a
 // file), and compares its files and its standard output (CPU times masked).
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "formats/io_formats.h"
-
-namespace fs = std::filesystem;
+#include "program_fixture.h"
 
 namespace {
-
-const fs::path Data = fs::path(VALMIRA_TEST_DATA);
-const fs::path Structures = Data / "structures" / "textbook";
-
-std::string Read(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> out;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) out.push_back(line);
-  return out;
-}
-
-struct Result {
-  int status = -1;
-  std::string out;  // standard output, CPU times masked
-};
-
-// A fresh folder holding copies of the named structure files.
-class Program : public testing::Test {
- protected:
-  void SetUp() override {
-    const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = fs::temp_directory_path() /
-           ("valmira_program_" + std::to_string(getpid()) + "_" + info->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  void Copy(const std::string& name) { fs::copy_file(Structures / name, dir_ / name); }
-  void Write(const std::string& name, const std::string& text) {
-    std::ofstream(dir_ / name, std::ios::binary) << text;
-  }
-  std::string File(const std::string& name) { return Read(dir_ / name); }
-  bool Exists(const std::string& name) { return fs::exists(dir_ / name); }
-
-  // Runs valmira with the arguments in the folder; standard input closed,
-  // or the file `input` of the folder.
-  Result Run(const std::vector<std::string>& args, const std::map<std::string, std::string>& env = {},
-             const std::string& input = "") {
-    const fs::path out_file = dir_ / ".stdout";
-    const pid_t pid = fork();
-    if (pid == 0) {
-      if (chdir(dir_.c_str()) != 0) _exit(127);
-      close(0);
-      if (!input.empty() && open(input.c_str(), O_RDONLY) != 0) _exit(127);
-      const int fd = open(out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      dup2(fd, 1);
-      close(fd);
-      for (const auto& [k, v] : env) setenv(k.c_str(), v.c_str(), 1);
-      std::vector<char*> argv;
-      std::string exe = VALMIRA_EXECUTABLE;
-      argv.push_back(exe.data());
-      std::vector<std::string> copy = args;
-      for (std::string& a : copy) argv.push_back(a.data());
-      argv.push_back(nullptr);
-      execv(exe.c_str(), argv.data());
-      _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    Result r;
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    for (const std::string& line : Lines(Read(out_file)))
-      r.out += (line.starts_with("  CPU-Time: ") ? std::string("  CPU-Time: (masked)") : line) + "\n";
-    fs::remove(out_file);
-    return r;
-  }
-
-  fs::path dir_;
-};
 
 const std::string Banner =
     "\n\n"
@@ -291,4 +207,66 @@ TEST_F(Program, ReportsDoNotDependOnTheThreads) {
   EXPECT_NE(serial.find(" equivalent solutions found."), std::string::npos);
   EXPECT_NE(serial.find("    Fe1 :  2.67\n    Fe2 :  2.67\n"), std::string::npos);
   EXPECT_NE(serial.find(" => WARNING: Non-integer valences found\n"), std::string::npos);
+}
+
+TEST_F(Program, SpinelInOriginChoice1UnderABareSymbol) {
+  // As pymatgen writes it: "Fd-3m" and the 192 operators of origin choice 1.
+  const fs::path file = Data / "structures" / "metamorphic" / "spinel_1.cif";
+  const std::string cif = Read(file);
+  ASSERT_NE(cif.find("_symmetry_space_group_name_H-M   Fd-3m\n"), std::string::npos);
+  ASSERT_NE(cif.find("\n  192  '"), std::string::npos);
+  ASSERT_EQ(cif.find("\n  193  '"), std::string::npos);
+  fs::copy_file(file, dir_ / "spinel_1.cif");
+  const Result r = Run({"spinel_1", "-f_stop"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(Skip_Banner(r.out), "\n  => Treating the file: #     1  spinel_1\n" + End_Lines);
+  const std::string report = File("spinel_1.vlm");
+  EXPECT_NE(report.find("    Space Group Number: 227\n"
+                        "    Space Group Symbol: F d -3 m:1          \n"),
+            std::string::npos)
+      << report;
+  EXPECT_NE(report.find("             1 solutions found\n"), std::string::npos) << report;
+  EXPECT_NE(report.find(" => Formal Charges: \n\n    Mg1 :  2.00\n    Al1 :  3.00\n    O1  : -2.00\n"),
+            std::string::npos)
+      << report;
+  EXPECT_NE(File("spinel_1_vlm.tnv").find("Spgr  F d -3 m:1"), std::string::npos);
+}
+
+TEST_F(Program, OccupanciesAboveAFullSiteAreSaid) {
+  // Rutile (W. H. Baur and A. A. Khan (1971), Acta Cryst. B27, 2133) as a TNV
+  // file: Ti on 2a and O on 4f of P 42/m n m, general multiplicity 16.
+  const std::string head = "TITLE rutile\nCell 4.5937 4.5937 2.9587 90 90 90\nSpgr P 42/m n m\n";
+  const std::string warning =
+      " => Warning! Occupancies above a full site (TNV occupancy = occupancy x multiplicity / "
+      "general multiplicity): Ti1 8.00\n";
+  struct Case {
+    const char* what;
+    const char* ti_occ;
+    const char* o_occ;
+    bool warned;
+  };
+  const Case cases[] = {
+      {"site occupancies as a CIF gives them", " 1.0", " 1.0", true},
+      {"no occupancies", "", "", false},
+      {"occupancy x multiplicity / general multiplicity", " 0.125", " 0.25", false},
+  };
+  for (const Case& c : cases) {
+    Write("rutile.tnv", head + "Atom Ti1 Ti 0 0 0 0.5" + c.ti_occ + "\nAtom O1 O 0.30478 0.30478 0 0.5" +
+                            c.o_occ + "\n");
+    const Result r = Run({"rutile", "-f_stop"});
+    EXPECT_EQ(r.status, 0) << c.what << "\n" << r.out;
+    const std::string report = File("rutile.vlm");
+    EXPECT_EQ(r.out.find(warning) != std::string::npos, c.warned) << c.what << "\n" << r.out;
+    EXPECT_EQ(report.find(warning) != std::string::npos, c.warned) << c.what;
+    if (c.warned) {
+      // One line, before the charge assignment's report.
+      EXPECT_EQ(report.find(warning), report.rfind(warning));
+      EXPECT_LT(report.find(warning), report.find(" => Formal Charges: "));
+      // The charges of the occupancies as read: eight Ti per four O sites.
+      EXPECT_NE(report.find("    Ti1 :  2.00\n    O1  : -2.00\n"), std::string::npos) << report;
+    } else {
+      EXPECT_NE(report.find("    Ti1 :  4.00\n    O1  : -2.00\n"), std::string::npos) << c.what << "\n"
+                                                                                   << report;
+    }
+  }
 }

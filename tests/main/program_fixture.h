@@ -1,0 +1,100 @@
+// The program run as its users run it: a fresh folder per test, the
+// valmira executable started there with standard input closed (or read from
+// a file), its standard output kept with the CPU times masked.
+#pragma once
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path Data = fs::path(VALMIRA_TEST_DATA);
+const fs::path Structures = Data / "structures" / "textbook";
+
+std::string Read(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) out.push_back(line);
+  return out;
+}
+
+struct Result {
+  int status = -1;
+  std::string out;  // standard output, CPU times masked
+};
+
+// A fresh folder holding copies of the named structure files.
+class Program : public testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* info = testing::UnitTest::GetInstance()->current_test_info();
+    dir_ = fs::temp_directory_path() /
+           ("valmira_program_" + std::to_string(getpid()) + "_" + info->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  void Copy(const std::string& name) { fs::copy_file(Structures / name, dir_ / name); }
+  void Write(const std::string& name, const std::string& text) {
+    std::ofstream(dir_ / name, std::ios::binary) << text;
+  }
+  std::string File(const std::string& name) { return Read(dir_ / name); }
+  bool Exists(const std::string& name) { return fs::exists(dir_ / name); }
+
+  // Runs valmira with the arguments in the folder; standard input closed,
+  // or the file `input` of the folder.
+  Result Run(const std::vector<std::string>& args, const std::map<std::string, std::string>& env = {},
+             const std::string& input = "") {
+    const fs::path out_file = dir_ / ".stdout";
+    const pid_t pid = fork();
+    if (pid == 0) {
+      if (chdir(dir_.c_str()) != 0) _exit(127);
+      close(0);
+      if (!input.empty() && open(input.c_str(), O_RDONLY) != 0) _exit(127);
+      const int fd = open(out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      dup2(fd, 1);
+      close(fd);
+      for (const auto& [k, v] : env) setenv(k.c_str(), v.c_str(), 1);
+      std::vector<char*> argv;
+      std::string exe = VALMIRA_EXECUTABLE;
+      argv.push_back(exe.data());
+      std::vector<std::string> copy = args;
+      for (std::string& a : copy) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      execv(exe.c_str(), argv.data());
+      _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    Result r;
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    for (const std::string& line : Lines(Read(out_file)))
+      r.out += (line.starts_with("  CPU-Time: ") ? std::string("  CPU-Time: (masked)") : line) + "\n";
+    fs::remove(out_file);
+    return r;
+  }
+
+  fs::path dir_;
+};
+
+}  // namespace
