@@ -13,14 +13,24 @@
 // vectors come in pairs G, -G whose terms are equal, the list being
 // symmetric about its middle.
 //
-// Two more shortcuts save work and keep every bit. Only the images that can
-// come within the cut-off are visited: for each row of images the range of
-// indices whose distance may reach it is solved for, with a margin far above
-// the rounding, and the images left out are ones the full box would have
-// passed over. And the damped term of a distance, and the cosine and sine of
+// More shortcuts save work and keep every bit. Only the images that can
+// come within the cut-off are visited: in a small cell, for each row of
+// images the range of indices whose distance may reach it is solved for; in
+// a larger one the images are found through bins of space, and the pairs
+// without an image within reach are never visited; either way with a margin
+// far above the rounding, the images left out being ones the full box would
+// have passed over. The real-space sums are kept by rows, for the pairs that
+// have a term. And the damped term of a distance, and the cosine and sine of
 // a phase, are functions of one number: each is computed once per distinct
 // value (the same bits) and looked up after, which in a crystal, where the
 // same distances and phases recur, saves most of the calls.
+//
+// One part departs from the bits, by far less than 1e-9 of the energy: past
+// a small geometry the cosines and sines of the phases are not tabulated but
+// the structure factors are built from products of per-axis factors,
+// corrected to the single-precision phase (see Accumulate_Structure_Factors),
+// at a cost of points times vectors instead of that many sines and cosines
+// for each set of charges.
 #include <algorithm>
 #include <bit>
 #include <cmath>
