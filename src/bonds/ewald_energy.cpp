@@ -110,8 +110,8 @@ class Exact_Memo {
   void Start(std::size_t expected) {
     std::size_t size = 64;
     while (size < 2 * expected) size *= 2;
-    if (++stamp_ == 0 || size > keys_.size()) {
-      Allocate(std::max(size, keys_.size()));
+    if (++stamp_ == 0 || size > slots_.size()) {
+      Allocate(std::max(size, slots_.size()));
     } else {
       used_ = 0;
     }
@@ -119,28 +119,31 @@ class Exact_Memo {
 
   template <class Compute>
   Value Get(Key key, Compute compute) {
-    std::size_t slot = Slot(key);
-    while (stamps_[slot] == stamp_) {
-      if (keys_[slot] == key) return values_[slot];
-      slot = (slot + 1) & mask_;
+    std::size_t at = Slot_Of(key);
+    while (slots_[at].stamp == stamp_) {
+      if (slots_[at].key == key) return slots_[at].value;
+      at = (at + 1) & mask_;
     }
     const Value value = compute();
-    stamps_[slot] = stamp_;
-    keys_[slot] = key;
-    values_[slot] = value;
-    if (2 * ++used_ > keys_.size()) Grow();
+    slots_[at] = {key, stamp_, value};
+    if (2 * ++used_ > slots_.size()) Grow();
     return value;
   }
 
  private:
-  std::size_t Slot(Key key) const {
+  // Key, stamp and value side by side: a look-up reads one place.
+  struct Slot {
+    Key key;
+    std::uint32_t stamp;
+    Value value;
+  };
+
+  std::size_t Slot_Of(Key key) const {
     return static_cast<std::size_t>((static_cast<std::uint64_t>(key) * 0x9E3779B97F4A7C15ull) >> shift_);
   }
 
   void Allocate(std::size_t size) {
-    keys_.assign(size, Key{});
-    values_.assign(size, Value{});
-    stamps_.assign(size, 0);
+    slots_.assign(size, Slot{Key{}, 0, Value{}});
     stamp_ = 1;
     used_ = 0;
     mask_ = size - 1;
@@ -149,28 +152,20 @@ class Exact_Memo {
 
   // Twice the room, the entries of the current use kept.
   void Grow() {
-    std::vector<Key> keys;
-    std::vector<Value> values;
-    std::vector<std::uint32_t> stamps;
-    keys.swap(keys_);
-    values.swap(values_);
-    stamps.swap(stamps_);
+    std::vector<Slot> old;
+    old.swap(slots_);
     const std::uint32_t live = stamp_;
-    Allocate(2 * keys.size());
-    for (std::size_t e = 0; e < keys.size(); ++e) {
-      if (stamps[e] != live) continue;
-      std::size_t slot = Slot(keys[e]);
-      while (stamps_[slot] == stamp_) slot = (slot + 1) & mask_;
-      stamps_[slot] = stamp_;
-      keys_[slot] = keys[e];
-      values_[slot] = values[e];
+    Allocate(2 * old.size());
+    for (const Slot& e : old) {
+      if (e.stamp != live) continue;
+      std::size_t at = Slot_Of(e.key);
+      while (slots_[at].stamp == stamp_) at = (at + 1) & mask_;
+      slots_[at] = {e.key, stamp_, e.value};
       ++used_;
     }
   }
 
-  std::vector<Key> keys_;
-  std::vector<Value> values_;
-  std::vector<std::uint32_t> stamps_;
+  std::vector<Slot> slots_;
   std::uint32_t stamp_ = 0;
   std::size_t used_ = 0;
   std::size_t mask_ = 0;
