@@ -207,6 +207,9 @@ TEST(PowderProfileCifWriter, StreamsPerPath) {
   EXPECT_EQ(Formats_Test::File_Text(file.path()), once);
   IO::Close_CIF_Powder_Profile(file.path());
 
+  // A file that cannot be opened is reported by the result alone; the flag
+  // starts clear, whatever the tests before this one left.
+  IO::Reset_IO_Formats_Error();
   EXPECT_FALSE(IO::Write_CIF_Powder_Profile("no_such_directory/profile.cif", p, &R));
   EXPECT_FALSE(IO::IO_Formats_Error_Flag);
 }
