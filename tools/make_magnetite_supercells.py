@@ -4,13 +4,13 @@
 The conventional cell of bench/data/charges/magnetite.cif (56 atoms, after
 M. E. Fleet (1981), Acta Cryst. B37, 917-920) expanded to P 1 and repeated
 n x n x n times: 448 (n = 2), 1,512 (n = 3) and 3,584 (n = 4) atoms, written
-as magnetite_p1_<atoms>.cif. The output is the same on every run, so the
-larger files need not be kept: tools/time_charge_assignment.py writes them
-before it times them.
+as magnetite_p1_<atoms>.cif. The output is the same on every run, so only the
+448-atom cell is kept (bench/data/supercells); tools/time_charge_assignment.py
+writes the larger ones into the build folder before it times them.
 
 Run from the repository root:
   /usr/bin/python3 tools/make_magnetite_supercells.py [folder] [n ...]
-(default folder bench/data/supercells, default n 2 3 4).
+(default folder build/release/bench/supercells, default n 2 3 4).
 """
 import os
 import sys
@@ -24,7 +24,7 @@ SOURCE = "bench/data/charges/magnetite.cif"
 
 
 def main():
-    out = sys.argv[1] if len(sys.argv) > 1 else "bench/data/supercells"
+    out = sys.argv[1] if len(sys.argv) > 1 else "build/release/bench/supercells"
     repeats = [int(n) for n in sys.argv[2:]] or [2, 3, 4]
     os.makedirs(out, exist_ok=True)
     base = Structure.from_file(SOURCE)
