@@ -156,21 +156,65 @@ Ewald_Parameters Ewald_Parameters_For(double alpha);
 // the reciprocal vectors with their damping factors, and the phases of the
 // positions. Computed once per cell and set of positions; every set of
 // charges on those positions is then summed from it.
+//
+// The phases come in one of two forms. While the table of the cosines and
+// sines of every point and vector stays within Ewald_Phase_Table_Limit
+// entries, it is kept, each value that of the single-precision phase: the
+// energy has the bits of the plain sum. Beyond, each point keeps the factors
+// exp(i m b_k . r) of its position along the three reciprocal axes, and a
+// structure factor is built from their products, corrected by the small
+// difference between that phase and the single-precision one; the energy
+// then agrees with the plain sum to about 1e-14 relative, at a cost that
+// grows as the points times the vectors.
 struct Ewald_Geometry {
   int N = 0;                       // point charges
   float Volume = 0.0f;             // cell volume, cubic angstrom
   Ewald_Parameters Parameters = Ewald_Standard;
-  std::vector<float> Pair_Sums;    // N x N: (i, j) at [i * N + j]
+  // The real-space pair sums by rows: row i holds the partners j (in
+  // increasing order) that have a term, at Pair_Start[i] ..
+  // Pair_Start[i + 1] - 1 of Pair_Column and Pair_Sums.
+  std::vector<std::size_t> Pair_Start;
+  std::vector<int> Pair_Column;
+  std::vector<float> Pair_Sums;
   std::vector<float> Damping;      // one per reciprocal vector
   int Half_Vectors = 0;            // vectors 0 .. Half_Vectors-1 have their opposite at the end
   // Per point j and reciprocal vector v < Half_Vectors: the cosine and sine
   // of the phase, at [j * Half_Vectors + v]; empty when the table would be
-  // too large, and the phases are then formed at each sum.
+  // too large.
   std::vector<double> Cos_Phase;
   std::vector<double> Sin_Phase;
-  std::vector<float> Vectors;      // Gx, Gy, Gz of each kept vector (needed without the tables)
+  std::vector<float> Vectors;      // Gx, Gy, Gz of each kept vector
   std::vector<float> Cartesian;    // x, y, z of each point
+  // Without the table: the first half of the vectors in rows of equal h and
+  // k and consecutive l, the reciprocal repetition counts, and per point the
+  // products b_k . r (3 values) and the cosines, then the sines, of m b_k . r
+  // for m = -K_k..K_k, axis by axis (Axis_Factor_Count of each per point);
+  // the components of the first half of the vectors, all Gx, all Gy, all Gz.
+  struct Vector_Row {
+    int First;  // the row's first vector
+    int Count;
+    int H, K, L;  // indices of the first vector
+  };
+  std::vector<Vector_Row> Rows;
+  std::vector<float> Axis_Vectors;
+  std::array<int, 3> Reciprocal_Reps{};
+  int Axis_Factor_Count = 0;
+  std::vector<double> Axis_Phase;
+  std::vector<double> Axis_Factors;
+  // The structure factors of the last charges summed without the table,
+  // kept for the next call: the points grouped by their charge (Class_Of),
+  // each group's sums of the cosines and sines, weighted by Class_Weight
+  // (1 per point, or the point's charge where the charges have too many
+  // values to group).
+  mutable std::vector<int> Class_Of;
+  mutable std::vector<float> Class_Weight;
+  mutable std::vector<double> Class_Cos;
+  mutable std::vector<double> Class_Sin;
 };
+
+// Largest table of phases (entries per point times vectors) an Ewald
+// geometry keeps; a larger one is replaced by the axis factors.
+inline std::size_t Ewald_Phase_Table_Limit = 4096;
 
 // The geometry of the point charges at the fractional positions (the first
 // positions.size() of them) in the cell of the orthogonalisation matrix

@@ -13,14 +13,24 @@
 // vectors come in pairs G, -G whose terms are equal, the list being
 // symmetric about its middle.
 //
-// Two more shortcuts save work and keep every bit. Only the images that can
-// come within the cut-off are visited: for each row of images the range of
-// indices whose distance may reach it is solved for, with a margin far above
-// the rounding, and the images left out are ones the full box would have
-// passed over. And the damped term of a distance, and the cosine and sine of
+// More shortcuts save work and keep every bit. Only the images that can
+// come within the cut-off are visited: in a small cell, for each row of
+// images the range of indices whose distance may reach it is solved for; in
+// a larger one the images are found through bins of space, and the pairs
+// without an image within reach are never visited; either way with a margin
+// far above the rounding, the images left out being ones the full box would
+// have passed over. The real-space sums are kept by rows, for the pairs that
+// have a term. And the damped term of a distance, and the cosine and sine of
 // a phase, are functions of one number: each is computed once per distinct
 // value (the same bits) and looked up after, which in a crystal, where the
 // same distances and phases recur, saves most of the calls.
+//
+// One part departs from the bits, by far less than 1e-9 of the energy: past
+// a small geometry the cosines and sines of the phases are not tabulated but
+// the structure factors are built from products of per-axis factors,
+// corrected to the single-precision phase (see Accumulate_Structure_Factors),
+// at a cost of points times vectors instead of that many sines and cosines
+// for each set of charges.
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -43,8 +53,13 @@ constexpr double Two_Pi_K = 90.47560503154284;
 constexpr double Two_Pi = 6.283185307179586;
 constexpr double Pi = 3.141592653589793;
 
-// Largest phase table kept (entries of each of the cosine and sine tables).
-constexpr std::size_t Max_Phase_Entries = std::size_t{1} << 21;
+// Charge values grouped at most: charges with more values are summed point
+// by point.
+constexpr std::size_t Max_Charge_Classes = 8;
+// Vectors whose structure factors are accumulated together, point by point.
+constexpr std::size_t Vector_Block = 512;
+// Points times vectors from which the blocks are shared among threads.
+constexpr std::size_t Parallel_Entries = std::size_t{1} << 18;
 
 struct Lattice_Frame {
   std::array<Vec3, 3> a;     // Cartesian cell edges
@@ -52,10 +67,12 @@ struct Lattice_Frame {
   std::array<double, 3> spacing{};  // between the lattice planes of each pair of edges
   std::array<int, 3> real_reps{};
   std::array<int, 3> recip_reps{};
+  double volume = 0.0;
 };
 
 Lattice_Frame Frame_Of(const Mat3& cr_orth, float volume, const Ewald_Parameters& p) {
   Lattice_Frame f;
+  f.volume = static_cast<double>(volume);
   for (int i = 0; i < 3; ++i)
     for (int c = 0; c < 3; ++c) f.a[i][c] = cr_orth[c][i];
   const std::array<Vec3, 3> cross = {TNVL_Math_3D::Compute_Cross_Product(f.a[1], f.a[2]),
@@ -93,8 +110,8 @@ class Exact_Memo {
   void Start(std::size_t expected) {
     std::size_t size = 64;
     while (size < 2 * expected) size *= 2;
-    if (++stamp_ == 0 || size > keys_.size()) {
-      Allocate(std::max(size, keys_.size()));
+    if (++stamp_ == 0 || size > slots_.size()) {
+      Allocate(std::max(size, slots_.size()));
     } else {
       used_ = 0;
     }
@@ -102,28 +119,31 @@ class Exact_Memo {
 
   template <class Compute>
   Value Get(Key key, Compute compute) {
-    std::size_t slot = Slot(key);
-    while (stamps_[slot] == stamp_) {
-      if (keys_[slot] == key) return values_[slot];
-      slot = (slot + 1) & mask_;
+    std::size_t at = Slot_Of(key);
+    while (slots_[at].stamp == stamp_) {
+      if (slots_[at].key == key) return slots_[at].value;
+      at = (at + 1) & mask_;
     }
     const Value value = compute();
-    stamps_[slot] = stamp_;
-    keys_[slot] = key;
-    values_[slot] = value;
-    if (2 * ++used_ > keys_.size()) Grow();
+    slots_[at] = {key, stamp_, value};
+    if (2 * ++used_ > slots_.size()) Grow();
     return value;
   }
 
  private:
-  std::size_t Slot(Key key) const {
+  // Key, stamp and value side by side: a look-up reads one place.
+  struct Slot {
+    Key key;
+    std::uint32_t stamp;
+    Value value;
+  };
+
+  std::size_t Slot_Of(Key key) const {
     return static_cast<std::size_t>((static_cast<std::uint64_t>(key) * 0x9E3779B97F4A7C15ull) >> shift_);
   }
 
   void Allocate(std::size_t size) {
-    keys_.assign(size, Key{});
-    values_.assign(size, Value{});
-    stamps_.assign(size, 0);
+    slots_.assign(size, Slot{Key{}, 0, Value{}});
     stamp_ = 1;
     used_ = 0;
     mask_ = size - 1;
@@ -132,28 +152,20 @@ class Exact_Memo {
 
   // Twice the room, the entries of the current use kept.
   void Grow() {
-    std::vector<Key> keys;
-    std::vector<Value> values;
-    std::vector<std::uint32_t> stamps;
-    keys.swap(keys_);
-    values.swap(values_);
-    stamps.swap(stamps_);
+    std::vector<Slot> old;
+    old.swap(slots_);
     const std::uint32_t live = stamp_;
-    Allocate(2 * keys.size());
-    for (std::size_t e = 0; e < keys.size(); ++e) {
-      if (stamps[e] != live) continue;
-      std::size_t slot = Slot(keys[e]);
-      while (stamps_[slot] == stamp_) slot = (slot + 1) & mask_;
-      stamps_[slot] = stamp_;
-      keys_[slot] = keys[e];
-      values_[slot] = values[e];
+    Allocate(2 * old.size());
+    for (const Slot& e : old) {
+      if (e.stamp != live) continue;
+      std::size_t at = Slot_Of(e.key);
+      while (slots_[at].stamp == stamp_) at = (at + 1) & mask_;
+      slots_[at] = {e.key, stamp_, e.value};
       ++used_;
     }
   }
 
-  std::vector<Key> keys_;
-  std::vector<Value> values_;
-  std::vector<std::uint32_t> stamps_;
+  std::vector<Slot> slots_;
   std::uint32_t stamp_ = 0;
   std::size_t used_ = 0;
   std::size_t mask_ = 0;
@@ -170,6 +182,13 @@ inline int Floor_Int(double x) {
 inline int Ceil_Int(double x) {
   const int k = static_cast<int>(x);
   return static_cast<double>(k) < x ? k + 1 : k;
+}
+// The same, the value first cut to [lo, hi].
+inline int Floor_Within(double x, int lo, int hi) {
+  return Floor_Int(std::clamp(x, static_cast<double>(lo), static_cast<double>(hi)));
+}
+inline int Ceil_Within(double x, int lo, int hi) {
+  return Ceil_Int(std::clamp(x, static_cast<double>(lo), static_cast<double>(hi)));
 }
 
 // Narrows [lo, hi] to the integers m where A m^2 + 2 B m + C <= 0 can hold
@@ -201,96 +220,364 @@ void Clamp_To_Roots(double inv_a, double b, double c, int& lo, int& hi) {
 // single-precision products m a, which differ from those by a few 1e-6
 // angstrom at most, far below the margin. So the terms kept, and their
 // order, are those of the full box.
-void Fill_Pair_Sums(const Lattice_Frame& f, const std::vector<float>& cart, int n,
-                    const Ewald_Parameters& p, std::vector<float>& sums) {
-  const std::array<int, 3>& r = f.real_reps;
-  const double cut2 = p.Real_Cutoff * p.Real_Cutoff;
-  const double reach = p.Real_Cutoff + 1.0e-3;
-  const double reach2 = reach * reach;
-  // The products m a of every image index, each formed in single precision.
-  std::array<std::vector<std::array<double, 3>>, 3> shift;
-  for (int i = 0; i < 3; ++i)
-    for (int m = -r[i]; m <= r[i]; ++m) {
-      const float fm = static_cast<float>(m);
-      shift[i].push_back({static_cast<double>(fm * f.a[i][0]), static_cast<double>(fm * f.a[i][1]),
-                          static_cast<double>(fm * f.a[i][2])});
-    }
-  // The metric of a2 and a3: |q + m2 a2 + m3 a3|^2 as a quadratic in m3,
-  // and its minimum over m3 as a quadratic in m2.
-  double a[3][3];
-  for (int i = 0; i < 3; ++i)
-    for (int c = 0; c < 3; ++c) a[i][c] = static_cast<double>(f.a[i][c]);
-  const double a22 = Dot(a[1], a[1]), a23 = Dot(a[1], a[2]), a33 = Dot(a[2], a[2]);
-  const double inv33 = 1.0 / a33;
-  const double inv_across = 1.0 / (a22 - a23 * a23 * inv33);
-  const double plane_reach = reach / f.spacing[0];
-
-  thread_local Exact_Memo<std::uint64_t, double> term_of;
-  term_of.Start(256);
-  // Every entry is written below.
-  sums.resize(static_cast<std::size_t>(n) * static_cast<std::size_t>(n));
-  std::vector<double> terms;
-  for (int i = 0; i < n; ++i) {
-    for (int j = i; j < n; ++j) {
-      const double d[3] = {static_cast<double>(cart[3 * j] - cart[3 * i]),
-                           static_cast<double>(cart[3 * j + 1] - cart[3 * i + 1]),
-                           static_cast<double>(cart[3 * j + 2] - cart[3 * i + 2])};
-      const double t = (d[0] * static_cast<double>(f.b[0][0]) + d[1] * static_cast<double>(f.b[0][1]) +
-                        d[2] * static_cast<double>(f.b[0][2])) / Two_Pi;
-      int lo1 = -r[0], hi1 = r[0];
-      if (std::isfinite(t)) {
-        const double below = -r[0] - 1.0, above = r[0] + 1.0;
-        lo1 = std::max(lo1, Floor_Int(std::clamp(-plane_reach - t, below, above)));
-        hi1 = std::min(hi1, Ceil_Int(std::clamp(plane_reach - t, below, above)));
+//
+// In a cell larger than an eighth of the sphere of reach, where a pair has
+// few images within reach (and in a large cell most pairs none), the images
+// are found through bins instead: the images of the points that can come
+// within reach of some point (their fractional coordinates, with a margin of
+// one cell, within the points' range widened by the reach across each pair
+// of lattice planes) are put into cubic bins of Cartesian space; each point
+// visits the bins within reach of it and collects the images there within
+// reach (by positions that differ from the summed ones by far less than the
+// margin), which are then summed by partner in box order. Points whose
+// position is not finite are paired with every point over the bounded rows.
+class Pair_Sum_Builder {
+ public:
+  Pair_Sum_Builder(const Lattice_Frame& f, const std::vector<float>& cart,
+                   std::span<const Vec3> positions, const Ewald_Parameters& p,
+                   Exact_Memo<std::uint64_t, double>& term_of)
+      : f_(f), cart_(cart), n_(positions.size()), term_of_(term_of), alpha_(p.Alpha),
+        cut2_(p.Real_Cutoff * p.Real_Cutoff), reach_(p.Real_Cutoff + 1.0e-3) {
+    const std::array<int, 3>& r = f.real_reps;
+    for (std::size_t k = 0; k < 3; ++k)
+      for (int m = -r[k]; m <= r[k]; ++m) {
+        const float fm = static_cast<float>(m);
+        shift_[k].push_back({static_cast<double>(fm * f.a[k][0]), static_cast<double>(fm * f.a[k][1]),
+                             static_cast<double>(fm * f.a[k][2])});
       }
-      terms.clear();
-      for (int m1 = lo1 + r[0]; m1 <= hi1 + r[0]; ++m1) {
-        const std::array<double, 3>& s1 = shift[0][static_cast<std::size_t>(m1)];
-        const double q[3] = {d[0] + s1[0], d[1] + s1[1], d[2] + s1[2]};
-        const double qq = Dot(q, q), q2 = Dot(q, a[1]), q3 = Dot(q, a[2]);
-        int lo2 = -r[1], hi2 = r[1];
-        Clamp_To_Roots(inv_across, q2 - q3 * a23 * inv33, qq - q3 * q3 * inv33 - reach2, lo2, hi2);
-        for (int m2 = lo2; m2 <= hi2; ++m2) {
-          const std::array<double, 3>& s2 = shift[1][static_cast<std::size_t>(m2 + r[1])];
-          const double px[3] = {q[0] + s2[0], q[1] + s2[1], q[2] + s2[2]};
-          const double k = static_cast<double>(m2);
-          int lo3 = -r[2], hi3 = r[2];
-          Clamp_To_Roots(inv33, q3 + k * a23, qq + k * (2.0 * q2 + k * a22) - reach2, lo3, hi3);
-          for (int m3 = lo3 + r[2]; m3 <= hi3 + r[2]; ++m3) {
-            const std::array<double, 3>& s3 = shift[2][static_cast<std::size_t>(m3)];
-            const double x = px[0] + s3[0], y = px[1] + s3[1], z = px[2] + s3[2];
-            const double rr = x * x + y * y + z * z;
-            if (rr > cut2) continue;
-            if (i == j && m1 == r[0] && m2 == 0 && m3 == r[2]) continue;
-            auto term = [&p, rr] {
-              const double dist = std::sqrt(rr);
-              return std::erfc(p.Alpha * dist) / dist;
-            };
-            terms.push_back(std::isfinite(rr) ? term_of.Get(std::bit_cast<std::uint64_t>(rr), term) : term());
+    // The metric of a2 and a3: |q + m2 a2 + m3 a3|^2 as a quadratic in m3,
+    // and its minimum over m3 as a quadratic in m2.
+    for (std::size_t k = 0; k < 3; ++k)
+      for (std::size_t c = 0; c < 3; ++c) a_[k][c] = static_cast<double>(f.a[k][c]);
+    a22_ = Dot(a_[1], a_[1]);
+    a23_ = Dot(a_[1], a_[2]);
+    const double a33 = Dot(a_[2], a_[2]);
+    inv33_ = 1.0 / a33;
+    inv_across_ = 1.0 / (a22_ - a23_ * a23_ * inv33_);
+    plane_reach_ = reach_ / f.spacing[0];
+
+    finite_.assign(n_, true);
+    for (std::size_t j = 0; j < n_; ++j)
+      for (std::size_t c = 0; c < 3; ++c)
+        if (!std::isfinite(positions[j][c]) || !std::isfinite(cart[3 * j + c])) finite_[j] = false;
+    stamp_.assign(n_, 0);
+    const double sphere = 4.0 / 3.0 * Pi * reach_ * reach_ * reach_;
+    binned_ = !(f.volume <= sphere / 8.0);
+    if (binned_) {
+      slot_.assign(n_, 0);
+      first_.assign(n_, 0);
+      Bin_Images(positions);
+    }
+  }
+
+  // The sums of the pairs (i, j) with j >= i that have a term: S(i, j) and
+  // S(j, i) to put, partners in increasing order.
+  template <class Put>
+  void Row(std::size_t i, Put put) {
+    auto sums = [&](std::size_t j) {
+      if (terms_.empty()) return;
+      float forward = 0.0f;
+      for (double t : terms_) forward = static_cast<float>(static_cast<double>(forward) + t);
+      float backward = 0.0f;
+      for (auto t = terms_.rbegin(); t != terms_.rend(); ++t)
+        backward = static_cast<float>(static_cast<double>(backward) + *t);
+      put(j, forward, backward);
+    };
+    if (!binned_ || !finite_[i]) {
+      for (std::size_t j = i; j < n_; ++j) {
+        Pair_Terms(i, j);
+        sums(j);
+      }
+      return;
+    }
+    Collect_Images(i);
+    // The images by partner (a counting sort), each partner's in box order.
+    std::size_t place = 0;
+    for (std::size_t j = i; j < n_; ++j) {
+      if (stamp_[j] != row_stamp_) continue;
+      first_[j] = place;
+      place += slot_[j];
+      slot_[j] = first_[j];
+    }
+    ordered_.resize(found_.size());
+    for (const Found& im : found_) ordered_[slot_[static_cast<std::size_t>(im.point)]++] = im;
+    const std::array<int, 3>& r = f_.real_reps;
+    for (std::size_t j = i; j < n_; ++j) {
+      if (!finite_[j]) {
+        Pair_Terms(i, j);
+        sums(j);
+        continue;
+      }
+      if (stamp_[j] != row_stamp_) continue;
+      const auto begin = ordered_.begin() + static_cast<std::ptrdiff_t>(first_[j]);
+      const auto end = ordered_.begin() + static_cast<std::ptrdiff_t>(slot_[j]);
+      // Insertion sort: a partner has few images within reach.
+      for (auto a = begin + 1; a < end; ++a)
+        for (auto b = a; b != begin && (b - 1)->order > b->order; --b) std::iter_swap(b - 1, b);
+      terms_.clear();
+      for (auto im = begin; im != end; ++im) {
+        if (i == j && im->m[0] == r[0] && im->m[1] == r[1] && im->m[2] == r[2]) continue;
+        const double rr = Distance2(i, j, im->m);
+        if (rr <= cut2_) terms_.push_back(Term(rr));
+      }
+      sums(j);
+    }
+  }
+
+ private:
+  struct Image {
+    int point;
+    std::array<int, 3> m;         // image indices plus real_reps
+    std::array<double, 3> where;  // Cartesian position, for the bins
+  };
+  struct Found {
+    int point;
+    int order;  // the image's place in the box order
+    std::array<int, 3> m;
+  };
+
+  // The images of the partners j >= i within reach of i, into found_, with
+  // their count per partner in slot_ (the partners of this row stamped).
+  void Collect_Images(std::size_t i) {
+    ++row_stamp_;
+    found_.clear();
+    if (images_.empty()) return;
+    const std::array<double, 3> x = {static_cast<double>(cart_[3 * i]), static_cast<double>(cart_[3 * i + 1]),
+                                     static_cast<double>(cart_[3 * i + 2])};
+    const double reach2 = reach_ * reach_;
+    // The bins within reach of the point, by the gap between the point and
+    // each slab of bins along each axis.
+    std::array<std::array<int, 2>, 3> range;
+    for (std::size_t c = 0; c < 3; ++c) {
+      const double u = (x[c] - origin_[c]) / width_;
+      range[c] = {Floor_Within(u - reach_ / width_, 0, dims_[c] - 1),
+                  Floor_Within(u + reach_ / width_, 0, dims_[c] - 1)};
+      gap_[c].clear();
+      for (int b = range[c][0]; b <= range[c][1]; ++b) {
+        const double lo = origin_[c] + b * width_;
+        const double g = std::max({0.0, lo - x[c], x[c] - (lo + width_)});
+        gap_[c].push_back(g * g);
+      }
+    }
+    const int s1 = 2 * f_.real_reps[1] + 1, s2 = 2 * f_.real_reps[2] + 1;
+    for (int b0 = range[0][0]; b0 <= range[0][1]; ++b0) {
+      const double g0 = gap_[0][static_cast<std::size_t>(b0 - range[0][0])];
+      if (g0 > reach2) continue;
+      for (int b1 = range[1][0]; b1 <= range[1][1]; ++b1) {
+        const double g1 = g0 + gap_[1][static_cast<std::size_t>(b1 - range[1][0])];
+        if (g1 > reach2) continue;
+        const std::size_t row = (static_cast<std::size_t>(b0) * static_cast<std::size_t>(dims_[1]) +
+                                 static_cast<std::size_t>(b1)) * static_cast<std::size_t>(dims_[2]);
+        for (int b2 = range[2][0]; b2 <= range[2][1]; ++b2) {
+          if (g1 + gap_[2][static_cast<std::size_t>(b2 - range[2][0])] > reach2) continue;
+          const std::size_t bin = row + static_cast<std::size_t>(b2);
+          for (std::size_t e = bin_start_[bin]; e < bin_start_[bin + 1]; ++e) {
+            const Image& im = images_[e];
+            const std::size_t j = static_cast<std::size_t>(im.point);
+            if (j < i) continue;
+            const double dx = im.where[0] - x[0], dy = im.where[1] - x[1], dz = im.where[2] - x[2];
+            if (dx * dx + dy * dy + dz * dz > reach2) continue;
+            if (stamp_[j] != row_stamp_) {
+              stamp_[j] = row_stamp_;
+              slot_[j] = 0;
+            }
+            ++slot_[j];
+            found_.push_back({im.point, (im.m[0] * s1 + im.m[1]) * s2 + im.m[2], im.m});
           }
         }
       }
-      float forward = 0.0f;
-      for (double t : terms) forward = static_cast<float>(static_cast<double>(forward) + t);
-      sums[static_cast<std::size_t>(i) * n + j] = forward;
-      if (j != i) {
-        float backward = 0.0f;
-        for (auto t = terms.rbegin(); t != terms.rend(); ++t)
-          backward = static_cast<float>(static_cast<double>(backward) + *t);
-        sums[static_cast<std::size_t>(j) * n + i] = backward;
+    }
+  }
+
+  // The squared length of the image m of the pair (i, j), formed as the
+  // bounded rows form it.
+  double Distance2(std::size_t i, std::size_t j, const std::array<int, 3>& m) const {
+    const std::array<double, 3>& s1 = shift_[0][static_cast<std::size_t>(m[0])];
+    const std::array<double, 3>& s2 = shift_[1][static_cast<std::size_t>(m[1])];
+    const std::array<double, 3>& s3 = shift_[2][static_cast<std::size_t>(m[2])];
+    double v[3];
+    for (std::size_t c = 0; c < 3; ++c)
+      v[c] = ((static_cast<double>(cart_[3 * j + c] - cart_[3 * i + c]) + s1[c]) + s2[c]) + s3[c];
+    return v[0] * v[0] + v[1] * v[1] + v[2] * v[2];
+  }
+
+  double Term(double rr) {
+    auto term = [this, rr] {
+      const double dist = std::sqrt(rr);
+      return std::erfc(alpha_ * dist) / dist;
+    };
+    return std::isfinite(rr) ? term_of_.Get(std::bit_cast<std::uint64_t>(rr), term) : term();
+  }
+
+  // The terms of the pair (i, j) in box order, into terms_.
+  void Pair_Terms(std::size_t i, std::size_t j) {
+    const std::array<int, 3>& r = f_.real_reps;
+    terms_.clear();
+    const double d[3] = {static_cast<double>(cart_[3 * j] - cart_[3 * i]),
+                         static_cast<double>(cart_[3 * j + 1] - cart_[3 * i + 1]),
+                         static_cast<double>(cart_[3 * j + 2] - cart_[3 * i + 2])};
+    const double t = (d[0] * static_cast<double>(f_.b[0][0]) + d[1] * static_cast<double>(f_.b[0][1]) +
+                      d[2] * static_cast<double>(f_.b[0][2])) / Two_Pi;
+    int lo1 = -r[0], hi1 = r[0];
+    if (std::isfinite(t)) {
+      lo1 = std::max(lo1, Floor_Within(-plane_reach_ - t, -r[0] - 1, r[0] + 1));
+      hi1 = std::min(hi1, Ceil_Within(plane_reach_ - t, -r[0] - 1, r[0] + 1));
+    }
+    const double reach2 = reach_ * reach_;
+    for (int m1 = lo1 + r[0]; m1 <= hi1 + r[0]; ++m1) {
+      const std::array<double, 3>& s1 = shift_[0][static_cast<std::size_t>(m1)];
+      const double q[3] = {d[0] + s1[0], d[1] + s1[1], d[2] + s1[2]};
+      const double qq = Dot(q, q), q2 = Dot(q, a_[1]), q3 = Dot(q, a_[2]);
+      int lo2 = -r[1], hi2 = r[1];
+      Clamp_To_Roots(inv_across_, q2 - q3 * a23_ * inv33_, qq - q3 * q3 * inv33_ - reach2, lo2, hi2);
+      for (int m2 = lo2; m2 <= hi2; ++m2) {
+        const std::array<double, 3>& s2 = shift_[1][static_cast<std::size_t>(m2 + r[1])];
+        const double px[3] = {q[0] + s2[0], q[1] + s2[1], q[2] + s2[2]};
+        const double k = static_cast<double>(m2);
+        int lo3 = -r[2], hi3 = r[2];
+        Clamp_To_Roots(inv33_, q3 + k * a23_, qq + k * (2.0 * q2 + k * a22_) - reach2, lo3, hi3);
+        for (int m3 = lo3 + r[2]; m3 <= hi3 + r[2]; ++m3) {
+          const std::array<double, 3>& s3 = shift_[2][static_cast<std::size_t>(m3)];
+          const double x = px[0] + s3[0], y = px[1] + s3[1], z = px[2] + s3[2];
+          const double rr = x * x + y * y + z * z;
+          if (rr > cut2_) continue;
+          if (i == j && m1 == r[0] && m2 == 0 && m3 == r[2]) continue;
+          terms_.push_back(Term(rr));
+        }
       }
     }
+  }
+
+  void Bin_Images(std::span<const Vec3> positions) {
+    // The range of the points along each axis.
+    std::array<double, 3> low{}, high{};
+    bool first = true;
+    for (std::size_t j = 0; j < n_; ++j) {
+      if (!finite_[j]) continue;
+      for (std::size_t k = 0; k < 3; ++k) {
+        const double x = static_cast<double>(positions[j][k]);
+        low[k] = first ? x : std::min(low[k], x);
+        high[k] = first ? x : std::max(high[k], x);
+      }
+      first = false;
+    }
+    if (first) return;
+    std::array<double, 3> plane_reach{};
+    for (std::size_t k = 0; k < 3; ++k) plane_reach[k] = reach_ / f_.spacing[k];
+    std::array<double, 3> lo_x{}, hi_x{};
+    for (std::size_t j = 0; j < n_; ++j) {
+      if (!finite_[j]) continue;
+      std::array<int, 3> from, to;
+      for (std::size_t k = 0; k < 3; ++k) {
+        const int r = f_.real_reps[k];
+        const double x = static_cast<double>(positions[j][k]);
+        from[k] = std::max(Ceil_Within(low[k] - plane_reach[k] - x, -r - 1, r + 1) - 1, -r) + r;
+        to[k] = std::min(Floor_Within(high[k] + plane_reach[k] - x, -r - 1, r + 1) + 1, r) + r;
+      }
+      for (int m0 = from[0]; m0 <= to[0]; ++m0)
+        for (int m1 = from[1]; m1 <= to[1]; ++m1)
+          for (int m2 = from[2]; m2 <= to[2]; ++m2) {
+            Image im{static_cast<int>(j), {m0, m1, m2}, {}};
+            for (std::size_t c = 0; c < 3; ++c) {
+              const double x = static_cast<double>(cart_[3 * j + c]) + shift_[0][static_cast<std::size_t>(m0)][c] +
+                               shift_[1][static_cast<std::size_t>(m1)][c] +
+                               shift_[2][static_cast<std::size_t>(m2)][c];
+              im.where[c] = x;
+              lo_x[c] = images_.empty() ? x : std::min(lo_x[c], x);
+              hi_x[c] = images_.empty() ? x : std::max(hi_x[c], x);
+            }
+            images_.push_back(im);
+          }
+    }
+    // Bins of a quarter of the reach, or wider where there would be more
+    // bins than twice the images.
+    origin_ = lo_x;
+    double volume = 1.0;
+    for (std::size_t c = 0; c < 3; ++c) volume *= std::max(hi_x[c] - lo_x[c], reach_ / 4.0);
+    width_ = std::max(reach_ / 4.0, std::cbrt(volume / (2.0 * static_cast<double>(images_.size()))));
+    std::size_t bins = 1;
+    for (std::size_t c = 0; c < 3; ++c) {
+      dims_[c] = static_cast<int>((hi_x[c] - lo_x[c]) / width_) + 1;
+      bins *= static_cast<std::size_t>(dims_[c]);
+    }
+    // The images sorted by bin (counting sort), in the order met.
+    std::vector<std::size_t> bin_of(images_.size());
+    bin_start_.assign(bins + 1, 0);
+    for (std::size_t e = 0; e < images_.size(); ++e) {
+      std::array<std::size_t, 3> b;
+      for (std::size_t c = 0; c < 3; ++c)
+        b[c] = static_cast<std::size_t>(Floor_Within((images_[e].where[c] - origin_[c]) / width_, 0, dims_[c] - 1));
+      bin_of[e] = (b[0] * static_cast<std::size_t>(dims_[1]) + b[1]) * static_cast<std::size_t>(dims_[2]) + b[2];
+      ++bin_start_[bin_of[e] + 1];
+    }
+    for (std::size_t b = 0; b < bins; ++b) bin_start_[b + 1] += bin_start_[b];
+    std::vector<Image> sorted(images_.size());
+    std::vector<std::size_t> next(bin_start_.begin(), bin_start_.end() - 1);
+    for (std::size_t e = 0; e < images_.size(); ++e) sorted[next[bin_of[e]]++] = images_[e];
+    images_.swap(sorted);
+  }
+
+  const Lattice_Frame& f_;
+  const std::vector<float>& cart_;
+  std::size_t n_;
+  Exact_Memo<std::uint64_t, double>& term_of_;
+  double alpha_, cut2_, reach_;
+  std::array<std::vector<std::array<double, 3>>, 3> shift_;  // the products m a, by index + real_reps
+  double a_[3][3];
+  double a22_ = 0.0, a23_ = 0.0, inv33_ = 0.0, inv_across_ = 0.0, plane_reach_ = 0.0;
+  std::vector<bool> finite_;
+  bool binned_ = false;
+  std::vector<Image> images_;
+  std::vector<std::size_t> bin_start_;
+  std::array<double, 3> origin_{};
+  double width_ = 1.0;
+  std::array<int, 3> dims_{1, 1, 1};
+  // Per partner: the row that last found it, its count of images, then the
+  // first and next places of its images.
+  std::vector<std::size_t> stamp_, slot_, first_;
+  std::size_t row_stamp_ = 0;
+  std::vector<Found> found_, ordered_;
+  std::array<std::vector<double>, 3> gap_;
+  std::vector<double> terms_;
+};
+
+void Fill_Pair_Sums(const Lattice_Frame& f, const std::vector<float>& cart, std::span<const Vec3> positions,
+                    const Ewald_Parameters& p, Ewald_Geometry& g) {
+  // The storage of the term table stays with the thread from call to call.
+  thread_local Exact_Memo<std::uint64_t, double> term_of;
+  term_of.Start(256);
+  Pair_Sum_Builder builder(f, cart, positions, p, term_of);
+  const std::size_t n = positions.size();
+  // The sums S(j, i) of the rows to come, i < j, in increasing i.
+  std::vector<std::vector<std::pair<int, float>>> later(n);
+  g.Pair_Start.assign(1, 0);
+  g.Pair_Column.clear();
+  g.Pair_Sums.clear();
+  for (std::size_t i = 0; i < n; ++i) {
+    for (const auto& [j, sum] : later[i]) {
+      g.Pair_Column.push_back(j);
+      g.Pair_Sums.push_back(sum);
+    }
+    std::vector<std::pair<int, float>>().swap(later[i]);
+    builder.Row(i, [&](std::size_t j, float forward, float backward) {
+      g.Pair_Column.push_back(static_cast<int>(j));
+      g.Pair_Sums.push_back(forward);
+      if (j != i) later[j].emplace_back(static_cast<int>(i), backward);
+    });
+    g.Pair_Start.push_back(g.Pair_Column.size());
   }
 }
 
 // The reciprocal vectors 0 < |G| <= cut-off in the order h, k, l (h slowest)
 // with G = h b1 + l b3 + k b2, and their damping factors exp(-G^2/4a^2)/G^2.
 void Fill_Reciprocal_Vectors(const Lattice_Frame& f, const Ewald_Parameters& p,
-                             std::vector<float>& vectors, std::vector<float>& damping) {
+                             std::vector<float>& vectors, std::vector<float>& damping,
+                             std::vector<int>& indices) {
   const std::array<int, 3>& k = f.recip_reps;
   const double cut2 = p.Reciprocal_Cutoff * p.Reciprocal_Cutoff;
   vectors.clear();
   damping.clear();
+  indices.clear();
   for (int h = -k[0]; h <= k[0]; ++h) {
     for (int kk = -k[1]; kk <= k[1]; ++kk) {
       for (int l = -k[2]; l <= k[2]; ++l) {
@@ -306,6 +593,7 @@ void Fill_Reciprocal_Vectors(const Lattice_Frame& f, const Ewald_Parameters& p,
           vectors.push_back(static_cast<float>(g[0]));
           vectors.push_back(static_cast<float>(g[1]));
           vectors.push_back(static_cast<float>(g[2]));
+          indices.insert(indices.end(), {h, kk, l});
           const double d = static_cast<double>(sg2);
           damping.push_back(static_cast<float>(std::exp(-d / p.Four_Alpha_Squared) / d));
         }
@@ -319,6 +607,204 @@ inline float Phase(const std::vector<float>& vectors, const std::vector<float>& 
                    std::size_t j) {
   return vectors[3 * v] * cart[3 * j] + vectors[3 * v + 1] * cart[3 * j + 1] +
          vectors[3 * v + 2] * cart[3 * j + 2];
+}
+
+// The table of the cosines and sines of the single-precision phases, each
+// computed once per distinct phase.
+void Fill_Phase_Table(Ewald_Geometry& g) {
+  const std::size_t n = static_cast<std::size_t>(g.N);
+  const std::size_t half = static_cast<std::size_t>(g.Half_Vectors);
+  const std::size_t entries = half * n;
+  // Every entry of the tables is written below.
+  g.Cos_Phase.resize(entries);
+  g.Sin_Phase.resize(entries);
+  thread_local Exact_Memo<std::uint32_t, std::pair<double, double>> cos_sin_of;
+  cos_sin_of.Start(std::min<std::size_t>(entries, 4096));
+  for (std::size_t j = 0; j < n; ++j)
+    for (std::size_t v = 0; v < half; ++v) {
+      const float phase = Phase(g.Vectors, g.Cartesian, v, j);
+      auto cos_sin = [phase] {
+        const double x = static_cast<double>(phase);
+        return std::pair<double, double>(std::cos(x), std::sin(x));
+      };
+      const std::pair<double, double> cs =
+          std::isfinite(phase) ? cos_sin_of.Get(std::bit_cast<std::uint32_t>(phase), cos_sin) : cos_sin();
+      g.Cos_Phase[j * half + v] = cs.first;
+      g.Sin_Phase[j * half + v] = cs.second;
+    }
+}
+
+// Per point: the phases b_k . r along the reciprocal axes, and the cosines
+// and sines of their multiples m b_k . r, m = -K_k..K_k, by products of the
+// first.
+void Fill_Axis_Factors(const Lattice_Frame& f, const std::vector<int>& indices, Ewald_Geometry& g) {
+  const std::size_t n = static_cast<std::size_t>(g.N);
+  // Runs of the first half of the vectors with the same h and k and
+  // consecutive l.
+  g.Rows.clear();
+  for (std::size_t v = 0; v < static_cast<std::size_t>(g.Half_Vectors); ++v) {
+    const int h = indices[3 * v], kk = indices[3 * v + 1], l = indices[3 * v + 2];
+    if (!g.Rows.empty()) {
+      Ewald_Geometry::Vector_Row& last = g.Rows.back();
+      if (last.H == h && last.K == kk && last.L + last.Count == l) {
+        ++last.Count;
+        continue;
+      }
+    }
+    g.Rows.push_back({static_cast<int>(v), 1, h, kk, l});
+  }
+  g.Reciprocal_Reps = f.recip_reps;
+  const std::array<int, 3>& k = f.recip_reps;
+  const std::size_t count = static_cast<std::size_t>(2 * (k[0] + k[1] + k[2]) + 3);
+  g.Axis_Factor_Count = static_cast<int>(count);
+  g.Axis_Phase.resize(3 * n);
+  g.Axis_Factors.resize(2 * count * n);
+  for (std::size_t j = 0; j < n; ++j) {
+    double* cos_of = g.Axis_Factors.data() + 2 * count * j;
+    double* sin_of = cos_of + count;
+    for (std::size_t axis = 0; axis < 3; ++axis) {
+      const Vec3& b = f.b[axis];
+      const double beta = (static_cast<double>(b[0]) * static_cast<double>(g.Cartesian[3 * j]) +
+                           static_cast<double>(b[1]) * static_cast<double>(g.Cartesian[3 * j + 1])) +
+                          static_cast<double>(b[2]) * static_cast<double>(g.Cartesian[3 * j + 2]);
+      g.Axis_Phase[3 * j + axis] = beta;
+      const int reps = k[axis];
+      double* c0 = cos_of + reps;  // the factor of m = 0
+      double* s0 = sin_of + reps;
+      const double c1 = std::cos(beta), s1 = std::sin(beta);
+      c0[0] = 1.0;
+      s0[0] = 0.0;
+      for (int m = 1; m <= reps; ++m) {
+        c0[m] = c0[m - 1] * c1 - s0[m - 1] * s1;
+        s0[m] = c0[m - 1] * s1 + s0[m - 1] * c1;
+        c0[-m] = c0[m];
+        s0[-m] = -s0[m];
+      }
+      cos_of += 2 * reps + 1;
+      sin_of += 2 * reps + 1;
+    }
+  }
+  // The components of the first half of the vectors, by component.
+  const std::size_t half = static_cast<std::size_t>(g.Half_Vectors);
+  g.Axis_Vectors.resize(3 * half);
+  for (std::size_t v = 0; v < half; ++v)
+    for (std::size_t c = 0; c < 3; ++c) g.Axis_Vectors[c * half + v] = g.Vectors[3 * v + c];
+}
+
+// Adds to the sums of the cosines and sines of the vectors of the rows
+// r0..r1-1, for every point j, its weight times the cosine and sine of its
+// single-precision phase, into the sums of its class. The exponential of
+// psi = h b1.r + k b2.r + l b3.r is the product of the axis factors; the
+// single-precision phase differs from psi by d, a few 1e-5 at most (the
+// roundings of the phase and of the stored vector), whose exponential the
+// first terms of its series give to far below the rounding of a double.
+void Accumulate_Structure_Factors(const Ewald_Geometry& g, std::size_t r0, std::size_t r1) {
+  const std::size_t n = static_cast<std::size_t>(g.N);
+  const std::size_t half = static_cast<std::size_t>(g.Half_Vectors);
+  const std::size_t count = static_cast<std::size_t>(g.Axis_Factor_Count);
+  const std::array<int, 3>& k = g.Reciprocal_Reps;
+  std::vector<double> phases(static_cast<std::size_t>(2 * k[2] + 1));
+  double* __restrict phase = phases.data();
+  for (std::size_t j = 0; j < n; ++j) {
+    const std::size_t c = static_cast<std::size_t>(g.Class_Of[j]);
+    const double w = static_cast<double>(g.Class_Weight[j]);
+    double* cos_sum = g.Class_Cos.data() + c * half;
+    double* sin_sum = g.Class_Sin.data() + c * half;
+    const float x = g.Cartesian[3 * j], y = g.Cartesian[3 * j + 1], z = g.Cartesian[3 * j + 2];
+    const double beta1 = g.Axis_Phase[3 * j], beta2 = g.Axis_Phase[3 * j + 1],
+                 beta3 = g.Axis_Phase[3 * j + 2];
+    const double* cos1 = g.Axis_Factors.data() + 2 * count * j + k[0];
+    const double* cos2 = cos1 + (k[0] + k[1] + 1);
+    const double* cos3 = cos2 + (k[1] + k[2] + 1);
+    const double* sin1 = cos1 + count;
+    const double* sin2 = cos2 + count;
+    const double* sin3 = cos3 + count;
+    for (std::size_t r = r0; r < r1; ++r) {
+      const Ewald_Geometry::Vector_Row& row = g.Rows[r];
+      const double c1 = cos1[row.H], s1 = sin1[row.H], c2 = cos2[row.K], s2 = sin2[row.K];
+      const double ar = c1 * c2 - s1 * s2, ai = c1 * s2 + s1 * c2;
+      const double psi_hk = static_cast<double>(row.H) * beta1 + static_cast<double>(row.K) * beta2;
+      const std::size_t first = static_cast<std::size_t>(row.First);
+      const float* __restrict gx = g.Axis_Vectors.data() + first;
+      const float* __restrict gy = gx + half;
+      const float* __restrict gz = gy + half;
+      const double* __restrict c3 = cos3 + row.L;
+      const double* __restrict s3 = sin3 + row.L;
+      double* __restrict cs = cos_sum + first;
+      double* __restrict sn = sin_sum + first;
+      // An int index: its conversion to double has a vector instruction.
+      const int length = row.Count;
+      for (int t = 0; t < length; ++t) phase[t] = static_cast<double>(gx[t] * x + gy[t] * y + gz[t] * z);
+      for (int t = 0; t < length; ++t) {
+        const double psi = psi_hk + static_cast<double>(row.L + t) * beta3;
+        const double d = phase[t] - psi;
+        const double d2 = d * d;
+        const double cd = 1.0 - d2 * (0.5 - d2 * (1.0 / 24.0));
+        const double sd = d * (1.0 - d2 * (1.0 / 6.0));
+        const double br = ar * c3[t] - ai * s3[t], bi = ar * s3[t] + ai * c3[t];
+        cs[t] += w * (br * cd - bi * sd);
+        sn[t] += w * (br * sd + bi * cd);
+      }
+    }
+  }
+}
+
+// The structure factors of the charges from the axis factors, in the sums
+// c and s of the first half of the vectors. The points are grouped by the
+// bits of their charge; while the grouping is that of the last call its
+// sums are reused.
+void Structure_Factors_From_Axes(const Ewald_Geometry& g, std::span<const float> charges,
+                                 std::vector<double>& c, std::vector<double>& s) {
+  const std::size_t n = static_cast<std::size_t>(g.N);
+  const std::size_t half = static_cast<std::size_t>(g.Half_Vectors);
+  std::vector<std::uint32_t> values;
+  std::vector<int> class_of(n);
+  std::vector<float> weight(n, 1.0f);
+  for (std::size_t j = 0; j < n; ++j) {
+    const std::uint32_t bits = std::bit_cast<std::uint32_t>(charges[j]);
+    const auto found = std::find(values.begin(), values.end(), bits);
+    class_of[j] = static_cast<int>(found - values.begin());
+    if (found == values.end()) values.push_back(bits);
+  }
+  const bool grouped = values.size() <= Max_Charge_Classes;
+  if (!grouped) {
+    values.assign(1, std::bit_cast<std::uint32_t>(1.0f));
+    std::fill(class_of.begin(), class_of.end(), 0);
+    std::copy(charges.begin(), charges.end(), weight.begin());
+  }
+  const std::size_t classes = values.size();
+  if (class_of != g.Class_Of || weight != g.Class_Weight || g.Class_Cos.size() != classes * half) {
+    g.Class_Of = class_of;
+    g.Class_Weight = weight;
+    g.Class_Cos.assign(classes * half, 0.0);
+    g.Class_Sin.assign(classes * half, 0.0);
+    // Blocks of whole rows of about Vector_Block vectors each; each block's
+    // sums are its own, so the blocks may run at once.
+    std::vector<std::size_t> block_start(1, 0);
+    std::size_t in_block = 0;
+    for (std::size_t r = 0; r < g.Rows.size(); ++r) {
+      in_block += static_cast<std::size_t>(g.Rows[r].Count);
+      if (in_block >= Vector_Block || r + 1 == g.Rows.size()) {
+        block_start.push_back(r + 1);
+        in_block = 0;
+      }
+    }
+    const std::ptrdiff_t block_count = static_cast<std::ptrdiff_t>(block_start.size() - 1);
+#pragma omp parallel for schedule(static) if (block_count > 1 && n * half >= Parallel_Entries)
+    for (std::ptrdiff_t b = 0; b < block_count; ++b)
+      Accumulate_Structure_Factors(g, block_start[static_cast<std::size_t>(b)],
+                                   block_start[static_cast<std::size_t>(b) + 1]);
+  }
+  for (std::size_t v = 0; v < half; ++v) {
+    double cv = 0.0, sv = 0.0;
+    for (std::size_t k = 0; k < classes; ++k) {
+      const double q = static_cast<double>(std::bit_cast<float>(values[k]));
+      cv += q * g.Class_Cos[k * half + v];
+      sv += q * g.Class_Sin[k * half + v];
+    }
+    c[v] = cv;
+    s[v] = sv;
+  }
 }
 
 }  // namespace
@@ -344,12 +830,20 @@ void Prepare_Ewald_Geometry(const Mat3& cr_orth, float volume, std::span<const V
   g.Damping.clear();
   g.Vectors.clear();
   g.Half_Vectors = 0;
-  if (g.N == 0) {
-    g.Pair_Sums.clear();
-    g.Cos_Phase.clear();
-    g.Sin_Phase.clear();
-    return;
-  }
+  g.Cos_Phase.clear();
+  g.Sin_Phase.clear();
+  g.Rows.clear();
+  g.Axis_Vectors.clear();
+  g.Axis_Phase.clear();
+  g.Axis_Factors.clear();
+  g.Class_Of.clear();
+  g.Class_Weight.clear();
+  g.Class_Cos.clear();
+  g.Class_Sin.clear();
+  g.Pair_Start.assign(1, 0);
+  g.Pair_Column.clear();
+  g.Pair_Sums.clear();
+  if (g.N == 0) return;
   const Lattice_Frame f = Frame_Of(cr_orth, volume, parameters);
 
   g.Cartesian.resize(3 * positions.size());
@@ -358,34 +852,14 @@ void Prepare_Ewald_Geometry(const Mat3& cr_orth, float volume, std::span<const V
     for (int c = 0; c < 3; ++c)
       g.Cartesian[3 * j + c] = (x[0] * f.a[0][c] + x[1] * f.a[1][c]) + x[2] * f.a[2][c];
   }
-  Fill_Pair_Sums(f, g.Cartesian, g.N, parameters, g.Pair_Sums);
-  Fill_Reciprocal_Vectors(f, parameters, g.Vectors, g.Damping);
+  Fill_Pair_Sums(f, g.Cartesian, positions, parameters, g);
+  std::vector<int> indices;
+  Fill_Reciprocal_Vectors(f, parameters, g.Vectors, g.Damping, indices);
   g.Half_Vectors = static_cast<int>(g.Damping.size() / 2);
-
-  // The cosines and sines, by point: row j holds those of the first half of
-  // the vectors.
-  const std::size_t n = positions.size();
-  const std::size_t half = static_cast<std::size_t>(g.Half_Vectors);
-  const std::size_t entries = half * n;
-  // Every entry of the tables is written below.
-  g.Cos_Phase.resize(entries <= Max_Phase_Entries ? entries : 0);
-  g.Sin_Phase.resize(g.Cos_Phase.size());
-  if (entries <= Max_Phase_Entries) {
-    thread_local Exact_Memo<std::uint32_t, std::pair<double, double>> cos_sin_of;
-    cos_sin_of.Start(std::min<std::size_t>(entries, 4096));
-    for (std::size_t j = 0; j < n; ++j)
-      for (std::size_t v = 0; v < half; ++v) {
-        const float phase = Phase(g.Vectors, g.Cartesian, v, j);
-        auto cos_sin = [phase] {
-          const double x = static_cast<double>(phase);
-          return std::pair<double, double>(std::cos(x), std::sin(x));
-        };
-        const std::pair<double, double> cs =
-            std::isfinite(phase) ? cos_sin_of.Get(std::bit_cast<std::uint32_t>(phase), cos_sin) : cos_sin();
-        g.Cos_Phase[j * half + v] = cs.first;
-        g.Sin_Phase[j * half + v] = cs.second;
-      }
-  }
+  if (positions.size() * static_cast<std::size_t>(g.Half_Vectors) <= Ewald_Phase_Table_Limit)
+    Fill_Phase_Table(g);
+  else
+    Fill_Axis_Factors(f, indices, g);
 }
 
 double Ewald_Energy(const Ewald_Geometry& g, std::span<const float> charges) {
@@ -398,36 +872,30 @@ double Ewald_Energy(const Ewald_Geometry& g, std::span<const float> charges) {
     total_charge += static_cast<double>(charges[j]);
   }
 
+  // The pairs without a term would add zeros.
   double real = 0.0;
   for (std::size_t i = 0; i < n; ++i)
-    for (std::size_t j = 0; j < n; ++j)
-      real += static_cast<double>(charges[i] * charges[j] * g.Pair_Sums[i * n + j]);
+    for (std::size_t e = g.Pair_Start[i]; e < g.Pair_Start[i + 1]; ++e)
+      real += static_cast<double>(charges[i] * charges[static_cast<std::size_t>(g.Pair_Column[e])] *
+                                  g.Pair_Sums[e]);
 
   // The structure factor of each vector of the first half, summed over the
   // points in their order; all vectors advance together, point by point.
   // The second half mirrors the first.
   const std::size_t half = static_cast<std::size_t>(g.Half_Vectors);
   std::vector<double> c(half, 0.0), s(half, 0.0);
-  const bool tables = !g.Cos_Phase.empty() || half == 0;
-  std::vector<double> row_cos, row_sin;
-  if (!tables) {
-    row_cos.resize(half);
-    row_sin.resize(half);
-  }
-  for (std::size_t j = 0; j < n; ++j) {
-    const double q = static_cast<double>(charges[j]);
-    const double* cos_row = tables ? g.Cos_Phase.data() + j * half : row_cos.data();
-    const double* sin_row = tables ? g.Sin_Phase.data() + j * half : row_sin.data();
-    if (!tables)
+  if (g.Cos_Phase.size() == n * half) {
+    for (std::size_t j = 0; j < n; ++j) {
+      const double q = static_cast<double>(charges[j]);
+      const double* cos_row = g.Cos_Phase.data() + j * half;
+      const double* sin_row = g.Sin_Phase.data() + j * half;
       for (std::size_t v = 0; v < half; ++v) {
-        const double phase = Phase(g.Vectors, g.Cartesian, v, j);
-        row_cos[v] = std::cos(phase);
-        row_sin[v] = std::sin(phase);
+        c[v] += q * cos_row[v];
+        s[v] += q * sin_row[v];
       }
-    for (std::size_t v = 0; v < half; ++v) {
-      c[v] += q * cos_row[v];
-      s[v] += q * sin_row[v];
     }
+  } else {
+    Structure_Factors_From_Axes(g, charges, c, s);
   }
   const std::size_t count = g.Damping.size();
   std::vector<double> term(half);

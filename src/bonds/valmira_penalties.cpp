@@ -5,8 +5,10 @@
 // solutions, and the final charges as the average of the solutions
 // equivalent to the best.
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <span>
 #include <vector>
@@ -118,11 +120,25 @@ void Compute_Energies(Valmira_Work& w) {
   static Ewald_Geometry geometry;
   Prepare_Ewald_Geometry(w.Cell.Cr_Orth_cel, w.Cell.Volume,
                          std::span<const Vec3>(w.Site_List.Positions.data(), sites), geometry);
+  // Solutions that differ only in valences no site carries give the same
+  // site charges: the energy of charges met before is taken again (the
+  // same bits).
   std::vector<float> charges(sites);
+  std::vector<std::vector<float>> met;
+  std::vector<double> met_energy;
+  auto same_bits = [](float a, float b) {
+    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+  };
   for (int s = 0; s < w.N_Solutions; ++s) {
     Fill_Site_Charges(w, s, charges);
     std::copy(charges.begin(), charges.end(), w.Site_List.Charges.begin());
-    w.Energy[static_cast<std::size_t>(s)] = Ewald_Energy(geometry, charges);
+    std::size_t m = 0;
+    while (m < met.size() && !std::equal(charges.begin(), charges.end(), met[m].begin(), same_bits)) ++m;
+    if (m == met.size()) {
+      met.push_back(charges);
+      met_energy.push_back(Ewald_Energy(geometry, charges));
+    }
+    w.Energy[static_cast<std::size_t>(s)] = met_energy[m];
   }
 }
 

@@ -1,6 +1,7 @@
 // The Ewald lattice energy: against pymatgen's EwaldSummation, the Madelung
 // constants, its exact symmetries, and a plain evaluation of the same sum in
-// the same order (the shortcuts of the implementation keep every bit).
+// the same order (the shortcuts of the implementation keep every bit; the
+// structure factors of a large cell agree with it to far below 1e-9).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -88,6 +89,16 @@ const Crystal& Find(const std::vector<Crystal>& all, const std::string& name) {
     if (c.name == name) return c;
   throw std::runtime_error("no crystal " + name);
 }
+
+// The largest phase table of the geometries made while it lives.
+class Phase_Table_Limit {
+ public:
+  explicit Phase_Table_Limit(std::size_t limit) { E::Ewald_Phase_Table_Limit = limit; }
+  ~Phase_Table_Limit() { E::Ewald_Phase_Table_Limit = saved_; }
+
+ private:
+  std::size_t saved_ = E::Ewald_Phase_Table_Limit;
+};
 
 double Energy(const Crystal& c, const E::Ewald_Parameters& p = E::Ewald_Standard) {
   return E::Calc_Ewald_Energy(c.cell.Cr_Orth_cel, c.cell.Volume, c.charges, p);
@@ -230,12 +241,13 @@ TEST(EwaldEnergy, ChargedCellDoesNotDependOnTheSplittingParameter) {
 }
 
 TEST(EwaldEnergy, KeepsEveryBitOfThePlainSum) {
-  // Rutile and spinel with their charges (special positions: the same
+  // With the phase table kept (as for a small cell): rutile and spinel with their charges (special positions: the same
   // distances and phases recur, and are computed once), then cells of
   // random, not neutral, charges: triclinic, strongly oblique, a needle,
   // with points on the cell faces and a pair related by the inversion. The
   // halved loops, the images passed over and the values computed once change
   // no bit.
+  const Phase_Table_Limit table(std::size_t{1} << 20);
   for (const char* name : {"rutile", "spinel"}) {
     const Crystal c = Find(Fixture(), name);
     const int n = c.charges.N_Atoms;
@@ -244,20 +256,27 @@ TEST(EwaldEnergy, KeepsEveryBitOfThePlainSum) {
     EXPECT_EQ(Energy(c), Plain_Ewald(c.cell.Cr_Orth_cel, c.cell.Volume, x, q)) << name;
   }
 
+  // The two larger cells have their images found through bins (the second,
+  // wider than twice the cut-off, has pairs without any term), and points
+  // outside the cell.
   struct Cell_Case {
     Vec3 lengths, angles;
+    int points;
   };
-  const std::vector<Cell_Case> cells = {{{5.1f, 6.3f, 7.7f}, {78.0f, 101.0f, 115.0f}},
-                                        {{4.2f, 4.9f, 6.1f}, {58.0f, 63.0f, 104.0f}},
-                                        {{3.1f, 3.4f, 17.0f}, {96.0f, 84.0f, 121.0f}}};
+  const std::vector<Cell_Case> cells = {{{5.1f, 6.3f, 7.7f}, {78.0f, 101.0f, 115.0f}, 9},
+                                        {{4.2f, 4.9f, 6.1f}, {58.0f, 63.0f, 104.0f}, 9},
+                                        {{3.1f, 3.4f, 17.0f}, {96.0f, 84.0f, 121.0f}, 9},
+                                        {{10.3f, 11.1f, 12.9f}, {74.0f, 108.0f, 99.0f}, 27},
+                                        {{21.0f, 23.0f, 26.0f}, {88.0f, 93.0f, 97.0f}, 37}};
   std::mt19937 rng(7);
   std::uniform_real_distribution<float> u(0.0f, 1.0f);
   for (const Cell_Case& cc : cells) {
     const Cell_Type cell = Cell_Of(cc.lengths, cc.angles);
     std::vector<Vec3> x;
     std::vector<float> q;
-    for (int j = 0; j < 9; ++j) {
+    for (int j = 0; j < cc.points; ++j) {
       x.push_back({u(rng), u(rng), u(rng)});
+      if (cc.points > 9 && j % 5 == 0) x.back() = {x.back()[0] - 1.3f, x.back()[1] + 0.4f, x.back()[2]};
       q.push_back(4.0f * u(rng) - 2.0f);
     }
     x.push_back({0.0f, 0.5f, 0.99999f});
@@ -268,6 +287,61 @@ TEST(EwaldEnergy, KeepsEveryBitOfThePlainSum) {
     EXPECT_EQ(E::Calc_Ewald_Energy(cell.Cr_Orth_cel, cell.Volume, charges),
               Plain_Ewald(cell.Cr_Orth_cel, cell.Volume, x, q))
         << cc.lengths[0] << " " << cc.angles[2];
+  }
+}
+
+// Relative difference, or the difference itself (eV per point) where the
+// energy is below 1 eV per point.
+double Deviation(double energy, double reference) {
+  const double diff = std::fabs(energy - reference);
+  return std::fabs(reference) >= 1.0 ? diff / std::fabs(reference) : diff;
+}
+
+TEST(EwaldEnergy, StructureFactorsAgreeWithThePlainSum) {
+  // With the phase table replaced by the axis factors (as in a large cell):
+  // the textbook set, the charged cell, a random triclinic cell of 30
+  // charges and a needle, each within 1e-9 of the plain sum; the same
+  // geometry summed again for other charges (its class sums are rebuilt or
+  // reused) agrees as well.
+  const Phase_Table_Limit no_table(0);
+  struct Case {
+    std::string name;
+    Cell_Type cell;
+    std::vector<Vec3> x;
+    std::vector<float> q;
+  };
+  std::vector<Case> cases;
+  for (const Crystal& c : Fixture()) {
+    const int n = c.charges.N_Atoms;
+    cases.push_back({c.name, c.cell,
+                     std::vector<Vec3>(c.charges.Positions.begin(), c.charges.Positions.begin() + n),
+                     std::vector<float>(c.charges.Charges.begin(), c.charges.Charges.begin() + n)});
+  }
+  std::mt19937 rng(11);
+  std::uniform_real_distribution<float> u(0.0f, 1.0f);
+  for (const auto& [lengths, angles] :
+       std::vector<std::pair<Vec3, Vec3>>{{{9.3f, 10.7f, 12.2f}, {71.0f, 103.0f, 117.0f}},
+                                          {{3.2f, 3.6f, 31.0f}, {95.0f, 83.0f, 118.0f}}}) {
+    Case c{"random", Cell_Of(lengths, angles), {}, {}};
+    float total = 0.0f;
+    for (int j = 0; j < 30; ++j) {
+      c.x.push_back({2.0f * u(rng) - 0.5f, u(rng), u(rng)});
+      c.q.push_back(j < 29 ? 6.0f * u(rng) - 3.0f : -total);
+      total += c.q.back();
+    }
+    cases.push_back(c);
+  }
+  ASSERT_EQ(cases.size(), 9u);
+  for (const Case& c : cases) {
+    const E::Ewald_Geometry g = E::Prepare_Ewald_Geometry(c.cell.Cr_Orth_cel, c.cell.Volume, c.x);
+    ASSERT_TRUE(g.Cos_Phase.empty()) << c.name;
+    std::vector<float> twice = c.q, mixed = c.q;
+    for (float& q : twice) q *= 2.0f;
+    for (std::size_t j = 0; j < mixed.size(); j += 2) mixed[j] *= 0.75f;
+    for (const std::vector<float>* q : std::array<const std::vector<float>*, 4>{&c.q, &twice, &c.q, &mixed}) {
+      const double plain = Plain_Ewald(c.cell.Cr_Orth_cel, c.cell.Volume, c.x, *q);
+      EXPECT_LE(Deviation(E::Ewald_Energy(g, *q), plain), 1.0e-9) << c.name << " " << plain;
+    }
   }
 }
 
@@ -290,7 +364,7 @@ TEST(EwaldEnergy, ImagesOfACharge) {
 
   const Cell_Type large = Cell_Of({13.0f, 13.0f, 13.0f}, {90.0f, 90.0f, 90.0f});
   const E::Ewald_Geometry h = E::Prepare_Ewald_Geometry(large.Cr_Orth_cel, large.Volume, x);
-  EXPECT_EQ(h.Pair_Sums[0], 0.0f);
+  EXPECT_TRUE(h.Pair_Sums.empty());
   EXPECT_TRUE(std::isfinite(E::Ewald_Energy(h, std::vector<float>{1.0f})));
 
   // The reciprocal list never holds G = 0 and holds -G beside every G.
