@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <tuple>
+#include <utility>
 
 #include "geometry/geometry_detail.h"
 
@@ -48,12 +50,32 @@ Image_Search::Image_Search(const Mat3& cr_orth, const Vec3& rec_lengths, float d
   std::vector<Image> images;
   images.reserve(positions.size() * static_cast<std::size_t>(num_ops) * points.size());
   double largest = 0.0;
-  for (int k = 0; k < static_cast<int>(positions.size()); ++k)
+  // Counted with the repeats left out below, so that the bins stay those of
+  // the full list.
+  std::size_t count_all = 0;
+  // The operator images of atom k met so far, with the count of their images
+  // kept.
+  std::vector<std::pair<Vec3, std::size_t>> distinct;
+  for (int k = 0; k < static_cast<int>(positions.size()); ++k) {
+    distinct.clear();
     for (int l = 0; l < num_ops; ++l) {
       const Vec3 xx = operators.empty()
                           ? positions[static_cast<std::size_t>(k)]
                           : TNVL_Crystallographic_Symmetry::Apply_Sym_Oper(
                                 operators[static_cast<std::size_t>(l)], positions[static_cast<std::size_t>(k)]);
+      // An operator image bit for bit equal to one of an earlier operator
+      // gives the same image at every translation and lattice point, found
+      // whenever the earlier one is and ordered after it, so the repeat test
+      // always rejects it: it is left out. (Atoms on special positions have
+      // many such operators.)
+      const auto same = std::find_if(distinct.begin(), distinct.end(), [&xx](const auto& d) {
+        return std::memcmp(&d.first, &xx, sizeof(Vec3)) == 0;
+      });
+      if (same != distinct.end()) {
+        count_all += same->second;
+        continue;
+      }
+      const std::size_t before = images.size();
       for (int c = 0; c < static_cast<int>(points.size()); ++c) {
         Image im{k, l, c, xx, points[static_cast<std::size_t>(c)], {}};
         bool finite = true;
@@ -67,13 +89,16 @@ Image_Search::Image_Search(const Mat3& cr_orth, const Vec3& rec_lengths, float d
         }
         if (finite) images.push_back(im);
       }
+      distinct.emplace_back(xx, images.size() - before);
+      count_all += images.size() - before;
     }
+  }
   // Room for the rounding of coordinates far from the origin.
   for (int q = 0; q < 3; ++q) half_width_[q] += Margin(0.0, largest);
 
   // About one image per bin, the bins shaped like the filter's box and no
   // narrower than half its width.
-  const double count = static_cast<double>(std::max<std::size_t>(images.size(), 1));
+  const double count = static_cast<double>(std::max<std::size_t>(count_all, 1));
   const double scale = std::cbrt(count * box);
   std::size_t total = 1;
   for (int q = 0; q < 3; ++q) {
