@@ -36,6 +36,8 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <tuple>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -194,7 +196,7 @@ inline int Ceil_Within(double x, int lo, int hi) {
 // Narrows [lo, hi] to the integers m where A m^2 + 2 B m + C <= 0 can hold
 // (A > 0): those between the roots; lo > hi when there are none. A range
 // whose coefficients are not finite is left whole.
-void Clamp_To_Roots(double inv_a, double b, double c, int& lo, int& hi) {
+inline void Clamp_To_Roots(double inv_a, double b, double c, int& lo, int& hi) {
   const double disc = b * b - c / inv_a;
   if (!std::isfinite(disc)) return;
   if (disc < 0.0) {
@@ -276,17 +278,26 @@ class Pair_Sum_Builder {
   void Row(std::size_t i, Put put) {
     auto sums = [&](std::size_t j) {
       if (terms_.empty()) return;
-      float forward = 0.0f;
-      for (double t : terms_) forward = static_cast<float>(static_cast<double>(forward) + t);
-      float backward = 0.0f;
-      for (auto t = terms_.rbegin(); t != terms_.rend(); ++t)
-        backward = static_cast<float>(static_cast<double>(backward) + *t);
+      const auto [forward, backward] = Forward_Backward();
       put(j, forward, backward);
     };
     if (!binned_ || !finite_[i]) {
+      // The terms of a pair are a function of the bits of the difference of
+      // its Cartesian positions alone (and of whether it is a point with
+      // itself), so pairs that share those bits share their sums: each such
+      // difference is summed once. In a small cell every point with itself
+      // and the translated pairs of a supercell repeat.
       for (std::size_t j = i; j < n_; ++j) {
-        Pair_Terms(i, j);
-        sums(j);
+        const Difference_Key key{std::bit_cast<std::uint32_t>(cart_[3 * j] - cart_[3 * i]),
+                                 std::bit_cast<std::uint32_t>(cart_[3 * j + 1] - cart_[3 * i + 1]),
+                                 std::bit_cast<std::uint32_t>(cart_[3 * j + 2] - cart_[3 * i + 2]), i == j};
+        auto [at, added] = sums_of_.try_emplace(key);
+        if (added) {
+          Pair_Terms(i, j);
+          at->second.any = !terms_.empty();
+          if (at->second.any) std::tie(at->second.forward, at->second.backward) = Forward_Backward();
+        }
+        if (at->second.any) put(j, at->second.forward, at->second.backward);
       }
       return;
     }
@@ -334,6 +345,35 @@ class Pair_Sum_Builder {
     int point;
     int order;  // the image's place in the box order
     std::array<int, 3> m;
+  };
+
+  // The sums of terms_ in box order and in reverse.
+  std::pair<float, float> Forward_Backward() const {
+    float forward = 0.0f;
+    for (double t : terms_) forward = static_cast<float>(static_cast<double>(forward) + t);
+    float backward = 0.0f;
+    for (auto t = terms_.rbegin(); t != terms_.rend(); ++t)
+      backward = static_cast<float>(static_cast<double>(backward) + *t);
+    return {forward, backward};
+  }
+
+  // The bits of a difference of single-precision positions, and whether the
+  // pair is a point with itself.
+  struct Difference_Key {
+    std::uint32_t x, y, z;
+    bool self;
+    bool operator==(const Difference_Key&) const = default;
+  };
+  struct Difference_Hash {
+    std::size_t operator()(const Difference_Key& k) const {
+      std::uint64_t h = (static_cast<std::uint64_t>(k.x) << 32 | k.y) * 0x9E3779B97F4A7C15ull;
+      h ^= (static_cast<std::uint64_t>(k.z) << 1 | static_cast<std::uint64_t>(k.self)) * 0xC2B2AE3D27D4EB4Full;
+      return static_cast<std::size_t>(h ^ (h >> 29));
+    }
+  };
+  struct Pair_Result {
+    bool any = false;  // the pair has a term
+    float forward = 0.0f, backward = 0.0f;
   };
 
   // The images of the partners j >= i within reach of i, into found_, with
@@ -539,6 +579,7 @@ class Pair_Sum_Builder {
   std::vector<Found> found_, ordered_;
   std::array<std::vector<double>, 3> gap_;
   std::vector<double> terms_;
+  std::unordered_map<Difference_Key, Pair_Result, Difference_Hash> sums_of_;
 };
 
 void Fill_Pair_Sums(const Lattice_Frame& f, const std::vector<float>& cart, std::span<const Vec3> positions,
