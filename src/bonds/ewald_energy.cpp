@@ -37,7 +37,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <tuple>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -265,6 +264,11 @@ class Pair_Sum_Builder {
     stamp_.assign(n_, 0);
     const double sphere = 4.0 / 3.0 * Pi * reach_ * reach_ * reach_;
     binned_ = !(f.volume <= sphere / 8.0);
+    if (!binned_ && n_ <= Most_Shared_Points) {
+      std::size_t room = 64;
+      while (room < n_ * (n_ + 1)) room *= 2;
+      sums_of_.assign(room, Sum_Slot{});
+    }
     if (binned_) {
       slot_.assign(n_, 0);
       first_.assign(n_, 0);
@@ -281,7 +285,7 @@ class Pair_Sum_Builder {
       const auto [forward, backward] = Forward_Backward();
       put(j, forward, backward);
     };
-    if (!binned_ || !finite_[i]) {
+    if (!sums_of_.empty()) {
       // The terms of a pair are a function of the bits of the difference of
       // its Cartesian positions alone (and of whether it is a point with
       // itself), so pairs that share those bits share their sums: each such
@@ -291,13 +295,21 @@ class Pair_Sum_Builder {
         const Difference_Key key{std::bit_cast<std::uint32_t>(cart_[3 * j] - cart_[3 * i]),
                                  std::bit_cast<std::uint32_t>(cart_[3 * j + 1] - cart_[3 * i + 1]),
                                  std::bit_cast<std::uint32_t>(cart_[3 * j + 2] - cart_[3 * i + 2]), i == j};
-        auto [at, added] = sums_of_.try_emplace(key);
-        if (added) {
+        Pair_Result& sum = Sums_Of(key);
+        if (!sum.known) {
           Pair_Terms(i, j);
-          at->second.any = !terms_.empty();
-          if (at->second.any) std::tie(at->second.forward, at->second.backward) = Forward_Backward();
+          sum.known = true;
+          sum.any = !terms_.empty();
+          if (sum.any) std::tie(sum.forward, sum.backward) = Forward_Backward();
         }
-        if (at->second.any) put(j, at->second.forward, at->second.backward);
+        if (sum.any) put(j, sum.forward, sum.backward);
+      }
+      return;
+    }
+    if (!binned_ || !finite_[i]) {
+      for (std::size_t j = i; j < n_; ++j) {
+        Pair_Terms(i, j);
+        sums(j);
       }
       return;
     }
@@ -364,17 +376,29 @@ class Pair_Sum_Builder {
     bool self;
     bool operator==(const Difference_Key&) const = default;
   };
-  struct Difference_Hash {
-    std::size_t operator()(const Difference_Key& k) const {
-      std::uint64_t h = (static_cast<std::uint64_t>(k.x) << 32 | k.y) * 0x9E3779B97F4A7C15ull;
-      h ^= (static_cast<std::uint64_t>(k.z) << 1 | static_cast<std::uint64_t>(k.self)) * 0xC2B2AE3D27D4EB4Full;
-      return static_cast<std::size_t>(h ^ (h >> 29));
-    }
-  };
+  // Up to this many points the sums of the pairs of a small cell are shared
+  // through a table with room for every pair.
+  static constexpr std::size_t Most_Shared_Points = 512;
   struct Pair_Result {
-    bool any = false;  // the pair has a term
+    bool known = false;  // summed
+    bool any = false;    // the pair has a term
     float forward = 0.0f, backward = 0.0f;
   };
+  struct Sum_Slot {
+    Difference_Key key{};
+    Pair_Result result;
+  };
+
+  // The entry of a difference in the table of sums (open addressing with
+  // linear probing, at most half full: it has room for every pair).
+  Pair_Result& Sums_Of(const Difference_Key& k) {
+    std::uint64_t h = (static_cast<std::uint64_t>(k.x) << 32 | k.y) * 0x9E3779B97F4A7C15ull;
+    h ^= (static_cast<std::uint64_t>(k.z) << 1 | static_cast<std::uint64_t>(k.self)) * 0xC2B2AE3D27D4EB4Full;
+    std::size_t at = static_cast<std::size_t>(h ^ (h >> 29)) & (sums_of_.size() - 1);
+    while (sums_of_[at].result.known && !(sums_of_[at].key == k)) at = (at + 1) & (sums_of_.size() - 1);
+    sums_of_[at].key = k;
+    return sums_of_[at].result;
+  }
 
   // The images of the partners j >= i within reach of i, into found_, with
   // their count per partner in slot_ (the partners of this row stamped).
@@ -579,7 +603,7 @@ class Pair_Sum_Builder {
   std::vector<Found> found_, ordered_;
   std::array<std::vector<double>, 3> gap_;
   std::vector<double> terms_;
-  std::unordered_map<Difference_Key, Pair_Result, Difference_Hash> sums_of_;
+  std::vector<Sum_Slot> sums_of_;
 };
 
 void Fill_Pair_Sums(const Lattice_Frame& f, const std::vector<float>& cart, std::span<const Vec3> positions,
