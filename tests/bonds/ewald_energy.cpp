@@ -288,6 +288,25 @@ TEST(EwaldEnergy, KeepsEveryBitOfThePlainSum) {
               Plain_Ewald(cell.Cr_Orth_cel, cell.Volume, x, q))
         << cc.lengths[0] << " " << cc.angles[2];
   }
+
+  // A 2 x 2 x 1 supercell of a small oblique cell, each copy with its own
+  // charges: many pairs repeat the position difference of another pair
+  // bit for bit (their sums are formed once) and every point pairs with
+  // itself.
+  const Cell_Type super = Cell_Of({7.8f, 8.2f, 5.3f}, {84.0f, 97.0f, 101.0f});
+  std::vector<Vec3> base;
+  for (int j = 0; j < 4; ++j) base.push_back({u(rng), u(rng), u(rng)});
+  base.push_back({0.5f, 0.25f, 0.0f});
+  std::vector<Vec3> x;
+  std::vector<float> q;
+  for (int i0 = 0; i0 < 2; ++i0)
+    for (int i1 = 0; i1 < 2; ++i1)
+      for (const Vec3& p : base) {
+        x.push_back({(p[0] + static_cast<float>(i0)) * 0.5f, (p[1] + static_cast<float>(i1)) * 0.5f, p[2]});
+        q.push_back(4.0f * u(rng) - 2.0f);
+      }
+  EXPECT_EQ(E::Calc_Ewald_Energy(super.Cr_Orth_cel, super.Volume, Point_Charges(x, q)),
+            Plain_Ewald(super.Cr_Orth_cel, super.Volume, x, q));
 }
 
 // Relative difference, or the difference itself (eV per point) where the
