@@ -130,12 +130,13 @@ bool decode_operator(const std::string& row, Magnetic_Space_Group_Type& g, std::
   return true;
 }
 
-// A value with its deviation; false when the word is no number.
+// A value with its deviation; false when the word is no number, or one
+// beyond the range of reals (no writer could give it back).
 bool read_number(std::string_view word, float& value, float& deviation) {
   std::array<float, 6> v{}, d{};
   int count = 0;
   ST::Parse_Values_Std(word, v, d, count);
-  if (ST::String_Tools_Error_Flag || count != 1) return false;
+  if (ST::String_Tools_Error_Flag || count != 1 || !std::isfinite(v[0]) || !std::isfinite(d[0])) return false;
   value = v[0];
   deviation = d[0];
   return true;

@@ -31,15 +31,29 @@ Mat3i negated(const Mat3i& r) {
   return out;
 }
 
-// a * b as augmented matrices, the translation brought into 0..11.
-Table_Entry product(const Table_Entry& a, const Table_Entry& b) {
-  Table_Entry out;
+// Rotation coefficients beyond this belong to no crystallographic group in
+// any usable basis; the products of such generators would grow without bound.
+constexpr long long Max_Coefficient = 1000000;
+
+// a * b as augmented matrices, the translation brought into 0..11. False when
+// a coefficient of the product exceeds Max_Coefficient.
+bool product(const Table_Entry& a, const Table_Entry& b, Table_Entry& out) {
   for (int i = 0; i < 3; ++i) {
-    for (int j = 0; j < 3; ++j)
-      out.r[i][j] = a.r[i][0] * b.r[0][j] + a.r[i][1] * b.r[1][j] + a.r[i][2] * b.r[2][j];
-    out.t[i] = mod12(a.r[i][0] * b.t[0] + a.r[i][1] * b.t[1] + a.r[i][2] * b.t[2] + a.t[i]);
+    const long long a0 = a.r[i][0], a1 = a.r[i][1], a2 = a.r[i][2];
+    for (int j = 0; j < 3; ++j) {
+      const long long c = a0 * b.r[0][j] + a1 * b.r[1][j] + a2 * b.r[2][j];
+      if (c > Max_Coefficient || c < -Max_Coefficient) return false;
+      out.r[i][j] = static_cast<int>(c);
+    }
+    const long long t = a0 * b.t[0] + a1 * b.t[1] + a2 * b.t[2] + a.t[i];
+    out.t[i] = static_cast<int>(((t % 12) + 12) % 12);
   }
-  return out;
+  return true;
+}
+
+bool product_failed() {
+  Set_Symmetry_Error(" Error in generators");
+  return false;
 }
 
 // The translation rules of one lattice (index 1 P .. 8 Z).
@@ -230,7 +244,9 @@ bool Close_Generator_Table(int& system, int& centric, int lattice_index, int& nu
     const int order = type == -1 ? 2 : type == -3 ? 6 : std::abs(type);
     Table_Entry w{Identity, {0, 0, 0}};
     for (int p = 1; p < order; ++p) {
-      w = product(w, gen);  // the running power keeps its own translation
+      Table_Entry next;  // the running power keeps its own translation
+      if (!product(w, gen, next)) return product_failed();
+      w = next;
       if (table.identical(w)) continue;
       Table_Entry cand = w;
       const bool made = rules.reduce(cand.t);
@@ -252,7 +268,8 @@ bool Close_Generator_Table(int& system, int& centric, int lattice_index, int& nu
       const int n0 = table.size();
       for (int i = 0; i < n0; ++i) {
         for (int j = i; j < n0; ++j) {
-          Table_Entry w = product(table[i], table[j]);
+          Table_Entry w;
+          if (!product(table[i], table[j], w)) return product_failed();
           rules.reduce(w.t);
           if (table.present(w) || table.partner(w)) continue;
           if (table.size() >= Max_Closure_Operators) {

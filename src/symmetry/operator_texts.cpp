@@ -185,6 +185,11 @@ void Read_Operator_Text(std::string_view text, int start, Mat3i& rotation, Vec3*
         Set_Symmetry_Error(std::string(" The above operator is wrong: ") + std::string(text));
         return;
     }
+    // A constant beyond the range of reals is no translation.
+    if (!std::isfinite(comp.value)) {
+      Set_Symmetry_Error(std::string(" The above operator is wrong: ") + std::string(text));
+      return;
+    }
     rotation[j] = comp.row;
     if (translation) (*translation)[j] = comp.value;
     // Without a separator the next component starts where this one did.

@@ -191,3 +191,12 @@ TEST(Closure, ExplicitCentringVectors) {
 }
 
 }  // namespace
+
+// A rotation of coefficient 888 has determinant 1 but belongs to no finite
+// group: its products grow until they are refused, before any overflows.
+TEST(Closure, GrowingCoefficientsAreRefused) {
+  const Closed c = close({"888x-z,x,-y", "-x,y,-z"});
+  EXPECT_TRUE(Symmetry_Error_Flag);
+  EXPECT_EQ(Symmetry_Error_Message, " Error in generators");
+  EXPECT_EQ(c.num_ops, 2);  // left as given
+}

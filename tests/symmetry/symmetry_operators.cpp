@@ -188,6 +188,10 @@ TEST(OperatorText, ReadingErrors) {
       {"x,y,", " Blank operator field", {{{1, 0, 0}, {0, 1, 0}, {0, 0, 0}}}},
       {"x/2,y,z", " The above operator is wrong: x/2,y,z", {}},
       {"x,1/2y,z", " The above operator is wrong: x,1/2y,z", {{{1, 0, 0}, {0, 0, 0}, {0, 0, 0}}}},
+      // A translation beyond the range of reals.
+      {"x,y,z+9999999999999999999999999999999999999999",
+       " The above operator is wrong: x,y,z+9999999999999999999999999999999999999999",
+       {{{1, 0, 0}, {0, 1, 0}, {0, 0, 0}}}},
   };
   for (const auto& c : cases) {
     Mat3i r;
