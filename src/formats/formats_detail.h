@@ -13,6 +13,10 @@
 
 namespace TNVL_IO_Formats::Detail {
 
+// A parent space-group number as files give it: 1 to 230, or 0 when not
+// known. A number beyond names no group (and no writer's field holds it).
+inline bool Is_Parent_Group_Number(int n) { return n >= 0 && n <= 230; }
+
 // Empties the atom list and resets the group and, when given, the job
 // record, as every structure reader does on entry; no data block is named.
 void Reset_Structure(Space_Group_Type& group, Atom_List_Type& atoms, Job_Info_Type* job = nullptr);

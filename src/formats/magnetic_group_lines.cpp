@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "formats/formats_detail.h"
 #include "formats/magnetic_structure_files.h"
 #include "math/math_3d.h"
 #include "math/math_general.h"
@@ -189,7 +190,9 @@ void read_explicit_block(Lines lines, int n_ini, int n_end, Magnetic_Space_Group
       if (const std::size_t b = l.find("IT_number:"); b != npos) {
         g.Parent_Symbol = between(l, k + 19, b);
         int number = 0;
-        g.Parent_Number = TNVL_Format::Read_List(between(l, b + 10), number) ? number : 0;
+        g.Parent_Number =
+            TNVL_Format::Read_List(between(l, b + 10), number) && Detail::Is_Parent_Group_Number(number) ? number
+                                                                                                        : 0;
       } else {
         g.Parent_Symbol = between(l, k + 19);
       }

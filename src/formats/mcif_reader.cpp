@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "formats/io_formats.h"
+#include "formats/formats_detail.h"
 #include "formats/mcif_detail.h"
 #include "text/fixed_text.h"
 #include "text/format.h"
@@ -88,7 +89,7 @@ class Pass {
       int number = 0;
       if (v == "?" || v == ".") {
         g_.Parent_Number = 0;
-      } else if (TNVL_Format::Read_List(v, number)) {
+      } else if (TNVL_Format::Read_List(v, number) && Detail::Is_Parent_Group_Number(number)) {
         g_.Parent_Number = number;
       } else {
         Set_IO_Formats_Error(" Error reading the number of the parent space group");

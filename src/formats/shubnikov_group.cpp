@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "formats/formats_detail.h"
 #include "formats/magnetic_structure_files.h"
 #include "magnetic/magnetic_database.h"
 #include "math/math_3d.h"
@@ -127,7 +128,7 @@ void set_parent(Magnetic_Space_Group_Type& w, int n, std::optional<std::string_v
     w.Parent_Symbol = cut(word, Sym::MG_Parent_Symbol_Length);
     TNVL_String_Tools::Cut_First_Word(rest, nullptr, &word);
     int number = 0;
-    if (!word.empty() && TNVL_Format::Read_List(word, number)) {
+    if (!word.empty() && TNVL_Format::Read_List(word, number) && Detail::Is_Parent_Group_Number(number)) {
       w.Parent_Number = number;
       TNVL_String_Tools::Cut_First_Word(rest, nullptr, &word);
     } else {

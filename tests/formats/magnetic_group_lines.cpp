@@ -60,6 +60,10 @@ TEST(MagneticGroupLines, ExplicitBlockIsCompletedInItsOrder) {
   EXPECT_EQ(g.BNS_Number, "9.41");
   EXPECT_EQ(g.Parent_Symbol, "C2/c");
   EXPECT_EQ(g.Parent_Number, 15);
+  // A number that names no space group is not known.
+  std::string beyond = Block;
+  beyond.replace(beyond.find("IT_number: 15"), 13, "IT_number: 1362");
+  EXPECT_EQ(Read(beyond, " MRV").Parent_Number, 0);
   EXPECT_EQ(g.Trn_From_Parent, "a,b,c;0,0,0");
   EXPECT_TRUE(g.Is_Standard_Setting());
   EXPECT_EQ(g.Mag_Type, 4);

@@ -298,6 +298,9 @@ TEST(MagneticCif, FailuresGiveTheirMessages) {
       {cell + ops + "1 88888x,y,-88888x,+1\n",
        " Error reading the symmetry operator in line: 1 88888x,y,-88888x,+1"},
       {cell + ops + "1 -x,y,z,+1\n", "The identity operator is not provided in the mCIF file"},
+      // Space groups are numbered 1 to 230.
+      {cell + "_parent_space_group.IT_number 1362\n" + ops + "1 x,y,z,+1\n",
+       " Error reading the number of the parent space group"},
       {"_cell_length_a 5.x\n" + ops + "1 x,y,z,+1\n",
        " Error reading the magnetic unit cell parameter 'a' -> Bad format"},
       {"_cell_length_a 5\n" + ops + "1 x,y,z,+1\n",
