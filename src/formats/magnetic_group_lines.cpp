@@ -216,9 +216,12 @@ void read_explicit_block(Lines lines, int n_ini, int n_end, Magnetic_Space_Group
   const int S = counts[0], Z = counts[1], C = counts[2], A = counts[3];
   // Every announced line must stand before the end of the block.
   const long long needed = static_cast<long long>(S) + (C > 0 ? C + 1LL : 0) + (A > 0 ? A + 1LL : 0);
-  const long long total = static_cast<long long>(S) * std::max(Z, 1) * (1LL + C + A);
-  if (!counts_read || S < 1 || Z < 0 || Z > 2 || C < 0 || A < 0 || counts_line + needed > n_end ||
-      total > Max_Magnetic_Operators)
+  // Each count within the room of the operator table first, so that their
+  // product cannot overflow.
+  const bool in_range = counts_read && S >= 1 && S <= Max_Magnetic_Operators && Z >= 0 && Z <= 2 &&
+                        C >= 0 && C <= Max_Magnetic_Operators && A >= 0 && A <= Max_Magnetic_Operators;
+  const long long total = in_range ? static_cast<long long>(S) * std::max(Z, 1) * (1LL + C + A) : 0;
+  if (!in_range || counts_line + needed > n_end || total > Max_Magnetic_Operators)
     return fail(" Error reading the counts line of the MRV file: " + raw_line(lines, counts_line));
 
   g.Latt_Trans.assign(static_cast<std::size_t>(C) + 1, Vec3{});

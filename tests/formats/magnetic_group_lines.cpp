@@ -149,6 +149,9 @@ TEST(MagneticGroupLines, FailuresGiveTheirMessages) {
       {Header + " 1 3 0 0\nSYMM x,y,z,1\n", "mrv", " Error reading the counts line of the MRV file:  1 3 0 0"},
       {Header + " 3 1 0 0\nSYMM x,y,z,1\n", "mrv", " Error reading the counts line of the MRV file:  3 1 0 0"},
       {Header + " 1 1 x 0\nSYMM x,y,z,1\n", "mrv", " Error reading the counts line of the MRV file:  1 1 x 0"},
+      // Counts whose product is beyond any integer.
+      {Header + " 2000000000 2 2000000000 2000000000\nSYMM x,y,z,1\n", "mrv",
+       " Error reading the counts line of the MRV file:  2000000000 2 2000000000 2000000000"},
       {Header + " 2 1 0 0\nSYMM x,y,z u,v,w\n\n", "mrv", " Error in Shubnikov operator:"},
       {Header + " 1 1 0 0\nSYMM x,q,z u,v,w\n", "mrv", " Error in Shubnikov operator: SYMM x,q,z u,v,w"},
   };
