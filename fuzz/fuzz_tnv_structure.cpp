@@ -28,16 +28,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   IO::Space_Group_Type group2;
   IO::Atom_List_Type atoms2;
   IO::Read_TNV_Structure(written, static_cast<int>(written.size()), cell2, group2, atoms2);
-  if (IO::IO_Formats_Error_Flag) {
-    Fuzz_Input::Require(Fuzz_Input::Overflow_Named(written, IO::IO_Formats_Error_Message));
-    return 0;
-  }
   // An operator translation too wide for its text is written as asterisks,
   // which the operator reader takes as the end of a component: such a group
   // is not written whole.
   const bool operator_overflow = std::any_of(written.begin(), written.end(), [](const std::string& line) {
     return line.starts_with("Symm") && line.find('*') != std::string::npos;
   });
+  if (IO::IO_Formats_Error_Flag) {
+    Fuzz_Input::Require(operator_overflow || Fuzz_Input::Overflow_Named(written, IO::IO_Formats_Error_Message));
+    return 0;
+  }
   if (!operator_overflow)
     Fuzz_Input::Require(TNVL_Crystallographic_Symmetry::Is_Same_Space_Group(group, group2));
   Fuzz_Input::Require(atoms2.N_Atoms == atoms.N_Atoms);
