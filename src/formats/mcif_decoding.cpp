@@ -123,7 +123,9 @@ bool decode_operator(const std::string& row, Magnetic_Space_Group_Type& g, std::
     mrot = scaled(rot, TNVL_Math_3D::Compute_Determinant_3x3(rot) * time);
     mtext = moment_text(mrot);
   }
-  g.Sym_Op[k] = {rot, tr};
+  // Translations in [0, 1), as the group is rebuilt and written: -x+2 is an
+  // inversion at the origin, not one off it.
+  g.Sym_Op[k] = {rot, TNVL_Math_General::Reduce_To_Unit_Range(tr)};
   g.MSym_Op[k] = {mrot, static_cast<float>(time)};
   g.Symop_Text[k] = TNVL_Text::cut(position, CS::MG_Operator_Text_Length);
   g.MSymop_Text[k] = TNVL_Text::cut(mtext, CS::MG_Operator_Text_Length);

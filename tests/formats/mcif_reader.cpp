@@ -177,6 +177,28 @@ TEST(MagneticCif, CentringsMultiplyTheOperatorsAndAreEchoed) {
   EXPECT_EQ(s.atoms.N_Atoms, 1);
 }
 
+// An inversion written -x+1,-y,-z is the centre at the origin, as its
+// copies by the time-reversal centring are; the list is rebuilt from it and
+// written, so it must read back the same.
+TEST(MagneticCif, OperatorTranslationsAreTakenInTheUnitCell) {
+  const std::string text = Cell_Lines +
+                           "loop_\n_space_group_symop_magn_operation.id\n_space_group_symop_magn_operation.xyz\n"
+                           "1 x,y,z,+1\n2 -x+1,-y,-z,+1\n\n"
+                           "loop_\n_space_group_symop_magn_centering.id\n_space_group_symop_magn_centering.xyz\n"
+                           "1 x,y,z,+1\n2 x,y,z,-1\n";
+  const Magnetic_Structure s = Read_Text(text);
+  ASSERT_FALSE(IO::IO_Formats_Error_Flag) << IO::IO_Formats_Error_Message;
+  EXPECT_EQ(s.group.Multiplicity(), 4);
+  EXPECT_EQ(s.group.Num_Ops, 1);
+  EXPECT_EQ(s.group.Centred, 2);
+  std::ostringstream out;
+  IO::Write_MCIF(out, s.cell, s.group, s.atoms, &s.cell);
+  const Magnetic_Structure back = Read_Text(out.str());
+  ASSERT_FALSE(IO::IO_Formats_Error_Flag) << IO::IO_Formats_Error_Message;
+  EXPECT_EQ(Operator_Lines(back.group), Operator_Lines(s.group));
+  EXPECT_EQ(back.group.Centred, 2);
+}
+
 TEST(MagneticCif, PropagationVectorsInColumnsAndOperatorsWithoutMomentParts) {
   const Magnetic_Structure s = Read_Text(Cell_Lines + R"(loop_
 _space_group_symop_magn_operation.id
@@ -298,6 +320,11 @@ TEST(MagneticCif, FailuresGiveTheirMessages) {
       {cell + ops + "1 88888x,y,-88888x,+1\n",
        " Error reading the symmetry operator in line: 1 88888x,y,-88888x,+1"},
       {cell + ops + "1 -x,y,z,+1\n", "The identity operator is not provided in the mCIF file"},
+      // Not a group once -x+1 is the inversion at the origin: -y,-x,-z is
+      // missing, and the time-reversed copies of the centring show it.
+      {cell + ops + "1 x,y,z,+1\n2 -x+1,-y,-z,+1\n3 y,x,z,+1\n\nloop_\n_space_group_symop_magn_centering.id\n"
+                    "_space_group_symop_magn_centering.xyz\n1 x,y,z,+1\n2 x,y,z,-1\n",
+       " Warning! Multip=   6 Calculated Multip:    8"},
       // Space groups are numbered 1 to 230.
       {cell + "_parent_space_group.IT_number 1362\n" + ops + "1 x,y,z,+1\n",
        " Error reading the number of the parent space group"},
