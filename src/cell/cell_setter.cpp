@@ -52,15 +52,20 @@ bool Finite(const Vec3& v) {
 
 bool Finite(const Mat3& m) { return Finite(m[0]) && Finite(m[1]) && Finite(m[2]); }
 
+// D in single precision carries rounding errors of about 1e-7: below this a
+// cell is too flat to tell from none (an angle of 0.005 degrees gives 1e-8
+// or 0 by the frame), and its matrices would be singular in some frames.
+constexpr float Min_D = 1.0e-6f;
+
 // Lengths positive, angles strictly between 0 and 180 and together forming a
-// cell (D > 0), everything finite.
+// cell (D above rounding noise), everything finite.
 bool Valid_Parameters(const Vec3& lengths, const Vec3& angles) {
   if (!Finite(lengths) || !Finite(angles)) return false;
   for (int i = 0; i < 3; ++i) {
     if (!(lengths[i] > 0.0f)) return false;
     if (!(angles[i] > 0.0f && angles[i] < 180.0f)) return false;
   }
-  return D_Of(Trig_Of(angles)) > 0.0f;
+  return D_Of(Trig_Of(angles)) > Min_D;
 }
 
 // A cell that no caller can take for a valid one: the given parameters and

@@ -202,6 +202,9 @@ TEST(CellSetter, BadParametersZeroTheDerivedFields) {
       {"angles over 360", {4, 5, 6}, {150, 150, 150}},
       {"angle 180", {4, 5, 6}, {90, 90, 180}},
       {"angle beyond 180", {4, 5, 6}, {90, 90, 200}},
+      // D of about 1e-8, below the rounding of single precision: refused
+      // in every frame, not only in those where a matrix is singular.
+      {"nearly flat cell", {5.6402f, 5.6402f, 5.6402f}, {90, 90, 0.0046f}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -213,6 +216,11 @@ TEST(CellSetter, BadParametersZeroTheDerivedFields) {
     EXPECT_EQ(Metrics_Error_Message, " Bad cell parameters");
     Expect_Zero_Derived(cell);
     EXPECT_EQ(cell.CarType, "AC");
+  }
+  for (const char* frame : {"A", "CA", "BC"}) {
+    Cell_Type flat;
+    Set_Cell({5.6402f, 5.6402f, 5.6402f}, {90, 90, 0.0046f}, flat, frame);
+    EXPECT_EQ(Metrics_Error_Flag, -1) << frame;
   }
   // The next good cell clears the state.
   Cell_Type cell;
