@@ -149,6 +149,12 @@ void Setting_Change_MagGroup(std::string_view setting, const Magnetic_Space_Grou
     const Vec3 v = SC::Reduced(Vec3{P_inv[0][i], P_inv[1][i], P_inv[2][i]});
     if (!is_null(v)) lattice.push_back(v);
   }
+  // A cell of more lattice points than a group can hold gives no group; the
+  // search below would take det^3 steps for it.
+  if (!(det <= static_cast<float>(Max_Lattice_Points))) {
+    Set_Symmetry_Error(Multiplicity_Message);
+    return;
+  }
   if (det > 1.0f) {
     const int N = nint(det);
     const std::size_t target = lattice.size() + static_cast<std::size_t>(N) - 1;

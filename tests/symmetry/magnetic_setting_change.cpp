@@ -342,6 +342,11 @@ TEST(MagneticSettingChange, FailuresAndWhatTheyLeave) {
   EXPECT_TRUE(out.Sym_Op.empty() && out.MSym_Op.empty() && out.Symop_Text.empty());
   EXPECT_EQ(out.BNS_Number, "");
 
+  // A cell of 10^6 lattice points: refused at once, before any search.
+  Setting_Change_MagGroup("100a,100b,100c;0,0,0", in, out);
+  EXPECT_TRUE(Symmetry_Error_Flag);
+  EXPECT_EQ(Symmetry_Error_Message, " => Error! The total multiplicity has not been recovered");
+
   // A cell in which a fourfold axis is no integral rotation.
   Space_Group_Type p4;
   Set_SpaceGroup("P 4", p4);
