@@ -399,4 +399,31 @@ TEST(MagneticCifWriter, AtomRowsNeverCutAndUnknownValues) {
   CIF_Writer_Test::Expect_Peer_Outline("no_atoms.mcif", empty);
 }
 
+// A label that is empty (or blank) is written as an empty quoted value in
+// every loop and reads back empty, with its moment and anisotropic values.
+TEST(MagneticCifWriter, EmptyLabelReadsBackEmpty) {
+  const Fixed_Clock clock;
+  for (const std::string label : {"", "   "}) {
+    Magnetic_Structure s = Small();
+    IO::Atom_Type& a = s.atoms.Atoms[0];
+    a.Label = label;
+    a.Thermal_Type = "aniso";
+    a.Aniso_Kind = "u_ij";
+    a.Aniso = {0.01f, 0.02f, 0.03f, 0, 0, 0};
+    const std::string text = MCIF_Text(s);
+    using Lines = std::vector<std::string>;
+    EXPECT_EQ(Lines_From(text, "\"\"", 1),
+              Lines{"\"\"      Fe   0.10000      0.20000      0.30000      0.00000    1.00000      2 ."});
+    EXPECT_EQ(Lines_From(text, " \"\" ", 1), Lines{" \"\"  0.01000  0.02000  0.03000  0.00000  0.00000  0.00000  Fe"});
+    const Magnetic_Structure r = Read_MCIF(text);
+    ASSERT_FALSE(IO::IO_Formats_Error_Flag) << IO::IO_Formats_Error_Message;
+    ASSERT_EQ(r.atoms.N_Atoms, 1);
+    const IO::Atom_Type& b = r.atoms.Atoms[0];
+    EXPECT_EQ(b.Label, "");
+    EXPECT_EQ(b.Thermal_Type, "aniso");
+    EXPECT_FLOAT_EQ(b.Aniso[2], 0.03f);
+    EXPECT_FLOAT_EQ(b.Moment_Components[2], -2.0f);
+  }
+}
+
 }  // namespace
