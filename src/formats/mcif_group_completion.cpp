@@ -5,6 +5,7 @@
 // apart, the reduced set at the head and the full list rebuilt from it.
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -60,6 +61,50 @@ struct Operator_Lists {
     g.MSymop_Text[k] = std::string(mtext);
   }
 };
+
+
+// An operator as the magnetic CIF lists it: "x,y,z+1/2,-1".
+std::string operator_text(const Sym::Sym_Oper_Type& op, float time) {
+  return Sym::Get_Operator_Text(op.Rotation, Reduce_To_Unit_Range(op.Translation)) + (time < 0.0f ? ",-1" : ",+1");
+}
+
+bool same_modulo_lattice(const Vec3& a, const Vec3& b) {
+  for (int c = 0; c < 3; ++c) {
+    const float d = a[c] - b[c];
+    if (std::fabs(d - std::round(d)) > 2.0e-4f) return false;
+  }
+  return true;
+}
+
+// The first n operators are a group when the product of each generator with
+// each operator is among them (same rotation and time reversal, translations
+// equal modulo the lattice; the moment parts are kept as the file gives
+// them). The generators are the reduced set (the first `reduced`), the pure
+// translations and the centre at the origin: each operator of the list was
+// built as a product of them. An empty text when the list is a group,
+// otherwise the error.
+std::string closure_fault(const Magnetic_Space_Group_Type& g, int n, int reduced) {
+  std::map<Mat3i, std::vector<int>> by_rotation;
+  for (int k = 0; k < n; ++k) by_rotation[g.Sym_Op[k].Rotation].push_back(k);
+  for (int a = 0; a < n; ++a) {
+    const Mat3i& r = g.Sym_Op[a].Rotation;
+    if (a >= reduced && r != Unit && !(r == Minus_Unit && null_translation(g.Sym_Op[a].Translation))) continue;
+    for (int b = 0; b < n; ++b) {
+      const Sym::Sym_Oper_Type op = Sym::Multiply_Sym_Opers(g.Sym_Op[a], g.Sym_Op[b]);
+      const float time = g.MSym_Op[a].Phas * g.MSym_Op[b].Phas;
+      const std::vector<int>& same = by_rotation[op.Rotation];
+      const bool held = std::any_of(same.begin(), same.end(), [&](int k) {
+        return g.MSym_Op[k].Phas == time && same_modulo_lattice(g.Sym_Op[k].Translation, op.Translation);
+      });
+      if (!held)
+        return " Warning! The magnetic operators are not a group: the product of " +
+               operator_text(g.Sym_Op[a], g.MSym_Op[a].Phas) + " and " +
+               operator_text(g.Sym_Op[b], g.MSym_Op[b].Phas) + ", " + operator_text(op, time) +
+               ", is not among them";
+    }
+  }
+  return {};
+}
 
 }  // namespace
 
@@ -229,6 +274,10 @@ void Complete_MCIF_Space_Group(Magnetic_Space_Group_Type& g) {
   if (built != n) {
     Set_IO_Formats_Error(" => Problem! the multiplicity " + TNVL_Format::I(n, 3) +
                          " has not been recovered, value of ng=" + TNVL_Format::I(built, 3));
+    return;
+  }
+  if (const std::string fault = closure_fault(g, n, r); !fault.empty()) {
+    Set_IO_Formats_Error(fault);
     return;
   }
   for (int k = 0; k < n; ++k) {

@@ -105,6 +105,17 @@ TEST(MagneticGroupCompletion, RefusesListsThatAreNoGroup) {
   const auto g = Completed({"x,y,z,+1", "x+1/2,y+1/2,z,+1", "-x,y,-z,+1"});
   EXPECT_EQ(IO::IO_Formats_Error_Message, " Warning! Multip=   3 Calculated Multip:    4");
   EXPECT_EQ(g.Sym_Op[0].Rotation, (TNVL_Math::Mat3i{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}));
+  // Lists whose count agrees with their reduced set but which are not closed:
+  // the first product missing is named.
+  const std::vector<std::pair<std::vector<std::string>, std::string>> open_lists = {
+      {{"x,y,z,+1", "-x,-y,z,+1", "x,y,-z,+1"}, "-x,-y,z,+1 and x,y,-z,+1, -x,-y,-z,+1"},
+      {{"x,y,z,+1", "x,y,z+1/2,+1", "x,y,z,-1"}, "x,y,z,-1 and x,y,z+1/2,+1, x,y,z+1/2,-1"},
+      {{"x,y,z,+1", "-x,-y,-z,-1", "-x,-y,-z+1/2,+1"}, "-x,-y,-z,-1 and -x,-y,-z+1/2,+1, x,y,z+1/2,-1"}};
+  for (const auto& [ops, product] : open_lists) {
+    Completed(ops);
+    EXPECT_EQ(IO::IO_Formats_Error_Message,
+              " Warning! The magnetic operators are not a group: the product of " + product + ", is not among them");
+  }
 }
 
 }  // namespace

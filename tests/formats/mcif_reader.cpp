@@ -149,6 +149,7 @@ _space_group_symop.magn_centering_mxmymz
 1 x,y,z,+1 mx,my,mz
 2 x+1/2,y+1/2,z,+1 mx,my,mz
 3 x,y,z+1/2,-1 -mx,-my,-mz
+4 x+1/2,y+1/2,z+1/2,-1 -mx,-my,-mz
 
 loop_
 _magnetic_propagation_vector_seq_id
@@ -165,10 +166,11 @@ Fe1 0.1 0.2 0.3
 TEST(MagneticCif, CentringsMultiplyTheOperatorsAndAreEchoed) {
   const Magnetic_Structure s = Read_Text(Centring_Example);
   ASSERT_FALSE(IO::IO_Formats_Error_Flag) << IO::IO_Formats_Error_Message;
-  EXPECT_EQ(s.group.Multiplicity(), 6);
-  EXPECT_EQ(s.out, "  1  1 x,y,z,+1 mx,my,mz\n  2  2 x+1/2,y+1/2,z,+1 mx,my,mz\n  3  3 x,y,z+1/2,-1 -mx,-my,-mz\n");
+  EXPECT_EQ(s.group.Multiplicity(), 8);
+  EXPECT_EQ(s.out, "  1  1 x,y,z,+1 mx,my,mz\n  2  2 x+1/2,y+1/2,z,+1 mx,my,mz\n  3  3 x,y,z+1/2,-1 -mx,-my,-mz\n"
+                   "  4  4 x+1/2,y+1/2,z+1/2,-1 -mx,-my,-mz\n");
   EXPECT_EQ(s.group.Mag_Type, 4);
-  ASSERT_EQ(s.group.Num_Anti_Lattice_Vec(), 1);
+  ASSERT_EQ(s.group.Num_Anti_Lattice_Vec(), 2);
   EXPECT_EQ(s.group.Anti_Lattice_Vec()[0], (Vec3{0, 0, 0.5f}));
   ASSERT_EQ(s.group.Num_Kvec(), 1);
   EXPECT_EQ(s.group.Kvec_Label()[0], "1");
