@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <sstream>
+#include <string_view>
 
-#include "formats/cif_writers_detail.h"
 #include "formats/io_formats.h"
 #include "text/fixed_text.h"
 #include "fuzz_input.h"
@@ -35,11 +35,16 @@ inline void Require_MCIF_Read_Back(const TNVL_IO_Formats::Cell_Type& cell,
   const bool grey = group.Mag_Type == 2 && group.Sym_Op.size() >= n;
   Require(static_cast<std::size_t>(group2.Multip) == (grey ? 2 * n : n));
   Require(atoms2.N_Atoms == atoms.N_Atoms);
-  // The reader keeps the quotes of a label written between quotes.
+  // The same labels but for blanks around them, unless no CIF quoting holds
+  // the label (a single and a double quote, each before a blank or at the end).
+  auto closes = [](std::string_view t, char q) {
+    for (std::size_t k = 0; k < t.size(); ++k)
+      if (t[k] == q && (k + 1 == t.size() || std::string_view(" \t\r\v\f").find(t[k + 1]) != t.npos)) return true;
+    return false;
+  };
   for (int i = 0; i < atoms.N_Atoms && i < atoms2.N_Atoms; ++i) {
-    const std::string& label = atoms.Atoms[i].Label;
-    Require(atoms2.Atoms[i].Label == label ||
-            atoms2.Atoms[i].Label == TNVL_Text::cut(IO::Detail::CIF_Word(TNVL_Text::trim(label)), 20));
+    const std::string_view label = TNVL_Text::trim(atoms.Atoms[i].Label);
+    Require(TNVL_Text::trim(atoms2.Atoms[i].Label) == label || (closes(label, '\'') && closes(label, '"')));
   }
 }
 

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <deque>
 
+#include "formats/formats_detail.h"
 #include "formats/io_formats.h"
 #include "text/fixed_text.h"
 #include "text/format.h"
@@ -72,8 +73,11 @@ Token classify(std::string_view word, int line) {
   return t;
 }
 
-// Cuts the text of one line (from position `from`) into tokens.
-void tokenize_line(std::string_view text, std::size_t from, int line, std::vector<Token>& tokens) {
+// Calls word(text, quoted) for each word of the line from position `from`:
+// blank-separated, a word in quotes without them; a "#" beginning a word
+// ends the line.
+template <class Word>
+void for_each_word(std::string_view text, std::size_t from, Word&& word) {
   std::size_t i = from;
   const std::size_t n = text.size();
   while (true) {
@@ -85,15 +89,22 @@ void tokenize_line(std::string_view text, std::size_t from, int line, std::vecto
       // quote that is never closed runs to the line end.
       std::size_t j = i + 1;
       while (j < n && !(text[j] == c && (j + 1 == n || is_space(text[j + 1])))) ++j;
-      tokens.push_back({Token_Kind::Value, text.substr(i + 1, j - i - 1), line, true, false});
+      word(text.substr(i + 1, j - i - 1), true);
       i = j + 1;
       continue;
     }
     std::size_t j = i;
     while (j < n && !is_space(text[j])) ++j;
-    tokens.push_back(classify(text.substr(i, j - i), line));
+    word(text.substr(i, j - i), false);
     i = j;
   }
+}
+
+// Cuts the text of one line (from position `from`) into tokens.
+void tokenize_line(std::string_view text, std::size_t from, int line, std::vector<Token>& tokens) {
+  for_each_word(text, from, [&](std::string_view word, bool quoted) {
+    tokens.push_back(quoted ? Token{Token_Kind::Value, word, line, true, false} : classify(word, line));
+  });
 }
 
 // All tokens of lines first..last; the texts of text fields go to `fields`
@@ -140,6 +151,12 @@ bool tokenize(Lines lines, int first, int last, std::vector<Token>& tokens, std:
 CIF_Value value_of(const Token& t) { return {std::string(t.text), t.line, t.quoted, t.text_field}; }
 
 }  // namespace
+
+std::vector<std::string> Detail::CIF_Line_Words(std::string_view line) {
+  std::vector<std::string> words;
+  for_each_word(line, 0, [&](std::string_view word, bool) { words.emplace_back(word); });
+  return words;
+}
 
 namespace {
 

@@ -28,14 +28,21 @@ std::string Value_Text(float value, float deviation) {
 }
 
 std::string CIF_Word(std::string_view text) {
+  // The characters that end an unquoted CIF word.
+  constexpr std::string_view Blanks = " \t\r\v\f";
   const std::string lower = TNVL_String_Tools::To_Lower_Case(text);
-  const bool plain = !text.empty() && text.find_first_of(" \t") == std::string_view::npos &&
+  const bool plain = !text.empty() && text.find_first_of(Blanks) == std::string_view::npos &&
                      std::string_view("_#$'\"[];").find(text.front()) == std::string_view::npos &&
                      !lower.starts_with("data_") && !lower.starts_with("save_") && lower != "loop_" &&
                      lower != "global_" && lower != "stop_";
   if (plain) return std::string(text);
   // A quote ends the value only before a blank or at the end.
-  auto closes = [&](char q) { return text.ends_with(q) || text.find(std::string{q, ' '}) != std::string_view::npos; };
+  auto closes = [&](char q) {
+    for (std::size_t i = 0; i < text.size(); ++i)
+      if (text[i] == q && (i + 1 == text.size() || Blanks.find(text[i + 1]) != std::string_view::npos))
+        return true;
+    return false;
+  };
   const char quote = closes('\'') && !closes('"') ? '"' : '\'';
   return quote + std::string(text) + quote;
 }

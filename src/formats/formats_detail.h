@@ -73,4 +73,9 @@ int MRV_Phase_Count(std::span<const std::string> working, bool& found);
 // marker that is no comment), at most count of them.
 std::vector<int> MRV_Phase_First_Lines(std::span<const std::string> working, int count);
 
+// The values of one CIF line: blank-separated words, a word in single or
+// double quotes taken without them (a quote closes only before a blank or
+// the line end); a "#" beginning a word ends the line.
+std::vector<std::string> CIF_Line_Words(std::string_view line);
+
 }  // namespace TNVL_IO_Formats::Detail

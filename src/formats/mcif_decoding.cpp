@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/formats_detail.h"
 #include "formats/io_formats.h"
 #include "formats/mcif_detail.h"
 #include "math/math_3d.h"
@@ -39,14 +40,8 @@ bool fail(std::string_view message) {
   return false;
 }
 
-// The words of a row, split afresh (double-quoted stretches kept whole).
-std::vector<std::string> words_of(std::string_view row) {
-  std::vector<std::string> words(256);
-  int count = 0;
-  ST::Split_Words(row, words, count);
-  words.resize(static_cast<std::size_t>(std::max(count, 0)));
-  return words;
-}
+// The words of a row as CIF values (quoted ones without their quotes).
+std::vector<std::string> words_of(std::string_view row) { return Detail::CIF_Line_Words(row); }
 
 // The row without its first word, left-adjusted.
 std::string without_identifier(std::string_view row) {
@@ -437,13 +432,17 @@ void Fill_MCIF_Atoms(const Magnetic_Space_Group_Type& group, const MCIF_Work& wo
   }
 
   for (const std::string& row : work.constraint_rows) {
-    const std::string label = first_word(row);
-    std::string c = without_identifier(row);
-    if (c.find(',') == npos) {
-      const std::vector<std::string> w = words_of(c);
-      if (w.size() < 3) return Set_IO_Formats_Error(" Error reading the moment constraints in line: " + row);
-      c = w[0] + "," + w[1] + "," + w[2];
-    }
+    // The label, then "mx,0,mz" (blanks allowed within) or "mx 0 mz".
+    const std::vector<std::string> w = words_of(row);
+    const bool commas = std::any_of(w.begin(), w.end(), [](const std::string& x) { return x.find(',') != npos; });
+    if (w.size() < (commas ? 2u : 4u))
+      return Set_IO_Formats_Error(" Error reading the moment constraints in line: " + row);
+    const std::string& label = w[0];
+    std::string c;
+    if (commas)
+      for (std::size_t k = 1; k < w.size(); ++k) c += w[k];
+    else
+      c = w[1] + "," + w[2] + "," + w[3];
     std::replace(c.begin(), c.end(), 'm', ' ');
     std::replace(c.begin(), c.end(), 'M', ' ');
     TNVL_Math::Mat3 a{};

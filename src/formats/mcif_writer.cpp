@@ -37,12 +37,9 @@ std::string or_unknown(std::string_view text) {
   return t.empty() ? std::string("?") : t;
 }
 
-// An atom label as a CIF value: an empty label as an empty quoted value,
-// which reads back empty ("?" would read back as a label).
-std::string label_word(std::string_view label) {
-  const std::string t(TNVL_Text::trim(label));
-  return t.empty() ? std::string("\"\"") : Detail::CIF_Word(t);
-}
+// An atom label as a CIF value; an empty one as an empty quoted value
+// ("?" would read back as a label).
+std::string label_word(std::string_view label) { return Detail::CIF_Word(TNVL_Text::trim(label)); }
 
 // A text as a CIF value padded to at least `width` columns.
 std::string padded_word(std::string_view text, std::size_t width) {

@@ -280,6 +280,53 @@ TEST(MagneticCif, AtomsMomentsAndConstraints) {
   EXPECT_EQ(s.atoms.Atoms[2].Moment_Components, (Vec3{1, 1, 4}));
 }
 
+// Quoted values are CIF values: single or double quotes, blanks within, taken
+// without the quotes in the atom, moment and constraint loops; the writer's
+// quoting reads back the same labels.
+TEST(MagneticCif, QuotedLabelsAreReadWithoutTheirQuotes) {
+  const std::string text = Cell_Lines + R"(loop_
+_space_group_symop.magn_id
+_space_group_symop.magn_operation_xyz
+1 x,y,z,+1
+2 -x,-y,-z,-1
+loop_
+_atom_site_label
+_atom_site_type_symbol
+_atom_site_fract_x
+_atom_site_fract_y
+_atom_site_fract_z
+'Fe 1' Fe 0.1 0.2 0.3  # a comment
+"O 'x'" O 0.4 0.5 0.6
+'_F' F 0.7 0.8 0.9
+loop_
+_atom_site_moment.label
+_atom_site_moment.crystalaxis_x
+_atom_site_moment.crystalaxis_y
+_atom_site_moment.crystalaxis_z
+"Fe 1" 1.0 2.0 3.0
+loop_
+_magnetic_atom_site_moment_symmetry_constraints_label
+_atom_site_magnetic_moment_symmetry_constraints_mxmymz
+'Fe 1' mx, 0, mz
+'_F' mx mx mz
+)";
+  const Magnetic_Structure s = Read_Text(text);
+  ASSERT_FALSE(IO::IO_Formats_Error_Flag) << IO::IO_Formats_Error_Message;
+  ASSERT_EQ(s.atoms.N_Atoms, 3);
+  EXPECT_EQ(s.atoms.Atoms[0].Label, "Fe 1");
+  EXPECT_EQ(s.atoms.Atoms[0].Moment_Components, (Vec3{1, 0, 3}));  // mx,0,mz
+  EXPECT_EQ(s.atoms.Atoms[1].Label, "O 'x'");
+  EXPECT_EQ(s.atoms.Atoms[2].Label, "_F");
+  EXPECT_EQ(s.atoms.Atoms[2].Info, "'_F' mx mx mz");
+  std::ostringstream out;
+  IO::Write_MCIF(out, s.cell, s.group, s.atoms, &s.cell);
+  const Magnetic_Structure back = Read_Text(out.str());
+  ASSERT_FALSE(IO::IO_Formats_Error_Flag) << IO::IO_Formats_Error_Message;
+  ASSERT_EQ(back.atoms.N_Atoms, 3);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(back.atoms.Atoms[i].Label, s.atoms.Atoms[i].Label);
+  EXPECT_EQ(back.atoms.Atoms[0].Moment_Components, (Vec3{1, 0, 3}));
+}
+
 TEST(MagneticCif, ItemValues) {
   struct Case {
     const char* lines;

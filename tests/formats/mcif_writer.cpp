@@ -412,9 +412,9 @@ TEST(MagneticCifWriter, EmptyLabelReadsBackEmpty) {
     a.Aniso = {0.01f, 0.02f, 0.03f, 0, 0, 0};
     const std::string text = MCIF_Text(s);
     using Lines = std::vector<std::string>;
-    EXPECT_EQ(Lines_From(text, "\"\"", 1),
-              Lines{"\"\"      Fe   0.10000      0.20000      0.30000      0.00000    1.00000      2 ."});
-    EXPECT_EQ(Lines_From(text, " \"\" ", 1), Lines{" \"\"  0.01000  0.02000  0.03000  0.00000  0.00000  0.00000  Fe"});
+    EXPECT_EQ(Lines_From(text, "''", 1),
+              Lines{"''      Fe   0.10000      0.20000      0.30000      0.00000    1.00000      2 ."});
+    EXPECT_EQ(Lines_From(text, " '' ", 1), Lines{" ''  0.01000  0.02000  0.03000  0.00000  0.00000  0.00000  Fe"});
     const Magnetic_Structure r = Read_MCIF(text);
     ASSERT_FALSE(IO::IO_Formats_Error_Flag) << IO::IO_Formats_Error_Message;
     ASSERT_EQ(r.atoms.N_Atoms, 1);

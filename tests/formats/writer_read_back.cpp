@@ -151,8 +151,7 @@ TEST(WriterReadBack, MagneticCIFGivesBackEveryExtremeStructure) {
     for (int i = 0; i < s.atoms.N_Atoms; ++i) {
       const IO::Atom_Type& r = atoms2.Atoms[i];
       const IO::Atom_Type& w = s.atoms.Atoms[i];
-      // The magnetic CIF reader keeps the quotes of a quoted word.
-      EXPECT_EQ(r.Label, w.Label.front() == '_' ? "'" + w.Label + "'" : w.Label) << c.name;
+      EXPECT_EQ(r.Label, w.Label) << c.name;
       for (int k = 0; k < 3; ++k) {
         EXPECT_TRUE(Within_Written(r.Position[k], w.Position[k], w.Position_Std[k])) << c.name << " " << w.Label << " x" << k;
         EXPECT_TRUE(Within_Written(r.Moment_Components[k], w.Moment_Components[k])) << c.name << " m" << k;
