@@ -62,7 +62,6 @@ struct Operator_Lists {
   }
 };
 
-
 // An operator as the magnetic CIF lists it: "x,y,z+1/2,-1".
 std::string operator_text(const Sym::Sym_Oper_Type& op, float time) {
   return Sym::Get_Operator_Text(op.Rotation, Reduce_To_Unit_Range(op.Translation)) + (time < 0.0f ? ",-1" : ",+1");
@@ -92,11 +91,11 @@ std::string closure_fault(const Magnetic_Space_Group_Type& g, int n, int reduced
     for (int b = 0; b < n; ++b) {
       const Sym::Sym_Oper_Type op = Sym::Multiply_Sym_Opers(g.Sym_Op[a], g.Sym_Op[b]);
       const float time = g.MSym_Op[a].Phas * g.MSym_Op[b].Phas;
-      const std::vector<int>& same = by_rotation[op.Rotation];
-      const bool held = std::any_of(same.begin(), same.end(), [&](int k) {
+      auto equal = [&](int k) {
         return g.MSym_Op[k].Phas == time && same_modulo_lattice(g.Sym_Op[k].Translation, op.Translation);
-      });
-      if (!held)
+      };
+      const auto same = by_rotation.find(op.Rotation);
+      if (same == by_rotation.end() || std::none_of(same->second.begin(), same->second.end(), equal))
         return " Warning! The magnetic operators are not a group: the product of " +
                operator_text(g.Sym_Op[a], g.MSym_Op[a].Phas) + " and " +
                operator_text(g.Sym_Op[b], g.MSym_Op[b].Phas) + ", " + operator_text(op, time) +

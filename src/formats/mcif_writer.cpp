@@ -37,13 +37,13 @@ std::string or_unknown(std::string_view text) {
   return t.empty() ? std::string("?") : t;
 }
 
-// An atom label as a CIF value; an empty one as an empty quoted value
-// ("?" would read back as a label).
-std::string label_word(std::string_view label) { return Detail::CIF_Word(TNVL_Text::trim(label)); }
+// A text (an atom label, a type symbol) as one CIF value, trimmed; an empty
+// one as an empty quoted value ("?" would read back as a label).
+std::string cif_value(std::string_view text) { return Detail::CIF_Word(TNVL_Text::trim(text)); }
 
 // A text as a CIF value padded to at least `width` columns.
 std::string padded_word(std::string_view text, std::size_t width) {
-  std::string w = Detail::CIF_Word(TNVL_Text::trim(text));
+  std::string w = cif_value(text);
   if (w.size() < width) w.resize(width, ' ');
   return w;
 }
@@ -246,7 +246,7 @@ void atom_sites(std::ostream& out, const Magnetic_Space_Group_Type& g, const Ato
   for (int i = 0; i < n; ++i) {
     const Atom_Type& a = atoms.Atoms[i];
     Column_Row row;
-    row.add(label_word(a.Label), 6).add("  " + padded_word(type_symbol(a), 4), 6);
+    row.add(cif_value(a.Label), 6).add("  " + padded_word(type_symbol(a), 4), 6);
     for (int k = 0; k < 3; ++k) row.add(trimmed(Value_Text(a.Position[k], a.Position_Std[k])), 13);
     row.add(trimmed(Value_Text(a.Biso / Eight_Pi_Squared, a.Biso_Std / Eight_Pi_Squared)), 11);
     if (a.Mult != 0) {
@@ -272,7 +272,7 @@ void aniso_sites(std::ostream& out, const Atom_List_Type& atoms, int n, const Ce
   for (int i = 0; i < n; ++i) {
     const Atom_Type& a = atoms.Atoms[i];
     if (a.Thermal_Type != "aniso") continue;
-    out << Detail::Aniso_Row(a, cell, Eight_Pi_Squared, label_word(a.Label),
+    out << Detail::Aniso_Row(a, cell, Eight_Pi_Squared, cif_value(a.Label),
                              padded_word(type_symbol(a), type_symbol(a).size()))
         << '\n';
   }
@@ -288,7 +288,7 @@ void moments(std::ostream& out, const Atom_List_Type& atoms, int n) {
     const Atom_Type& a = atoms.Atoms[i];
     if (a.Moment < 0.01f) continue;
     Column_Row row;
-    row.add(label_word(a.Label), 8);
+    row.add(cif_value(a.Label), 8);
     for (int k = 0; k < 3; ++k) row.add(trimmed(Value_Text(a.Moment_Components[k], a.Moment_Std[k])), 12);
     out << trimmed(row.str()) << '\n';
   }
