@@ -72,6 +72,12 @@ void Reset_IO_Formats_Error();
 // characters.
 void Set_IO_Formats_Error(std::string_view message);
 
+// A warning on the structure the last reading gave (a line in the
+// program's " => Warning! ..." style), blank when there is none. Set by the
+// structure readers, cleared by Read_Structure_File before it reads; the
+// error state does not touch it.
+inline std::string IO_Formats_Warning_Message;
+
 // Name of the data block the last CIF structure reading chose (the text after
 // "data_"); blank after a TNV reading and before any.
 inline std::string IO_Formats_Data_Block;

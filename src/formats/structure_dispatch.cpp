@@ -17,6 +17,7 @@ void Read_Structure_File(std::string_view filename, Cell_Type& cell, Space_Group
   // only when no reader is reached.
   if (job) *job = Job_Info_Type{};
   Reset_IO_Formats_Error();
+  IO_Formats_Warning_Message.clear();
 
   // The lines: those a file list already holds, else the file's.
   File_List_Type loaded;
