@@ -142,10 +142,15 @@ Run_State::Outcome Run_State::Treat(const File_Entry& entry) {
        << entry.File_Code << entry.Extension << '\n';
   if (Formats::IO_Formats_Error_Flag)
     return Structure_Failed(Formats::IO_Formats_Error_Message, true);
-  if (const std::string warning = Occupancy_Warning(group_, atoms_); !warning.empty()) {
+  // Warnings on the structure read, before the charges: on the screen and
+  // at the head of the report.
+  const auto warn = [&](const std::string& warning) {
+    if (warning.empty()) return;
     out_ << warning << '\n';
     report << warning << '\n';
-  }
+  };
+  warn(Formats::IO_Formats_Warning_Message);
+  warn(Occupancy_Warning(group_, atoms_));
 
   Bonds::Set_Valmira(group_, cell_, atoms_, 0.0025f, report);
   if (!Check_Charge_Flags(out_, command_.List_Mode)) {
