@@ -104,7 +104,10 @@ struct File_List_Type {
 // file", or a device, a FIFO, a socket), a file of more than
 // Max_Structure_File_Bytes (" => Error! The file <name> holds <n> bytes:
 // structure files of more than 268435456 bytes (256 MiB) are not read"), a
-// file that cannot be opened (" => Error! The file <name> cannot be read:
+// file of more than 2^21 lines with less than 8 bytes a line on average,
+// whose lines would take many times its size (" => Error! The file <name>
+// holds <n> lines in <m> bytes: more than 2097152 lines of less than 8 bytes
+// on average are not read"), a file that cannot be opened (" => Error! The file <name> cannot be read:
 // permission denied", or the system's reason), a failed read ("Error reading
 // line <n> of the file <name>"). Does not clear the error state.
 void Read_File_To_List(std::string_view filename, File_List_Type& list);

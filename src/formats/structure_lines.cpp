@@ -7,9 +7,9 @@
 // connected to a unit is read through that unit, from its start, as those
 // two do.
 //
-// Only a regular file of at most Max_Structure_File_Bytes is read: a device
-// or a FIFO could be read without end, and the lines of a file take a few
-// times its size in memory.
+// Only a regular file of at most Max_Structure_File_Bytes is read, and of
+// not too many short lines: a device or a FIFO could be read without end,
+// and the lines of a file take a few times its size in memory.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -55,6 +55,11 @@ std::string Cannot_Read_Message(const std::string& name, int error) {
   return " => Error! The file " + name + " cannot be read: " + why;
 }
 
+// A file of more lines than this must have at least Min_Bytes_A_Line bytes a
+// line on average, so that its lines take at most about four times its size.
+constexpr std::size_t Max_Short_Lines = std::size_t{1} << 21;
+constexpr std::size_t Min_Bytes_A_Line = 8;
+
 enum class Read_Outcome { Read, Missing, Refused, Read_Error };
 
 // The whole file as bytes, read only when it is a regular file of at most
@@ -95,9 +100,10 @@ Read_Outcome Read_Whole_File(const std::string& name, std::string& bytes) {
   const auto size = static_cast<unsigned long long>(std::max<off_t>(status.st_size, 0));
   if (size > Max_Structure_File_Bytes) return too_large(size);
 
-  // Exactly the size measured, and more only when the file grows meanwhile.
+  // The size measured and one byte to see the end of the file; more only
+  // when the file grows meanwhile.
   bytes.clear();
-  bytes.resize(static_cast<std::size_t>(size));
+  bytes.resize(static_cast<std::size_t>(size) + 1);
   std::size_t done = 0;
   while (true) {
     if (done == bytes.size()) {
@@ -121,12 +127,16 @@ Read_Outcome Read_Whole_File(const std::string& name, std::string& bytes) {
   return Read_Outcome::Read;
 }
 
+// The number of lines of the bytes of a file.
+std::size_t Count_Lines(std::string_view bytes) {
+  const auto ends = static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n'));
+  return ends + (bytes.empty() || bytes.back() == '\n' ? 0 : 1);
+}
+
 // The lines of the bytes of a file (tabs already blanks), whole, without
 // trailing blanks.
 void Split_Lines(std::string_view bytes, std::vector<std::string>& lines) {
-  std::size_t count = 1;
-  for (std::size_t at = bytes.find('\n'); at != std::string_view::npos; at = bytes.find('\n', at + 1)) ++count;
-  lines.reserve(count);
+  lines.reserve(Count_Lines(bytes));
   std::size_t start = 0;
   while (start < bytes.size()) {
     std::size_t end = bytes.find('\n', start);
@@ -155,6 +165,18 @@ void Read_File_To_List(std::string_view filename, File_List_Type& list) {
     std::string bytes;
     const Read_Outcome outcome = Read_Whole_File(name, bytes);
     if (outcome == Read_Outcome::Refused) return;
+    // Each line held takes a text record of its own (32 bytes, more for a
+    // line beyond 15 characters): a file of very short lines would take many
+    // times its size.
+    if (const std::size_t count = Count_Lines(bytes);
+        count > Max_Short_Lines && count > bytes.size() / Min_Bytes_A_Line) {
+      Set_IO_Formats_Error(" => Error! The file " + name + " holds " +
+                           TNVL_Format::I(static_cast<long long>(count), 0) + " lines in " +
+                           TNVL_Format::I(static_cast<long long>(bytes.size()), 0) + " bytes: more than " +
+                           TNVL_Format::I(static_cast<long long>(Max_Short_Lines), 0) +
+                           " lines of less than 8 bytes on average are not read");
+      return;
+    }
     // Tabs separate words as blanks do.
     std::replace(bytes.begin(), bytes.end(), '\t', ' ');
     Split_Lines(bytes, lines);

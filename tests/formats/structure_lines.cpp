@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -139,6 +140,9 @@ TEST(FileToList, OnlyRegularFilesOfAtMost256MiBAreRead) {
     return path;
   };
   const std::string huge = sparse("huge.cif", (off_t{256} << 20) + 1);
+  // More than 2^21 lines of less than 8 bytes: each line held takes 32.
+  const std::string short_lines = (dir / "short.cif").string();
+  std::ofstream(short_lines, std::ios::binary) << std::string((std::size_t{1} << 21) + 1, '\n');
   struct Case {
     std::string name;
     std::string message;
@@ -150,6 +154,9 @@ TEST(FileToList, OnlyRegularFilesOfAtMost256MiBAreRead) {
       {fifo, " => Error! The file " + fifo + " is a FIFO, not a regular file"},
       {huge, " => Error! The file " + huge +
                  " holds 268435457 bytes: structure files of more than 268435456 bytes (256 MiB) are not read"},
+      {short_lines, " => Error! The file " + short_lines +
+                        " holds 2097153 lines in 2097153 bytes: more than 2097152 lines of less than 8 bytes on "
+                        "average are not read"},
   };
   for (const Case& c : cases) {
     IO::File_List_Type list;
@@ -162,6 +169,13 @@ TEST(FileToList, OnlyRegularFilesOfAtMost256MiBAreRead) {
     EXPECT_EQ(list.Num_Lines, 0);
     EXPECT_TRUE(list.Line.empty());
   }
+  // 2^21 such lines are read.
+  std::ofstream(short_lines, std::ios::binary) << std::string(std::size_t{1} << 21, '\n');
+  IO::File_List_Type list;
+  IO::Reset_IO_Formats_Error();
+  IO::Read_File_To_List(short_lines, list);
+  EXPECT_FALSE(IO::IO_Formats_Error_Flag) << IO::IO_Formats_Error_Message;
+  EXPECT_EQ(list.Num_Lines, 1 << 21);
   fs::remove_all(dir);
 }
 
