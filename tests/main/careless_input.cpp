@@ -230,6 +230,17 @@ TEST_F(CarelessInput, AtomsCloserThanHalfAnAngstromAreSaid) {
     EXPECT_EQ(report.find(warning), report.rfind(warning)) << c.what;
     EXPECT_LT(report.find(warning), report.find("Space Group Number")) << c.what << "\n" << report;
   }
+  // A cell whose search would visit more bins than the bound is refused at
+  // once: 0.001 A edges, 1002 bins along each axis for each of two atoms.
+  fs::remove_all(dir_);
+  fs::create_directories(dir_);
+  Write("x.tnv", "Title x\nCell 0.001 0.001 0.001 90 90 90\nSpgr P 1\n" + Tnv_Atoms);
+  const Result r = Run({"x", "-f_stop"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(After_Banner(r.out),
+            "\n  => Treating the file: #     1  x\n"
+            " => Error! The search for atoms closer than 0.5 A would visit 2006006002 bins (at most 100000000)\n" +
+                Error_End);
 }
 
 TEST_F(CarelessInput, ListEntriesOfOneOutputNameAreTreatedOnce) {
