@@ -86,12 +86,12 @@ inline std::string IO_Formats_Data_Block;
 // Lines of a file
 // ============================================================================
 
-// Lines are held as at most this many characters.
-inline constexpr std::size_t File_Line_Length = 256;
+// The largest structure file read: 256 MiB.
+inline constexpr unsigned long long Max_Structure_File_Bytes = 256ULL << 20;
 
 // The lines of a text file. After a load Line holds exactly Num_Lines lines,
-// each without its line end (LF or CRLF) and trailing blanks, tabs read as
-// blanks, cut to File_Line_Length characters.
+// each whole, without its line end (LF or CRLF) and trailing blanks, tabs
+// read as blanks.
 struct File_List_Type {
   int Num_Lines = 0;
   std::vector<std::string> Line;
@@ -99,8 +99,17 @@ struct File_List_Type {
 
 // Loads the whole file into the list (released first). A missing or empty
 // file sets the error "The file <name> contains nothing" and leaves the list
-// empty; a file that cannot be read sets the text module's message. Does not
-// clear the error state.
+// empty. Refused with the error set, the list empty: a name that is no
+// regular file (" => Error! The file <name> is a directory, not a regular
+// file", or a device, a FIFO, a socket), a file of more than
+// Max_Structure_File_Bytes (" => Error! The file <name> holds <n> bytes:
+// structure files of more than 268435456 bytes (256 MiB) are not read"), a
+// file of more than 2^21 lines with less than 8 bytes a line on average,
+// whose lines would take many times its size (" => Error! The file <name>
+// holds <n> lines in <m> bytes: more than 2097152 lines of less than 8 bytes
+// on average are not read"), a file that cannot be opened (" => Error! The file <name> cannot be read:
+// permission denied", or the system's reason), a failed read ("Error reading
+// line <n> of the file <name>"). Does not clear the error state.
 void Read_File_To_List(std::string_view filename, File_List_Type& list);
 
 // ============================================================================

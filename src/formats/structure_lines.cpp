@@ -3,11 +3,20 @@
 // The file is read into memory in one read and cut into its lines there:
 // one open, no second pass to count the lines first. The lines are those
 // Count_File_Lines counts and Read_File_Lines gives (a line ends at LF, a CR
-// before it is dropped, a last line without LF counts, each line is cut to
-// File_Line_Length characters). A file connected to a unit is read through
-// that unit, from its start, as those two do.
+// before it is dropped, a last line without LF counts), held whole. A file
+// connected to a unit is read through that unit, from its start, as those
+// two do.
+//
+// Only a regular file of at most Max_Structure_File_Bytes is read, and of
+// not too many short lines: a device or a FIFO could be read without end,
+// and the lines of a file take a few times its size in memory.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <cstdio>
+#include <cerrno>
+#include <cstring>
 
 #include "formats/io_formats.h"
 #include "text/file_units.h"
@@ -19,6 +28,7 @@ namespace TNVL_IO_Formats {
 
 namespace {
 
+namespace FU = TNVL_File_Units;
 namespace ST = TNVL_String_Tools;
 
 // The lines of a file connected to a unit, counted, then read from the unit.
@@ -30,38 +40,110 @@ void Read_Through_Unit(const std::string& name, std::vector<std::string>& lines)
   ST::Read_File_Lines(name, count, lines);
 }
 
-// The whole file as bytes; false when it cannot be opened or read.
-bool Read_Whole_File(const std::string& name, std::string& bytes) {
-  std::FILE* file = std::fopen(name.c_str(), "rb");
-  if (!file) return false;
-  // Read into the text itself, in steps that grow with it.
-  std::size_t size = 0;
-  std::size_t step = 1 << 14;
-  while (true) {
-    bytes.resize(size + step);
-    const std::size_t got = std::fread(bytes.data() + size, 1, step, file);
-    size += got;
-    if (got < step) break;
-    step = std::min<std::size_t>(step * 2, std::size_t{1} << 24);
-  }
-  bytes.resize(size);
-  const bool ok = std::ferror(file) == 0;
-  std::fclose(file);
-  return ok;
+FU::File_Kind Kind_Of_Mode(mode_t mode) {
+  if (S_ISREG(mode)) return FU::File_Kind::Regular;
+  if (S_ISDIR(mode)) return FU::File_Kind::Directory;
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return FU::File_Kind::Device;
+  if (S_ISFIFO(mode)) return FU::File_Kind::Fifo;
+  if (S_ISSOCK(mode)) return FU::File_Kind::Socket;
+  return FU::File_Kind::Other;
 }
 
-// The lines of the bytes of a file (tabs already blanks).
+// Why the file cannot be opened for reading, from the system's error.
+std::string Cannot_Read_Message(const std::string& name, int error) {
+  const std::string why = error == EACCES || error == EPERM ? "permission denied" : std::strerror(error);
+  return " => Error! The file " + name + " cannot be read: " + why;
+}
+
+// A file of more lines than this must have at least Min_Bytes_A_Line bytes a
+// line on average, so that its lines take at most about four times its size.
+constexpr std::size_t Max_Short_Lines = std::size_t{1} << 21;
+constexpr std::size_t Min_Bytes_A_Line = 8;
+
+enum class Read_Outcome { Read, Missing, Refused, Read_Error };
+
+// The whole file as bytes, read only when it is a regular file of at most
+// the largest size. Refused sets the error state.
+Read_Outcome Read_Whole_File(const std::string& name, std::string& bytes) {
+  struct stat status {};
+  if (::stat(name.c_str(), &status) != 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return Read_Outcome::Missing;
+    Set_IO_Formats_Error(Cannot_Read_Message(name, errno));
+    return Read_Outcome::Refused;
+  }
+  // Nothing but a regular file is opened: opening a FIFO waits for a
+  // writer, and a device may act on being opened.
+  if (!S_ISREG(status.st_mode)) {
+    Set_IO_Formats_Error(FU::Not_Regular_Message(name, Kind_Of_Mode(status.st_mode)));
+    return Read_Outcome::Refused;
+  }
+  const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT) return Read_Outcome::Missing;
+    Set_IO_Formats_Error(Cannot_Read_Message(name, errno));
+    return Read_Outcome::Refused;
+  }
+  // The file opened is the one measured (it may have been replaced since).
+  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    Set_IO_Formats_Error(FU::Not_Regular_Message(name, Kind_Of_Mode(status.st_mode)));
+    ::close(fd);
+    return Read_Outcome::Refused;
+  }
+  const auto too_large = [&](unsigned long long size) {
+    Set_IO_Formats_Error(" => Error! The file " + name + " holds " + TNVL_Format::I(static_cast<long long>(size), 0) +
+                         " bytes: structure files of more than " +
+                         TNVL_Format::I(static_cast<long long>(Max_Structure_File_Bytes), 0) +
+                         " bytes (256 MiB) are not read");
+    ::close(fd);
+    return Read_Outcome::Refused;
+  };
+  const auto size = static_cast<unsigned long long>(std::max<off_t>(status.st_size, 0));
+  if (size > Max_Structure_File_Bytes) return too_large(size);
+
+  // The size measured and one byte to see the end of the file; more only
+  // when the file grows meanwhile.
+  bytes.clear();
+  bytes.resize(static_cast<std::size_t>(size) + 1);
+  std::size_t done = 0;
+  while (true) {
+    if (done == bytes.size()) {
+      if (bytes.size() > Max_Structure_File_Bytes) return too_large(bytes.size());
+      bytes.resize(bytes.size() + (std::size_t{1} << 16));
+    }
+    const ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
+    if (got > 0) {
+      done += static_cast<std::size_t>(got);
+    } else if (got == 0) {
+      break;
+    } else if (errno != EINTR) {
+      bytes.resize(done);
+      ::close(fd);
+      return Read_Outcome::Read_Error;
+    }
+  }
+  if (done > Max_Structure_File_Bytes) return too_large(done);
+  bytes.resize(done);
+  ::close(fd);
+  return Read_Outcome::Read;
+}
+
+// The number of lines of the bytes of a file.
+std::size_t Count_Lines(std::string_view bytes) {
+  const auto ends = static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n'));
+  return ends + (bytes.empty() || bytes.back() == '\n' ? 0 : 1);
+}
+
+// The lines of the bytes of a file (tabs already blanks), whole, without
+// trailing blanks.
 void Split_Lines(std::string_view bytes, std::vector<std::string>& lines) {
-  std::size_t count = 1;
-  for (std::size_t at = bytes.find('\n'); at != std::string_view::npos; at = bytes.find('\n', at + 1)) ++count;
-  lines.reserve(count);
+  lines.reserve(Count_Lines(bytes));
   std::size_t start = 0;
   while (start < bytes.size()) {
     std::size_t end = bytes.find('\n', start);
     if (end == std::string_view::npos) end = bytes.size();
     std::string_view record = bytes.substr(start, end - start);
     if (!record.empty() && record.back() == '\r') record.remove_suffix(1);
-    lines.emplace_back(TNVL_Text::trim_right(record.substr(0, ST::File_Line_Length)));
+    lines.emplace_back(TNVL_Text::trim_right(record));
     start = end + 1;
   }
 }
@@ -69,8 +151,8 @@ void Split_Lines(std::string_view bytes, std::vector<std::string>& lines) {
 }  // namespace
 
 void Read_File_To_List(std::string_view filename, File_List_Type& list) {
-  namespace FU = TNVL_File_Units;
   list.Line.clear();
+  list.Line.shrink_to_fit();
   list.Num_Lines = 0;
   const std::string name(TNVL_Text::trim_right(filename));
 
@@ -79,15 +161,29 @@ void Read_File_To_List(std::string_view filename, File_List_Type& list) {
   const bool through_unit = FU::Unit_Of_File(name) >= 0;
   if (through_unit) {
     Read_Through_Unit(name, lines);
-  } else if (FU::File_Exists(name)) {
+  } else {
     std::string bytes;
-    const bool whole = Read_Whole_File(name, bytes);
+    const Read_Outcome outcome = Read_Whole_File(name, bytes);
+    if (outcome == Read_Outcome::Refused) return;
+    // Each line held takes a text record of its own (32 bytes, more for a
+    // line beyond 15 characters): a file of very short lines would take many
+    // times its size.
+    if (const std::size_t count = Count_Lines(bytes);
+        count > Max_Short_Lines && count > bytes.size() / Min_Bytes_A_Line) {
+      Set_IO_Formats_Error(" => Error! The file " + name + " holds " +
+                           TNVL_Format::I(static_cast<long long>(count), 0) + " lines in " +
+                           TNVL_Format::I(static_cast<long long>(bytes.size()), 0) + " bytes: more than " +
+                           TNVL_Format::I(static_cast<long long>(Max_Short_Lines), 0) +
+                           " lines of less than 8 bytes on average are not read");
+      return;
+    }
     // Tabs separate words as blanks do.
-    for (std::size_t at = bytes.find('\t'); at != std::string::npos; at = bytes.find('\t', at + 1)) bytes[at] = ' ';
+    std::replace(bytes.begin(), bytes.end(), '\t', ' ');
     Split_Lines(bytes, lines);
-    if (!whole && !lines.empty()) {
-      // The last line read is where the read failed.
-      Set_IO_Formats_Error("Error reading line " + TNVL_Format::I(static_cast<long long>(lines.size()), 0) +
+    if (outcome == Read_Outcome::Read_Error) {
+      // The read failed in the line after the last line end read.
+      const auto ends = std::count(bytes.begin(), bytes.end(), '\n');
+      Set_IO_Formats_Error("Error reading line " + TNVL_Format::I(static_cast<long long>(ends) + 1, 0) +
                            " of the file " + name);
       return;
     }

@@ -20,7 +20,6 @@ namespace ST = TNVL_String_Tools;
 constexpr int Atom_Values = 10;   // values read from an ATOM line
 constexpr int Moment_Values = 10;
 constexpr std::size_t Type_Length = 5;
-constexpr std::size_t Moment_Part_Length = 40;
 
 char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -34,6 +33,14 @@ bool all_finite(const std::array<float, N>& values, const std::array<float, N>& 
   for (int i = 0; i < n && i < static_cast<int>(N); ++i)
     if (!std::isfinite(values[i]) || !std::isfinite(deviations[i])) return false;
   return true;
+}
+
+// True when some word of the values is written with asterisks, as a writer
+// writes a value too wide for its field: read as the end of the values, the
+// value and those after it would be lost without a word.
+bool holds_asterisk_field(std::string_view values) {
+  const std::size_t comment = values.find('!');
+  return values.substr(0, comment).find('*') != std::string_view::npos;
 }
 
 // The character at 1-based position p of the type, blank beyond its end.
@@ -73,7 +80,7 @@ void Read_TNV_Atom_Line(std::string& line, Atom_Type& atom) {
   }
   std::string moment;
   if (const std::size_t m = line.find("Moment:"); m != std::string::npos) {
-    moment = TNVL_Text::cut(std::string_view(line).substr(m + 7), Moment_Part_Length);
+    moment = line.substr(m + 7);
     line.resize(m);
   }
   const bool magnetic = !TNVL_Text::is_blank(moment);
@@ -111,7 +118,7 @@ void Read_TNV_Atom_Line(std::string& line, Atom_Type& atom) {
   std::array<float, Atom_Values> v{}, d{};
   int n = 0;
   ST::Parse_Values_Std(line, v, d, n);
-  if (n < 1 || !all_finite(v, d, n)) {
+  if (n < 1 || !all_finite(v, d, n) || holds_asterisk_field(line)) {
     Set_IO_Formats_Error("Error reading parameters of atom:" + atom.Label);
     return;
   }
@@ -139,7 +146,7 @@ void Read_TNV_Atom_Line(std::string& line, Atom_Type& atom) {
     std::array<float, Moment_Values> m{}, md{};
     int k = 0;
     ST::Parse_Values_Std(moment, m, md, k);
-    if (k < 3 || !all_finite(m, md, k)) {
+    if (k < 3 || !all_finite(m, md, k) || holds_asterisk_field(moment)) {
       Set_IO_Formats_Error("Error reading magnetic moment components of atom:" + atom.Label);
       return;
     }

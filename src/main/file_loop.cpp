@@ -2,19 +2,25 @@
 // prompt or list file), and for each one the reading, the report, the
 // charge assignment, the flag tests and the outputs; then the end-of-run
 // lines and the final pause.
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <ctime>
-#include <filesystem>
 #include <fstream>
 #include <istream>
+#include <map>
+#include <new>
 #include <optional>
 #include <span>
+#include <stdexcept>
 #include <ostream>
 #include <string>
 
 #include "bonds/bvs_energy_calc.h"
 #include "formats/io_formats.h"
 #include "main/valmira_program.h"
+#include "text/file_units.h"
+#include "text/fixed_text.h"
 #include "text/format.h"
 
 namespace Valmira_Program {
@@ -24,9 +30,14 @@ namespace {
 namespace Bonds = TNVL_BVS_Energy_Calc;
 namespace Formats = TNVL_IO_Formats;
 
-bool Is_File(const std::string& name) {
-  std::error_code ec;
-  return std::filesystem::exists(name, ec) && !std::filesystem::is_directory(name, ec);
+namespace FU = TNVL_File_Units;
+
+// True when both names exist and are one file (through a link, or spelt
+// otherwise).
+bool Same_File(const std::string& a, const std::string& b) {
+  struct stat sa {}, sb {};
+  return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
 }
 
 void Write_Banner(std::ostream& out) {
@@ -69,6 +80,7 @@ class Run_State {
   }
   std::optional<File_Entry> Next_Entry();
   Outcome Treat(const File_Entry& entry);
+  Outcome Treat_Read(const File_Entry& entry, const std::string& input, bool from_tnv);
   void End_Of_Run();
   int Finish(int status);
 
@@ -83,6 +95,9 @@ class Run_State {
   int treated_ = 0;
   int not_treated_ = 0;
   int stop_status_ = 0;
+  // List mode: the output code of each structure whose outputs this run
+  // has begun to write, with the structure.
+  std::map<std::string, std::string> outputs_written_;
   std::clock_t start_ = 0;
   Cell_Type cell_;
   Space_Group_Type group_;
@@ -119,19 +134,51 @@ std::optional<File_Entry> Run_State::Next_Entry() {
 Run_State::Outcome Run_State::Treat(const File_Entry& entry) {
   const std::string tnv = entry.File_Code + ".tnv";
   const std::string cif = entry.File_Code + ".cif";
-  const bool from_tnv = Is_File(tnv);
-  if (!from_tnv) {
-    if (!Is_File(cif))
-      return Structure_Failed(" File: " + entry.File_Code + ".tnv (or .cif) doesn't exist!", false);
-    Formats::Read_Structure_File(cif, cell_, group_, atoms_, "CIF");
-    if (Formats::IO_Formats_Error_Flag)
-      return Structure_Failed(Formats::IO_Formats_Error_Message, false);
-  } else {
-    Formats::Read_Structure_File(tnv, cell_, group_, atoms_, "TNV");
+  // The TNV file when its name exists, else the CIF file; only a regular
+  // file is read.
+  const FU::File_Kind tnv_kind = FU::Kind_Of_File(tnv);
+  const bool from_tnv = tnv_kind != FU::File_Kind::Missing;
+  const std::string& input = from_tnv ? tnv : cif;
+  const FU::File_Kind kind = from_tnv ? tnv_kind : FU::Kind_Of_File(cif);
+  if (kind == FU::File_Kind::Missing)
+    return Structure_Failed(" File: " + entry.File_Code + ".tnv (or .cif) doesn't exist!", false);
+  if (kind != FU::File_Kind::Regular) return Structure_Failed(FU::Not_Regular_Message(input, kind), false);
+
+  const std::string shown = entry.File_Code + entry.Extension;
+  const std::string report_name = entry.Output_Code + ".vlm";
+  const std::string output_name = entry.Output_Code + "_vlm.tnv";
+  // In list mode two structures of one name in different folders would
+  // write the same outputs.
+  if (command_.List_Mode) {
+    const auto earlier = outputs_written_.find(entry.Output_Code);
+    if (earlier != outputs_written_.end())
+      return Structure_Failed(" => Error! " + shown + " would write over " + report_name + " and " + output_name +
+                                  ", the outputs of " + earlier->second + ": not treated",
+                              false);
   }
+  // An output that is the input itself (through a link) is never written.
+  for (const std::string* output : {&report_name, &output_name})
+    if (Same_File(*output, input))
+      return Structure_Failed(
+          " => Error! The output file " + *output + " is the input file " + input + ": it is not written over", false);
+
+  // An allocation that fails ends this structure, not the run.
+  try {
+    return Treat_Read(entry, input, from_tnv);
+  } catch (const std::bad_alloc&) {
+  } catch (const std::length_error&) {
+  }
+  return Structure_Failed(" => Error! Not enough memory to treat the structure of " + input, true);
+}
+
+Run_State::Outcome Run_State::Treat_Read(const File_Entry& entry, const std::string& input, bool from_tnv) {
+  Formats::Read_Structure_File(input, cell_, group_, atoms_, from_tnv ? "TNV" : "CIF");
+  if (!from_tnv && Formats::IO_Formats_Error_Flag)
+    return Structure_Failed(Formats::IO_Formats_Error_Message, false);
 
   ++file_counter_;
   const std::string report_name = entry.Output_Code + ".vlm";
+  if (command_.List_Mode) outputs_written_.emplace(entry.Output_Code, entry.File_Code + entry.Extension);
   Whole_File report_file(report_name);
   std::ostream& report = report_file.Stream();
   if (!report_file.Is_Open()) {
@@ -142,6 +189,8 @@ Run_State::Outcome Run_State::Treat(const File_Entry& entry) {
        << entry.File_Code << entry.Extension << '\n';
   if (Formats::IO_Formats_Error_Flag)
     return Structure_Failed(Formats::IO_Formats_Error_Message, true);
+  if (TNVL_Atom_TypeDef::Atoms_Held(atoms_) <= 0)
+    return Structure_Failed(" => Error! No atoms in the structure of " + input, true);
   // Warnings on the structure read, before the charges: on the screen and
   // at the head of the report.
   const auto warn = [&](const std::string& warning) {
@@ -151,6 +200,9 @@ Run_State::Outcome Run_State::Treat(const File_Entry& entry) {
   };
   warn(Formats::IO_Formats_Warning_Message);
   warn(Occupancy_Warning(group_, atoms_));
+  const Close_Atoms close = Find_Close_Atoms(cell_, group_, atoms_);
+  if (!close.Error.empty()) return Structure_Failed(close.Error, true);
+  warn(close.Warning);
 
   Bonds::Set_Valmira(group_, cell_, atoms_, 0.0025f, report);
   if (!Check_Charge_Flags(out_, command_.List_Mode)) {
@@ -196,11 +248,19 @@ int Run_State::Finish(int status) {
 }
 
 int Run_State::Run() {
+  if (const std::string error = Species_Error(command_.Species_Argument);
+      !TNVL_Text::is_blank(command_.Species_Argument) && !error.empty())
+    return Finish(Stop_In_Error(error));
   if (command_.List_Mode) {
     if (Is_Record_File(command_.File_Code))
       return Finish(Stop_In_Error(
           " => The list file cannot be tnv_buffer.buf: the program records its output files "
           "there"));
+    // Only a regular file is read as a list: a directory reads as an empty
+    // list, a device or a FIFO may never end.
+    if (const FU::File_Kind kind = FU::Kind_Of_File(command_.File_Code);
+        kind != FU::File_Kind::Missing && kind != FU::File_Kind::Regular)
+      return Finish(Stop_In_Error(FU::Not_Regular_Message(command_.File_Code, kind)));
     list_.open(command_.File_Code);
     if (!list_)
       return Finish(Stop_In_Error(" => The file " + command_.File_Code + " cannot be opened"));

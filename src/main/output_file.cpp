@@ -7,8 +7,10 @@
 #include "formats/io_formats.h"
 #include "main/valmira_program.h"
 #include "math/math_general.h"
+#include "tables/bvs_parameter_tables.h"
 #include "text/fixed_text.h"
 #include "text/format.h"
+#include "text/string_tools.h"
 
 namespace Valmira_Program {
 
@@ -49,6 +51,26 @@ std::string Choose_Mobile_Species(const Atom_List_Type& atoms, std::string_view 
   else
     species += TNVL_Format::I(valence, 2);
   return TNVL_Text::cut(species, Species_Length);
+}
+
+std::string Species_Error(std::string_view species) {
+  namespace BT = TNVL_BVS_Parameter_Tables;
+  const std::string code = TNVL_String_Tools::To_Upper_Case(TNVL_Text::trim(species));
+  const auto held = [&](auto set, auto& table, auto remove) {
+    set();
+    const bool found = BT::Find_Ion_Record(table, code) > 0;
+    remove();
+    return found;
+  };
+  const bool known = !code.empty() && (BT::Find_Anion_Column(code) > 0 ||
+                                       held(BT::Set_BVEL_Table, BT::BVEL_Table, BT::Remove_BVEL_Table) ||
+                                       held(BT::Set_Soft_BVS_Table, BT::Soft_BVS_Table, BT::Remove_Soft_BVS_Table));
+  if (known) return {};
+  std::string shown(species);
+  for (char& c : shown)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+  return " => Error! The species " + shown +
+         " is not an ion of the BVEL tables: give an element symbol with its charge, such as Li+1";
 }
 
 std::string BVEL_Line(const Cell_Type& cell, std::string_view species) {

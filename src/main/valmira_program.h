@@ -86,8 +86,37 @@ bool Is_Record_File(std::string_view path);
 std::string Occupancy_Warning(const Space_Group_Type& group, const Atom_List_Type& atoms);
 
 // ---------------------------------------------------------------------------
+// Atoms closer than 0.5 A
+// ---------------------------------------------------------------------------
+
+// The first close pair among the atoms of the cell (each atom's orbit under
+// the group): two atoms, or an atom and an image of its own, closer than
+// 0.5 A. Warning: " => Warning! Atoms closer than 0.5 A: " with the labels of
+// the first atom that has a partner and of its first partner in atom order
+// (the same label twice for an atom and its image) and their shortest
+// distance with three decimals ("Na1 Na2 0.000"); blank when there is none.
+// Error: a cell whose search would visit more than 10^8 bins, refused
+// before the search (" => Error! The search for atoms closer than 0.5 A
+// would visit <n> bins (at most 100000000)").
+struct Close_Atoms {
+  std::string Warning;
+  std::string Error;
+};
+Close_Atoms Find_Close_Atoms(const Cell_Type& cell, const Space_Group_Type& group,
+                             const Atom_List_Type& atoms);
+
+// ---------------------------------------------------------------------------
 // Output structure file and mobile species
 // ---------------------------------------------------------------------------
+
+// A species given on the command line must be an ion of the tables that
+// the energy-landscape set-up reads: a cation of the BVEL table or of the
+// soft bond-valence table, or one of their anions ("O-2", "F-1", "CL-1",
+// ...), in any letter case. Blank when it is, otherwise the error line
+// " => Error! The species <species> is not an ion of the BVEL tables: give
+// an element symbol with its charge, such as Li+1" (characters that are not
+// printable shown as "?").
+std::string Species_Error(std::string_view species);
 
 // " => Formal Charges: ", an empty line, and per atom four blanks, the first
 // four characters of its label, ":", a blank and the charge (F5.2).

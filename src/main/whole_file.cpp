@@ -25,7 +25,9 @@ Whole_File::~Whole_File() { Close(); }
 
 bool Whole_File::Close() {
   if (descriptor_ < 0) return false;
-  const std::string text = text_.str();
+  // The text in place: a copy could fail for want of memory, and this runs
+  // in the destructor too.
+  const std::string_view text = text_.view();
   bool ok = true;
   std::size_t done = 0;
   while (ok && done < text.size()) {

@@ -77,7 +77,6 @@ void Read_File_Lines(std::string_view filename, int count, std::span<std::string
 
   const int n = std::clamp<long long>(count, 0, static_cast<long long>(lines.size()));
   std::string record;
-  bool warned = false;
   for (int i = 0; i < n; ++i) {
     FU::Read_Status status = FU::Read_Record(unit, record);
     if (status != FU::Read_Status::Ok) {
@@ -88,13 +87,8 @@ void Read_File_Lines(std::string_view filename, int count, std::span<std::string
         Set_String_Tools_Error("Error reading line " + TNVL_Format::I(i + 1, 0) + " of the file " + shown);
       break;
     }
-    if (record.size() > File_Line_Length && !warned) {
-      // A warning only: the flag stays false.
-      warned = true;
-      String_Tools_Error_Message = TNVL_Text::cut(
-          " => Warning! Line " + TNVL_Format::I(i + 1, 0) + " of the file " + shown + " cut to 256 characters", 150);
-    }
-    lines[i] = std::string(TNVL_Text::trim_right(TNVL_Text::cut(record, File_Line_Length)));
+    // Held whole: a line cut here would lose its end without a word.
+    lines[i] = std::string(TNVL_Text::trim_right(record));
   }
   if (!String_Tools_Error_Flag && count > n)
     Set_String_Tools_Error("Dimension of the lines array exceeded in Read_File_Lines");

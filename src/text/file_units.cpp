@@ -51,11 +51,42 @@ Connection* find(int unit) {
 
 bool Is_Connected(int unit) { return is_standard(unit) || find(unit) != nullptr; }
 
-bool File_Exists(std::string_view name) {
-  if (name.empty()) return false;
+bool File_Exists(std::string_view name) { return Kind_Of_File(name) == File_Kind::Regular; }
+
+File_Kind Kind_Of_File(std::string_view name) {
+  if (name.empty()) return File_Kind::Missing;
   std::error_code ec;
-  fs::file_status st = fs::status(fs::path(name), ec);
-  return !ec && fs::exists(st) && !fs::is_directory(st);
+  const fs::file_status st = fs::status(fs::path(name), ec);
+  switch (st.type()) {
+    case fs::file_type::not_found:
+    case fs::file_type::none: return File_Kind::Missing;
+    case fs::file_type::regular: return File_Kind::Regular;
+    case fs::file_type::directory: return File_Kind::Directory;
+    case fs::file_type::block:
+    case fs::file_type::character: return File_Kind::Device;
+    case fs::file_type::fifo: return File_Kind::Fifo;
+    case fs::file_type::socket: return File_Kind::Socket;
+    default: return ec ? File_Kind::Missing : File_Kind::Other;
+  }
+}
+
+std::string_view Kind_Text(File_Kind kind) {
+  switch (kind) {
+    case File_Kind::Missing:
+    case File_Kind::Regular: return {};
+    case File_Kind::Directory: return "a directory";
+    case File_Kind::Device: return "a device";
+    case File_Kind::Fifo: return "a FIFO";
+    case File_Kind::Socket: return "a socket";
+    case File_Kind::Other: break;
+  }
+  return "no regular file";
+}
+
+std::string Not_Regular_Message(std::string_view name, File_Kind kind) {
+  std::string message = " => Error! The file " + std::string(name) + " is " + std::string(Kind_Text(kind));
+  if (kind != File_Kind::Other) message += ", not a regular file";
+  return message;
 }
 
 int Unit_Of_File(std::string_view name) {

@@ -27,8 +27,21 @@ enum class Read_Status { Ok, End_Of_File, Error };
 // True when the unit is connected (5 and 6 always are).
 bool Is_Connected(int unit);
 
-// True when a regular file of that name exists (names are case-sensitive).
+// True when a regular file of that name exists (names are case-sensitive;
+// a link counts as what it points to).
 bool File_Exists(std::string_view name);
+
+// What a name is on the file system, a link counting as what it points to.
+enum class File_Kind { Missing, Regular, Directory, Device, Fifo, Socket, Other };
+File_Kind Kind_Of_File(std::string_view name);
+
+// The words for a kind that is no regular file: "a directory", "a device",
+// "a FIFO", "a socket", "no regular file"; empty for Missing and Regular.
+std::string_view Kind_Text(File_Kind kind);
+
+// " => Error! The file <name> is a directory, not a regular file" (device,
+// FIFO, ...): the message of a name that exists but is no regular file.
+std::string Not_Regular_Message(std::string_view name, File_Kind kind);
 
 // The unit the named file is connected to, -1 when it is not connected.
 int Unit_Of_File(std::string_view name);

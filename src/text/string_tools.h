@@ -216,12 +216,11 @@ void Count_File_Lines(std::string_view filename, int& count,
                       std::optional<std::string_view> stop = std::nullopt);
 
 // Loads the first `count` lines of the file (at most lines.size()) into
-// lines, each cut to File_Line_Length characters. Clears the error state;
+// lines, each whole without its trailing blanks. Clears the error state;
 // sets it with "The file <name> does not exist " (lines untouched), when the
 // file cannot be opened or read, or when it ends before `count` lines (the
-// lines not read are blanked). A line longer than File_Line_Length leaves a
-// warning in the message with the flag false. A file already connected to a
-// unit is read from there and left connected after the last line read.
+// lines not read are blanked). A file already connected to a unit is read
+// from there and left connected after the last line read.
 void Read_File_Lines(std::string_view filename, int count, std::span<std::string> lines);
 
 }  // namespace TNVL_String_Tools

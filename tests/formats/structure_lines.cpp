@@ -1,6 +1,11 @@
 // Lines of structure files and the module's error state.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -25,8 +30,8 @@ TEST(IOFormatsError, ResetClearsAndLongMessagesAreCut) {
 
 TEST(FileToList, HoldsEveryLineOfTheFile) {
   // Line ends LF or CRLF; a tab reads as a blank; trailing blanks carry no
-  // meaning; a line beyond 256 characters keeps its first 256.
-  const std::string long_line(300, 'a');
+  // meaning; a line beyond 256 characters is held whole.
+  const std::string long_line = std::string(300, 'a') + " 0.45678";
   const Temp_File file("lines_three.txt", "first line\r\n\tsecond  \nthird\n" + long_line + "\n");
   IO::File_List_Type list;
   IO::Reset_IO_Formats_Error();
@@ -37,7 +42,7 @@ TEST(FileToList, HoldsEveryLineOfTheFile) {
   EXPECT_EQ(list.Line[0], "first line");
   EXPECT_EQ(list.Line[1], " second");
   EXPECT_EQ(list.Line[2], "third");
-  EXPECT_EQ(list.Line[3], std::string(256, 'a'));
+  EXPECT_EQ(list.Line[3], long_line);
 
   // Loading again replaces the old lines.
   const Temp_File other("lines_one.txt", "only\n");
@@ -61,7 +66,7 @@ TEST(FileToList, LinesAreThoseOfTheLineReaders) {
       {"\r\n", {""}},
       {"a\rb\r\r\n", {"a\rb\r"}},  // one CR dropped, one kept
       {"   \n  x \n", {"", "  x"}},
-      {std::string(255, 'b') + " c\n", {std::string(255, 'b')}},  // cut, then trimmed
+      {std::string(255, 'b') + " c  \n", {std::string(255, 'b') + " c"}},  // whole, trimmed
       {std::string("x\0y\n", 4), {std::string("x\0y", 3)}},
   };
   for (const Case& c : cases) {
@@ -114,6 +119,64 @@ TEST(FileToList, MissingAndEmptyFilesContainNothing) {
     EXPECT_EQ(list.Num_Lines, 0);
     EXPECT_TRUE(list.Line.empty());
   }
+}
+
+TEST(FileToList, OnlyRegularFilesOfAtMost256MiBAreRead) {
+  // A device or a FIFO could be read without end (a FIFO without writer
+  // would not even open); a larger file is refused before it is read. The
+  // large files are sparse: nothing of their size is written.
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("tnvl_lines_kinds_" + std::to_string(getpid()));
+  fs::create_directories(dir / "folder.cif");
+  const std::string fifo = (dir / "pipe.cif").string();
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  fs::create_symlink("/dev/zero", dir / "zero.cif");
+  const auto sparse = [&](const std::string& name, off_t size) {
+    const std::string path = (dir / name).string();
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    EXPECT_GE(fd, 0);
+    EXPECT_EQ(ftruncate(fd, size), 0);
+    close(fd);
+    return path;
+  };
+  const std::string huge = sparse("huge.cif", (off_t{256} << 20) + 1);
+  // More than 2^21 lines of less than 8 bytes: each line held takes 32.
+  const std::string short_lines = (dir / "short.cif").string();
+  std::ofstream(short_lines, std::ios::binary) << std::string((std::size_t{1} << 21) + 1, '\n');
+  struct Case {
+    std::string name;
+    std::string message;
+  };
+  const std::string folder = (dir / "folder.cif").string(), zero = (dir / "zero.cif").string();
+  const std::vector<Case> cases = {
+      {folder, " => Error! The file " + folder + " is a directory, not a regular file"},
+      {zero, " => Error! The file " + zero + " is a device, not a regular file"},
+      {fifo, " => Error! The file " + fifo + " is a FIFO, not a regular file"},
+      {huge, " => Error! The file " + huge +
+                 " holds 268435457 bytes: structure files of more than 268435456 bytes (256 MiB) are not read"},
+      {short_lines, " => Error! The file " + short_lines +
+                        " holds 2097153 lines in 2097153 bytes: more than 2097152 lines of less than 8 bytes on "
+                        "average are not read"},
+  };
+  for (const Case& c : cases) {
+    IO::File_List_Type list;
+    list.Num_Lines = 1;
+    list.Line = {"old"};
+    IO::Reset_IO_Formats_Error();
+    IO::Read_File_To_List(c.name, list);
+    EXPECT_TRUE(IO::IO_Formats_Error_Flag) << c.name;
+    EXPECT_EQ(IO::IO_Formats_Error_Message, c.message.substr(0, IO::IO_Formats_Message_Length));
+    EXPECT_EQ(list.Num_Lines, 0);
+    EXPECT_TRUE(list.Line.empty());
+  }
+  // 2^21 such lines are read.
+  std::ofstream(short_lines, std::ios::binary) << std::string(std::size_t{1} << 21, '\n');
+  IO::File_List_Type list;
+  IO::Reset_IO_Formats_Error();
+  IO::Read_File_To_List(short_lines, list);
+  EXPECT_FALSE(IO::IO_Formats_Error_Flag) << IO::IO_Formats_Error_Message;
+  EXPECT_EQ(list.Num_Lines, 1 << 21);
+  fs::remove_all(dir);
 }
 
 TEST(FileToList, DoesNotClearAnEarlierError) {

@@ -88,6 +88,11 @@ TEST(TNVAtomLine, MagneticMomentPart) {
   EXPECT_FLOAT_EQ(Read_Line("ATOM Fe1 JFE3 0 0 0 Moment: 1 -2.5(1) 2").Moment_Std[1], 0.1f);
   EXPECT_EQ(Read_Line("ATOM O1 MO2 0 0 0 Moment: 1 0 0").Chem_Symbol, "O");
 
+  // The moment part is read whole, however far its values stand.
+  EXPECT_EQ(Read_Line("ATOM Mn1 MMN2 0 0 0 Moment:" + std::string(40, ' ') + "3.5 0 0").Moment_Components,
+            (IO::Vec3{3.5f, 0, 0}));
+  EXPECT_FALSE(IO::IO_Formats_Error_Flag);
+
   // "Moment:" is case-sensitive, and a "#" before it makes it free text.
   a = Read_Line("ATOM Mn1 Mn 0 0 0 moment: 3.5 0 0");
   EXPECT_FALSE(IO::IO_Formats_Error_Flag);
@@ -110,6 +115,11 @@ TEST(TNVAtomLine, Failures) {
       {"ATOM O1 O 0.1 0.2", "Error reading Coordinates of atom:O1"},
       {"ATOM Fe1 Fe3+ 0 0 0 Moment: 3.5 0 0", " Error reading the magnetic form factor of ATOM: Fe1"},
       {"ATOM Mn1 MMN2 0 0 0 Moment: 3.5 0", "Error reading magnetic moment components of atom:Mn1"},
+      // A value too wide for its 8 columns, written as asterisks: refused,
+      // where it would end the values and lose it and those after it.
+      {"ATOM Fe1 Fe3+ 0.1 0.2 0.3 0.5 1.0 ******** 3.0", "Error reading parameters of atom:Fe1"},
+      {"ATOM Fe1 Fe3+ 0.1 0.2 0.3 0.5 1.0 0.0 ********", "Error reading parameters of atom:Fe1"},
+      {"ATOM Mn1 MMN2 0 0 0 Moment: 3.5 ******** 0", "Error reading magnetic moment components of atom:Mn1"},
   };
   for (const Case& c : cases) {
     Read_Line(c.line);

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -62,9 +63,10 @@ class Program : public testing::Test {
   bool Exists(const std::string& name) { return fs::exists(dir_ / name); }
 
   // Runs valmira with the arguments in the folder; standard input closed,
-  // or the file `input` of the folder.
+  // or the file `input` of the folder. `in_child` runs in the child just
+  // before the program starts (to set a limit, say).
   Result Run(const std::vector<std::string>& args, const std::map<std::string, std::string>& env = {},
-             const std::string& input = "") {
+             const std::string& input = "", const std::function<void()>& in_child = {}) {
     const fs::path out_file = dir_ / ".stdout";
     const pid_t pid = fork();
     if (pid == 0) {
@@ -75,6 +77,7 @@ class Program : public testing::Test {
       dup2(fd, 1);
       close(fd);
       for (const auto& [k, v] : env) setenv(k.c_str(), v.c_str(), 1);
+      if (in_child) in_child();
       std::vector<char*> argv;
       std::string exe = VALMIRA_EXECUTABLE;
       argv.push_back(exe.data());

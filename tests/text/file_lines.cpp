@@ -121,7 +121,7 @@ TEST_F(FileLines, ShortFileBlanksTheRestAndSetsTheError) {
   EXPECT_EQ(two, (std::vector<std::string>{"a", "b"}));
 }
 
-TEST_F(FileLines, LongRecordsCountOnceAndAreCutTo256WithAWarning) {
+TEST_F(FileLines, LongRecordsCountOnceAndAreReadWhole) {
   const std::string long_line = std::string(250, 'a') + std::string(50, 'b');
   const std::string f = write("long.txt", long_line + "\nshort\n");
   int n = 0;
@@ -136,9 +136,8 @@ TEST_F(FileLines, LongRecordsCountOnceAndAreCutTo256WithAWarning) {
   std::vector<std::string> lines(2);
   ST::Read_File_Lines(f, 2, lines);
   EXPECT_FALSE(ST::String_Tools_Error_Flag);
-  EXPECT_EQ(ST::String_Tools_Error_Message,
-            " => Warning! Line 1 of the file " + f + " cut to 256 characters");
-  EXPECT_EQ(lines[0], long_line.substr(0, 256));
+  EXPECT_EQ(ST::String_Tools_Error_Message, "");
+  EXPECT_EQ(lines[0], long_line);
   EXPECT_EQ(lines[1], "short");
 }
 

@@ -1,0 +1,309 @@
+// The program on the inputs of a careless or hostile user: files that are
+// no regular files, too large or unreadable, lines longer than 256
+// characters, structures without atoms or with atoms on one spot, list
+// entries that share their outputs, outputs that are the input, a mobile
+// species no table holds, and a structure whose memory runs out.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "formats/io_formats.h"
+#include "program_fixture.h"
+
+namespace {
+
+// The standard output after the banner and its credit line.
+std::string After_Banner(const std::string& out) {
+  const std::size_t stars = out.find("***\n", out.find("*  Formal charges"));
+  const std::size_t credit_end = out.find('\n', stars + 4);
+  return credit_end == std::string::npos ? out : out.substr(credit_end + 1);
+}
+
+const std::string Error_End = "\n => PROGRAM VALMIRA finished in error!\n";
+const std::string End_Lines =
+    "\n  Total number of treated files:     1\n  CPU-Time: (masked)\n  CPU-Time: (masked)\n";
+
+// Sodium chloride in the caesium chloride arrangement, P 1, a = 4.1 A: Na+1
+// and Cl-1, 3.55 A apart.
+const std::string Cif_Head =
+    "data_x\n_cell_length_a 4.1\n_cell_length_b 4.1\n_cell_length_c 4.1\n"
+    "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n";
+const std::string Cif_Loop =
+    "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n"
+    "_atom_site_fract_z\n_atom_site_occupancy\n";
+const std::string P1_Cif = Cif_Head + "_symmetry_space_group_name_H-M 'P 1'\n" + Cif_Loop +
+                           "Na1 Na 0 0 0 1\nCl1 Cl 0.5 0.5 0.5 1\n";
+const std::string Tnv_Head = "Title x\nCell 4.1 4.1 4.1 90 90 90\nSpgr P 1\n";
+const std::string Tnv_Atoms = "Atom Na1 Na 0 0 0\nAtom Cl1 Cl 0.5 0.5 0.5\n";
+
+void Sparse_File(const fs::path& path, const std::string& head, off_t size) {
+  std::ofstream(path, std::ios::binary) << head;
+  ASSERT_EQ(truncate(path.c_str(), size), 0);
+}
+
+// The program's fixture under a suite name of this file.
+class CarelessInput : public Program {};
+
+}  // namespace
+
+TEST_F(CarelessInput, OnlyRegularFilesOfAtMost256MiBAreRead) {
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path&)> make;
+    std::vector<std::string> args;
+    std::string out;
+  };
+  const std::vector<Case> cases = {
+      {"a folder named as a CIF file", [](const fs::path& d) { fs::create_directory(d / "x.cif"); },
+       {"x", "-f_stop"}, "\n => Error! The file x.cif is a directory, not a regular file\n"},
+      {"a CIF file that is a link to the zero device",
+       [](const fs::path& d) { fs::create_symlink("/dev/zero", d / "x.cif"); }, {"x", "-f_stop"},
+       "\n => Error! The file x.cif is a device, not a regular file\n"},
+      {"a TNV FIFO beside a good CIF file",
+       [](const fs::path& d) {
+         std::ofstream(d / "x.cif") << P1_Cif;
+         ASSERT_EQ(mkfifo((d / "x.tnv").c_str(), 0644), 0);
+       },
+       {"x", "-f_stop"}, "\n => Error! The file x.tnv is a FIFO, not a regular file\n"},
+      {"a CIF file of 300 MiB",
+       [](const fs::path& d) { Sparse_File(d / "x.cif", P1_Cif, off_t{300} << 20); }, {"x", "-f_stop"},
+       "\n => Error! The file x.cif holds 314572800 bytes: structure files of more than 268435456 bytes (256 "
+       "MiB) are not read\n"},
+      {"a list file that is a folder", [](const fs::path& d) { fs::create_directory(d / "list.buf"); },
+       {"list.buf"},
+       "\n => Error! The file list.buf is a directory, not a regular file\n" + Error_End +
+           " => Please, press <cr> to finish the program\n"},
+      {"a list file that is a link to the zero device",
+       [](const fs::path& d) { fs::create_symlink("/dev/zero", d / "list.buf"); }, {"list.buf"},
+       "\n => Error! The file list.buf is a device, not a regular file\n" + Error_End +
+           " => Please, press <cr> to finish the program\n"},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    c.make(dir_);
+    const Result r = Run(c.args);
+    EXPECT_EQ(r.status, 1) << c.what;
+    EXPECT_EQ(After_Banner(r.out), c.out) << c.what;
+    EXPECT_FALSE(Exists("x.vlm") || Exists("tnv_buffer.buf")) << c.what;
+  }
+}
+
+TEST_F(CarelessInput, AFileWithoutReadPermissionIsSaidUnreadable) {
+  // Permission bits do not stop root: as root the program runs as the
+  // unprivileged user "nobody" (65534), for whom they hold.
+  Write("x.cif", P1_Cif);
+  ASSERT_EQ(chmod((dir_ / "x.cif").c_str(), 0), 0);
+  const auto drop_root = [] {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(126);
+  };
+  const Result r = Run({"x", "-f_stop"}, {}, "", drop_root);
+  ASSERT_NE(r.status, 126) << "cannot run as the user nobody";
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(After_Banner(r.out), "\n => Error! The file x.cif cannot be read: permission denied\n");
+}
+
+TEST_F(CarelessInput, AnAllocationThatFailsEndsTheStructureOnly) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer reserves its shadow memory beyond any limit of the address space, "
+                  "so the limit that makes an allocation fail cannot be set";
+#else
+  // A structure file of 200 MiB (sparse: nothing of its size is written)
+  // read under a limit of 160 MiB of address space; the next structure of
+  // the list needs little and is treated.
+  Sparse_File(dir_ / "big.cif", P1_Cif, off_t{200} << 20);
+  Write("x.cif", P1_Cif);
+  Write("list.buf", "big.cif\nx.cif\n");
+  const auto limit = [] {
+    const rlimit l{rlim_t{160} << 20, rlim_t{160} << 20};
+    if (setrlimit(RLIMIT_AS, &l) != 0) _exit(126);
+  };
+  const Result r = Run({"list.buf"}, {{"OMP_NUM_THREADS", "1"}}, "", limit);
+  EXPECT_EQ(r.status, 1) << r.out;
+  EXPECT_EQ(After_Banner(r.out),
+            "\n => Error! Not enough memory to treat the structure of big.cif\n"
+            "  => Treating the file: #     1  x.cif\n" +
+                End_Lines + " => Files not treated:     1\n => Please, press <cr> to finish the program\n");
+  EXPECT_EQ(File("tnv_buffer.buf"), "x_vlm.tnv\n");
+#endif
+}
+
+TEST_F(CarelessInput, LongLinesAreReadWhole) {
+  // A line of 260 characters: z after 239 blanks. As a CIF loop row and as
+  // a TNV atom line, z must read 0.45678, not the 0.4 of a line cut at 256.
+  const std::string blanks(239, ' ');
+  struct Case {
+    const char* file;
+    std::string text;
+  };
+  const std::vector<Case> cases = {
+      {"x.cif", Cif_Head + "_symmetry_space_group_name_H-M 'P 1'\n" + Cif_Loop + "Na1 Na 0 0 0 1\nCl1 Cl 0.5 0.5" +
+                    blanks + "0.45678 1\n"},
+      {"x.tnv", Tnv_Head + "Atom Na1 Na 0 0 0\nAtom Cl1 Cl 0.5 0.5" + blanks + "0.45678\n"},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    Write(c.file, c.text);
+    ASSERT_GT(Lines(c.text).back().size(), 256u);
+    const Result r = Run({"x", "-f_stop"});
+    EXPECT_EQ(r.status, 0) << c.file << r.out;
+    namespace IO = TNVL_IO_Formats;
+    IO::Cell_Type cell;
+    IO::Space_Group_Type group;
+    IO::Atom_List_Type atoms;
+    IO::Read_Structure_File((dir_ / "x_vlm.tnv").string(), cell, group, atoms, "TNV");
+    ASSERT_FALSE(IO::IO_Formats_Error_Flag) << IO::IO_Formats_Error_Message;
+    ASSERT_EQ(atoms.N_Atoms, 2) << c.file;
+    EXPECT_EQ(atoms.Atoms[1].Position[2], 0.45678f) << c.file;
+    EXPECT_EQ(atoms.Atoms[1].Charge, -1.0f) << c.file;
+  }
+}
+
+TEST_F(CarelessInput, AStructureWithoutAtomsEndsInError) {
+  struct Case {
+    const char* file;
+    std::string text;
+  };
+  const std::vector<Case> cases = {
+      {"x.tnv", Tnv_Head},
+      {"x.cif", Cif_Head + "_symmetry_space_group_name_H-M 'P 1'\n" + Cif_Loop},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    Write(c.file, c.text);
+    const Result r = Run({"x", "-f_stop"});
+    EXPECT_EQ(r.status, 1) << c.file;
+    EXPECT_EQ(After_Banner(r.out), "\n  => Treating the file: #     1  x\n => Error! No atoms in the structure of " +
+                                       std::string(c.file) + "\n" + Error_End)
+        << c.file;
+    EXPECT_FALSE(Exists("x_vlm.tnv")) << c.file;
+  }
+}
+
+TEST_F(CarelessInput, AtomsCloserThanHalfAnAngstromAreSaid) {
+  // One line per structure, after the occupancy warning and before the
+  // charges, on the screen and at the head of the report; the charges are
+  // those of the atoms as read.
+  struct Case {
+    const char* what;
+    const char* file;
+    std::string text;
+    std::string tail;  // of the warning; empty for none
+  };
+  const std::string p1 = Cif_Head + "_symmetry_space_group_name_H-M 'P 1'\n" + Cif_Loop;
+  const std::vector<Case> cases = {
+      {"a CIF row given twice", "x.cif", P1_Cif + "Na2 Na 0 0 0 1\n", "Na1 Na2 0.000"},
+      {"a TNV file doubled", "x.tnv", Tnv_Head + Tnv_Atoms + Tnv_Atoms, "Na1 Na1 0.000"},
+      {"a split site", "x.cif", p1 + "Na1 Na 0 0 0 0.5\nNa2 Na 0.05 0 0 0.5\nCl1 Cl 0.5 0.5 0.5 1\n",
+       "Na2 Na1 0.205"},  // the reader puts the first full atom first: Cl1 Na2 Na1
+      {"an atom 0.05 A off a centre of symmetry, 0.1 A from its image", "x.cif",
+       Cif_Head + "_symmetry_space_group_name_H-M 'P -1'\n" + Cif_Loop +
+           "Na1 Na 0.0121951 0 0 0.5\nCl1 Cl 0.5 0.5 0.5 1\n",
+       "Na1 Na1 0.100"},
+      {"an atom and its image through a cell edge of 0.4 A", "x.tnv",
+       "Title x\nCell 4.1 4.1 0.4 90 90 90\nSpgr P 1\n" + Tnv_Atoms, "Na1 Na1 0.400"},
+      {"atoms 0.5 A apart", "x.tnv", Tnv_Head + Tnv_Atoms + "Atom Na2 Na 0.12195122 0 0 0 0\n", ""},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    Write(c.file, c.text);
+    const Result r = Run({"x", "-f_stop"});
+    const std::string warning = " => Warning! Atoms closer than 0.5 A: " + c.tail + "\n";
+    const std::string report = File("x.vlm");
+    if (c.tail.empty()) {
+      EXPECT_EQ(r.out.find("closer than"), std::string::npos) << c.what << r.out;
+      continue;
+    }
+    const std::size_t at = r.out.find(warning);
+    ASSERT_NE(at, std::string::npos) << c.what << "\n" << r.out;
+    EXPECT_EQ(at, r.out.rfind(warning)) << c.what;
+    EXPECT_LT(r.out.find("  => Treating the file"), at) << c.what;
+    EXPECT_EQ(report.find(warning), report.rfind(warning)) << c.what;
+    EXPECT_LT(report.find(warning), report.find("Space Group Number")) << c.what << "\n" << report;
+  }
+  // A cell whose search would visit more bins than the bound is refused at
+  // once: 0.001 A edges, 1002 bins along each axis for each of two atoms.
+  fs::remove_all(dir_);
+  fs::create_directories(dir_);
+  Write("x.tnv", "Title x\nCell 0.001 0.001 0.001 90 90 90\nSpgr P 1\n" + Tnv_Atoms);
+  const Result r = Run({"x", "-f_stop"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(After_Banner(r.out),
+            "\n  => Treating the file: #     1  x\n"
+            " => Error! The search for atoms closer than 0.5 A would visit 2006006002 bins (at most 100000000)\n" +
+                Error_End);
+}
+
+TEST_F(CarelessInput, ListEntriesOfOneOutputNameAreTreatedOnce) {
+  fs::create_directories(dir_ / "a");
+  fs::create_directories(dir_ / "b");
+  Write("a/x.cif", P1_Cif);
+  std::string other = P1_Cif;
+  other.replace(other.find("4.1"), 3, "4.2");
+  Write("b/x.cif", other);
+  Write("list.buf", "a/x.cif\nb/x.cif\n");
+  const Result r = Run({"list.buf"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(After_Banner(r.out),
+            "\n  => Treating the file: #     1  a/x.cif\n"
+            " => Error! b/x.cif would write over x.vlm and x_vlm.tnv, the outputs of a/x.cif: not treated\n" +
+                End_Lines + " => Files not treated:     1\n => Please, press <cr> to finish the program\n");
+  EXPECT_EQ(File("tnv_buffer.buf"), "x_vlm.tnv\n");
+  EXPECT_NE(File("x_vlm.tnv").find("BVEL    41   41   41"), std::string::npos);
+}
+
+TEST_F(CarelessInput, AnOutputThatIsTheInputIsNotWrittenOver) {
+  struct Case {
+    const char* input;
+    const char* output;
+    bool hard;  // a hard link, else a symbolic one
+  };
+  const Case cases[] = {{"x.cif", "x.vlm", false}, {"x.tnv", "x_vlm.tnv", true}};
+  for (const Case& c : cases) {
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    const std::string text = std::string(c.input).ends_with(".cif") ? P1_Cif : Tnv_Head + Tnv_Atoms;
+    Write(c.input, text);
+    if (c.hard)
+      fs::create_hard_link(dir_ / c.input, dir_ / c.output);
+    else
+      fs::create_symlink(c.input, dir_ / c.output);
+    const Result r = Run({"x", "-f_stop"});
+    EXPECT_EQ(r.status, 1) << c.output;
+    EXPECT_EQ(After_Banner(r.out), "\n => Error! The output file " + std::string(c.output) + " is the input file " +
+                                       c.input + ": it is not written over\n");
+    EXPECT_EQ(File(c.input), text) << c.output;
+  }
+}
+
+TEST_F(CarelessInput, TheMobileSpeciesMustBeAnIonOfTheTables) {
+  Write("x.cif", P1_Cif);
+  struct Case {
+    std::string species;
+    std::string shown;
+  };
+  const std::vector<Case> cases = {{"Zz+9", "Zz+9"}, {"Li+1\nX", "Li+1?X"}, {"Na", "Na"}, {"Li+9", "Li+9"}};
+  for (const Case& c : cases) {
+    const Result r = Run({"x", c.species, "-f_stop"});
+    EXPECT_EQ(r.status, 1) << c.shown;
+    EXPECT_EQ(After_Banner(r.out), "\n => Error! The species " + c.shown +
+                                       " is not an ion of the BVEL tables: give an element symbol with its "
+                                       "charge, such as Li+1\n" +
+                                       Error_End);
+    EXPECT_FALSE(Exists("x.vlm") || Exists("x_vlm.tnv")) << c.shown;
+  }
+  // Any letter case; written as given.
+  for (const char* species : {"li+1", "O-2", "Cl-1"}) {
+    ASSERT_EQ(Run({"x", species, "-f_stop"}).status, 0) << species;
+    EXPECT_NE(File("x_vlm.tnv").find("BVEL    41   41   41 " + std::string(species)), std::string::npos);
+  }
+}
