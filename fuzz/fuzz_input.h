@@ -1,6 +1,6 @@
 // Fuzz inputs as the readers take them: the bytes cut into lines as a
-// loaded file holds them (line ends LF or CRLF, tabs as blanks, at most 256
-// characters, no trailing blanks).
+// loaded file holds them (line ends LF or CRLF, tabs as blanks, whole, no
+// trailing blanks).
 #pragma once
 
 #include <cstddef>
@@ -15,7 +15,6 @@ inline std::vector<std::string> Lines(const std::uint8_t* data, std::size_t size
   std::string line;
   auto finish = [&] {
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.size() > 256) line.resize(256);
     while (!line.empty() && line.back() == ' ') line.pop_back();
     lines.push_back(line);
     line.clear();
