@@ -204,7 +204,10 @@ bool read_atoms(const CIF_Block& block, Atom_List_Type& atoms) {
   float largest = 0.0f;
   for (const Atom_Type& a : read) largest = std::max(largest, a.Occ);
   if (largest > 0.0f)
-    for (Atom_Type& a : read) a.Occ /= largest;
+    for (Atom_Type& a : read) {
+      a.Occ /= largest;
+      a.Occ_Std /= largest;
+    }
   auto full = std::find_if(read.begin(), read.end(),
                            [](const Atom_Type& a) { return std::fabs(a.Occ - 1.0f) < 1.0e-4f; });
   if (full != read.end() && full != read.begin()) std::swap(*full, read.front());

@@ -163,13 +163,15 @@ void build_group(const CIF_Block& block, Space_Group_Type& group, std::string& m
                        : " => No Space Group/No Symmetry information in this file ";
 }
 
-// Site multiplicity, weighted occupancy and displacements of a read atom.
+// Site multiplicity, weighted occupancy (its deviation weighted alike) and
+// displacements of a read atom.
 void finish_atom(Atom_Type& atom, const Space_Group_Type& group, const Cell_Type& cell) {
   atom.Mult = CS::Get_Site_Multiplicity(atom.Position, group);
   const float g = std::max(static_cast<float>(group.Multiplicity), 1.0f);
   const float mult = static_cast<float>(atom.Mult);
   const float r = atom.Occ * mult / g;
   atom.Occ = r >= 1.0e-5f ? r : mult / g;
+  atom.Occ_Std = atom.Occ_Std * mult / g;
   if (atom.Thermal_Type == "aniso") {
     Detail::Convert_To_Beta(atom, cell);
   } else {

@@ -391,7 +391,10 @@ void Fill_MCIF_Atoms(const Magnetic_Space_Group_Type& group, const MCIF_Work& wo
       CS::Get_Orbit_Mag(atom.Position, group, m, orbit);
     }
     atom.Mult = m;
-    atom.Occ = atom.Occ * static_cast<float>(m) / static_cast<float>(std::max(group.Multip, 1));
+    // The deviation is weighted as the occupancy.
+    const float multiplicity = static_cast<float>(std::max(group.Multip, 1));
+    atom.Occ = atom.Occ * static_cast<float>(m) / multiplicity;
+    atom.Occ_Std = atom.Occ_Std * static_cast<float>(m) / multiplicity;
     const std::string letter = word_at(w, site[Wyckoff]);
     if (site[Wyckoff] && !letter.empty()) atom.Site_Letter = letter.substr(0, 1);
   }
