@@ -30,6 +30,8 @@ constexpr std::array<std::string_view, 2> Hall_Items = {"_symmetry_space_group_n
                                                         "_space_group_name_Hall"};
 constexpr std::array<std::string_view, 2> Operator_Items = {"_symmetry_equiv_pos_as_xyz",
                                                             "_space_group_symop_operation_xyz"};
+constexpr std::array<std::string_view, 2> Number_Items = {"_symmetry_Int_Tables_number",
+                                                          "_space_group_IT_number"};
 
 // A block that holds a structure: any of the cell items, or an atom-site
 // loop. Blocks before the first such block (publication data, a "global"
@@ -40,7 +42,7 @@ bool holds_structure(const CIF_Block& block) {
     if (block.Find_Item(item) || block.Find_Loop(item)) return true;
   return std::any_of(block.Loops.begin(), block.Loops.end(), [](const CIF_Loop& loop) {
     return std::any_of(loop.Names.begin(), loop.Names.end(),
-                       [](const std::string& name) { return name.starts_with("_atom_site_"); });
+                       [](const std::string& name) { return Detail::CIF_Name_Key(name).starts_with("_atom_site_"); });
   });
 }
 
@@ -130,7 +132,8 @@ void prefer_listed_operators(const CIF_Block& block, Space_Group_Type& group) {
 
 // Builds the group from the first source of the block that gives one: a
 // Hermann-Mauguin symbol, a Hall symbol (both checked against the listed
-// operators), else the listed operators. The message is blank on success.
+// operators), else the listed operators, else the number of the group (its
+// standard setting). The message is blank on success.
 void build_group(const CIF_Block& block, Space_Group_Type& group, std::string& message) {
   bool any_source = false;
   message.clear();
@@ -157,6 +160,16 @@ void build_group(const CIF_Block& block, Space_Group_Type& group, std::string& m
     CS::Set_SpaceGroup("  ", group, std::span<const std::string>(texts), static_cast<int>(texts.size()),
                        "GEN");
     if (!CS::Symmetry_Error_Flag) return;
+  }
+  if (!any_source) {
+    for (std::string_view item : Number_Items) {
+      const std::string text = CIF_Symbol_Text(block, item);
+      if (TNVL_Text::is_blank(text)) continue;
+      any_source = true;
+      CS::Set_SpaceGroup(text, group, std::nullopt, std::nullopt, "ITC");
+      if (!CS::Symmetry_Error_Flag) return;
+      break;
+    }
   }
   group = Space_Group_Type{};
   message = any_source ? " => " + CS::Symmetry_Error_Message

@@ -325,7 +325,8 @@ void Write_TNV_Free_Atoms(const Molecular_Crystal_Type& crystal, std::ostream& o
 // text field (lines between a line beginning with ";" and the next such
 // line). A "#" that begins a token starts a comment to the line end. "?"
 // and "." unquoted are unknown values. Data names match without regard to
-// case and as whole names.
+// case and as whole names, the dotted spelling of the newer dictionaries
+// matching the underscore one ("_cell.length_a" is "_cell_length_a").
 
 struct CIF_Value {
   std::string Text;         // without its quotes; a text field's lines joined by line ends
@@ -491,7 +492,8 @@ void Read_CIF_Formula_Sum(Lines lines, int& start, int end, int& count,
                           std::span<std::string> symbols, std::span<float> amounts = {});
 // _symmetry_space_group_name_Hall, else _space_group_name_Hall.
 void Read_CIF_Hall_Symbol(Lines lines, int& start, int end, std::string& symbol);
-// _diffrn_radiation_wavelength as a plain number; 0.71073 by default.
+// _diffrn_radiation_wavelength (or _diffrn_radiation_wavelength.value) as a
+// plain number; 0.71073 by default.
 void Read_CIF_Wavelength(Lines lines, int& start, int end, float& lambda);
 // _diffrn_ambient_pressure, else _cell_measurement_pressure, in kPa, returned
 // in GPa; 0 and 1.0e-5 by default.

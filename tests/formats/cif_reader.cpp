@@ -2,6 +2,8 @@
 // sources of the group, the CIF syntax and the failures.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -370,6 +372,7 @@ TEST(CIFStructure, LeadingPublicationBlockIsNoPhase) {
 
 TEST(CIFStructure, Failures) {
   const std::string plain = File_Text(Structure_Path("nacl.cif"));
+  const std::string without_number = Replaced(plain, "_symmetry_Int_Tables_number            225\n", "");
   struct Case {
     std::string what, text, message;
   };
@@ -382,10 +385,11 @@ TEST(CIFStructure, Failures) {
        " => Cell parameter missing or unreadable: _cell_length_c"},
       {"bad cell", Replaced(plain, "_cell_angle_beta                       90", "_cell_angle_beta 190"),
        " =>  Bad cell parameters"},
-      {"no symmetry", Replaced(plain, "_symmetry_space_group_name_H-M         'F m -3 m'", ""),
+      {"no symmetry", Replaced(without_number, "_symmetry_space_group_name_H-M         'F m -3 m'", ""),
        " => No Space Group/No Symmetry information in this file"},
-      {"unknown symmetry", Replaced(plain, "'F m -3 m'", "?"),
+      {"unknown symmetry", Replaced(Replaced(plain, "'F m -3 m'", "?"), "225", "?"),
        " => No Space Group/No Symmetry information in this file"},
+      {"number out of range", Replaced(Replaced(plain, "'F m -3 m'", "?"), "225", "231"), ""},
       {"bad symbol", Replaced(plain, "'F m -3 m'", "'Q 9 z'"), ""},
       {"unknown coordinate", Replaced(plain, "Cl1 Cl- 0.5 0.5 0.5", "Cl1 Cl- 0.5 ? 0.5"),
        " Error reading atoms: Cl1"},
@@ -426,6 +430,53 @@ TEST(CIFHMSymbol, ReadsTheFirstGivenItem) {
   IO::Read_CIF_HM_Symbol(Lines_Of("data_x\n_cell_length_a 1\n"), start, 2, symbol);
   EXPECT_EQ(symbol, "");
   EXPECT_EQ(start, 1);
+}
+
+// Atoms of each element in the cell.
+void Expect_Content(const Structure& s, const std::map<std::string, double>& content, const std::string& what) {
+  const std::map<std::string, double> read = Cell_Content(s);
+  EXPECT_EQ(read.size(), content.size()) << what;
+  for (const auto& [element, atoms] : content) {
+    ASSERT_TRUE(read.count(element)) << what << " " << element;
+    EXPECT_NEAR(read.at(element), atoms, 1e-4) << what << " " << element;
+  }
+}
+
+// The same structure with its data names in lower case (the group by its
+// number alone), in capitals, and in the dotted spelling of the newer
+// dictionaries, the group from each source in turn.
+TEST(CIFStructure, DataNamesInEveryCaseAndSpelling) {
+  const std::string dotted = File_Text(Data_Path("formats/zro2_names_dotted.cif"));
+  const std::string symbols = "_space_group.name_H-M_alt        'P 1 21/c 1'\n"
+                              "_space_group.name_Hall           '-P 2ybc'\n";
+  const std::string operators =
+      "loop_\n_space_group_symop.id\n_space_group_symop.operation_xyz\n1 'x, y, z'\n"
+      "2 '-x, y+1/2, -z+1/2'\n3 '-x, -y, -z'\n4 'x, -y+1/2, z+1/2'\n";
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"lower case, the number alone", File_Text(Data_Path("formats/zro2_names_lower.cif"))},
+      {"capitals, symbol and operators", File_Text(Data_Path("formats/zro2_names_upper.cif"))},
+      {"dotted, every source", dotted},
+      {"dotted, the Hall symbol", Replaced(Replaced(dotted, operators, ""), "_space_group.name_H-M_alt        'P 1 21/c 1'\n", "")},
+      {"dotted, the operators", Replaced(dotted, symbols, "")},
+      {"dotted, the number", Replaced(Replaced(dotted, operators, ""), symbols, "")},
+  };
+  for (const auto& [what, text] : cases) {
+    const Structure s = Read_CIF_Text(text);
+    ASSERT_FALSE(IO::IO_Formats_Error_Flag) << what << ": " << IO::IO_Formats_Error_Message;
+    EXPECT_EQ(s.group.Group_Number, 14) << what;
+    EXPECT_EQ(s.group.HM_Symbol, "P 1 21/c 1") << what;
+    EXPECT_NEAR(s.cell.Lengths[0], 5.1505f, 1e-5f) << what;
+    EXPECT_NEAR(s.cell.Lengths_Std[0], 0.0001f, 1e-7f) << what;
+    EXPECT_NEAR(s.cell.Angles[1], 99.23f, 1e-4f) << what;
+    ASSERT_EQ(s.atoms.N_Atoms, 3) << what;
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(s.atoms.Atoms[i].Mult, 4) << what;
+    const IO::Atom_Type* zr = Atom_Labelled(s, "Zr1");
+    ASSERT_NE(zr, nullptr) << what;
+    EXPECT_NEAR(zr->Position[0], 0.2754f, 1e-6f) << what;
+    EXPECT_EQ(zr->Thermal_Type, "aniso") << what;
+    EXPECT_NEAR(Atom_Labelled(s, "O2")->Biso, 78.95683f * 0.0040f, 1e-5f) << what;
+    Expect_Content(s, {{"O", 8.0}, {"Zr", 4.0}}, what);
+  }
 }
 
 }  // namespace
