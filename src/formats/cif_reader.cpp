@@ -112,7 +112,8 @@ bool group_holds_operators(const Space_Group_Type& group, const std::vector<std:
 // The group of the listed operators ("GEN"), when some of them are not
 // operators of the symbol's group: files name the setting by their
 // operators (another origin, axes or cell choice) and often give the bare
-// symbol. When the operators build no group the symbol's group stands.
+// symbol. When the operators build no group the symbol's group stands, and
+// the reading says so.
 void prefer_listed_operators(const CIF_Block& block, Space_Group_Type& group) {
   const std::vector<std::string> texts = listed_operators(block);
   if (texts.empty() || group_holds_operators(group, texts)) {
@@ -128,6 +129,12 @@ void prefer_listed_operators(const CIF_Block& block, Space_Group_Type& group) {
   }
   CS::Reset_Symmetry_Error();
   CS::Hexagonal_Reference_Flag = group.Hexagonal_Axes;
+  // The group by its Hermann-Mauguin symbol as the report names it (the
+  // Hall symbol of a group that has none).
+  std::string_view symbol = TNVL_Text::trim(group.HM_Symbol);
+  if (symbol.empty()) symbol = TNVL_Text::trim(group.Hall_Symbol);
+  IO_Formats_Warning_Message = " => Warning! The listed symmetry operators are not those of " +
+                               std::string(symbol) + ": the symbol's operators are used";
 }
 
 // Builds the group from the first source of the block that gives one: a
@@ -199,6 +206,7 @@ void Read_CIF_Structure(Lines lines, int n, Cell_Type& cell, Space_Group_Type& g
                         Atom_List_Type& atoms, std::optional<std::string_view> frame_code,
                         std::optional<int> phase) {
   Detail::Reset_Structure(group, atoms);
+  IO_Formats_Warning_Message.clear();
   if (IO_Formats_Error_Flag) return;
 
   std::vector<CIF_Block> blocks;

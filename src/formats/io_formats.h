@@ -426,9 +426,16 @@ inline constexpr int CIF_Max_Operators = 192;
 // symbol of _symmetry_space_group_name_Hall or _space_group_name_Hall, else
 // the operator loop of _symmetry_equiv_pos_as_xyz or
 // _space_group_symop_operation_xyz; the first source that builds a group
-// wins), then completes each atom: Mult from the group, Occ = occupancy x
-// Mult / Multiplicity, Biso = 8 pi^2 Ueq for an isotropic atom, U and B
-// tensors turned into beta with their deviations. A "data_global" block
+// wins; with none of these, the standard setting of the number of
+// _symmetry_Int_Tables_number or _space_group_IT_number). A symbol's group
+// gives way to the group of listed operators that are not all its own;
+// when those build no group the symbol's group stands and
+// IO_Formats_Warning_Message (cleared on entry) says " => Warning! The
+// listed symmetry operators are not those of <HM symbol>: the symbol's
+// operators are used". Then it completes each atom: Mult from the group,
+// Occ = occupancy x Mult / Multiplicity (its deviation weighted alike),
+// Biso = 8 pi^2 Ueq for an isotropic atom, U and B tensors turned into
+// beta with their deviations. A "data_global" block
 // before the first block is no phase. IO_Formats_Data_Block receives the
 // block's name; in a file of several blocks every message ends with
 // " (data_<name>)". Does not clear the error state: it returns at once when

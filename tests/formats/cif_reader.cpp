@@ -307,21 +307,28 @@ TEST(CIFStructure, ListedOperatorsDecideTheSetting) {
     std::string text;
     std::string symbol;
     int origin_mult;  // multiplicity of the atom at the origin
+    bool warned;      // the listed operators are not the group's
   };
   const Case cases[] = {
-      {"bare symbol, origin 1 operators", Pnnn_Text(bare, origin_1), "P n n n:1", 2},
-      {"bare symbol, no operators", Pnnn_Text(bare, {}), "P n n n", 4},
-      {"bare symbol, origin 2 operators", Pnnn_Text(bare, origin_2), "P n n n", 4},
+      {"bare symbol, origin 1 operators", Pnnn_Text(bare, origin_1), "P n n n:1", 2, false},
+      {"bare symbol, no operators", Pnnn_Text(bare, {}), "P n n n", 4, false},
+      {"bare symbol, origin 2 operators", Pnnn_Text(bare, origin_2), "P n n n", 4, false},
       {"origin 1 mark, origin 1 operators", Pnnn_Text("_symmetry_space_group_name_H-M 'P n n n :1'", origin_1),
-       "P n n n:1", 2},
-      {"Hall symbol of origin 2, origin 1 operators", Pnnn_Text(hall, origin_1), "P n n n:1", 2},
-      // Operators that build no group leave the symbol's group.
-      {"a text that is no operator", Pnnn_Text(bare, {"x, y, z", "q, r, s"}), "P n n n", 4},
+       "P n n n:1", 2, false},
+      {"Hall symbol of origin 2, origin 1 operators", Pnnn_Text(hall, origin_1), "P n n n:1", 2, false},
+      // Operators that build no group leave the symbol's group, and say so.
+      {"a text that is no operator", Pnnn_Text(bare, {"x, y, z", "q, r, s"}), "P n n n", 4, true},
   };
   for (const Case& c : cases) {
+    IO::IO_Formats_Warning_Message = "a warning of an earlier reading";
     const Structure s = Read_CIF_Text(c.text);
     ASSERT_FALSE(IO::IO_Formats_Error_Flag) << c.what << ": " << IO::IO_Formats_Error_Message;
     EXPECT_FALSE(CS::Symmetry_Error_Flag) << c.what << ": " << CS::Symmetry_Error_Message;
+    EXPECT_EQ(IO::IO_Formats_Warning_Message,
+              c.warned ? " => Warning! The listed symmetry operators are not those of P n n n: the symbol's "
+                         "operators are used"
+                       : "")
+        << c.what;
     EXPECT_EQ(s.group.HM_Symbol, c.symbol) << c.what;
     EXPECT_EQ(s.group.Multiplicity, 8) << c.what;
     EXPECT_EQ(s.atoms.Atoms[0].Mult, c.origin_mult) << c.what;
@@ -476,6 +483,55 @@ TEST(CIFStructure, DataNamesInEveryCaseAndSpelling) {
     EXPECT_EQ(zr->Thermal_Type, "aniso") << what;
     EXPECT_NEAR(Atom_Labelled(s, "O2")->Biso, 78.95683f * 0.0040f, 1e-5f) << what;
     Expect_Content(s, {{"O", 8.0}, {"Zr", 4.0}}, what);
+  }
+}
+
+// The operator texts of a CIF text, as the single-item reader gives them.
+std::vector<std::string> Read_CIF_Operators(const std::string& text) {
+  const std::vector<std::string> lines = Lines_Of(text);
+  std::vector<std::string> ops(IO::CIF_Max_Operators);
+  int start = 1, count = 0;
+  IO::Read_CIF_Symmetry_Operators(lines, start, static_cast<int>(lines.size()), count, ops);
+  ops.resize(static_cast<std::size_t>(count));
+  return ops;
+}
+
+// A bare symbol with operators of an origin no table holds (shifted by
+// 1/8, 1/4, 3/8), which build no group: the symbol's group stands, with the
+// warning. The operators alone end in the error of the operator route.
+TEST(CIFStructure, OperatorsOfAnotherOriginUnderABareSymbol) {
+  struct Case {
+    const char* file;
+    int number;
+    const char* symbol;
+    std::map<std::string, double> content;
+  };
+  const Case cases[] = {
+      {"corundum_shifted_operators.cif", 167, "R -3 c", {{"Al", 12.0}, {"O", 18.0}}},
+      {"spinel_shifted_operators.cif", 227, "F d -3 m", {{"Al", 16.0}, {"Mg", 8.0}, {"O", 32.0}}},
+  };
+  for (const Case& c : cases) {
+    const std::string text = File_Text(Data_Path("formats/" + std::string(c.file)));
+    const Structure s = Read_CIF_Text(text);
+    ASSERT_FALSE(IO::IO_Formats_Error_Flag) << c.file << ": " << IO::IO_Formats_Error_Message;
+    EXPECT_EQ(IO::IO_Formats_Warning_Message, " => Warning! The listed symmetry operators are not those of " +
+                                                  std::string(c.symbol) + ": the symbol's operators are used")
+        << c.file;
+    EXPECT_EQ(s.group.Group_Number, c.number) << c.file;
+    EXPECT_EQ(s.group.HM_Symbol, c.symbol) << c.file;
+    Expect_Content(s, c.content, c.file);
+
+    const std::size_t symbol_line = text.find("_symmetry_space_group_name_H-M");
+    ASSERT_NE(symbol_line, std::string::npos);
+    const std::string operators_only = text.substr(0, symbol_line) + text.substr(text.find('\n', symbol_line) + 1);
+    Read_CIF_Text(operators_only);
+    EXPECT_TRUE(IO::IO_Formats_Error_Flag) << c.file;
+    CS::Space_Group_Type listed;
+    const std::vector<std::string> ops = Read_CIF_Operators(operators_only);
+    CS::Set_SpaceGroup("  ", listed, std::span<const std::string>(ops), static_cast<int>(ops.size()), "GEN");
+    ASSERT_TRUE(CS::Symmetry_Error_Flag) << c.file;
+    EXPECT_EQ(IO::IO_Formats_Error_Message, " => " + CS::Symmetry_Error_Message) << c.file;
+    EXPECT_EQ(IO::IO_Formats_Warning_Message, "") << c.file;
   }
 }
 
