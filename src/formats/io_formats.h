@@ -465,9 +465,11 @@ void Read_CIF_HM_Symbol(Lines lines, int& start, int end, std::string& symbol);
 // _atom_site_label (else the chemical symbol and the row number), symbols
 // from _atom_site_type_symbol (else the label): "Fe3+" gives the form symbol
 // "Fe+3", "Na+" gives "Na+1", and a two-letter symbol that names no element
-// falls back to its first letter. An unknown occupancy is 1, an unknown U or
-// B 0. The occupancies are then divided by the largest one when that is
-// above 0, and the first fully occupied atom is moved to the head. Charge
+// falls back to its first letter. A coordinate "." is 0 (as database
+// exports write a zero), "?" no coordinate. An unknown occupancy is 1, an
+// unknown U or B 0. The occupancies and their deviations are then divided
+// by the largest occupancy when that is above 0, and the first fully
+// occupied atom is moved to the head. Charge
 // is not set. Fails with " Error reading atoms" (no x, y, z items),
 // " Error reading atoms: <label>" (a value that cannot be read) or " =>
 // Wrong number of values in the loop of <name> (line <n>)"; the list is

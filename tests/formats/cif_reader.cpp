@@ -535,4 +535,19 @@ TEST(CIFStructure, OperatorsOfAnotherOriginUnderABareSymbol) {
   }
 }
 
+// Database exports write a zero coordinate as "."; "?" is no coordinate.
+TEST(CIFStructure, CoordinateWrittenAsADot) {
+  const std::string text = File_Text(Data_Path("formats/kmnf3_icsd.cif"));
+  const Structure s = Read_CIF_Text(text);
+  ASSERT_FALSE(IO::IO_Formats_Error_Flag) << IO::IO_Formats_Error_Message;
+  ASSERT_EQ(s.atoms.N_Atoms, 3);
+  EXPECT_EQ(Atom_Labelled(s, "Mn1")->Position, (TNVL_Math::Vec3{0, 0, 0}));
+  EXPECT_EQ(Atom_Labelled(s, "F1")->Position, (TNVL_Math::Vec3{0.5f, 0, 0}));
+  EXPECT_EQ(Atom_Labelled(s, "F1")->Position_Std, (TNVL_Math::Vec3{0, 0, 0}));
+  EXPECT_EQ(Atom_Labelled(s, "F1")->Mult, 3);
+  Expect_Content(s, {{"F", 3.0}, {"K", 1.0}, {"Mn", 1.0}}, "KMnF3");
+  Read_CIF_Text(Replaced(text, "F1 F1- 3 d .5 . .", "F1 F1- 3 d .5 ? ."));
+  EXPECT_EQ(IO::IO_Formats_Error_Message, " Error reading atoms: F1");
+}
+
 }  // namespace

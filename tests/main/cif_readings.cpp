@@ -1,5 +1,6 @@
 // CIF files as databases and other programs write them, through the whole
-// program: listed operators that contradict a bare symbol.
+// program: listed operators that contradict a bare symbol, and coordinates
+// written as ".".
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -69,4 +70,17 @@ TEST_F(CIFReadings, ListedOperatorsThatAreNotTheSymbolsAreSaid) {
     EXPECT_NE(alone.out.find(IO::IO_Formats_Error_Message + "\n"), std::string::npos) << c.code << "\n" << alone.out;
     EXPECT_EQ(alone.out.find(" => Warning!"), std::string::npos) << c.code << "\n" << alone.out;
   }
+}
+
+// KMnF3 as ICSD exports it, zero coordinates written ".": the perovskite's
+// charges.
+TEST_F(CIFReadings, CoordinatesWrittenAsDotsAreZero) {
+  fs::copy_file(Formats_Data / "kmnf3_icsd.cif", dir_ / "kmnf3_icsd.cif");
+  const Result r = Run({"kmnf3_icsd", "-f_stop"});
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(r.out.find("Error"), std::string::npos) << r.out;
+  const std::string report = File("kmnf3_icsd.vlm");
+  EXPECT_NE(report.find(" => Formal Charges: \n\n    K1  :  1.00\n    Mn1 :  2.00\n    F1  : -1.00\n"),
+            std::string::npos)
+      << report;
 }
