@@ -257,6 +257,36 @@ TEST(MagneticCifWriter, DatabaseGroupsRoundTrip) {
   MDB::Deallocate_Magnetic_Database();
 }
 
+// Every grey group of the database, written and read back: a grey group
+// (type 2) with the time reversal among its operators, which a second
+// writing and reading keep.
+TEST(MagneticCifWriter, GreyGroupsReadBackGrey) {
+  Magnetic_Test::Use_Committed_Database();
+  MDB::Read_Magnetic_Database();
+  ASSERT_FALSE(MDB::Magnetic_Database_Error_Flag) << MDB::Magnetic_Database_Error_Message;
+  int grey = 0;
+  for (int n = 1; n <= MDB::Num_Magnetic_Groups; ++n) {
+    if (MDB::magtype(n) != 2) continue;
+    ++grey;
+    Magnetic_Structure s;
+    IO::Set_Shubnikov_Group(std::to_string(n), "", s.group, std::nullopt, true, true);
+    ASSERT_FALSE(IO::IO_Formats_Error_Flag) << n << IO::IO_Formats_Error_Message;
+    ASSERT_EQ(s.group.Mag_Type, 2) << n;
+    s.group.M_Cell = true;
+    CM::Set_Cell({5.1f, 5.7f, 6.3f}, {90, 90, 90}, s.cell);
+    const Magnetic_Structure back = Read_MCIF(MCIF_Text(s));
+    ASSERT_FALSE(IO::IO_Formats_Error_Flag) << n << IO::IO_Formats_Error_Message;
+    EXPECT_EQ(back.group.Mag_Type, 2) << n << " " << s.group.BNS_Symbol;
+    EXPECT_EQ(back.group.Multip, 2 * s.group.Multip) << n;
+    const Magnetic_Structure again = Read_MCIF(MCIF_Text(back));
+    ASSERT_FALSE(IO::IO_Formats_Error_Flag) << n << IO::IO_Formats_Error_Message;
+    EXPECT_EQ(again.group.Mag_Type, 2) << n;
+    EXPECT_EQ(Operators(again.group), Operators(back.group)) << n;
+  }
+  EXPECT_EQ(grey, 230);
+  MDB::Deallocate_Magnetic_Database();
+}
+
 // The lines the records decide, case by case.
 TEST(MagneticCifWriter, LinesFollowTheRecords) {
   const Fixed_Clock clock;
