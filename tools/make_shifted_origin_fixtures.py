@@ -44,25 +44,20 @@ _symmetry_space_group_name_H-M         'F d -3 m'
 """,
 }
 
-ATOMS = {
-    "corundum": """loop_
+ATOM_LOOP = """loop_
 _atom_site_label
 _atom_site_type_symbol
 _atom_site_fract_x
 _atom_site_fract_y
 _atom_site_fract_z
 _atom_site_U_iso_or_equiv
-Al1 Al3+ 0.0 0.0 0.35216(1) 0.0025
+"""
+
+ATOMS = {
+    "corundum": """Al1 Al3+ 0.0 0.0 0.35216(1) 0.0025
 O1 O2- 0.30624(4) 0.0 0.25 0.0032
 """,
-    "spinel": """loop_
-_atom_site_label
-_atom_site_type_symbol
-_atom_site_fract_x
-_atom_site_fract_y
-_atom_site_fract_z
-_atom_site_U_iso_or_equiv
-Mg1 Mg2+ 0.125 0.125 0.125 0.0052
+    "spinel": """Mg1 Mg2+ 0.125 0.125 0.125 0.0052
 Al1 Al3+ 0.5 0.5 0.5 0.0044
 O1 O2- 0.2624 0.2624 0.2624 0.0058
 """,
@@ -88,7 +83,7 @@ def main():
         lines = [HEAD[name], "loop_\n_symmetry_equiv_pos_site_id\n_symmetry_equiv_pos_as_xyz\n"]
         for k, op in enumerate(group.operations(), start=1):
             lines.append("%d '%s'\n" % (k, shifted(op).triplet()))
-        lines.append(ATOMS[name])
+        lines.append(ATOM_LOOP + ATOMS[name])
         with open("tests/data/formats/%s_shifted_operators.cif" % name, "w") as out:
             out.write("".join(lines))
 
