@@ -167,7 +167,7 @@ TEST(MagneticCifWriter, DatabaseGroupsRoundTrip) {
                                                        {{5.1f, 5.1f, 5.1f}, {90, 90, 90}}}};
   const Fixed_Clock clock;
   const Vec3 generic{0.1234f, 0.3456f, 0.5678f}, trial{1.1f, 2.3f, 3.7f};
-  int with_moments = 0, grey_centric = 0;
+  int with_moments = 0;
   for (const int n : groups) {
     const int parent = MDB::bns_number_parts(1, n);
     const int system = static_cast<int>(std::lower_bound(System_Ends, System_Ends + 7, parent) - System_Ends);
@@ -204,16 +204,7 @@ TEST(MagneticCifWriter, DatabaseGroupsRoundTrip) {
     const std::string text = MCIF_Text(s);
     CIF_Writer_Test::Expect_Peer_Outline("group_" + std::to_string(n) + ".mcif", text);
     const Magnetic_Structure back = Read_MCIF(text);
-    // The reader does not yet complete a grey group with a centre of
-    // symmetry (-1' at the origin is kept among the reduced operators):
-    // such documents are checked by gemmi only.
     const bool grey = s.group.Mag_Type == 2;
-    if (grey && std::any_of(s.group.Sym_Op.begin(), s.group.Sym_Op.end(), [](const auto& op) {
-          return op.Rotation == TNVL_Math::Mat3i{{{-1, 0, 0}, {0, -1, 0}, {0, 0, -1}}};
-        })) {
-      ++grey_centric;
-      continue;
-    }
     ASSERT_FALSE(IO::IO_Formats_Error_Flag) << n << IO::IO_Formats_Error_Message;
     EXPECT_EQ(back.cell.Lengths, s.cell.Lengths) << n;
     EXPECT_EQ(back.cell.Angles, s.cell.Angles) << n;
@@ -253,7 +244,6 @@ TEST(MagneticCifWriter, DatabaseGroupsRoundTrip) {
     }
   }
   EXPECT_GT(with_moments, 200);
-  EXPECT_LT(grey_centric, 30);
   MDB::Deallocate_Magnetic_Database();
 }
 
