@@ -29,10 +29,13 @@ inline void Require_MCIF_Read_Back(const TNVL_IO_Formats::Cell_Type& cell,
     return;
   }
   // A grey group held as its operators without time reversal (as the
-  // database holds it) is written with them and again with time reversal.
+  // database holds it) is written with them and again with time reversal;
+  // one read from a file holds the primed operators already.
   const std::size_t n = std::min({static_cast<std::size_t>(std::max(group.Multip, 0)), group.Symop_Text.size(),
                                   group.MSymop_Text.size(), group.MSym_Op.size()});
-  const bool grey = group.Mag_Type == 2 && group.Sym_Op.size() >= n;
+  const bool grey = group.Mag_Type == 2 && group.Sym_Op.size() >= n &&
+                    std::none_of(group.MSym_Op.begin(), group.MSym_Op.begin() + static_cast<std::ptrdiff_t>(n),
+                                 [](const auto& op) { return op.Phas < 0.0f; });
   Require(static_cast<std::size_t>(group2.Multip) == (grey ? 2 * n : n));
   Require(atoms2.N_Atoms == atoms.N_Atoms);
   // The same labels but for blanks around them, unless no CIF quoting holds

@@ -105,9 +105,14 @@ bool read_sites(const CIF_Loop& loop, const Site_Columns& c, std::vector<Atom_Ty
       Set_IO_Formats_Error(" Error reading atoms: " + atom.Label);
       return false;
     };
+    // A coordinate written "." is 0, as database exports mean it; "?" is
+    // no coordinate.
     const std::array<int, 3> xyz = {c.x, c.y, c.z};
-    for (int i = 0; i < 3; ++i)
-      if (!Read_CIF_Number(loop.Value(r, xyz[i]), atom.Position[i], atom.Position_Std[i])) return fail();
+    for (int i = 0; i < 3; ++i) {
+      const CIF_Value& value = loop.Value(r, xyz[i]);
+      if (value.Is_Unknown() && value.Text == ".") continue;
+      if (!Read_CIF_Number(value, atom.Position[i], atom.Position_Std[i])) return fail();
+    }
 
     atom.Occ = 1.0f;
     if (c.occupancy >= 0 && !row_number(loop.Value(r, c.occupancy), 1.0f, atom.Occ, atom.Occ_Std)) return fail();
@@ -204,7 +209,10 @@ bool read_atoms(const CIF_Block& block, Atom_List_Type& atoms) {
   float largest = 0.0f;
   for (const Atom_Type& a : read) largest = std::max(largest, a.Occ);
   if (largest > 0.0f)
-    for (Atom_Type& a : read) a.Occ /= largest;
+    for (Atom_Type& a : read) {
+      a.Occ /= largest;
+      a.Occ_Std /= largest;
+    }
   auto full = std::find_if(read.begin(), read.end(),
                            [](const Atom_Type& a) { return std::fabs(a.Occ - 1.0f) < 1.0e-4f; });
   if (full != read.end() && full != read.begin()) std::swap(*full, read.front());

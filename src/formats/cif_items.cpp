@@ -173,11 +173,15 @@ void Read_CIF_HM_Symbol(Lines lines, int& start, int end, std::string& symbol) {
 void Read_CIF_Wavelength(Lines lines, int& start, int end, float& lambda) {
   lambda = 0.71073f;
   const Item_Search search(lines, start, end);
-  const Found_Name f = search.find("_diffrn_radiation_wavelength");
-  float v = 0.0f, d = 0.0f;
-  if (!item_number(f, "_diffrn_radiation_wavelength", true, v, d)) return;
-  lambda = v;
-  start = f.line;
+  // The item of the older dictionaries, then its name in the newer ones.
+  for (std::string_view name : {"_diffrn_radiation_wavelength", "_diffrn_radiation_wavelength.value"}) {
+    const Found_Name f = search.find(name);
+    float v = 0.0f, d = 0.0f;
+    if (!item_number(f, name, true, v, d)) continue;
+    lambda = v;
+    start = f.line;
+    return;
+  }
 }
 
 void Read_CIF_Pressure(Lines lines, int& start, int end, float& pressure, float& pressure_std) {

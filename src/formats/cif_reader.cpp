@@ -30,6 +30,8 @@ constexpr std::array<std::string_view, 2> Hall_Items = {"_symmetry_space_group_n
                                                         "_space_group_name_Hall"};
 constexpr std::array<std::string_view, 2> Operator_Items = {"_symmetry_equiv_pos_as_xyz",
                                                             "_space_group_symop_operation_xyz"};
+constexpr std::array<std::string_view, 2> Number_Items = {"_symmetry_Int_Tables_number",
+                                                          "_space_group_IT_number"};
 
 // A block that holds a structure: any of the cell items, or an atom-site
 // loop. Blocks before the first such block (publication data, a "global"
@@ -40,7 +42,7 @@ bool holds_structure(const CIF_Block& block) {
     if (block.Find_Item(item) || block.Find_Loop(item)) return true;
   return std::any_of(block.Loops.begin(), block.Loops.end(), [](const CIF_Loop& loop) {
     return std::any_of(loop.Names.begin(), loop.Names.end(),
-                       [](const std::string& name) { return name.starts_with("_atom_site_"); });
+                       [](const std::string& name) { return Detail::CIF_Name_Key(name).starts_with("_atom_site_"); });
   });
 }
 
@@ -110,7 +112,8 @@ bool group_holds_operators(const Space_Group_Type& group, const std::vector<std:
 // The group of the listed operators ("GEN"), when some of them are not
 // operators of the symbol's group: files name the setting by their
 // operators (another origin, axes or cell choice) and often give the bare
-// symbol. When the operators build no group the symbol's group stands.
+// symbol. When the operators build no group the symbol's group stands, and
+// the reading says so.
 void prefer_listed_operators(const CIF_Block& block, Space_Group_Type& group) {
   const std::vector<std::string> texts = listed_operators(block);
   if (texts.empty() || group_holds_operators(group, texts)) {
@@ -126,11 +129,18 @@ void prefer_listed_operators(const CIF_Block& block, Space_Group_Type& group) {
   }
   CS::Reset_Symmetry_Error();
   CS::Hexagonal_Reference_Flag = group.Hexagonal_Axes;
+  // The group by its Hermann-Mauguin symbol as the report names it (the
+  // Hall symbol of a group that has none).
+  std::string_view symbol = TNVL_Text::trim(group.HM_Symbol);
+  if (symbol.empty()) symbol = TNVL_Text::trim(group.Hall_Symbol);
+  IO_Formats_Warning_Message = " => Warning! The listed symmetry operators are not those of " +
+                               std::string(symbol) + ": the symbol's operators are used";
 }
 
 // Builds the group from the first source of the block that gives one: a
 // Hermann-Mauguin symbol, a Hall symbol (both checked against the listed
-// operators), else the listed operators. The message is blank on success.
+// operators), else the listed operators, else the number of the group (its
+// standard setting). The message is blank on success.
 void build_group(const CIF_Block& block, Space_Group_Type& group, std::string& message) {
   bool any_source = false;
   message.clear();
@@ -158,18 +168,30 @@ void build_group(const CIF_Block& block, Space_Group_Type& group, std::string& m
                        "GEN");
     if (!CS::Symmetry_Error_Flag) return;
   }
+  if (!any_source) {
+    for (std::string_view item : Number_Items) {
+      const std::string text = CIF_Symbol_Text(block, item);
+      if (TNVL_Text::is_blank(text)) continue;
+      any_source = true;
+      CS::Set_SpaceGroup(text, group, std::nullopt, std::nullopt, "ITC");
+      if (!CS::Symmetry_Error_Flag) return;
+      break;
+    }
+  }
   group = Space_Group_Type{};
   message = any_source ? " => " + CS::Symmetry_Error_Message
                        : " => No Space Group/No Symmetry information in this file ";
 }
 
-// Site multiplicity, weighted occupancy and displacements of a read atom.
+// Site multiplicity, weighted occupancy (its deviation weighted alike) and
+// displacements of a read atom.
 void finish_atom(Atom_Type& atom, const Space_Group_Type& group, const Cell_Type& cell) {
   atom.Mult = CS::Get_Site_Multiplicity(atom.Position, group);
   const float g = std::max(static_cast<float>(group.Multiplicity), 1.0f);
   const float mult = static_cast<float>(atom.Mult);
   const float r = atom.Occ * mult / g;
   atom.Occ = r >= 1.0e-5f ? r : mult / g;
+  atom.Occ_Std = atom.Occ_Std * mult / g;
   if (atom.Thermal_Type == "aniso") {
     Detail::Convert_To_Beta(atom, cell);
   } else {
@@ -184,6 +206,7 @@ void Read_CIF_Structure(Lines lines, int n, Cell_Type& cell, Space_Group_Type& g
                         Atom_List_Type& atoms, std::optional<std::string_view> frame_code,
                         std::optional<int> phase) {
   Detail::Reset_Structure(group, atoms);
+  IO_Formats_Warning_Message.clear();
   if (IO_Formats_Error_Flag) return;
 
   std::vector<CIF_Block> blocks;

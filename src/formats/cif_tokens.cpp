@@ -160,25 +160,33 @@ std::vector<std::string> Detail::CIF_Line_Words(std::string_view line) {
 
 namespace {
 
-// A stored (lower-case) name against a name in any case.
-bool same_name(std::string_view stored, std::string_view name) {
-  if (stored.size() != name.size()) return false;
-  for (std::size_t i = 0; i < name.size(); ++i)
-    if (stored[i] != lower(name[i])) return false;
-  return true;
-}
+// The character of a data name as names are compared.
+char name_char(char c) { return c == '.' ? '_' : lower(c); }
 
 }  // namespace
 
+std::string Detail::CIF_Name_Key(std::string_view name) {
+  std::string key(name);
+  for (char& c : key) c = name_char(c);
+  return key;
+}
+
+bool Detail::Same_CIF_Name(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (name_char(a[i]) != name_char(b[i])) return false;
+  return true;
+}
+
 int CIF_Loop::Column(std::string_view name) const {
   for (std::size_t i = 0; i < Names.size(); ++i)
-    if (same_name(Names[i], name)) return static_cast<int>(i);
+    if (Detail::Same_CIF_Name(Names[i], name)) return static_cast<int>(i);
   return -1;
 }
 
 const CIF_Item* CIF_Block::Find_Item(std::string_view name) const {
   for (const CIF_Item& item : Items)
-    if (same_name(item.Name, name)) return &item;
+    if (Detail::Same_CIF_Name(item.Name, name)) return &item;
   return nullptr;
 }
 

@@ -82,7 +82,7 @@ void atom_loops(std::ostream& out, const Cell_Type& cell, const Space_Group_Type
   const float m = static_cast<float>(group.Multiplicity);
   for (int i = 0; i < n; ++i) {
     const Atom_Type& a = atoms.Atoms[i];
-    const std::string label = Detail::CIF_Word(or_unknown(a.Label));
+    const std::string label = Detail::CIF_Word(trimmed(a.Label));
     std::string row = " " + TNVL_Text::fit(label, std::max<std::size_t>(20, label.size())) + "  " +
                       Detail::CIF_Word(or_unknown(a.Form_Symbol));
     for (int k = 0; k < 3; ++k) row += " " + trimmed(Value_Text(a.Position[k], a.Position_Std[k]));
@@ -114,7 +114,7 @@ void atom_loops(std::ostream& out, const Cell_Type& cell, const Space_Group_Type
     const Atom_Type& a = atoms.Atoms[i];
     if (a.Thermal_Type != "aniso") continue;
     const std::string symbol = Detail::CIF_Word(or_unknown(a.Form_Symbol));
-    out << Detail::Aniso_Row(a, &cell, Eight_Pi_Squared, Detail::CIF_Word(or_unknown(a.Label)),
+    out << Detail::Aniso_Row(a, &cell, Eight_Pi_Squared, Detail::CIF_Word(trimmed(a.Label)),
                              TNVL_Text::fit(symbol, std::max<std::size_t>(4, symbol.size())))
         << '\n';
   }

@@ -78,4 +78,10 @@ std::vector<int> MRV_Phase_First_Lines(std::span<const std::string> working, int
 // the line end); a "#" beginning a word ends the line.
 std::vector<std::string> CIF_Line_Words(std::string_view line);
 
+// A CIF data name as every CIF reader compares names: in lower case, with
+// the dotted spelling of the newer dictionaries read as the underscore one
+// ("_atom_site.fract_x" and "_ATOM_SITE_FRACT_X" are "_atom_site_fract_x").
+std::string CIF_Name_Key(std::string_view name);
+bool Same_CIF_Name(std::string_view a, std::string_view b);
+
 }  // namespace TNVL_IO_Formats::Detail

@@ -334,7 +334,8 @@ void Write_TNV_Free_Atoms(const Molecular_Crystal_Type& crystal, std::ostream& o
 // text field (lines between a line beginning with ";" and the next such
 // line). A "#" that begins a token starts a comment to the line end. "?"
 // and "." unquoted are unknown values. Data names match without regard to
-// case and as whole names.
+// case and as whole names, the dotted spelling of the newer dictionaries
+// matching the underscore one ("_cell.length_a" is "_cell_length_a").
 
 struct CIF_Value {
   std::string Text;         // without its quotes; a text field's lines joined by line ends
@@ -434,9 +435,16 @@ inline constexpr int CIF_Max_Operators = 192;
 // symbol of _symmetry_space_group_name_Hall or _space_group_name_Hall, else
 // the operator loop of _symmetry_equiv_pos_as_xyz or
 // _space_group_symop_operation_xyz; the first source that builds a group
-// wins), then completes each atom: Mult from the group, Occ = occupancy x
-// Mult / Multiplicity, Biso = 8 pi^2 Ueq for an isotropic atom, U and B
-// tensors turned into beta with their deviations. A "data_global" block
+// wins; with none of these, the standard setting of the number of
+// _symmetry_Int_Tables_number or _space_group_IT_number). A symbol's group
+// gives way to the group of listed operators that are not all its own;
+// when those build no group the symbol's group stands and
+// IO_Formats_Warning_Message (cleared on entry) says " => Warning! The
+// listed symmetry operators are not those of <HM symbol>: the symbol's
+// operators are used". Then it completes each atom: Mult from the group,
+// Occ = occupancy x Mult / Multiplicity (its deviation weighted alike),
+// Biso = 8 pi^2 Ueq for an isotropic atom, U and B tensors turned into
+// beta with their deviations. A "data_global" block
 // before the first block is no phase. IO_Formats_Data_Block receives the
 // block's name; in a file of several blocks every message ends with
 // " (data_<name>)". Does not clear the error state: it returns at once when
@@ -466,9 +474,11 @@ void Read_CIF_HM_Symbol(Lines lines, int& start, int end, std::string& symbol);
 // _atom_site_label (else the chemical symbol and the row number), symbols
 // from _atom_site_type_symbol (else the label): "Fe3+" gives the form symbol
 // "Fe+3", "Na+" gives "Na+1", and a two-letter symbol that names no element
-// falls back to its first letter. An unknown occupancy is 1, an unknown U or
-// B 0. The occupancies are then divided by the largest one when that is
-// above 0, and the first fully occupied atom is moved to the head. Charge
+// falls back to its first letter. A coordinate "." is 0 (as database
+// exports write a zero), "?" no coordinate. An unknown occupancy is 1, an
+// unknown U or B 0. The occupancies and their deviations are then divided
+// by the largest occupancy when that is above 0, and the first fully
+// occupied atom is moved to the head. Charge
 // is not set. Fails with " Error reading atoms" (no x, y, z items),
 // " Error reading atoms: <label>" (a value that cannot be read) or " =>
 // Wrong number of values in the loop of <name> (line <n>)"; the list is
@@ -500,7 +510,8 @@ void Read_CIF_Formula_Sum(Lines lines, int& start, int end, int& count,
                           std::span<std::string> symbols, std::span<float> amounts = {});
 // _symmetry_space_group_name_Hall, else _space_group_name_Hall.
 void Read_CIF_Hall_Symbol(Lines lines, int& start, int end, std::string& symbol);
-// _diffrn_radiation_wavelength as a plain number; 0.71073 by default.
+// _diffrn_radiation_wavelength (or _diffrn_radiation_wavelength.value) as a
+// plain number; 0.71073 by default.
 void Read_CIF_Wavelength(Lines lines, int& start, int end, float& lambda);
 // _diffrn_ambient_pressure, else _cell_measurement_pressure, in kPa, returned
 // in GPa; 0 and 1.0e-5 by default.

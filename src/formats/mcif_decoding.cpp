@@ -142,17 +142,18 @@ bool read_number(std::string_view word, float& value, float& deviation) {
 bool unknown(std::string_view word) { return word == "?" || word == "."; }
 
 // Columns (1-based, 0 absent) of the fields, each listed with its accepted
-// names; a header takes the first field whose name it contains.
+// names; a header takes the first field whose name it contains, names
+// compared as CIF names are.
 template <std::size_t N>
 std::array<int, N> columns(const std::vector<std::string>& headers,
                            const std::array<std::vector<std::string_view>, N>& fields) {
   std::array<int, N> out{};
   for (std::size_t j = 1; j < headers.size(); ++j) {
-    const std::string name = first_word(headers[j]);
+    const std::string name = CIF_Name_Key(first_word(headers[j]));
     bool found = false;
     for (std::size_t f = 0; f < N && !found; ++f)
       for (std::string_view candidate : fields[f])
-        if (name.find(candidate) != npos) {
+        if (name.find(CIF_Name_Key(candidate)) != npos) {
           out[f] = static_cast<int>(j) + 1;
           found = true;
           break;
@@ -325,13 +326,13 @@ void Fill_MCIF_Atoms(const Magnetic_Space_Group_Type& group, const MCIF_Work& wo
   }
   const auto moment = columns<7>(
       work.moment_names,
-      {{{"_atom_site_moment.crystalaxis_x", "_atom_site_moment_crystalaxis_x"},
-        {"_atom_site_moment.crystalaxis_y", "_atom_site_moment_crystalaxis_y"},
-        {"_atom_site_moment.crystalaxis_z", "_atom_site_moment_crystalaxis_z"},
-        {"_atom_site_moment.symmform"},
-        {"_atom_site_moment.spherical_modulus", "_atom_site_moment.magnitude"},
-        {"_atom_site_moment.spherical_azimuthal"},
-        {"_atom_site_moment.spherical_polar"}}});
+      {{{"_atom_site_moment_crystalaxis_x"},
+        {"_atom_site_moment_crystalaxis_y"},
+        {"_atom_site_moment_crystalaxis_z"},
+        {"_atom_site_moment_symmform"},
+        {"_atom_site_moment_spherical_modulus", "_atom_site_moment_magnitude"},
+        {"_atom_site_moment_spherical_azimuthal"},
+        {"_atom_site_moment_spherical_polar"}}});
   if (!work.moment_rows.empty() && (!moment[0] || !moment[1] || !moment[2])) {
     Set_IO_Formats_Error(" Error reading the magnetic moments of magnetic atoms");
     return;
@@ -391,7 +392,10 @@ void Fill_MCIF_Atoms(const Magnetic_Space_Group_Type& group, const MCIF_Work& wo
       CS::Get_Orbit_Mag(atom.Position, group, m, orbit);
     }
     atom.Mult = m;
-    atom.Occ = atom.Occ * static_cast<float>(m) / static_cast<float>(std::max(group.Multip, 1));
+    // The deviation is weighted as the occupancy.
+    const float multiplicity = static_cast<float>(std::max(group.Multip, 1));
+    atom.Occ = atom.Occ * static_cast<float>(m) / multiplicity;
+    atom.Occ_Std = atom.Occ_Std * static_cast<float>(m) / multiplicity;
     const std::string letter = word_at(w, site[Wyckoff]);
     if (site[Wyckoff] && !letter.empty()) atom.Site_Letter = letter.substr(0, 1);
   }

@@ -172,7 +172,9 @@ void Complete_MCIF_Space_Group(Magnetic_Space_Group_Type& g) {
   g.Latt_Trans.insert(g.Latt_Trans.end(), centrings.begin(), centrings.end());
   g.Num_Lat = static_cast<int>(g.Latt_Trans.size());
   if (!anti.empty()) {
-    g.Mag_Type = 4;
+    // The time reversal alone among the operators makes a grey group;
+    // other anti-translations a black-and-white lattice.
+    g.Mag_Type = std::any_of(anti.begin(), anti.end(), null_translation) ? 2 : 4;
     g.ALatt_Trans = anti;
     g.Num_ALat = static_cast<int>(anti.size());
   }

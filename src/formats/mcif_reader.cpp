@@ -3,9 +3,10 @@
 // from the rest of that line; a loop by its first data name, its further
 // names and its rows, which end at a blank line, the end of the file or a
 // line beginning with "_", "loop_" or "data_". Names are compared in lower
-// case. After the pass the cell is set, the operator list built and
-// completed, and the propagation vectors, representations and atoms filled
-// (mcif_decoding.cpp). Only the first data block is read.
+// case; items, atom loops and their columns also in the dotted spelling of
+// the newer dictionaries. After the pass the cell is set, the operator list
+// built and completed, and the propagation vectors, representations and
+// atoms filled (mcif_decoding.cpp). Only the first data block is read.
 #include <algorithm>
 #include <fstream>
 #include <string>
@@ -31,7 +32,14 @@ using namespace Detail;
 
 constexpr std::size_t npos = std::string::npos;
 
+// True when the word is one of the data names, compared as CIF names are.
 bool is_any(std::string_view word, std::initializer_list<std::string_view> names) {
+  return std::any_of(names.begin(), names.end(), [&](std::string_view n) { return Same_CIF_Name(word, n); });
+}
+
+// True when the word is one of the names exactly as spelled: the first data
+// names of the loops tell loop forms apart by their dots.
+bool is_listed(std::string_view word, std::initializer_list<std::string_view> names) {
   return std::find(names.begin(), names.end(), word) != names.end();
 }
 
@@ -79,12 +87,11 @@ class Pass {
 
  private:
   bool item(const std::string& key, const std::string& value) {
-    if (is_any(key, {"_magnetic_space_group_standard_setting", "_magnetic_space_group.standard_setting"})) {
+    if (is_any(key, {"_magnetic_space_group_standard_setting"})) {
       if (ST::To_Lower_Case(unquoted(value)) == "yes") g_.Standard_Setting = true;
-    } else if (is_any(key, {"_parent_space_group.name_h-m", "_parent_space_group_name_h-m",
-                            "_parent_space_group.name_h-m_alt"})) {
+    } else if (is_any(key, {"_parent_space_group_name_h-m", "_parent_space_group_name_h-m_alt"})) {
       g_.Parent_Symbol = TNVL_Text::cut(unquoted(value), 20);
-    } else if (is_any(key, {"_parent_space_group.it_number", "_parent_space_group_it_number"})) {
+    } else if (is_any(key, {"_parent_space_group_it_number"})) {
       const std::string v = unquoted(value);
       int number = 0;
       if (v == "?" || v == ".") {
@@ -95,32 +102,25 @@ class Pass {
         Set_IO_Formats_Error(" Error reading the number of the parent space group");
         return false;
       }
-    } else if (is_any(key, {"_magnetic_space_group_bns_number", "_space_group.magn_number_bns",
-                            "_space_group_magn.number_bns"})) {
+    } else if (is_any(key, {"_magnetic_space_group_bns_number", "_space_group_magn_number_bns"})) {
       g_.BNS_Number = unquoted(value);
-    } else if (is_any(key, {"_magnetic_space_group_bns_name", "_space_group_magn.name_bns",
-                            "_space_group.magn_name_bns"})) {
+    } else if (is_any(key, {"_magnetic_space_group_bns_name", "_space_group_magn_name_bns"})) {
       g_.BNS_Symbol = ST::Remove_Blanks(unquoted(value));
-    } else if (is_any(key, {"_space_group_magn.name_uni", "_space_group.magn_name_uni"})) {
+    } else if (is_any(key, {"_space_group_magn_name_uni"})) {
       g_.UNI_Symbol = ST::Remove_Blanks(unquoted(value));
-    } else if (is_any(key, {"_magnetic_space_group_og_number", "_space_group_magn.number_og",
-                            "_space_group.magn_number_og"})) {
+    } else if (is_any(key, {"_magnetic_space_group_og_number", "_space_group_magn_number_og"})) {
       g_.OG_Number = unquoted(value);
-    } else if (is_any(key, {"_magnetic_space_group_point_group", "_space_group_magn.point_group",
-                            "_space_group.magn_point_group"})) {
+    } else if (is_any(key, {"_magnetic_space_group_point_group", "_space_group_magn_point_group"})) {
       g_.Mag_PG_Symbol = ST::Remove_Blanks(unquoted(value));
-    } else if (is_any(key, {"_magnetic_space_group_og_name", "_space_group_magn.name_og",
-                            "_space_group.magn_name_og"})) {
+    } else if (is_any(key, {"_magnetic_space_group_og_name", "_space_group_magn_name_og"})) {
       g_.OG_Symbol = ST::Remove_Blanks(unquoted(value));
-    } else if (is_any(key, {"_magnetic_space_group.transform_from_parent_pp_abc",
-                            "_magnetic_space_group_transform_from_parent_pp_abc",
-                            "_parent_space_group.child_transform_pp_abc"})) {
+    } else if (is_any(key, {"_magnetic_space_group_transform_from_parent_pp_abc",
+                            "_parent_space_group_child_transform_pp_abc"})) {
       g_.Trn_From_Parent = ST::Remove_Blanks(unquoted(value));
-    } else if (key == "_parent_space_group.transform_pp_abc") {
+    } else if (is_any(key, {"_parent_space_group_transform_pp_abc"})) {
       g_.Trn_To_Parent = ST::Remove_Blanks(unquoted(value));
-    } else if (is_any(key, {"_magnetic_space_group.transform_to_standard_pp_abc",
-                            "_magnetic_space_group_transform_to_standard_pp_abc",
-                            "_space_group_magn.transform_bns_pp_abc"})) {
+    } else if (is_any(key, {"_magnetic_space_group_transform_to_standard_pp_abc",
+                            "_space_group_magn_transform_bns_pp_abc"})) {
       g_.Trn_To_Standard = ST::Remove_Blanks(unquoted(value));
     } else {
       static constexpr std::array<std::array<std::string_view, 2>, 6> cell_items = {{
@@ -132,7 +132,7 @@ class Pass {
           {"_magnetic_cell_angle_gamma", "_cell_angle_gamma"},
       }};
       for (std::size_t k = 0; k < 6; ++k) {
-        if (key != cell_items[k][0] && key != cell_items[k][1]) continue;
+        if (!is_any(key, {cell_items[k][0], cell_items[k][1]})) continue;
         std::array<float, 6> v{}, d{};
         int count = 0;
         ST::Parse_Values_Std(ST::To_Lower_Case(value), v, d, count);
@@ -236,15 +236,15 @@ class Pass {
           return fail(" Error reading the _magnetic_space_group_symop_operation loop");
       rows(L + 4, w_.first_rows);
       g_.Multip = static_cast<int>(w_.first_rows.size());
-    } else if (is_any(key, {"_space_group_symop_magn_operation.id", "_space_group_symop_magn.id",
-                            "_space_group_symop.magn_operation_id"})) {
+    } else if (is_listed(key, {"_space_group_symop_magn_operation.id", "_space_group_symop_magn.id",
+                               "_space_group_symop.magn_operation_id"})) {
       if (!contains(h1, "_space_group_symop_magn_operation.xyz") &&
           !contains(h1, "_space_group_symop.magn_operation_xyz"))
         return fail(" Error reading the _space_group_symop_magn_operation loop");
       rows(L + 2, w_.first_rows);
       g_.Multip = static_cast<int>(w_.first_rows.size());
-    } else if (is_any(key, {"_space_group_symop.magn_id", "_space_group_symop_magn_id",
-                            "_space_group_magn_symop_operation.id"})) {
+    } else if (is_listed(key, {"_space_group_symop.magn_id", "_space_group_symop_magn_id",
+                               "_space_group_magn_symop_operation.id"})) {
       // The full operator list, with or without a moment-part column.
       if (!contains(h1, "_space_group_symop.magn_operation") &&
           !contains(h1, "_space_group_symop_magn_operation") &&
@@ -280,10 +280,9 @@ class Pass {
       g_.M_Constr = true;
     } else if (is_any(key, {"_magnetic_atom_site_label", "_atom_site_label"})) {
       rows(column_headers(L, w_.site_names), w_.site_rows);
-    } else if (key == "_atom_site_aniso_label") {
+    } else if (is_any(key, {"_atom_site_aniso_label"})) {
       rows(column_headers(L, w_.aniso_names), w_.aniso_rows);
-    } else if (is_any(key, {"_magnetic_atom_site_moment_label", "_atom_site_moment_label",
-                            "_atom_site_moment.label"})) {
+    } else if (is_any(key, {"_magnetic_atom_site_moment_label", "_atom_site_moment_label"})) {
       rows(column_headers(L, w_.moment_names), w_.moment_rows);
     } else {
       i_ = L;  // an unknown loop: its lines are read as ordinary lines

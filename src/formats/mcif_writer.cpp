@@ -214,16 +214,19 @@ std::string axial_moment_part(const TNVL_Math::Mat3i& r, int t) {
   return CS::Convert_Xyz_To_Mxyz(CS::Get_Operator_Text(m, Vec3{}), true);
 }
 
-// Every operator the group holds. A grey group holds the operators without
-// time reversal (with zero moment matrices): they are written as they
-// stand, then again combined with the time reversal, which gives the
-// group's whole operator list.
+// Every operator the group holds. A grey group of the database holds the
+// operators without time reversal (with zero moment matrices): they are
+// written as they stand, then again combined with the time reversal, which
+// gives the group's whole operator list. A grey group read from a file
+// holds that whole list already.
 void operators(std::ostream& out, const Magnetic_Space_Group_Type& g) {
   out << "\nloop_\n_space_group_symop.magn_id\n_space_group_symop.magn_operation_xyz\n"
          "_space_group_symop.magn_operation_mxmymz\n";
   const std::size_t n = std::min({static_cast<std::size_t>(std::max(g.Multip, 0)), g.Symop_Text.size(),
                                   g.MSymop_Text.size(), g.MSym_Op.size()});
-  const bool grey = g.Mag_Type == 2 && g.Sym_Op.size() >= n;
+  const bool grey = g.Mag_Type == 2 && g.Sym_Op.size() >= n &&
+                    std::none_of(g.MSym_Op.begin(), g.MSym_Op.begin() + static_cast<std::ptrdiff_t>(n),
+                                 [](const MSym_Oper_Type& op) { return op.Phas < 0.0f; });
   long long row = 0;
   auto write = [&](std::string_view xyz, long time_reversal, std::string_view moment) {
     std::string time = F::I(time_reversal, 2);

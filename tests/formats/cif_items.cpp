@@ -30,6 +30,44 @@ TEST(CIFItems, CellItemsKeepTheirDefaults) {
   EXPECT_EQ(start, 12);  // the gamma line
 }
 
+// Each item read in any letter case and in the dotted spelling of the newer
+// dictionaries.
+TEST(CIFItems, DottedAndCapitalNames) {
+  const auto lines = Lines_Of(
+      "data_x\n_CELL.LENGTH_A 5.432(3)\n_cell.angle_gamma 120\n_diffrn_radiation_wavelength.value 1.5406\n"
+      "_diffrn.ambient_temperature 100(2)\n_cell.formula_units_Z 6\n_space_group.name_Hall '-P 2ybc'\n"
+      "_chemical_formula.sum 'Fe2 O3'\nloop_\n_space_group_symop.operation_xyz\nx,y,z\n-x,-y,-z\n");
+  const int n = static_cast<int>(lines.size());
+  int start = 1;
+  std::array<float, 6> cell{};
+  IO::Read_CIF_Cell(lines, start, n, cell);
+  EXPECT_EQ(cell, (std::array<float, 6>{5.432f, 1, 1, 90, 90, 120}));
+  float value = 0, deviation = 0;
+  start = 1;
+  IO::Read_CIF_Wavelength(lines, start, n, value);
+  EXPECT_EQ(value, 1.5406f);
+  start = 1;
+  IO::Read_CIF_Temperature(lines, start, n, value, deviation);
+  EXPECT_EQ(value, 100.0f);
+  int z = 0;
+  start = 1;
+  IO::Read_CIF_Z(lines, start, n, z);
+  EXPECT_EQ(z, 6);
+  std::string hall;
+  start = 1;
+  IO::Read_CIF_Hall_Symbol(lines, start, n, hall);
+  EXPECT_EQ(hall, "-P 2ybc");
+  int count = 0;
+  std::array<std::string, 4> symbols, operators;
+  start = 1;
+  IO::Read_CIF_Formula_Sum(lines, start, n, count, symbols, {});
+  EXPECT_EQ(count, 2);
+  start = 1;
+  IO::Read_CIF_Symmetry_Operators(lines, start, n, count, operators);
+  EXPECT_EQ(count, 2);
+  EXPECT_EQ(operators[1], "-x,-y,-z");
+}
+
 TEST(CIFItems, Measurements) {
   float value = 0, deviation = 0;
   int start = 1;

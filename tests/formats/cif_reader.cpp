@@ -2,6 +2,8 @@
 // sources of the group, the CIF syntax and the failures.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -305,21 +307,28 @@ TEST(CIFStructure, ListedOperatorsDecideTheSetting) {
     std::string text;
     std::string symbol;
     int origin_mult;  // multiplicity of the atom at the origin
+    bool warned;      // the listed operators are not the group's
   };
   const Case cases[] = {
-      {"bare symbol, origin 1 operators", Pnnn_Text(bare, origin_1), "P n n n:1", 2},
-      {"bare symbol, no operators", Pnnn_Text(bare, {}), "P n n n", 4},
-      {"bare symbol, origin 2 operators", Pnnn_Text(bare, origin_2), "P n n n", 4},
+      {"bare symbol, origin 1 operators", Pnnn_Text(bare, origin_1), "P n n n:1", 2, false},
+      {"bare symbol, no operators", Pnnn_Text(bare, {}), "P n n n", 4, false},
+      {"bare symbol, origin 2 operators", Pnnn_Text(bare, origin_2), "P n n n", 4, false},
       {"origin 1 mark, origin 1 operators", Pnnn_Text("_symmetry_space_group_name_H-M 'P n n n :1'", origin_1),
-       "P n n n:1", 2},
-      {"Hall symbol of origin 2, origin 1 operators", Pnnn_Text(hall, origin_1), "P n n n:1", 2},
-      // Operators that build no group leave the symbol's group.
-      {"a text that is no operator", Pnnn_Text(bare, {"x, y, z", "q, r, s"}), "P n n n", 4},
+       "P n n n:1", 2, false},
+      {"Hall symbol of origin 2, origin 1 operators", Pnnn_Text(hall, origin_1), "P n n n:1", 2, false},
+      // Operators that build no group leave the symbol's group, and say so.
+      {"a text that is no operator", Pnnn_Text(bare, {"x, y, z", "q, r, s"}), "P n n n", 4, true},
   };
   for (const Case& c : cases) {
+    IO::IO_Formats_Warning_Message = "a warning of an earlier reading";
     const Structure s = Read_CIF_Text(c.text);
     ASSERT_FALSE(IO::IO_Formats_Error_Flag) << c.what << ": " << IO::IO_Formats_Error_Message;
     EXPECT_FALSE(CS::Symmetry_Error_Flag) << c.what << ": " << CS::Symmetry_Error_Message;
+    EXPECT_EQ(IO::IO_Formats_Warning_Message,
+              c.warned ? " => Warning! The listed symmetry operators are not those of P n n n: the symbol's "
+                         "operators are used"
+                       : "")
+        << c.what;
     EXPECT_EQ(s.group.HM_Symbol, c.symbol) << c.what;
     EXPECT_EQ(s.group.Multiplicity, 8) << c.what;
     EXPECT_EQ(s.atoms.Atoms[0].Mult, c.origin_mult) << c.what;
@@ -370,6 +379,7 @@ TEST(CIFStructure, LeadingPublicationBlockIsNoPhase) {
 
 TEST(CIFStructure, Failures) {
   const std::string plain = File_Text(Structure_Path("nacl.cif"));
+  const std::string without_number = Replaced(plain, "_symmetry_Int_Tables_number            225\n", "");
   struct Case {
     std::string what, text, message;
   };
@@ -382,10 +392,11 @@ TEST(CIFStructure, Failures) {
        " => Cell parameter missing or unreadable: _cell_length_c"},
       {"bad cell", Replaced(plain, "_cell_angle_beta                       90", "_cell_angle_beta 190"),
        " =>  Bad cell parameters"},
-      {"no symmetry", Replaced(plain, "_symmetry_space_group_name_H-M         'F m -3 m'", ""),
+      {"no symmetry", Replaced(without_number, "_symmetry_space_group_name_H-M         'F m -3 m'", ""),
        " => No Space Group/No Symmetry information in this file"},
-      {"unknown symmetry", Replaced(plain, "'F m -3 m'", "?"),
+      {"unknown symmetry", Replaced(Replaced(plain, "'F m -3 m'", "?"), "225", "?"),
        " => No Space Group/No Symmetry information in this file"},
+      {"number out of range", Replaced(Replaced(plain, "'F m -3 m'", "?"), "225", "231"), ""},
       {"bad symbol", Replaced(plain, "'F m -3 m'", "'Q 9 z'"), ""},
       {"unknown coordinate", Replaced(plain, "Cl1 Cl- 0.5 0.5 0.5", "Cl1 Cl- 0.5 ? 0.5"),
        " Error reading atoms: Cl1"},
@@ -426,6 +437,117 @@ TEST(CIFHMSymbol, ReadsTheFirstGivenItem) {
   IO::Read_CIF_HM_Symbol(Lines_Of("data_x\n_cell_length_a 1\n"), start, 2, symbol);
   EXPECT_EQ(symbol, "");
   EXPECT_EQ(start, 1);
+}
+
+// Atoms of each element in the cell.
+void Expect_Content(const Structure& s, const std::map<std::string, double>& content, const std::string& what) {
+  const std::map<std::string, double> read = Cell_Content(s);
+  EXPECT_EQ(read.size(), content.size()) << what;
+  for (const auto& [element, atoms] : content) {
+    ASSERT_TRUE(read.count(element)) << what << " " << element;
+    EXPECT_NEAR(read.at(element), atoms, 1e-4) << what << " " << element;
+  }
+}
+
+// The same structure with its data names in lower case (the group by its
+// number alone), in capitals, and in the dotted spelling of the newer
+// dictionaries, the group from each source in turn.
+TEST(CIFStructure, DataNamesInEveryCaseAndSpelling) {
+  const std::string dotted = File_Text(Data_Path("formats/zro2_names_dotted.cif"));
+  const std::string symbols = "_space_group.name_H-M_alt        'P 1 21/c 1'\n"
+                              "_space_group.name_Hall           '-P 2ybc'\n";
+  const std::string operators =
+      "loop_\n_space_group_symop.id\n_space_group_symop.operation_xyz\n1 'x, y, z'\n"
+      "2 '-x, y+1/2, -z+1/2'\n3 '-x, -y, -z'\n4 'x, -y+1/2, z+1/2'\n";
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"lower case, the number alone", File_Text(Data_Path("formats/zro2_names_lower.cif"))},
+      {"capitals, symbol and operators", File_Text(Data_Path("formats/zro2_names_upper.cif"))},
+      {"dotted, every source", dotted},
+      {"dotted, the Hall symbol", Replaced(Replaced(dotted, operators, ""), "_space_group.name_H-M_alt        'P 1 21/c 1'\n", "")},
+      {"dotted, the operators", Replaced(dotted, symbols, "")},
+      {"dotted, the number", Replaced(Replaced(dotted, operators, ""), symbols, "")},
+  };
+  for (const auto& [what, text] : cases) {
+    const Structure s = Read_CIF_Text(text);
+    ASSERT_FALSE(IO::IO_Formats_Error_Flag) << what << ": " << IO::IO_Formats_Error_Message;
+    EXPECT_EQ(s.group.Group_Number, 14) << what;
+    EXPECT_EQ(s.group.HM_Symbol, "P 1 21/c 1") << what;
+    EXPECT_NEAR(s.cell.Lengths[0], 5.1505f, 1e-5f) << what;
+    EXPECT_NEAR(s.cell.Lengths_Std[0], 0.0001f, 1e-7f) << what;
+    EXPECT_NEAR(s.cell.Angles[1], 99.23f, 1e-4f) << what;
+    ASSERT_EQ(s.atoms.N_Atoms, 3) << what;
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(s.atoms.Atoms[i].Mult, 4) << what;
+    const IO::Atom_Type* zr = Atom_Labelled(s, "Zr1");
+    ASSERT_NE(zr, nullptr) << what;
+    EXPECT_NEAR(zr->Position[0], 0.2754f, 1e-6f) << what;
+    EXPECT_EQ(zr->Thermal_Type, "aniso") << what;
+    EXPECT_NEAR(Atom_Labelled(s, "O2")->Biso, 78.95683f * 0.0040f, 1e-5f) << what;
+    Expect_Content(s, {{"O", 8.0}, {"Zr", 4.0}}, what);
+  }
+}
+
+// The operator texts of a CIF text, as the single-item reader gives them.
+std::vector<std::string> Read_CIF_Operators(const std::string& text) {
+  const std::vector<std::string> lines = Lines_Of(text);
+  std::vector<std::string> ops(IO::CIF_Max_Operators);
+  int start = 1, count = 0;
+  IO::Read_CIF_Symmetry_Operators(lines, start, static_cast<int>(lines.size()), count, ops);
+  ops.resize(static_cast<std::size_t>(count));
+  return ops;
+}
+
+// A bare symbol with operators of an origin no table holds (shifted by
+// 1/8, 1/4, 3/8), which build no group: the symbol's group stands, with the
+// warning. The operators alone end in the error of the operator route.
+TEST(CIFStructure, OperatorsOfAnotherOriginUnderABareSymbol) {
+  struct Case {
+    const char* file;
+    int number;
+    const char* symbol;
+    std::map<std::string, double> content;
+  };
+  const Case cases[] = {
+      {"corundum_shifted_operators.cif", 167, "R -3 c", {{"Al", 12.0}, {"O", 18.0}}},
+      {"spinel_shifted_operators.cif", 227, "F d -3 m", {{"Al", 16.0}, {"Mg", 8.0}, {"O", 32.0}}},
+  };
+  for (const Case& c : cases) {
+    const std::string text = File_Text(Data_Path("formats/" + std::string(c.file)));
+    const Structure s = Read_CIF_Text(text);
+    ASSERT_FALSE(IO::IO_Formats_Error_Flag) << c.file << ": " << IO::IO_Formats_Error_Message;
+    EXPECT_EQ(IO::IO_Formats_Warning_Message, " => Warning! The listed symmetry operators are not those of " +
+                                                  std::string(c.symbol) + ": the symbol's operators are used")
+        << c.file;
+    EXPECT_EQ(s.group.Group_Number, c.number) << c.file;
+    EXPECT_EQ(s.group.HM_Symbol, c.symbol) << c.file;
+    Expect_Content(s, c.content, c.file);
+
+    const std::size_t symbol_line = text.find("_symmetry_space_group_name_H-M");
+    ASSERT_NE(symbol_line, std::string::npos);
+    const std::string operators_only = text.substr(0, symbol_line) + text.substr(text.find('\n', symbol_line) + 1);
+    Read_CIF_Text(operators_only);
+    EXPECT_TRUE(IO::IO_Formats_Error_Flag) << c.file;
+    CS::Space_Group_Type listed;
+    const std::vector<std::string> ops = Read_CIF_Operators(operators_only);
+    CS::Set_SpaceGroup("  ", listed, std::span<const std::string>(ops), static_cast<int>(ops.size()), "GEN");
+    ASSERT_TRUE(CS::Symmetry_Error_Flag) << c.file;
+    EXPECT_EQ(IO::IO_Formats_Error_Message, " => " + CS::Symmetry_Error_Message) << c.file;
+    EXPECT_EQ(IO::IO_Formats_Warning_Message, "") << c.file;
+  }
+}
+
+// Database exports write a zero coordinate as "."; "?" is no coordinate.
+TEST(CIFStructure, CoordinateWrittenAsADot) {
+  const std::string text = File_Text(Data_Path("formats/kmnf3_icsd.cif"));
+  const Structure s = Read_CIF_Text(text);
+  ASSERT_FALSE(IO::IO_Formats_Error_Flag) << IO::IO_Formats_Error_Message;
+  ASSERT_EQ(s.atoms.N_Atoms, 3);
+  EXPECT_EQ(Atom_Labelled(s, "Mn1")->Position, (TNVL_Math::Vec3{0, 0, 0}));
+  EXPECT_EQ(Atom_Labelled(s, "F1")->Position, (TNVL_Math::Vec3{0.5f, 0, 0}));
+  EXPECT_EQ(Atom_Labelled(s, "F1")->Position_Std, (TNVL_Math::Vec3{0, 0, 0}));
+  EXPECT_EQ(Atom_Labelled(s, "F1")->Mult, 3);
+  Expect_Content(s, {{"F", 3.0}, {"K", 1.0}, {"Mn", 1.0}}, "KMnF3");
+  Read_CIF_Text(Replaced(text, "F1 F1- 3 d .5 . .", "F1 F1- 3 d .5 ? ."));
+  EXPECT_EQ(IO::IO_Formats_Error_Message, " Error reading atoms: F1");
 }
 
 }  // namespace

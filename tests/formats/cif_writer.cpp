@@ -161,6 +161,29 @@ TEST(StructuralCifWriter, NaClStructuralDataReadsBack) {
   }
 }
 
+// An atom without a label is written with an empty quoted label, in the atom
+// and the anisotropic loops, and reads back without one.
+TEST(StructuralCifWriter, EmptyLabelReadsBackEmpty) {
+  Structure s = NaCl();
+  s.atoms.Atoms[0].Label = "";
+  s.atoms.Atoms[0].Thermal_Type = "aniso";
+  s.atoms.Atoms[0].Aniso_Kind = "u_ij";
+  s.atoms.Atoms[0].Aniso = {0.01f, 0.01f, 0.01f, 0, 0, 0};
+  const std::string text = Written(s, 2);
+  EXPECT_EQ(Lines_After(text, "    _atom_site_adp_type", 1),
+            (std::vector<std::string>{" ''                    Na  0.00000  0.00000  0.00000  0.01000  1.00000 Uani"}));
+  EXPECT_EQ(Lines_After(text, "    _atom_site_aniso_type_symbol", 1),
+            (std::vector<std::string>{" ''  0.01000  0.01000  0.01000  0.00000  0.00000  0.00000  Na"}));
+  const Temp_File file("empty_label.cif", text);
+  const Structure back = Formats_Test::Read_File(file.path(), "CIF");
+  ASSERT_FALSE(IO::IO_Formats_Error_Flag) << IO::IO_Formats_Error_Message;
+  ASSERT_EQ(back.atoms.N_Atoms, 2);
+  EXPECT_EQ(back.atoms.Atoms[0].Label, "");
+  EXPECT_EQ(back.atoms.Atoms[0].Chem_Symbol, "Na");
+  EXPECT_EQ(back.atoms.Atoms[0].Thermal_Type, "aniso");
+  EXPECT_EQ(back.atoms.Atoms[1].Label, "Cl1");
+}
+
 // The submission forms: valid CIF with no data name twice in a block,
 // publication items in "data_global", the sections each kind holds.
 TEST(StructuralCifWriter, SubmissionFormsOfEachKind) {

@@ -68,13 +68,14 @@ TEST(MagneticGroupCompletion, ClassifiesTheCentre) {
 }
 
 TEST(MagneticGroupCompletion, TranslationsAndTimeReversal) {
-  // C-centred with an anti-translation; the time-reversed identity sorts
-  // with the true one and must not take its place.
+  // C 2 1', C-centred with the time reversal alone among its operators (a
+  // grey group); the time-reversed identity sorts with the true one and
+  // must not take its place.
   const std::vector<std::string> ops = {"x,y,z,-1", "x,y,z,+1", "x+1/2,y+1/2,z,+1", "x+1/2,y+1/2,z,-1",
                                         "-x,-y,z,+1", "-x+1/2,-y+1/2,z,+1", "-x,-y,z,-1", "-x+1/2,-y+1/2,z,-1"};
   const auto g = Completed(ops);
   ASSERT_FALSE(IO::IO_Formats_Error_Flag) << IO::IO_Formats_Error_Message;
-  EXPECT_EQ(g.Mag_Type, 4);
+  EXPECT_EQ(g.Mag_Type, 2);
   EXPECT_EQ(g.Num_Reduced_Ops(), 2);
   ASSERT_EQ(g.Num_Lattice_Vec(), 2);
   EXPECT_EQ(g.Lattice_Vec()[1], (Vec3{0.5f, 0.5f, 0}));
@@ -82,6 +83,13 @@ TEST(MagneticGroupCompletion, TranslationsAndTimeReversal) {
   EXPECT_EQ(g.Sym_Op[0].Rotation, (TNVL_Math::Mat3i{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}));
   EXPECT_EQ(g.MSym_Op[0].Phas, 1.0f);
   EXPECT_EQ(Texts(g), Texts(Group_Of(ops)));
+
+  // P_C 2: the centring combined with the time reversal, not the time
+  // reversal alone (a black-and-white lattice).
+  const auto pc = Completed({"x,y,z,+1", "x+1/2,y+1/2,z,-1", "-x,-y,z,+1", "-x+1/2,-y+1/2,z,-1"});
+  ASSERT_FALSE(IO::IO_Formats_Error_Flag) << IO::IO_Formats_Error_Message;
+  EXPECT_EQ(pc.Mag_Type, 4);
+  EXPECT_EQ(pc.Num_Anti_Lattice_Vec(), 1);
 }
 
 TEST(MagneticGroupCompletion, GreyCentrosymmetricGroup) {
@@ -92,6 +100,7 @@ TEST(MagneticGroupCompletion, GreyCentrosymmetricGroup) {
     const auto g = Completed(ops);
     ASSERT_FALSE(IO::IO_Formats_Error_Flag) << IO::IO_Formats_Error_Message;
     EXPECT_EQ(g.Multip, 4);
+    EXPECT_EQ(g.Mag_Type, 2);
     EXPECT_EQ(g.Centric_Code(), 2);
     EXPECT_EQ(g.Num_Reduced_Ops(), 1);
     EXPECT_EQ(g.Num_Anti_Lattice_Vec(), 1);

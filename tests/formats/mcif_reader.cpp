@@ -327,6 +327,58 @@ _atom_site_magnetic_moment_symmetry_constraints_mxmymz
   EXPECT_EQ(back.atoms.Atoms[0].Moment_Components, (Vec3{1, 0, 3}));
 }
 
+// The dotted spelling of the cell, parent-group and atom-site names reads as
+// the underscore one; an occupancy's deviation is weighted as the
+// occupancy (site multiplicity / general multiplicity).
+TEST(MagneticCif, DottedNamesAndWeightedOccupancyDeviations) {
+  const std::string text = R"(data_dotted
+_cell.length_a 5.5(1)
+_cell.length_b 5
+_cell.length_c 5
+_cell.angle_alpha 90
+_cell.angle_beta 90
+_cell.angle_gamma 90
+_parent_space_group.IT_number 2
+_space_group_magn.name_BNS "P-1'"
+loop_
+_space_group_symop.magn_id
+_space_group_symop.magn_operation_xyz
+1 x,y,z,+1
+2 -x,-y,-z,-1
+loop_
+_atom_site.label
+_atom_site.type_symbol
+_atom_site.fract_x
+_atom_site.fract_y
+_atom_site.fract_z
+_atom_site.occupancy
+Fe1 Fe 0 0 0 0.5(2)
+Fe2 Fe 0.1 0.2 0.3 0.8(4)
+)";
+  const Magnetic_Structure s = Read_Text(text);
+  ASSERT_FALSE(IO::IO_Formats_Error_Flag) << IO::IO_Formats_Error_Message;
+  EXPECT_FLOAT_EQ(s.cell.Lengths[0], 5.5f);
+  EXPECT_FLOAT_EQ(s.cell.Lengths_Std[0], 0.1f);
+  EXPECT_EQ(s.group.Parent_Number, 2);
+  EXPECT_EQ(s.group.BNS_Symbol, "P-1'");
+  ASSERT_EQ(s.atoms.N_Atoms, 2);
+  EXPECT_EQ(s.atoms.Atoms[0].Mult, 1);
+  EXPECT_FLOAT_EQ(s.atoms.Atoms[0].Occ, 0.25f);
+  EXPECT_FLOAT_EQ(s.atoms.Atoms[0].Occ_Std, 0.1f);
+  EXPECT_EQ(s.atoms.Atoms[1].Mult, 2);
+  EXPECT_FLOAT_EQ(s.atoms.Atoms[1].Occ, 0.8f);
+  EXPECT_FLOAT_EQ(s.atoms.Atoms[1].Occ_Std, 0.4f);
+  // Written and read again: the same occupancies and deviations.
+  std::ostringstream out;
+  IO::Write_MCIF(out, s.cell, s.group, s.atoms, &s.cell);
+  const Magnetic_Structure back = Read_Text(out.str());
+  ASSERT_FALSE(IO::IO_Formats_Error_Flag) << IO::IO_Formats_Error_Message;
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_FLOAT_EQ(back.atoms.Atoms[i].Occ, s.atoms.Atoms[i].Occ) << i;
+    EXPECT_FLOAT_EQ(back.atoms.Atoms[i].Occ_Std, s.atoms.Atoms[i].Occ_Std) << i;
+  }
+}
+
 TEST(MagneticCif, ItemValues) {
   struct Case {
     const char* lines;

@@ -167,7 +167,7 @@ TEST(MagneticCifWriter, DatabaseGroupsRoundTrip) {
                                                        {{5.1f, 5.1f, 5.1f}, {90, 90, 90}}}};
   const Fixed_Clock clock;
   const Vec3 generic{0.1234f, 0.3456f, 0.5678f}, trial{1.1f, 2.3f, 3.7f};
-  int with_moments = 0, grey_centric = 0;
+  int with_moments = 0;
   for (const int n : groups) {
     const int parent = MDB::bns_number_parts(1, n);
     const int system = static_cast<int>(std::lower_bound(System_Ends, System_Ends + 7, parent) - System_Ends);
@@ -204,16 +204,7 @@ TEST(MagneticCifWriter, DatabaseGroupsRoundTrip) {
     const std::string text = MCIF_Text(s);
     CIF_Writer_Test::Expect_Peer_Outline("group_" + std::to_string(n) + ".mcif", text);
     const Magnetic_Structure back = Read_MCIF(text);
-    // The reader does not yet complete a grey group with a centre of
-    // symmetry (-1' at the origin is kept among the reduced operators):
-    // such documents are checked by gemmi only.
     const bool grey = s.group.Mag_Type == 2;
-    if (grey && std::any_of(s.group.Sym_Op.begin(), s.group.Sym_Op.end(), [](const auto& op) {
-          return op.Rotation == TNVL_Math::Mat3i{{{-1, 0, 0}, {0, -1, 0}, {0, 0, -1}}};
-        })) {
-      ++grey_centric;
-      continue;
-    }
     ASSERT_FALSE(IO::IO_Formats_Error_Flag) << n << IO::IO_Formats_Error_Message;
     EXPECT_EQ(back.cell.Lengths, s.cell.Lengths) << n;
     EXPECT_EQ(back.cell.Angles, s.cell.Angles) << n;
@@ -253,7 +244,36 @@ TEST(MagneticCifWriter, DatabaseGroupsRoundTrip) {
     }
   }
   EXPECT_GT(with_moments, 200);
-  EXPECT_LT(grey_centric, 30);
+  MDB::Deallocate_Magnetic_Database();
+}
+
+// Every grey group of the database, written and read back: a grey group
+// (type 2) with the time reversal among its operators, which a second
+// writing and reading keep.
+TEST(MagneticCifWriter, GreyGroupsReadBackGrey) {
+  Magnetic_Test::Use_Committed_Database();
+  MDB::Read_Magnetic_Database();
+  ASSERT_FALSE(MDB::Magnetic_Database_Error_Flag) << MDB::Magnetic_Database_Error_Message;
+  int grey = 0;
+  for (int n = 1; n <= MDB::Num_Magnetic_Groups; ++n) {
+    if (MDB::magtype(n) != 2) continue;
+    ++grey;
+    Magnetic_Structure s;
+    IO::Set_Shubnikov_Group(std::to_string(n), "", s.group, std::nullopt, true, true);
+    ASSERT_FALSE(IO::IO_Formats_Error_Flag) << n << IO::IO_Formats_Error_Message;
+    ASSERT_EQ(s.group.Mag_Type, 2) << n;
+    s.group.M_Cell = true;
+    CM::Set_Cell({5.1f, 5.7f, 6.3f}, {90, 90, 90}, s.cell);
+    const Magnetic_Structure back = Read_MCIF(MCIF_Text(s));
+    ASSERT_FALSE(IO::IO_Formats_Error_Flag) << n << IO::IO_Formats_Error_Message;
+    EXPECT_EQ(back.group.Mag_Type, 2) << n << " " << s.group.BNS_Symbol;
+    EXPECT_EQ(back.group.Multip, 2 * s.group.Multip) << n;
+    const Magnetic_Structure again = Read_MCIF(MCIF_Text(back));
+    ASSERT_FALSE(IO::IO_Formats_Error_Flag) << n << IO::IO_Formats_Error_Message;
+    EXPECT_EQ(again.group.Mag_Type, 2) << n;
+    EXPECT_EQ(Operators(again.group), Operators(back.group)) << n;
+  }
+  EXPECT_EQ(grey, 230);
   MDB::Deallocate_Magnetic_Database();
 }
 
