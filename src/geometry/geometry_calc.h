@@ -180,7 +180,9 @@ void Update_Coordination_Table(int p, int W, float dmax, const Cell_Type& cell,
 // finds them, with the numbers of the two atoms and of the operator, the
 // translation added and the neighbour's position; for a group with the
 // inversion at the origin, the inversion-combined operators first. Writes
-// nothing into the table and leaves the error state alone.
+// nothing into the table and leaves the error state alone, but for a cell
+// whose search box spans too many translations, which sets it and lists
+// nothing.
 void Write_Distance_Listing(std::ostream& out, float dmax, const Cell_Type& cell,
                             const Space_Group_Type& group, const Atom_List_Type& atoms);
 
