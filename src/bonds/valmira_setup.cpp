@@ -159,8 +159,7 @@ Step Run(Valmira_Work& w) {
   if (signs != Step::Go_On) return signs;
   const Step combinations = Find_Neutral_Combinations(w);
   if (combinations != Step::Go_On) return combinations;
-  Rank_Solutions(w);
-  return Step::Done;
+  return Rank_Solutions(w);
 }
 
 }  // namespace
