@@ -60,8 +60,14 @@ constexpr double Pi = 3.141592653589793;
 // Charge values grouped at most: charges with more values are summed point
 // by point.
 constexpr std::size_t Max_Charge_Classes = 8;
-// Vectors whose structure factors are accumulated together, point by point.
-constexpr std::size_t Vector_Block = 512;
+// Vectors whose structure factors are accumulated together, point by point:
+// a thirty-second of the vectors, from 512 to 4096. Each block reads every
+// point's axis factors once, so that larger blocks keep a large cell's
+// points (kilobytes of factors each) from being read from memory again for
+// every few hundred vectors, while a smaller cell still gets blocks for
+// every thread. The partition does not change a sum.
+constexpr std::size_t Least_Vector_Block = 512;
+constexpr std::size_t Most_Vector_Block = 4096;
 // Points times vectors from which the blocks are shared among threads.
 constexpr std::size_t Parallel_Entries = std::size_t{1} << 18;
 
@@ -881,13 +887,14 @@ void Structure_Factors_From_Axes(const Ewald_Geometry& g, std::span<const float>
     g.Class_Weight = weight;
     g.Class_Cos.assign(classes * half, 0.0);
     g.Class_Sin.assign(classes * half, 0.0);
-    // Blocks of whole rows of about Vector_Block vectors each; each block's
+    // Blocks of whole rows of about `block` vectors each; each block's
     // sums are its own, so the blocks may run at once.
+    const std::size_t block = std::clamp(half / 32, Least_Vector_Block, Most_Vector_Block);
     std::vector<std::size_t> block_start(1, 0);
     std::size_t in_block = 0;
     for (std::size_t r = 0; r < g.Rows.size(); ++r) {
       in_block += static_cast<std::size_t>(g.Rows[r].Count);
-      if (in_block >= Vector_Block || r + 1 == g.Rows.size()) {
+      if (in_block >= block || r + 1 == g.Rows.size()) {
         block_start.push_back(r + 1);
         in_block = 0;
       }
