@@ -56,8 +56,10 @@ namespace detail {
 
 Coordination_Slot& Table_Slot(int s, int i) {
   std::vector<Coordination_Slot>& row = Coordination_Table[static_cast<std::size_t>(i)];
-  if (static_cast<std::size_t>(s) >= row.size()) row.resize(static_cast<std::size_t>(s) + 1);
-  return row[static_cast<std::size_t>(s)];
+  const std::size_t k = static_cast<std::size_t>(s);
+  if (k == row.size()) return row.emplace_back();
+  if (k > row.size()) row.resize(k + 1);
+  return row[k];
 }
 
 void Reserve_Slots(int i, std::size_t n) {

@@ -259,13 +259,14 @@ void Image_Search::Accept(const Vec3& xo, std::size_t begin, std::size_t end, st
   }
 }
 
-void Image_Search::Find(const Vec3& xo, std::vector<Neighbour_Image>& out, std::size_t limit) {
-  out.clear();
-  if (!active_) return;
+bool Image_Search::Accept_By_Site(const Vec3& xo, std::size_t limit) {
+  site_accepted_.clear();
+  site_groups_.clear();
+  if (!active_) return true;
   std::array<std::int64_t, 3> lo{}, hi{};
   for (int q = 0; q < 3; ++q) {
     const double x = static_cast<double>(xo[q]);
-    if (!std::isfinite(x) || std::fabs(x) > 1.0e9) return;
+    if (!std::isfinite(x) || std::fabs(x) > 1.0e9) return true;
     const double w = half_width_[q] + Margin(0.0, x);
     lo[q] = static_cast<std::int64_t>(std::floor((x - w) * bins_[q]));
     hi[q] = static_cast<std::int64_t>(std::floor((x + w) * bins_[q]));
@@ -323,10 +324,7 @@ void Image_Search::Find(const Vec3& xo, std::vector<Neighbour_Image>& out, std::
       }
     }
   }
-  if (overflow) {
-    Find_By_Loop(xo, out, limit);
-    return;
-  }
+  if (overflow) return false;
 
   // Neighbour_Image::Atom holds the site until the images are given out.
   auto key = [](const Neighbour_Image& f) {
@@ -335,32 +333,52 @@ void Image_Search::Find(const Vec3& xo, std::vector<Neighbour_Image>& out, std::
   std::sort(found_.begin(), found_.end(),
             [&key](const Neighbour_Image& a, const Neighbour_Image& b) { return key(a) < key(b); });
 
-  // The accepted images of each site, then those of its atoms in the order
-  // of the atoms.
-  site_accepted_.clear();
-  std::vector<std::pair<int, std::size_t>> atoms;  // atom, place of its site's first image
-  std::vector<std::size_t> site_end;
+  // The accepted images of each site.
   for (std::size_t e = 0; e < found_.size();) {
     std::size_t f = e;
     while (f < found_.size() && found_[f].Atom == found_[e].Atom) ++f;
     const std::size_t first = site_accepted_.size();
     Accept(xo, e, f, limit, site_accepted_);
-    site_end.push_back(site_accepted_.size());
-    const std::size_t s = static_cast<std::size_t>(found_[e].Atom);
     if (site_accepted_.size() > first)
-      for (std::size_t a = site_atom_start_[s]; a < site_atom_start_[s + 1]; ++a)
-        atoms.emplace_back(site_atoms_[a], site_end.size() - 1);
+      site_groups_.push_back({static_cast<std::size_t>(found_[e].Atom), first, site_accepted_.size()});
     e = f;
   }
+  return true;
+}
+
+void Image_Search::Find(const Vec3& xo, std::vector<Neighbour_Image>& out, std::size_t limit) {
+  out.clear();
+  if (!Accept_By_Site(xo, limit)) {
+    Find_By_Loop(xo, out, limit);
+    return;
+  }
+  // The images of each site for each of its atoms, in the order of the
+  // atoms.
+  std::vector<std::pair<int, std::size_t>> atoms;  // atom, its site's group
+  for (std::size_t g = 0; g < site_groups_.size(); ++g) {
+    const std::size_t s = site_groups_[g].site;
+    for (std::size_t a = site_atom_start_[s]; a < site_atom_start_[s + 1]; ++a) atoms.emplace_back(site_atoms_[a], g);
+  }
   std::sort(atoms.begin(), atoms.end());
-  for (const auto& [atom, group] : atoms) {
-    const std::size_t begin = group == 0 ? 0 : site_end[group - 1];
-    for (std::size_t e = begin; e < site_end[group]; ++e) {
+  for (const auto& [atom, g] : atoms)
+    for (std::size_t e = site_groups_[g].begin; e < site_groups_[g].end; ++e) {
       if (out.size() > limit) return;
       out.push_back(site_accepted_[e]);
       out.back().Atom = atom;
     }
+}
+
+std::size_t Image_Search::Count(const Vec3& xo, std::size_t limit) {
+  const std::size_t over = limit == std::numeric_limits<std::size_t>::max() ? limit : limit + 1;
+  if (!Accept_By_Site(xo, limit)) return over;
+  std::size_t n = 0;
+  for (const Site_Group& g : site_groups_) {
+    const std::size_t atoms = site_atom_start_[g.site + 1] - site_atom_start_[g.site];
+    if ((g.end - g.begin) > (over - n) / atoms) return over;
+    n += (g.end - g.begin) * atoms;
+    if (n >= over) return over;
   }
+  return n;
 }
 
 void Image_Search::Find_By_Loop(const Vec3& xo, std::vector<Neighbour_Image>& out, std::size_t limit) {

@@ -82,6 +82,9 @@ class Image_Search {
   void Find(const Vec3& xo, std::vector<Neighbour_Image>& out,
             std::size_t limit = std::numeric_limits<std::size_t>::max());
 
+  // The number of images Find would give out: min(all of them, limit + 1).
+  std::size_t Count(const Vec3& xo, std::size_t limit = std::numeric_limits<std::size_t>::max());
+
   // True when the box spans more than Max_Box_Translations: nothing is
   // searched, and the caller says why with Too_Many_Translations.
   bool Refused() const { return refused_; }
@@ -95,6 +98,11 @@ class Image_Search {
     std::array<std::int32_t, 3> cell; // floor(xx + c): the cell the image lies in
   };
 
+  // The candidates around xo gathered, and the accepted images of each
+  // site, at most limit + 1 per site, into site_accepted_ and
+  // site_groups_; false, with nothing accepted, when the candidates prove
+  // more than limit accepted images.
+  bool Accept_By_Site(const Vec3& xo, std::size_t limit);
   // The first limit + 1 images (all when fewer) by the loop over atoms,
   // operators, translations within the box and lattice points.
   void Find_By_Loop(const Vec3& xo, std::vector<Neighbour_Image>& out, std::size_t limit);
@@ -128,6 +136,10 @@ class Image_Search {
   std::vector<std::size_t> site_stamp_;  // the query that last met each site
   std::size_t stamp_ = 0;
   std::vector<Neighbour_Image> site_accepted_;  // the accepted images of the sites of one query
+  struct Site_Group {
+    std::size_t site, begin, end;  // a site's accepted images in site_accepted_
+  };
+  std::vector<Site_Group> site_groups_;
   std::vector<Vec3> accepted_;          // xo and the images accepted for one site
   // Past a few accepted positions, those of accepted_ by cell of a grid of
   // 0.0011 in fractional coordinates, for the repeat test.

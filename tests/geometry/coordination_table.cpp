@@ -408,7 +408,8 @@ TEST(NeighbourSearch, BoxOfTooManyTranslationsIsRefused) {
 }
 
 // Atoms on two spots, each the neighbour of every atom on the other: the
-// search stops once the table would hold more than 1000 distances per atom.
+// search refuses a table of more than 1000 distances per atom before it
+// stores any.
 TEST(NeighbourSearch, CrowdBeyondAThousandDistancesPerAtom) {
   for (const int crowd : {500, 501}) {
     std::vector<Site> sites;
@@ -429,6 +430,8 @@ TEST(NeighbourSearch, CrowdBeyondAThousandDistancesPerAtom) {
       EXPECT_EQ(Geometry_Error_Message,
                 " => Calc_Distances_Angles: no room for the neighbour lists: more than 1002000 distances around "
                 "1002 atoms");
+      EXPECT_EQ(Coord_Count[0], 0);
+      EXPECT_TRUE(Coordination_Table[0].empty());
     }
   }
 }
