@@ -369,7 +369,7 @@ TEST(NeighbourSearch, OverflowKeepsTheLoopsFirstSlots) {
     for (int k = 0; k < 3; ++k) sites.push_back({"A" + std::to_string(k), {coord(gen), coord(gen), coord(gen)}});
     sites.push_back({"B", sites[1].x});
     const Atom_List_Type atoms = Make_Atoms(sites);
-    const float dmax = 3.0f;
+    const float dmax = 2.0f;  // 125 slots
     Calc_Distances_Angles(dmax, 0.0f, cell, g, atoms);
     ASSERT_TRUE(Geometry_Error_Flag) << trial;
     EXPECT_EQ(Geometry_Error_Message, std::string(Too_Many) + "A0");
