@@ -16,31 +16,11 @@
 #include <utility>
 #include <vector>
 
-#include "bonds/bvs_energy_calc.h"
-#include "formats/io_formats.h"
-#include "main/valmira_program.h"
+#include "assign_structure.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-namespace IO = TNVL_IO_Formats;
-
-void Assign(benchmark::State& state, const std::string& cif) {
-  IO::Cell_Type cell;
-  IO::Space_Group_Type group;
-  IO::Atom_List_Type atoms;
-  const fs::path report_name = fs::temp_directory_path() / "bench_charge_assignment.vlm";
-  for (auto _ : state) {
-    IO::Read_Structure_File(cif, cell, group, atoms, "CIF");
-    Valmira_Program::Whole_File report(report_name.string());
-    TNVL_BVS_Energy_Calc::Set_Valmira(group, cell, atoms, 0.0025f, report.Stream());
-    report.Close();
-    benchmark::DoNotOptimize(atoms.Atoms.data());
-  }
-  if (IO::IO_Formats_Error_Flag || TNVL_BVS_Energy_Calc::Charge_Error_Flag)
-    state.SkipWithError("the structure was not treated");
-  fs::remove(report_name);
-}
 
 // The CIF files of the folder named by the environment variable, or of the
 // default folder, in name order.
@@ -61,7 +41,7 @@ int main(int argc, char** argv) {
   for (const auto& [variable, folder] : {std::pair{"VALMIRA_BENCH_CHARGES", "bench/data/charges"},
                                          std::pair{"VALMIRA_BENCH_SUPERCELLS", "bench/data/supercells"}})
     for (const fs::path& f : Structures(variable, folder))
-      benchmark::RegisterBenchmark(f.stem().string().c_str(), Assign, f.string())
+      benchmark::RegisterBenchmark(f.stem().string().c_str(), Assign_Structure, f.string())
           ->Unit(benchmark::kMicrosecond);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

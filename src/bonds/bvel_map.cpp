@@ -52,6 +52,7 @@ void Calc_BVEL_Map(const BVS_Atom_List_Type& A, const Space_Group_Type& group, c
                    std::optional<bool> Listing, Grid_3D<float>* Landscape) {
   if (Landscape) *Landscape = Grid_3D<float>();
   if (A.Natoms <= 0 || nx <= 0 || ny <= 0 || nz <= 0) return;
+  if (!detail::Map_Fits("Calc_BVEL_Map", cell, dmax, nx, ny, nz)) return;
   const std::vector<int> n = detail::Principal_Quantum_Numbers(A);
   detail::Test_Ion ion;
   TNVL_Atom_TypeDef::Atom_List_Type cell_atoms;

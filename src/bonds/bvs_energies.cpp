@@ -67,7 +67,7 @@ float Linear_Cost(double sum, float cell_atoms) {
 
 void Calc_Point_Atom_Energy(const BVS_Atom_List_Type& A, const Space_Group_Type& group, const Cell_Type& cell,
                             float x, float y, float z, std::string_view species, float dmax, float& energy) {
-  if (A.Natoms < 1) return;
+  if (A.Natoms < 1 || !detail::Map_Fits("Calc_Point_Atom_Energy", cell, dmax, 1, 1, 1)) return;
   const std::vector<int> n = detail::Principal_Quantum_Numbers(A);
   detail::Test_Ion ion;
   TNVL_Atom_TypeDef::Atom_List_Type cell_atoms;

@@ -170,6 +170,9 @@ struct Ewald_Geometry {
   int N = 0;                       // point charges
   float Volume = 0.0f;             // cell volume, cubic angstrom
   Ewald_Parameters Parameters = Ewald_Standard;
+  // The cell was refused (Ewald_Refusal): nothing is held, and the energy
+  // of any charges is NaN.
+  bool Refused = false;
   // The real-space pair sums by rows: row i holds the partners j (in
   // increasing order) that have a term, at Pair_Start[i] ..
   // Pair_Start[i + 1] - 1 of Pair_Column and Pair_Sums.
@@ -216,6 +219,27 @@ struct Ewald_Geometry {
 // geometry keeps; a larger one is replaced by the axis factors.
 inline std::size_t Ewald_Phase_Table_Limit = 4096;
 
+// The terms the sum's boxes hold in the cell, per pair of point charges in
+// real space and in all in reciprocal space: the products over the axes of
+// 2 (trunc(cut-off / plane spacing) + 1) + 1.
+struct Ewald_Box {
+  double Real_Images;
+  double Reciprocal_Vectors;
+};
+Ewald_Box Ewald_Box_Of(const Mat3& cr_orth, float volume,
+                       const Ewald_Parameters& parameters = Ewald_Standard);
+// The most of each a sum takes on. Real space: 2^22, lattice planes about
+// 0.15 A apart in a cube; a crystal's cell has its planes at least 1 A
+// apart, under 20,000 images. Reciprocal space: 2^26, a cube of about
+// 3e7 A^3 (the box holds about 2 V of them); the largest crystal cells,
+// those of proteins and viruses, stay within 1e7 A^3.
+inline constexpr double Ewald_Max_Real_Images = 4194304.0;
+inline constexpr double Ewald_Max_Reciprocal_Vectors = 67108864.0;
+// Empty when the sum can be taken in the cell, else the message that says
+// which box is beyond its bound, with its count.
+std::string Ewald_Refusal(const Mat3& cr_orth, float volume,
+                          const Ewald_Parameters& parameters = Ewald_Standard);
+
 // The geometry of the point charges at the fractional positions (the first
 // positions.size() of them) in the cell of the orthogonalisation matrix
 // (columns: the Cartesian cell edges) and volume.
@@ -230,13 +254,14 @@ void Prepare_Ewald_Geometry(const Mat3& cr_orth, float volume, std::span<const V
 // The energy in eV per point charge of the charges (one per point, in
 // electrons) on that geometry: the real-space, self and reciprocal terms and,
 // for a cell whose charges do not sum to zero, the neutralising background
-// -pi k Q^2 / (2 V alpha^2). 0 for no point.
+// -pi k Q^2 / (2 V alpha^2). 0 for no point, NaN on a refused geometry.
 double Ewald_Energy(const Ewald_Geometry& geometry, std::span<const float> charges);
 
 // The Ewald energy in eV per point charge of the first N point charges of the
 // record (Cell_Positions and Cell_Charges) in the cell of the
 // orthogonalisation matrix and volume: Prepare_Ewald_Geometry, then
-// Ewald_Energy. 0 for N = 0. The record is not changed.
+// Ewald_Energy. 0 for N = 0, NaN for a cell that Ewald_Refusal refuses. The
+// record is not changed.
 double Calc_Ewald_Energy(const Mat3& cr_orth, float volume, const Atoms_Cell_Type& charges,
                          const Ewald_Parameters& parameters = Ewald_Standard);
 
@@ -397,7 +422,8 @@ void Calc_BVS(const BVS_Atom_List_Type& A, std::ostream* out = nullptr,
 // counter-ion and screened Coulomb terms from every like ion (its own
 // species included) of the cell within dmax. Not set for Natoms < 1 or on
 // error: the species missing ("The point atom " + species + " is not in the
-// Species Table"), an atom without species, tables of another size.
+// Species Table"), an atom without species, tables of another size, a cell
+// whose images within dmax span more than 2^20 translations per atom.
 void Calc_Point_Atom_Energy(const BVS_Atom_List_Type& A, const Space_Group_Type& group,
                             const Cell_Type& cell, float x, float y, float z,
                             std::string_view species, float dmax, float& energy);
@@ -426,8 +452,8 @@ void Get_Species_Radius(std::string_view code, float& radius);
 // (true) or the point list (false); with delta, volume, emin and npix all
 // given, the lowest energy, the points within delta of it and their volume.
 // Landscape, when given, receives the grid. Nothing for Natoms <= 0 or a
-// size <= 0. Errors: as Calc_Point_Atom_Energy; a listing that cannot be
-// opened (the grid file is still written).
+// size <= 0. Errors: as Calc_Point_Atom_Energy; a grid of more than 2^28
+// points; a listing that cannot be opened (the grid file is still written).
 void Calc_BVEL_Map(const BVS_Atom_List_Type& A, const Space_Group_Type& group, const Cell_Type& cell,
                    std::string_view Filecode, int nx, int ny, int nz, std::string_view species,
                    float dmax, std::optional<float> delta = std::nullopt, float* volume = nullptr,

@@ -64,6 +64,7 @@ void Calc_BVS_Map(const BVS_Atom_List_Type& A, const Space_Group_Type& group, co
                   std::string_view Filecode, int nx, int ny, int nz, std::string_view species, float dmax,
                   std::optional<float> delta, float* volume) {
   if (A.Natoms <= 0 || nx <= 0 || ny <= 0 || nz <= 0) return;
+  if (!detail::Map_Fits("Calc_BVS_Map", cell, dmax, nx, ny, nz)) return;
   const detail::Test_Ion ion = detail::Find_Test_Ion(A, species);
   if (ion.Species == 0) {
     Set_BVS_Error("The point atom " + std::string(species) + " is not in the Species Table");

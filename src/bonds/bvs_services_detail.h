@@ -73,6 +73,41 @@ inline TNVL_Math::Vec3 Fraction_Reach(const Cell_Type& cell, float dmax) {
   return {dmax * cell.Rec_Lengths[0], dmax * cell.Rec_Lengths[1], dmax * cell.Rec_Lengths[2]};
 }
 
+// The translations a point of a map visits for each atom of the cell: the
+// product over the axes of 2 reach + 2, set by the cell alone.
+inline double Map_Translations(const TNVL_Math::Vec3& reach) {
+  double t = 1.0;
+  for (float r : reach) t *= 2.0 * static_cast<double>(r) + 2.0;
+  return t;
+}
+// The most translations per atom and point a map takes on: 2^20, about
+// 100 per axis (a reach of 50 cell edges); a crystal's planes are at least
+// 1 A apart, 22 translations per axis for a reach of 10 A. And the most
+// grid points: 2^28, a grid of 645^3, 1 GB for each map of single values; a
+// map of 0.1 A steps over a cell of 50 A has 500^3.
+inline constexpr double Max_Map_Translations = 1048576.0;
+inline constexpr double Max_Map_Points = 268435456.0;
+// False, with the bond-valence error set naming the operation and the
+// count, when the grid or the translations of the cell are beyond their
+// bounds; checked before anything of the map is made.
+inline bool Map_Fits(std::string_view operation, const Cell_Type& cell, float dmax, int nx, int ny, int nz) {
+  const double points = static_cast<double>(nx) * static_cast<double>(ny) * static_cast<double>(nz);
+  if (!(points <= Max_Map_Points)) {
+    Set_BVS_Error(std::string(operation) + ": a grid of " + std::to_string(static_cast<long long>(points)) +
+                  " points, more than " + std::to_string(static_cast<long long>(Max_Map_Points)));
+    return false;
+  }
+  const double t = Map_Translations(Fraction_Reach(cell, dmax));
+  if (!(t <= Max_Map_Translations)) {
+    Set_BVS_Error(std::string(operation) + ": " +
+                  (t < 1.0e18 ? std::to_string(static_cast<long long>(t)) : std::string("more than 10^18")) +
+                  " cell translations within " + TNVL_Format::F(dmax, 0, 4) + " A of a point, more than " +
+                  std::to_string(static_cast<long long>(Max_Map_Translations)) + ": the cell is too small");
+    return false;
+  }
+  return true;
+}
+
 // The distance of Get_Distance_Fractional (Cartesian difference through
 // Cr_Orth_cel, then its length), in the same operations, without its kept
 // vector: usable in parallel loops.

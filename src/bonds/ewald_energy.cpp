@@ -36,12 +36,15 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
+#include <string>
 #include <tuple>
 #include <utility>
 #include <vector>
 
 #include "bonds/bvs_energy_calc.h"
 #include "math/math_3d.h"
+#include "text/format.h"
 
 namespace TNVL_BVS_Energy_Calc {
 
@@ -57,8 +60,14 @@ constexpr double Pi = 3.141592653589793;
 // Charge values grouped at most: charges with more values are summed point
 // by point.
 constexpr std::size_t Max_Charge_Classes = 8;
-// Vectors whose structure factors are accumulated together, point by point.
-constexpr std::size_t Vector_Block = 512;
+// Vectors whose structure factors are accumulated together, point by point:
+// a thirty-second of the vectors, from 512 to 4096. Each block reads every
+// point's axis factors once, so that larger blocks keep a large cell's
+// points (kilobytes of factors each) from being read from memory again for
+// every few hundred vectors, while a smaller cell still gets blocks for
+// every thread. The partition does not change a sum.
+constexpr std::size_t Least_Vector_Block = 512;
+constexpr std::size_t Most_Vector_Block = 4096;
 // Points times vectors from which the blocks are shared among threads.
 constexpr std::size_t Parallel_Entries = std::size_t{1} << 18;
 
@@ -71,9 +80,20 @@ struct Lattice_Frame {
   double volume = 0.0;
 };
 
-Lattice_Frame Frame_Of(const Mat3& cr_orth, float volume, const Ewald_Parameters& p) {
-  Lattice_Frame f;
-  f.volume = static_cast<double>(volume);
+// The Cartesian edges, the reciprocal vectors and the plane spacings of the
+// cell, with the reach of each cut-off across the planes (cut-off over
+// spacing), in double: no repetition count yet, so a cell of any size or
+// none is measured without an overflow.
+struct Lattice_Measure {
+  std::array<Vec3, 3> a;
+  std::array<Vec3, 3> b;
+  std::array<double, 3> spacing{};
+  std::array<double, 3> real_reach{};
+  std::array<double, 3> recip_reach{};
+};
+
+Lattice_Measure Measure_Of(const Mat3& cr_orth, float volume, const Ewald_Parameters& p) {
+  Lattice_Measure f;
   for (int i = 0; i < 3; ++i)
     for (int c = 0; c < 3; ++c) f.a[i][c] = cr_orth[c][i];
   const std::array<Vec3, 3> cross = {TNVL_Math_3D::Compute_Cross_Product(f.a[1], f.a[2]),
@@ -92,8 +112,32 @@ Lattice_Frame Frame_Of(const Mat3& cr_orth, float volume, const Ewald_Parameters
     const double spacing = prod / len_b;        // between lattice planes
     const double recip_spacing = prod / len_a;  // between reciprocal-lattice planes
     f.spacing[i] = spacing;
-    f.real_reps[i] = static_cast<int>(std::trunc(p.Real_Cutoff / spacing)) + 1;
-    f.recip_reps[i] = static_cast<int>(std::trunc(p.Reciprocal_Cutoff / recip_spacing)) + 1;
+    f.real_reach[i] = p.Real_Cutoff / spacing;
+    f.recip_reach[i] = p.Reciprocal_Cutoff / recip_spacing;
+  }
+  return f;
+}
+
+// The terms of the box of +-(trunc(reach) + 1) on each axis.
+double Box_Count(const std::array<double, 3>& reach) {
+  double n = 1.0;
+  for (double r : reach) n *= 2.0 * (std::trunc(r) + 1.0) + 1.0;
+  return n;
+}
+
+std::string Count_Text(double n) {
+  return n < 1.0e18 ? std::to_string(static_cast<long long>(n)) : std::string("more than 10^18");
+}
+
+Lattice_Frame Frame_Of(const Lattice_Measure& m, float volume) {
+  Lattice_Frame f;
+  f.volume = static_cast<double>(volume);
+  f.a = m.a;
+  f.b = m.b;
+  f.spacing = m.spacing;
+  for (int i = 0; i < 3; ++i) {
+    f.real_reps[i] = static_cast<int>(std::trunc(m.real_reach[i])) + 1;
+    f.recip_reps[i] = static_cast<int>(std::trunc(m.recip_reach[i])) + 1;
   }
   return f;
 }
@@ -843,13 +887,14 @@ void Structure_Factors_From_Axes(const Ewald_Geometry& g, std::span<const float>
     g.Class_Weight = weight;
     g.Class_Cos.assign(classes * half, 0.0);
     g.Class_Sin.assign(classes * half, 0.0);
-    // Blocks of whole rows of about Vector_Block vectors each; each block's
+    // Blocks of whole rows of about `block` vectors each; each block's
     // sums are its own, so the blocks may run at once.
+    const std::size_t block = std::clamp(half / 32, Least_Vector_Block, Most_Vector_Block);
     std::vector<std::size_t> block_start(1, 0);
     std::size_t in_block = 0;
     for (std::size_t r = 0; r < g.Rows.size(); ++r) {
       in_block += static_cast<std::size_t>(g.Rows[r].Count);
-      if (in_block >= Vector_Block || r + 1 == g.Rows.size()) {
+      if (in_block >= block || r + 1 == g.Rows.size()) {
         block_start.push_back(r + 1);
         in_block = 0;
       }
@@ -873,6 +918,24 @@ void Structure_Factors_From_Axes(const Ewald_Geometry& g, std::span<const float>
 }
 
 }  // namespace
+
+Ewald_Box Ewald_Box_Of(const Mat3& cr_orth, float volume, const Ewald_Parameters& parameters) {
+  const Lattice_Measure m = Measure_Of(cr_orth, volume, parameters);
+  return {Box_Count(m.real_reach), Box_Count(m.recip_reach)};
+}
+
+std::string Ewald_Refusal(const Mat3& cr_orth, float volume, const Ewald_Parameters& parameters) {
+  const Ewald_Box box = Ewald_Box_Of(cr_orth, volume, parameters);
+  if (!(box.Real_Images <= Ewald_Max_Real_Images))
+    return " => Calc_Ewald_Energy: " + Count_Text(box.Real_Images) + " real-space images within " +
+           TNVL_Format::F(parameters.Real_Cutoff, 0, 1) + " A, more than " +
+           Count_Text(Ewald_Max_Real_Images) + ": the cell is too small";
+  if (!(box.Reciprocal_Vectors <= Ewald_Max_Reciprocal_Vectors))
+    return " => Calc_Ewald_Energy: " + Count_Text(box.Reciprocal_Vectors) + " reciprocal vectors within " +
+           TNVL_Format::F(parameters.Reciprocal_Cutoff, 0, 1) + " 1/A, more than " +
+           Count_Text(Ewald_Max_Reciprocal_Vectors) + ": the cell is too large";
+  return {};
+}
 
 Ewald_Parameters Ewald_Parameters_For(double alpha) {
   return Ewald_Parameters{alpha, 4.8 / alpha, 10.0 * alpha, 4.0 * alpha * alpha,
@@ -908,8 +971,14 @@ void Prepare_Ewald_Geometry(const Mat3& cr_orth, float volume, std::span<const V
   g.Pair_Start.assign(1, 0);
   g.Pair_Column.clear();
   g.Pair_Sums.clear();
+  g.Refused = false;
   if (g.N == 0) return;
-  const Lattice_Frame f = Frame_Of(cr_orth, volume, parameters);
+  if (!Ewald_Refusal(cr_orth, volume, parameters).empty()) {
+    g.Refused = true;
+    g.N = 0;
+    return;
+  }
+  const Lattice_Frame f = Frame_Of(Measure_Of(cr_orth, volume, parameters), volume);
 
   g.Cartesian.resize(3 * positions.size());
   for (std::size_t j = 0; j < positions.size(); ++j) {
@@ -928,6 +997,7 @@ void Prepare_Ewald_Geometry(const Mat3& cr_orth, float volume, std::span<const V
 }
 
 double Ewald_Energy(const Ewald_Geometry& g, std::span<const float> charges) {
+  if (g.Refused) return std::numeric_limits<double>::quiet_NaN();
   if (g.N == 0) return 0.0;
   const std::size_t n = static_cast<std::size_t>(g.N);
 

@@ -96,8 +96,9 @@ Step Assign_Cations_And_Anions(Valmira_Work& w);
 // Phase 3: candidate valences and the electroneutral combinations, integer
 // first, mixed valences otherwise.
 Step Find_Neutral_Combinations(Valmira_Work& w);
-// Phase 4: penalties, reduction, energies, the table, final charges.
-void Rank_Solutions(Valmira_Work& w);
+// Phase 4: penalties, reduction, energies, the table, final charges; fails
+// only for a cell whose Ewald sum is refused (Ewald_Refusal).
+Step Rank_Solutions(Valmira_Work& w);
 
 // Unusual count and penalty of solution s (from 0).
 void Score(const Valmira_Work& w, int s, int& unusual, int& penalty);

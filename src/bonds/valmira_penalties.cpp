@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "bonds/valmira_detail.h"
@@ -202,7 +203,7 @@ void Calc_Solution_Penalties(Valmira_Work& w) {
   for (int s = 0; s < n; ++s) Score(shared, s, unusual[s], penalty[s]);
 }
 
-void Rank_Solutions(Valmira_Work& w) {
+Step Rank_Solutions(Valmira_Work& w) {
   Calc_Solution_Penalties(w);
   int minimum = INT_MAX, zero = 0;
   for (int s = 0; s < w.N_Solutions; ++s) {
@@ -216,6 +217,10 @@ void Rank_Solutions(Valmira_Work& w) {
   if (w.N_Solutions > Valmira_Max_Energy_Solutions) Keep_Minimum_Penalty(w, minimum);
   Exchange_Sort(w, 0, w.N_Solutions - 1, w.Penalty);
 
+  // The sum's boxes are set by the cell alone: a cell beyond their bounds
+  // is refused before any of its work.
+  const std::string refusal = Ewald_Refusal(w.Cell.Cr_Orth_cel, w.Cell.Volume);
+  if (!refusal.empty()) return Fail(refusal);
   Compute_Energies(w);
   Order_By_Energy_Within_Penalties(w);
   Write_Table(w);
@@ -235,6 +240,7 @@ void Rank_Solutions(Valmira_Work& w) {
     if (std::fabs(atom.Charge - static_cast<float>(TNVL_Math_General::nint(atom.Charge))) > 0.001f)
       w.Non_Integer_Found = true;
   }
+  return Step::Done;
 }
 
 }  // namespace TNVL_BVS_Energy_Calc::Valmira_Detail

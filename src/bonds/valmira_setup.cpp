@@ -1,8 +1,11 @@
 // Set_Valmira: entry and report header, expansion of the atoms to the cell
 // with the multiplicity check, the distinct sites, the element census, and
 // the common exit.
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "bonds/valmira_detail.h"
@@ -86,21 +89,94 @@ bool Same_Site(const Vec3& p, const Vec3& q) {
   return true;
 }
 
+// The sites found so far by cell of a grid of 80 x 80 x 80 over the unit
+// cell (the fractional coordinates taken modulo 1): a cell is wider than
+// the 0.01 of the comparison, so the sites that match a position lie in its
+// cell or in one next to it, and the first of them in site order is the
+// first a scan over every site would meet. Sites with a coordinate beyond
+// +-1024 (where single-precision differences lose the 0.01) and positions
+// that are not finite are compared one by one.
+class Site_Grid {
+ public:
+  template <class Match>
+  int First(const Vec3& x, Match match) const {
+    int best = -1;
+    for (int s : far_)
+      if (match(s)) {
+        best = s;
+        break;
+      }
+    if (!Near(x)) {
+      for (int s = 0; s < count_ && (best < 0 || s < best); ++s)
+        if (match(s)) return s;
+      return best;
+    }
+    const std::array<int, 3> c = Cell_Of(x);
+    for (int d0 = -1; d0 <= 1; ++d0)
+      for (int d1 = -1; d1 <= 1; ++d1)
+        for (int d2 = -1; d2 <= 1; ++d2) {
+          const auto it = cells_.find(Key({c[0] + d0, c[1] + d1, c[2] + d2}));
+          if (it == cells_.end()) continue;
+          for (int s : it->second) {
+            if (best >= 0 && s > best) break;
+            if (match(s)) {
+              best = s;
+              break;
+            }
+          }
+        }
+    return best;
+  }
+
+  void Add(const Vec3& x) {
+    const int site = count_++;
+    if (Near(x))
+      cells_[Key(Cell_Of(x))].push_back(site);
+    else
+      far_.push_back(site);
+  }
+
+ private:
+  static constexpr int Cells = 80;
+  static bool Near(const Vec3& x) {
+    return std::all_of(x.begin(), x.end(), [](float v) { return std::isfinite(v) && std::fabs(v) <= 1024.0f; });
+  }
+  static std::array<int, 3> Cell_Of(const Vec3& x) {
+    std::array<int, 3> c{};
+    for (int q = 0; q < 3; ++q) {
+      const double v = static_cast<double>(x[q]);
+      c[q] = std::clamp(static_cast<int>(std::floor((v - std::floor(v)) * Cells)), 0, Cells - 1);
+    }
+    return c;
+  }
+  static int Key(const std::array<int, 3>& c) {
+    int k = 0;
+    for (int v : c) k = k * Cells + (v + Cells) % Cells;
+    return k;
+  }
+  std::unordered_map<int, std::vector<int>> cells_;
+  std::vector<int> far_;
+  int count_ = 0;
+};
+
 void Find_Distinct_Sites(Valmira_Work& w) {
   const int n = w.Cell_Atoms.N_Atoms;
   TNVL_Atom_TypeDef::Allocate_Atoms_Cell(n, 1, 0.0f, w.Site_List);
   w.Site_Index.assign(static_cast<std::size_t>(n), 0);
   w.Site_Occupancy.assign(static_cast<std::size_t>(n), 0.0f);
   int sites = 0;
+  Site_Grid grid;
   for (int i = 0; i < w.N_Atoms; ++i) {
     const Atom_Type& atom = w.Atoms.Atoms[static_cast<std::size_t>(i)];
     const int first = w.Block_Start[static_cast<std::size_t>(i)];
     for (int p = first; p < first + atom.Mult; ++p) {
       const Vec3& x = w.Cell_Atoms.Positions[static_cast<std::size_t>(p)];
-      int site = 0;
-      while (site < sites && !Same_Site(x, w.Site_List.Positions[static_cast<std::size_t>(site)]))
-        ++site;
-      if (site == sites) w.Site_List.Positions[static_cast<std::size_t>(sites++)] = x;
+      int site = grid.First(x, [&](int s) { return Same_Site(x, w.Site_List.Positions[static_cast<std::size_t>(s)]); });
+      if (site < 0) {
+        site = sites++;
+        w.Site_List.Positions[static_cast<std::size_t>(site)] = x;
+        grid.Add(x);
+      }
       w.Site_Index[static_cast<std::size_t>(p)] = site;
       w.Site_Occupancy[static_cast<std::size_t>(site)] += atom.Occ;
     }
@@ -159,8 +235,7 @@ Step Run(Valmira_Work& w) {
   if (signs != Step::Go_On) return signs;
   const Step combinations = Find_Neutral_Combinations(w);
   if (combinations != Step::Go_On) return combinations;
-  Rank_Solutions(w);
-  return Step::Done;
+  return Rank_Solutions(w);
 }
 
 }  // namespace

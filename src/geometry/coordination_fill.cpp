@@ -1,6 +1,7 @@
 // The silent fillers of the coordination table: every atom's neighbours
 // under the group's full operator list, and the columns a moved atom
 // changes.
+#include <algorithm>
 #include <new>
 #include <string>
 
@@ -17,14 +18,22 @@ class Column_Filler {
  public:
   Column_Filler(int W, float dmax, const Cell_Type& cell, const Space_Group_Type& group,
                 const Atom_List_Type& atoms)
-      : W_(W), atoms_(atoms), positions_(Positions(atoms)),
+      : W_(W), dmax_(dmax), atoms_(atoms), positions_(Positions(atoms)),
         search_(cell.Cr_Orth_cel, cell.Rec_Lengths, dmax, positions_, detail::All_Operators(group), {}) {}
 
   int Atoms() const { return static_cast<int>(positions_.size()); }
 
+  // False, with the error set, when the search refuses the cell.
+  bool Searchable(std::string_view operation) const {
+    if (!search_.Refused()) return true;
+    Set_Geometry_Error(detail::Too_Many_Translations(operation, search_.Translations(), dmax_));
+    return false;
+  }
+
   // Column i computed anew; false (with the error set) on an overflow.
   bool Fill(int i) {
-    search_.Find(positions_[static_cast<std::size_t>(i)], found_);
+    search_.Find(positions_[static_cast<std::size_t>(i)], found_,
+                 static_cast<std::size_t>(std::max(std::min(Coord_Max, W_), 0)));
     detail::Reserve_Slots(i, found_.size());
     int count = 0;
     int atom = -1;
@@ -56,6 +65,7 @@ class Column_Filler {
   }
 
   int W_;
+  float dmax_;
   const Atom_List_Type& atoms_;
   std::vector<Vec3> positions_;
   detail::Image_Search search_;
@@ -76,7 +86,7 @@ void Fill_Coordination_Table(int W, float dmax, const Cell_Type& cell, const Spa
   Reset_Geometry_Error();
   try {
     Column_Filler filler(W, dmax, cell, group, atoms);
-    if (!Table_Fits(filler.Atoms())) return;
+    if (!Table_Fits(filler.Atoms()) || !filler.Searchable("Fill_Coordination_Table")) return;
     for (int i = 0; i < filler.Atoms(); ++i)
       if (!filler.Fill(i)) return;
   } catch (const std::bad_alloc&) {
@@ -90,7 +100,7 @@ void Update_Coordination_Table(int p, int W, float dmax, const Cell_Type& cell,
   try {
     Column_Filler filler(W, dmax, cell, group, atoms);
     const int n = filler.Atoms();
-    if (!Table_Fits(n)) return;
+    if (!Table_Fits(n) || !filler.Searchable("Update_Coordination_Table")) return;
     if (p < 1 || p > n) {
       Set_Geometry_Error(" => Update_Coordination_Table: no atom " + std::to_string(p) + " in the list");
       return;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <limits>
 #include <new>
+#include <string>
 
 #include "geometry/geometry_calc.h"
 #include "geometry/geometry_detail.h"
@@ -55,8 +56,10 @@ namespace detail {
 
 Coordination_Slot& Table_Slot(int s, int i) {
   std::vector<Coordination_Slot>& row = Coordination_Table[static_cast<std::size_t>(i)];
-  if (static_cast<std::size_t>(s) >= row.size()) row.resize(static_cast<std::size_t>(s) + 1);
-  return row[static_cast<std::size_t>(s)];
+  const std::size_t k = static_cast<std::size_t>(s);
+  if (k == row.size()) return row.emplace_back();
+  if (k > row.size()) row.resize(k + 1);
+  return row[k];
 }
 
 void Reserve_Slots(int i, std::size_t n) {
@@ -65,6 +68,18 @@ void Reserve_Slots(int i, std::size_t n) {
 
 std::string Too_Many_Distances(std::string_view name) {
   return " => Too many distances around atom: " + std::string(name);
+}
+
+std::size_t Most_Distances(int n, float dmax) {
+  const float q = dmax / 0.4f;
+  const double cube = static_cast<double>((q * q) * q);
+  const double per_atom = std::isfinite(cube) ? std::clamp(cube, 1000.0, 1.0e12) : 1.0e12;
+  return static_cast<std::size_t>(static_cast<double>(std::max(n, 0)) * std::floor(per_atom));
+}
+
+std::string No_Room_For_Distances(std::string_view operation, std::size_t most, int n) {
+  return " => " + std::string(operation) + ": no room for the neighbour lists: more than " + std::to_string(most) +
+         " distances around " + std::to_string(n) + " atoms";
 }
 
 }  // namespace detail

@@ -1,6 +1,7 @@
 // The neighbour search with standard deviations: the coordination table with
 // operator numbers and distance deviations, the listing of distances and
 // angles with deviations, and the restraints file and CIF loops fed from it.
+#include <algorithm>
 #include <new>
 #include <optional>
 #include <ostream>
@@ -84,6 +85,10 @@ void Calc_Distances_Angles_Std(float dmax, float dangl, const Cell_Type& cell, c
     std::vector<Vec3> positions(static_cast<std::size_t>(n));
     for (int k = 0; k < n; ++k) positions[static_cast<std::size_t>(k)] = atoms.Atoms[static_cast<std::size_t>(k)].Position;
     detail::Image_Search search(frame.Cr_Orth_cel, frame.Rec_Lengths, dmax, positions, detail::All_Operators(group), {});
+    if (search.Refused()) {
+      Set_Geometry_Error(detail::Too_Many_Translations("Calc_Distances_Angles_Std", search.Translations(), dmax));
+      return;
+    }
     std::vector<detail::Neighbour_Image> found;
     std::vector<Neighbour> kept;
 
@@ -95,7 +100,7 @@ void Calc_Distances_Angles_Std(float dmax, float dangl, const Cell_Type& cell, c
       if (listing)
         detail::Put_Distance_Heading(*listing, dmax, name_i, xi,
                                      " Orig. extr. p.equiv.           Distance      x_ext   y_ext   z_ext  (tx,ty,tz)     Sym. op.");
-      search.Find(xi, found);
+      search.Find(xi, found, static_cast<std::size_t>(std::max(Coord_Max, 0)));
       detail::Reserve_Slots(i, found.size());
       kept.clear();
       int count = 0;

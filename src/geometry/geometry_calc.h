@@ -156,6 +156,12 @@ void Deallocate_Coordination_Table();
 // bonds no longer than dangl (5-character names). Clears the error state; a
 // neighbour beyond Coord_Max stops the search with " => Too many distances
 // around atom: " and the atom's name, the atom keeping the slots it filled.
+// Refused before any atom is searched, with a message naming the count: a
+// cell whose search box spans more than 2^20 translations (" =>
+// Calc_Distances_Angles: N cell translations within ..."), and a table that
+// would hold more than max(1000, (dmax/0.4)^3) distances per atom on average
+// (" => Calc_Distances_Angles: no room for the neighbour lists: more than
+// ..."), both with nothing stored.
 void Calc_Distances_Angles(float dmax, float dangl, const Cell_Type& cell,
                            const Space_Group_Type& group, const Atom_List_Type& atoms,
                            std::ostream* listing = nullptr);
@@ -167,7 +173,8 @@ void Calc_Distances_Angles(float dmax, float dangl, const Cell_Type& cell,
 // held. W is the room for the central position and the images of one atom
 // around it. Clears the error state; a table not allocated for the list, or
 // a neighbour beyond Coord_Max or W, sets the error (" => Too many distances
-// around atom: " with the atom's name) and stops.
+// around atom: " with the atom's name) and stops; a cell whose search box
+// spans more than 2^20 translations is refused before any column.
 void Fill_Coordination_Table(int W, float dmax, const Cell_Type& cell,
                              const Space_Group_Type& group, const Atom_List_Type& atoms);
 // After atom p (numbered from 1) has moved: the columns of p, of the atoms
@@ -180,7 +187,9 @@ void Update_Coordination_Table(int p, int W, float dmax, const Cell_Type& cell,
 // finds them, with the numbers of the two atoms and of the operator, the
 // translation added and the neighbour's position; for a group with the
 // inversion at the origin, the inversion-combined operators first. Writes
-// nothing into the table and leaves the error state alone.
+// nothing into the table and leaves the error state alone, but for a cell
+// whose search box spans too many translations, which sets it and lists
+// nothing.
 void Write_Distance_Listing(std::ostream& out, float dmax, const Cell_Type& cell,
                             const Space_Group_Type& group, const Atom_List_Type& atoms);
 

@@ -113,4 +113,15 @@ void Reserve_Slots(int i, std::size_t n);
 // The message of a neighbour beyond the table's capacity.
 std::string Too_Many_Distances(std::string_view name);
 
+// The most distances a search stores for n atoms in all: on average the
+// table's room for one sphere of radius dmax, trunc((dmax / 0.4)^3), and
+// never fewer than 1000 per atom. A crystal has some 20 to 100 neighbours
+// within 4 A around an atom (about one atom per 10 A^3; a few atoms share a
+// split site); only a crowd of atoms on a few spots, each the neighbour of
+// all the others, comes near, and it would fill a table of n^2 distances.
+std::size_t Most_Distances(int n, float dmax);
+// The message of a search stopped for the distances of all its atoms,
+// naming the operation.
+std::string No_Room_For_Distances(std::string_view operation, std::size_t most, int n);
+
 }  // namespace TNVL_Geometry_Calc::detail

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <tuple>
 #include <utility>
 
@@ -25,16 +26,103 @@ std::int64_t Floor_Div(std::int64_t a, std::int64_t b) {
 // coordinates: relative 1e-5 of the width and of the coordinates involved.
 double Margin(double width, double coordinate) { return 1.0e-5 * (1.0 + width + std::fabs(coordinate)); }
 
+constexpr std::size_t None = std::numeric_limits<std::size_t>::max();
+// Accepted positions of one site searched one by one before the grid.
+constexpr std::size_t Grid_From = 32;
+// The cells of the grid of the repeat test: wider than the 0.001 of the
+// test, so that a repeat lies in the cell of the position or next to it.
+constexpr double Grid_Cell = 0.0011;
+
+std::array<std::int64_t, 3> Grid_Cell_Of(const Vec3& x) {
+  std::array<std::int64_t, 3> c{};
+  for (int q = 0; q < 3; ++q) c[q] = static_cast<std::int64_t>(std::floor(static_cast<double>(x[q]) / Grid_Cell));
+  return c;
+}
+
+std::size_t Grid_Bucket(const std::array<std::int64_t, 3>& c, std::size_t buckets) {
+  std::uint64_t h = static_cast<std::uint64_t>(c[0]) * 0x9E3779B97F4A7C15ull;
+  h ^= static_cast<std::uint64_t>(c[1]) * 0xC2B2AE3D27D4EB4Full + (h >> 29);
+  h ^= static_cast<std::uint64_t>(c[2]) * 0x165667B19E3779F9ull + (h >> 31);
+  return static_cast<std::size_t>(h ^ (h >> 32)) & (buckets - 1);
+}
+
+// Two positions within 0.001 by the sum of the absolute differences, as
+// the repeat test forms it.
+bool Within_Repeat(const Vec3& p, const Vec3& x) {
+  const float s = (std::fabs(p[0] - x[0]) + std::fabs(p[1] - x[1])) + std::fabs(p[2] - x[2]);
+  return s <= 0.001f;
+}
+
 }  // namespace
+
+double Box_Translations(const Vec3& rec_lengths, float dmax) {
+  double t = 1.0;
+  for (int q = 0; q < 3; ++q) t *= 2.0 * static_cast<double>(dmax) * static_cast<double>(rec_lengths[q]) + 1.0;
+  return t;
+}
+
+std::string Too_Many_Translations(std::string_view operation, double translations, float dmax) {
+  const std::string count = translations < 1.0e18 ? std::to_string(static_cast<long long>(translations))
+                                                   : std::string("more than 10^18");
+  return " => " + std::string(operation) + ": " + count + " cell translations within " +
+         TNVL_Format::F(dmax, 0, 4) + " A of an atom, more than " +
+         std::to_string(static_cast<long long>(Max_Box_Translations)) + ": the cell is too small";
+}
 
 Image_Search::Image_Search(const Mat3& cr_orth, const Vec3& rec_lengths, float dmax,
                            std::span<const Vec3> positions, std::span<const Sym_Oper_Type> operators,
                            std::span<const Vec3> lattice)
     : cr_orth_(cr_orth), dmax_(dmax) {
+  // The sites: the atoms by the bits of their positions, in order of first
+  // appearance.
+  site_of_.resize(positions.size());
+  {
+    struct Key {
+      std::uint32_t x, y, z;
+      bool operator==(const Key&) const = default;
+    };
+    std::size_t buckets = 16;
+    while (buckets < 2 * positions.size()) buckets *= 2;
+    std::vector<int> head(buckets, -1);
+    std::vector<Key> keys;
+    std::vector<int> first_atom;
+    for (std::size_t k = 0; k < positions.size(); ++k) {
+      Key key{};
+      std::memcpy(&key.x, &positions[k][0], 4);
+      std::memcpy(&key.y, &positions[k][1], 4);
+      std::memcpy(&key.z, &positions[k][2], 4);
+      std::uint64_t h = (static_cast<std::uint64_t>(key.x) << 32 | key.y) * 0x9E3779B97F4A7C15ull;
+      h ^= static_cast<std::uint64_t>(key.z) * 0xC2B2AE3D27D4EB4Full;
+      std::size_t b = static_cast<std::size_t>(h ^ (h >> 29)) & (buckets - 1);
+      while (head[b] >= 0 && !(keys[static_cast<std::size_t>(head[b])] == key)) b = (b + 1) & (buckets - 1);
+      if (head[b] < 0) {
+        head[b] = static_cast<int>(keys.size());
+        keys.push_back(key);
+        first_atom.push_back(static_cast<int>(k));
+      }
+      site_of_[k] = head[b];
+    }
+    site_atom_start_.assign(keys.size() + 1, 0);
+    for (int s : site_of_) ++site_atom_start_[static_cast<std::size_t>(s) + 1];
+    for (std::size_t s = 0; s < keys.size(); ++s) site_atom_start_[s + 1] += site_atom_start_[s];
+    site_atoms_.resize(positions.size());
+    std::vector<std::size_t> next(site_atom_start_.begin(), site_atom_start_.end() - 1);
+    for (std::size_t k = 0; k < positions.size(); ++k)
+      site_atoms_[next[static_cast<std::size_t>(site_of_[k])]++] = static_cast<int>(k);
+  }
+  const std::size_t sites = site_atom_start_.size() - 1;
+  site_stamp_.assign(sites, 0);
+  site_image_start_.assign(sites + 1, 0);
+
   active_ = std::isfinite(dmax) && dmax >= 0.001f && !positions.empty();
   for (int q = 0; q < 3; ++q) {
     spacing_[q] = 1.0f / rec_lengths[q];
     if (!(std::isfinite(spacing_[q]) && spacing_[q] > 0.0f)) active_ = false;
+  }
+  translations_ = Box_Translations(rec_lengths, dmax);
+  if (active_ && !(translations_ <= Max_Box_Translations)) {
+    refused_ = true;
+    active_ = false;
   }
   if (!active_) return;
   double box = 1.0;
@@ -47,37 +135,28 @@ Image_Search::Image_Search(const Mat3& cr_orth, const Vec3& rec_lengths, float d
   static const Vec3 origin{0.0f, 0.0f, 0.0f};
   const std::span<const Vec3> points = lattice.empty() ? std::span<const Vec3>(&origin, 1) : lattice;
   const int num_ops = operators.empty() ? 1 : static_cast<int>(operators.size());
-  std::vector<Image> images;
-  images.reserve(positions.size() * static_cast<std::size_t>(num_ops) * points.size());
+  by_site_.reserve(sites * static_cast<std::size_t>(num_ops) * points.size());
   double largest = 0.0;
-  // Counted with the repeats left out below, so that the bins stay those of
-  // the full list.
-  std::size_t count_all = 0;
-  // The operator images of atom k met so far, with the count of their images
-  // kept.
-  std::vector<std::pair<Vec3, std::size_t>> distinct;
-  for (int k = 0; k < static_cast<int>(positions.size()); ++k) {
+  // The operator images of the site met so far.
+  std::vector<Vec3> distinct;
+  for (std::size_t s = 0; s < sites; ++s) {
+    const Vec3& x = positions[static_cast<std::size_t>(site_atoms_[site_atom_start_[s]])];
     distinct.clear();
     for (int l = 0; l < num_ops; ++l) {
-      const Vec3 xx = operators.empty()
-                          ? positions[static_cast<std::size_t>(k)]
-                          : TNVL_Crystallographic_Symmetry::Apply_Sym_Oper(
-                                operators[static_cast<std::size_t>(l)], positions[static_cast<std::size_t>(k)]);
+      const Vec3 xx = operators.empty() ? x
+                                        : TNVL_Crystallographic_Symmetry::Apply_Sym_Oper(
+                                              operators[static_cast<std::size_t>(l)], x);
       // An operator image bit for bit equal to one of an earlier operator
       // gives the same image at every translation and lattice point, found
       // whenever the earlier one is and ordered after it, so the repeat test
       // always rejects it: it is left out. (Atoms on special positions have
       // many such operators.)
-      const auto same = std::find_if(distinct.begin(), distinct.end(), [&xx](const auto& d) {
-        return std::memcmp(&d.first, &xx, sizeof(Vec3)) == 0;
-      });
-      if (same != distinct.end()) {
-        count_all += same->second;
+      if (std::any_of(distinct.begin(), distinct.end(),
+                      [&xx](const Vec3& d) { return std::memcmp(&d, &xx, sizeof(Vec3)) == 0; }))
         continue;
-      }
-      const std::size_t before = images.size();
+      distinct.push_back(xx);
       for (int c = 0; c < static_cast<int>(points.size()); ++c) {
-        Image im{k, l, c, xx, points[static_cast<std::size_t>(c)], {}};
+        Image im{static_cast<int>(s), l, c, xx, points[static_cast<std::size_t>(c)], {}};
         bool finite = true;
         for (int q = 0; q < 3; ++q) {
           const double y = static_cast<double>(xx[q]) + static_cast<double>(im.c[q]);
@@ -87,18 +166,17 @@ Image_Search::Image_Search(const Mat3& cr_orth, const Vec3& rec_lengths, float d
             largest = std::max(largest, std::fabs(y));
           }
         }
-        if (finite) images.push_back(im);
+        if (finite) by_site_.push_back(im);
       }
-      distinct.emplace_back(xx, images.size() - before);
-      count_all += images.size() - before;
     }
+    site_image_start_[s + 1] = by_site_.size();
   }
   // Room for the rounding of coordinates far from the origin.
   for (int q = 0; q < 3; ++q) half_width_[q] += Margin(0.0, largest);
 
   // About one image per bin, the bins shaped like the filter's box and no
   // narrower than half its width.
-  const double count = static_cast<double>(std::max<std::size_t>(count_all, 1));
+  const double count = static_cast<double>(std::max<std::size_t>(by_site_.size(), 1));
   const double scale = std::cbrt(count * box);
   std::size_t total = 1;
   for (int q = 0; q < 3; ++q) {
@@ -118,37 +196,98 @@ Image_Search::Image_Search(const Mat3& cr_orth, const Vec3& rec_lengths, float d
     return b;
   };
   bin_start_.assign(total + 1, 0);
-  std::vector<std::size_t> bin(images.size());
-  for (std::size_t e = 0; e < images.size(); ++e) {
-    bin[e] = bin_of(images[e]);
+  std::vector<std::size_t> bin(by_site_.size());
+  for (std::size_t e = 0; e < by_site_.size(); ++e) {
+    bin[e] = bin_of(by_site_[e]);
     ++bin_start_[bin[e] + 1];
   }
   for (std::size_t b = 0; b < total; ++b) bin_start_[b + 1] += bin_start_[b];
   std::vector<std::size_t> next(bin_start_.begin(), bin_start_.end() - 1);
-  images_.resize(images.size());
-  for (std::size_t e = 0; e < images.size(); ++e) images_[next[bin[e]]++] = images[e];
+  images_.resize(by_site_.size());
+  for (std::size_t e = 0; e < by_site_.size(); ++e) images_[next[bin[e]]++] = by_site_[e];
 }
 
-void Image_Search::Find(const Vec3& xo, std::vector<Neighbour_Image>& out) {
-  out.clear();
-  if (!active_) return;
+void Image_Search::Start_Accepted(const Vec3& xo) {
+  accepted_.assign(1, xo);
+  grid_head_.clear();
+  grid_next_.clear();
+}
+
+void Image_Search::Add_Accepted(const Vec3& x1) {
+  accepted_.push_back(x1);
+  if (accepted_.size() < Grid_From) return;
+  auto put = [this](std::size_t e) {
+    const std::size_t b = Grid_Bucket(Grid_Cell_Of(accepted_[e]), grid_head_.size());
+    grid_next_[e] = grid_head_[b];
+    grid_head_[b] = e;
+  };
+  if (2 * accepted_.size() > grid_head_.size()) {
+    grid_head_.assign(std::max<std::size_t>(4 * accepted_.size(), 256), None);
+    grid_next_.assign(accepted_.size(), None);
+    for (std::size_t e = 0; e < accepted_.size(); ++e) put(e);
+  } else {
+    grid_next_.push_back(None);
+    put(accepted_.size() - 1);
+  }
+}
+
+bool Image_Search::Repeat(const Vec3& x1) const {
+  if (grid_head_.empty())
+    return std::any_of(accepted_.begin(), accepted_.end(), [&x1](const Vec3& p) { return Within_Repeat(p, x1); });
+  // A repeat differs by at most 0.001 on each axis, so it lies in the
+  // position's cell of the grid or in one next to it.
+  const std::array<std::int64_t, 3> c = Grid_Cell_Of(x1);
+  for (std::int64_t d0 = -1; d0 <= 1; ++d0)
+    for (std::int64_t d1 = -1; d1 <= 1; ++d1)
+      for (std::int64_t d2 = -1; d2 <= 1; ++d2)
+        for (std::size_t e = grid_head_[Grid_Bucket({c[0] + d0, c[1] + d1, c[2] + d2}, grid_head_.size())];
+             e != None; e = grid_next_[e])
+          if (Within_Repeat(accepted_[e], x1)) return true;
+  return false;
+}
+
+void Image_Search::Accept(const Vec3& xo, std::size_t begin, std::size_t end, std::size_t limit,
+                          std::vector<Neighbour_Image>& out) {
+  Start_Accepted(xo);
+  std::size_t n = 0;
+  for (std::size_t e = begin; e < end && n <= limit; ++e) {
+    const Neighbour_Image& f = found_[e];
+    if (Repeat(f.Position)) continue;
+    Add_Accepted(f.Position);
+    out.push_back(f);
+    ++n;
+  }
+}
+
+bool Image_Search::Accept_By_Site(const Vec3& xo, std::size_t limit) {
+  site_accepted_.clear();
+  site_groups_.clear();
+  if (!active_) return true;
   std::array<std::int64_t, 3> lo{}, hi{};
   for (int q = 0; q < 3; ++q) {
     const double x = static_cast<double>(xo[q]);
-    if (!std::isfinite(x) || std::fabs(x) > 1.0e9) return;
+    if (!std::isfinite(x) || std::fabs(x) > 1.0e9) return true;
     const double w = half_width_[q] + Margin(0.0, x);
     lo[q] = static_cast<std::int64_t>(std::floor((x - w) * bins_[q]));
     hi[q] = static_cast<std::int64_t>(std::floor((x + w) * bins_[q]));
   }
 
+  // The candidates, with the running proof of an overflow: a site with f
+  // candidates from e images (operator and lattice point) has at least
+  // f / e - 1 accepted images, since each accepted position, and xo, can
+  // take the place of at most one candidate per image.
   found_.clear();
-  for (std::int64_t B0 = lo[0]; B0 <= hi[0]; ++B0) {
+  ++stamp_;
+  double proven = 0.0;
+  const double bound = static_cast<double>(limit);
+  bool overflow = false;
+  for (std::int64_t B0 = lo[0]; B0 <= hi[0] && !overflow; ++B0) {
     const std::int64_t n0 = Floor_Div(B0, bins_[0]);
     const std::int64_t b0 = B0 - n0 * bins_[0];
-    for (std::int64_t B1 = lo[1]; B1 <= hi[1]; ++B1) {
+    for (std::int64_t B1 = lo[1]; B1 <= hi[1] && !overflow; ++B1) {
       const std::int64_t n1 = Floor_Div(B1, bins_[1]);
       const std::int64_t b1 = B1 - n1 * bins_[1];
-      for (std::int64_t B2 = lo[2]; B2 <= hi[2]; ++B2) {
+      for (std::int64_t B2 = lo[2]; B2 <= hi[2] && !overflow; ++B2) {
         const std::int64_t n2 = Floor_Div(B2, bins_[2]);
         const std::int64_t b2 = B2 - n2 * bins_[2];
         const std::size_t b =
@@ -170,36 +309,135 @@ void Image_Search::Find(const Vec3& xo, std::vector<Neighbour_Image>& out) {
           if (!pass) continue;
           const float d = Cartesian_Distance(cr_orth_, xo, x1);
           if (!(d >= 0.001f && d <= dmax_)) continue;
-          found_.push_back({im.atom, im.op, im.lattice, shift, translation, x1, d});
+          found_.push_back({im.site, im.op, im.lattice, shift, translation, x1, d});
+          const std::size_t s = static_cast<std::size_t>(im.site);
+          if (site_stamp_[s] != stamp_) {
+            site_stamp_[s] = stamp_;
+            proven -= 1.0;
+          }
+          proven += 1.0 / static_cast<double>(site_image_start_[s + 1] - site_image_start_[s]);
+          if (proven > bound) {
+            overflow = true;
+            break;
+          }
         }
       }
     }
   }
+  if (overflow) return false;
 
+  // Neighbour_Image::Atom holds the site until the images are given out.
   auto key = [](const Neighbour_Image& f) {
     return std::tie(f.Atom, f.Operator, f.Shift[0], f.Shift[1], f.Shift[2], f.Lattice);
   };
   std::sort(found_.begin(), found_.end(),
             [&key](const Neighbour_Image& a, const Neighbour_Image& b) { return key(a) < key(b); });
 
-  int atom = -1;
-  for (const Neighbour_Image& f : found_) {
-    if (f.Atom != atom) {
-      atom = f.Atom;
-      accepted_.assign(1, xo);
+  // The accepted images of each site.
+  for (std::size_t e = 0; e < found_.size();) {
+    std::size_t f = e;
+    while (f < found_.size() && found_[f].Atom == found_[e].Atom) ++f;
+    const std::size_t first = site_accepted_.size();
+    Accept(xo, e, f, limit, site_accepted_);
+    if (site_accepted_.size() > first)
+      site_groups_.push_back({static_cast<std::size_t>(found_[e].Atom), first, site_accepted_.size()});
+    e = f;
+  }
+  return true;
+}
+
+void Image_Search::Find(const Vec3& xo, std::vector<Neighbour_Image>& out, std::size_t limit) {
+  out.clear();
+  if (!Accept_By_Site(xo, limit)) {
+    Find_By_Loop(xo, out, limit);
+    return;
+  }
+  // The images of each site for each of its atoms, in the order of the
+  // atoms.
+  std::vector<std::pair<int, std::size_t>> atoms;  // atom, its site's group
+  for (std::size_t g = 0; g < site_groups_.size(); ++g) {
+    const std::size_t s = site_groups_[g].site;
+    for (std::size_t a = site_atom_start_[s]; a < site_atom_start_[s + 1]; ++a) atoms.emplace_back(site_atoms_[a], g);
+  }
+  std::sort(atoms.begin(), atoms.end());
+  for (const auto& [atom, g] : atoms)
+    for (std::size_t e = site_groups_[g].begin; e < site_groups_[g].end; ++e) {
+      if (out.size() > limit) return;
+      out.push_back(site_accepted_[e]);
+      out.back().Atom = atom;
     }
-    bool repeat = false;
-    for (const Vec3& p : accepted_) {
-      const float s = (std::fabs(p[0] - f.Position[0]) + std::fabs(p[1] - f.Position[1])) +
-                      std::fabs(p[2] - f.Position[2]);
-      if (s <= 0.001f) {
-        repeat = true;
-        break;
+}
+
+std::size_t Image_Search::Count(const Vec3& xo, std::size_t limit) {
+  const std::size_t over = limit == std::numeric_limits<std::size_t>::max() ? limit : limit + 1;
+  if (!Accept_By_Site(xo, limit)) return over;
+  std::size_t n = 0;
+  for (const Site_Group& g : site_groups_) {
+    const std::size_t atoms = site_atom_start_[g.site + 1] - site_atom_start_[g.site];
+    if ((g.end - g.begin) > (over - n) / atoms) return over;
+    n += (g.end - g.begin) * atoms;
+    if (n >= over) return over;
+  }
+  return n;
+}
+
+void Image_Search::Find_By_Loop(const Vec3& xo, std::vector<Neighbour_Image>& out, std::size_t limit) {
+  out.clear();
+  // The accepted images of each site, computed once for all its atoms.
+  std::vector<std::vector<Neighbour_Image>> of_site(site_image_start_.size() - 1);
+  std::vector<char> done(of_site.size(), 0);
+  for (std::size_t k = 0; k < site_of_.size() && out.size() <= limit; ++k) {
+    const std::size_t s = static_cast<std::size_t>(site_of_[k]);
+    if (!done[s]) {
+      done[s] = 1;
+      Start_Accepted(xo);
+      std::vector<Neighbour_Image>& list = of_site[s];
+      const std::size_t room = limit - out.size();  // at most this many more, plus one
+      const std::size_t end = site_image_start_[s + 1];
+      for (std::size_t g = site_image_start_[s]; g < end && list.size() <= room;) {
+        // The images of one operator, lattice points ascending.
+        std::size_t h = g;
+        while (h < end && by_site_[h].op == by_site_[g].op) ++h;
+        std::array<std::int64_t, 3> lo{}, hi{};
+        for (int q = 0; q < 3; ++q) {
+          const double w = half_width_[q] + Margin(0.0, static_cast<double>(xo[q]));
+          double a = 0.0, b = 0.0;
+          for (std::size_t e = g; e < h; ++e) {
+            const double y = static_cast<double>(by_site_[e].xx[q]) + static_cast<double>(by_site_[e].c[q]);
+            const double u = static_cast<double>(xo[q]) - y;
+            a = e == g ? u - w : std::min(a, u - w);
+            b = e == g ? u + w : std::max(b, u + w);
+          }
+          lo[q] = static_cast<std::int64_t>(std::floor(a)) - 1;
+          hi[q] = static_cast<std::int64_t>(std::ceil(b)) + 1;
+        }
+        for (std::int64_t t0 = lo[0]; t0 <= hi[0] && list.size() <= room; ++t0)
+          for (std::int64_t t1 = lo[1]; t1 <= hi[1] && list.size() <= room; ++t1)
+            for (std::int64_t t2 = lo[2]; t2 <= hi[2] && list.size() <= room; ++t2)
+              for (std::size_t e = g; e < h && list.size() <= room; ++e) {
+                const Image& im = by_site_[e];
+                const Vec3i shift{static_cast<int>(t0), static_cast<int>(t1), static_cast<int>(t2)};
+                Vec3 translation, x1;
+                bool pass = true;
+                for (int q = 0; q < 3 && pass; ++q) {
+                  translation[q] = im.c[q] + static_cast<float>(shift[q]);
+                  x1[q] = im.xx[q] + translation[q];
+                  pass = !(std::fabs(x1[q] - xo[q]) * spacing_[q] > dmax_);
+                }
+                if (!pass) continue;
+                const float d = Cartesian_Distance(cr_orth_, xo, x1);
+                if (!(d >= 0.001f && d <= dmax_) || Repeat(x1)) continue;
+                Add_Accepted(x1);
+                list.push_back({static_cast<int>(k), im.op, im.lattice, shift, translation, x1, d});
+              }
+        g = h;
       }
     }
-    if (repeat) continue;
-    accepted_.push_back(f.Position);
-    out.push_back(f);
+    for (const Neighbour_Image& f : of_site[s]) {
+      if (out.size() > limit) return;
+      out.push_back(f);
+      out.back().Atom = static_cast<int>(k);
+    }
   }
 }
 

@@ -19,11 +19,24 @@
 // the filter is found and every arithmetic step is the loop's own, the
 // accepted images, their order and the operator and translation each is
 // credited to are those of the loop, bit for bit.
+//
+// Atoms whose positions have the same bits have the same images: they are
+// searched once, as one site, and their images repeated for each of them,
+// so that a crowd of atoms on one spot costs no more than one atom. A query
+// with a limit stops once more images than the limit are accepted; when the
+// images met already prove that it will overflow (each accepted position
+// can take the place of at most one image per operator and lattice point),
+// the first ones are found by the plain loop instead, which is cheap where
+// images are dense.
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "geometry/geometry_calc.h"
@@ -41,6 +54,18 @@ struct Neighbour_Image {
   float Distance = 0.0f;
 };
 
+// The integer translations that the box of the plane filter spans around a
+// position, per operator image and lattice point: the product over the axes
+// of 2 dmax a*_q + 1. The work of a search grows with it, whatever the atoms.
+double Box_Translations(const Vec3& rec_lengths, float dmax);
+// The most translations a search takes on: 2^20, about 100 per axis, lattice
+// planes 0.08 A apart at 4 A. A crystal has planes of its cell at least
+// 1 A apart (an edge of 2 A or more), 9 translations per axis at 4 A.
+inline constexpr double Max_Box_Translations = 1048576.0;
+// The message of a search refused for its translations, naming the
+// operation.
+std::string Too_Many_Translations(std::string_view operation, double translations, float dmax);
+
 class Image_Search {
  public:
   // The images of `positions` under `operators` (the positions as given
@@ -52,27 +77,74 @@ class Image_Search {
                std::span<const Vec3> lattice);
 
   // The accepted images around xo, in the order of the loop (out is
-  // cleared first).
-  void Find(const Vec3& xo, std::vector<Neighbour_Image>& out);
+  // cleared first); with a limit, only the first limit + 1 of them when
+  // there are more.
+  void Find(const Vec3& xo, std::vector<Neighbour_Image>& out,
+            std::size_t limit = std::numeric_limits<std::size_t>::max());
+
+  // The number of images Find would give out: min(all of them, limit + 1).
+  std::size_t Count(const Vec3& xo, std::size_t limit = std::numeric_limits<std::size_t>::max());
+
+  // True when the box spans more than Max_Box_Translations: nothing is
+  // searched, and the caller says why with Too_Many_Translations.
+  bool Refused() const { return refused_; }
+  double Translations() const { return translations_; }
 
  private:
   struct Image {
-    int atom, op, lattice;
-    Vec3 xx;                          // operator image of the atom
+    int site, op, lattice;
+    Vec3 xx;                          // operator image of the site
     Vec3 c;                           // lattice point
     std::array<std::int32_t, 3> cell; // floor(xx + c): the cell the image lies in
   };
+
+  // The candidates around xo gathered, and the accepted images of each
+  // site, at most limit + 1 per site, into site_accepted_ and
+  // site_groups_; false, with nothing accepted, when the candidates prove
+  // more than limit accepted images.
+  bool Accept_By_Site(const Vec3& xo, std::size_t limit);
+  // The first limit + 1 images (all when fewer) by the loop over atoms,
+  // operators, translations within the box and lattice points.
+  void Find_By_Loop(const Vec3& xo, std::vector<Neighbour_Image>& out, std::size_t limit);
+  // The accepted images of one site around xo into out (appended), from its
+  // candidates [begin, end) of found_ in the order of the loop, at most
+  // limit + 1 of them.
+  void Accept(const Vec3& xo, std::size_t begin, std::size_t end, std::size_t limit,
+              std::vector<Neighbour_Image>& out);
+  // Whether x1 lies within 0.001 (sum of the absolute fractional
+  // differences) of a position accepted for the current site.
+  bool Repeat(const Vec3& x1) const;
+  void Start_Accepted(const Vec3& xo);
+  void Add_Accepted(const Vec3& x1);
 
   Mat3 cr_orth_{};
   Vec3 spacing_{};               // 1/a*, 1/b*, 1/c*
   float dmax_ = 0.0f;
   bool active_ = false;          // false when nothing can be accepted
+  bool refused_ = false;
+  double translations_ = 0.0;
   std::array<double, 3> half_width_{};  // dmax / spacing, with a margin
   std::array<int, 3> bins_{1, 1, 1};
   std::vector<Image> images_;    // grouped by bin
   std::vector<std::size_t> bin_start_;  // images of bin b: [bin_start_[b], bin_start_[b + 1])
+  std::vector<Image> by_site_;   // the same images by site, operator and lattice point
+  std::vector<std::size_t> site_image_start_;  // images of site s in by_site_
+  std::vector<int> site_of_;               // per atom
+  std::vector<int> site_atoms_;            // the atoms of each site, ascending
+  std::vector<std::size_t> site_atom_start_;
   std::vector<Neighbour_Image> found_;  // work list of one query
-  std::vector<Vec3> accepted_;          // xo and the images accepted for one atom
+  std::vector<std::size_t> site_stamp_;  // the query that last met each site
+  std::size_t stamp_ = 0;
+  std::vector<Neighbour_Image> site_accepted_;  // the accepted images of the sites of one query
+  struct Site_Group {
+    std::size_t site, begin, end;  // a site's accepted images in site_accepted_
+  };
+  std::vector<Site_Group> site_groups_;
+  std::vector<Vec3> accepted_;          // xo and the images accepted for one site
+  // Past a few accepted positions, those of accepted_ by cell of a grid of
+  // 0.0011 in fractional coordinates, for the repeat test.
+  std::vector<std::size_t> grid_head_;  // per bucket, the last position put there
+  std::vector<std::size_t> grid_next_;  // per position, the one put before it in its bucket
 };
 
 }  // namespace TNVL_Geometry_Calc::detail

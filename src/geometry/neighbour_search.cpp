@@ -1,5 +1,6 @@
 // The neighbour search that fills the coordination table, with its listing
 // of distances and of the angles between short bonds.
+#include <algorithm>
 #include <new>
 #include <ostream>
 #include <string>
@@ -112,13 +113,32 @@ void Calc_Distances_Angles(float dmax, float dangl, const Cell_Type& cell,
     for (int k = 0; k < n; ++k) positions[static_cast<std::size_t>(k)] = atoms.Atoms[static_cast<std::size_t>(k)].Position;
     detail::Image_Search search(cell.Cr_Orth_cel, cell.Rec_Lengths, dmax, positions,
                                 detail::Reduced_Operators(group), detail::Lattice_Points(group));
+    if (search.Refused()) {
+      Set_Geometry_Error(detail::Too_Many_Translations("Calc_Distances_Angles", search.Translations(), dmax));
+      return;
+    }
+    // The distances of every atom counted before any is stored: a table
+    // beyond the bound is refused before it is made. The counting stops at
+    // the first atom beyond Coord_Max, which the search below stops at.
+    const std::size_t most = detail::Most_Distances(n, dmax);
+    const std::size_t room = static_cast<std::size_t>(Coord_Max);
+    std::size_t stored = 0;
+    for (int i = 0; i < n; ++i) {
+      const std::size_t count = search.Count(positions[static_cast<std::size_t>(i)], room);
+      stored += std::min(count, room);
+      if (stored > most) {
+        Set_Geometry_Error(detail::No_Room_For_Distances("Calc_Distances_Angles", most, n));
+        return;
+      }
+      if (count > room) break;
+    }
     std::vector<detail::Neighbour_Image> found;
     std::vector<Vec3> neighbour_positions;
     for (int i = 0; i < n; ++i) {
       const Vec3& xo = positions[static_cast<std::size_t>(i)];
       const std::string name_i = Short_Name(atoms.Atoms[static_cast<std::size_t>(i)]);
       if (listing) detail::Put_Distance_Heading(*listing, dmax, name_i, xo, Distance_Header);
-      search.Find(xo, found);
+      search.Find(xo, found, room);
       detail::Reserve_Slots(i, found.size());
       neighbour_positions.clear();
       int count = 0;

@@ -33,6 +33,10 @@ void P1_dist(float Dmax, const Cell_Type& Cell, const Space_Group_Type& SpG, Ato
     const int rows = std::min(n, std::min(Ac.List_Atoms, static_cast<int>(Ac.Atom_Words.size())));
     std::vector<Vec3> positions(Ac.Positions.begin(), Ac.Positions.begin() + n);
     detail::Image_Search search(Cell.Cr_Orth_cel, Cell.Rec_Lengths, Dmax, positions, {}, detail::Lattice_Points(SpG));
+    if (search.Refused()) {
+      Set_Geometry_Error(detail::Too_Many_Translations("P1_dist", search.Translations(), Dmax));
+      return;
+    }
     std::vector<int> matrix(Lun ? static_cast<std::size_t>(n) * static_cast<std::size_t>(n) : 0, 0);
     std::vector<detail::Neighbour_Image> found;
     int ndist = 0;
@@ -43,7 +47,7 @@ void P1_dist(float Dmax, const Cell_Type& Cell, const Space_Group_Type& SpG, Ato
       if (Lun)
         detail::Put_Distance_Heading(*Lun, Dmax, name_i, xo,
                                      " Orig. extr.                    Distance     tx   ty   tz       x_ext   y_ext   z_ext");
-      search.Find(xo, found);
+      search.Find(xo, found, static_cast<std::size_t>(std::max(per_atom, 0)));
       int nc = 0;
       for (const detail::Neighbour_Image& f : found) {
         if (nc == per_atom || i >= rows) return fail();

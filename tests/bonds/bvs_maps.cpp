@@ -167,6 +167,34 @@ TEST(BvelMap, FailuresAndEmptyGrids) {
   EXPECT_EQ(X::Export_Error_Message, "Error opening the file: no_such_directory/m_bvel.pgrid");
 }
 
+// A grid beyond 2^28 points, or a reach beyond 2^20 translations per atom
+// and point, is refused before anything is made or written.
+TEST(BvelMap, GridsAndReachesBeyondTheirBoundsAreRefused) {
+  auto p = Cobaltite(true);
+  E::Reset_BVS_Error();
+  E::Calc_BVEL_Map(p.A, p.s.group, p.s.cell, "bvel_huge", 1000, 1000, 1000, "LI+1", 6.0f);
+  EXPECT_EQ(E::BVS_Error_Message, "Calc_BVEL_Map: a grid of 1000000000 points, more than 268435456");
+  EXPECT_TRUE(File_Bytes("bvel_huge_bvel.pgrid").empty());
+  auto refused_reach = [](const std::string& operation) {
+    const std::string& m = E::BVS_Error_Message;
+    return m.starts_with(operation + ": ") &&
+           m.ends_with(" cell translations within 1000.0000 A of a point, more than 1048576: the cell is too small");
+  };
+  E::Reset_BVS_Error();
+  E::Calc_BVEL_Map(p.A, p.s.group, p.s.cell, "bvel_far", 2, 2, 2, "LI+1", 1000.0f);
+  EXPECT_TRUE(refused_reach("Calc_BVEL_Map")) << E::BVS_Error_Message;
+  EXPECT_TRUE(File_Bytes("bvel_far_bvel.pgrid").empty());
+  E::Reset_BVS_Error();
+  auto q = Cobaltite(false);
+  E::Calc_BVS_Map(q.A, q.s.group, q.s.cell, "bvs_far", 2, 2, 2, "LI+1", 1000.0f);
+  EXPECT_TRUE(refused_reach("Calc_BVS_Map")) << E::BVS_Error_Message;
+  E::Reset_BVS_Error();
+  float energy = 7.0f;
+  E::Calc_Point_Atom_Energy(p.A, p.s.group, p.s.cell, 0.1f, 0.2f, 0.3f, "LI+1", 1000.0f, energy);
+  EXPECT_TRUE(refused_reach("Calc_Point_Atom_Energy")) << E::BVS_Error_Message;
+  EXPECT_EQ(energy, 7.0f);
+}
+
 TEST(BvsMap, FavourablePositionsWithoutDelta) {
   auto p = Cobaltite(false);
   ASSERT_FALSE(E::BVS_Error_Flag) << E::BVS_Error_Message;

@@ -403,3 +403,39 @@ TEST(EwaldEnergy, NoChargeGivesZero) {
   Atoms_Cell_Type none;
   EXPECT_EQ(E::Calc_Ewald_Energy(cell.Cr_Orth_cel, cell.Volume, none), 0.0);
 }
+
+// The boxes of the sum are measured from the cell before any of its work:
+// a cell beyond a bound is refused, with the box and its count named, and
+// its energy is NaN. A cube of 0.15 A (161^3 images per pair) is within
+// the real-space bound, one of 300 A (383^3 vectors) within the
+// reciprocal one, and one of 350 A (447^3) beyond it.
+TEST(EwaldEnergy, CellsBeyondTheBoundsOfTheBoxesAreRefused) {
+  struct Case {
+    float edge;
+    double real, reciprocal;
+    const char* refusal;
+  };
+  const Case cases[] = {
+      {5.64f, 343.0, 729.0, ""},
+      {0.15f, 4173281.0, 27.0, ""},
+      {0.1f, 14348907.0, 27.0,
+       " => Calc_Ewald_Energy: 14348907 real-space images within 12.0 A, more than 4194304: the cell is too small"},
+      {300.0f, 27.0, 56181887.0, ""},
+      {350.0f, 27.0, 89314623.0,
+       " => Calc_Ewald_Energy: 89314623 reciprocal vectors within 4.0 1/A, more than 67108864: the cell is too "
+       "large"},
+  };
+  for (const Case& c : cases) {
+    const Cell_Type cell = Cell_Of({c.edge, c.edge, c.edge}, {90.0f, 90.0f, 90.0f});
+    const E::Ewald_Box box = E::Ewald_Box_Of(cell.Cr_Orth_cel, cell.Volume);
+    EXPECT_EQ(box.Real_Images, c.real) << c.edge;
+    EXPECT_EQ(box.Reciprocal_Vectors, c.reciprocal) << c.edge;
+    EXPECT_EQ(E::Ewald_Refusal(cell.Cr_Orth_cel, cell.Volume), c.refusal) << c.edge;
+    if (*c.refusal == '\0') continue;
+    const std::vector<Vec3> x = {{0.0f, 0.0f, 0.0f}, {0.5f, 0.5f, 0.5f}};
+    const E::Ewald_Geometry g = E::Prepare_Ewald_Geometry(cell.Cr_Orth_cel, cell.Volume, x);
+    EXPECT_TRUE(g.Refused);
+    EXPECT_TRUE(g.Damping.empty());
+    EXPECT_TRUE(std::isnan(E::Ewald_Energy(g, std::vector<float>{1.0f, -1.0f})));
+  }
+}

@@ -315,9 +315,14 @@ TEST(NeighbourSearch, EqualsThePlainLoopSlotBySlot) {
       cell = oblique;
     }
     std::vector<Site> sites;
-    const int n = 1 + trial % 3;
-    for (int k = 0; k < n; ++k)
+    for (int k = 0; k < 1 + trial % 3; ++k)
       sites.push_back({"A" + std::to_string(k), {coord(gen), coord(gen), coord(gen)}});
+    // Atoms on the spot of another, before and after the others.
+    if (trial % 4 == 1) {
+      sites.insert(sites.begin() + 1, {"B0", sites[0].x});
+      sites.push_back({"B1", sites.back().x});
+    }
+    const int n = static_cast<int>(sites.size());
     const Atom_List_Type atoms = Make_Atoms(sites);
     const float dmax = 3.0f + 0.25f * static_cast<float>(trial % 5);
 
@@ -347,6 +352,87 @@ TEST(NeighbourSearch, EqualsThePlainLoopSlotBySlot) {
     Calc_Distances_Angles_Std(dmax, 0.0f, cell, g, atoms);
     ASSERT_FALSE(Geometry_Error_Flag) << Geometry_Error_Message;
     compare(full, true);
+  }
+}
+
+// Small random cells whose first atom has more neighbours than the table
+// has slots: the search stops at its slot Coord_Max + 1 with the loop's
+// first Coord_Max slots in the table, atoms on one spot included.
+TEST(NeighbourSearch, OverflowKeepsTheLoopsFirstSlots) {
+  std::mt19937 gen(20261216);
+  std::uniform_real_distribution<float> length(0.5f, 0.9f), angle(70.0f, 110.0f), coord(-0.5f, 1.5f);
+  const char* groups[] = {"P 1", "P -1", "C 1 2/c 1"};
+  for (int trial = 0; trial < 3; ++trial) {
+    const Space_Group_Type g = Make_Group(groups[trial]);
+    const Cell_Type cell = Make_Cell({length(gen), length(gen), length(gen)}, {angle(gen), angle(gen), angle(gen)});
+    std::vector<Site> sites;
+    for (int k = 0; k < 3; ++k) sites.push_back({"A" + std::to_string(k), {coord(gen), coord(gen), coord(gen)}});
+    sites.push_back({"B", sites[1].x});
+    const Atom_List_Type atoms = Make_Atoms(sites);
+    const float dmax = 2.0f;  // 125 slots
+    Calc_Distances_Angles(dmax, 0.0f, cell, g, atoms);
+    ASSERT_TRUE(Geometry_Error_Flag) << trial;
+    EXPECT_EQ(Geometry_Error_Message, std::string(Too_Many) + "A0");
+    const auto ref = Direct_Search(cell, dmax, Positions(atoms), Reduced_And_Inverted(g), g.Centring_Vectors);
+    ASSERT_GT(ref[0].size(), static_cast<std::size_t>(Coord_Max));
+    ASSERT_EQ(Coord_Count[0], Coord_Max);
+    for (int s = 0; s < Coord_Max; ++s) {
+      const Reference_Slot& r = ref[0][static_cast<std::size_t>(s)];
+      ASSERT_EQ(Coord_Atom(s, 0), r.atom) << trial << " slot " << s;
+      EXPECT_EQ(Coord_Dist(s, 0), r.dist);
+      for (int q = 0; q < 3; ++q) EXPECT_EQ(Coord_Trans(s, 0)[q], r.trans[q]);
+    }
+    EXPECT_EQ(Coord_Count[1], 0);
+  }
+}
+
+// A cell whose search box spans more than 2^20 translations is refused
+// before any search, by every search of the module.
+TEST(NeighbourSearch, BoxOfTooManyTranslationsIsRefused) {
+  const Cell_Type needle = Make_Cell({0.001f, 0.001f, 10000.0f}, {90, 90, 90});
+  const Atom_List_Type atoms = Make_Atoms({{"Na1", {0, 0, 0}}, {"Cl1", {0.5f, 0.5f, 0.5f}}});
+  const std::string tail = ": 64067205 cell translations within 4.0000 A of an atom, more than 1048576: "
+                           "the cell is too small";
+  Calc_Distances_Angles(4.0f, 0.0f, needle, Make_Group("P 1"), atoms);
+  EXPECT_EQ(Geometry_Error_Message, " => Calc_Distances_Angles" + tail);
+  EXPECT_EQ(Coord_Count[0], 0);
+  int capacity = 0;
+  Allocate_Coordination_Table(atoms, 1, 4.0f, capacity);
+  Fill_Coordination_Table(10, 4.0f, needle, Make_Group("P 1"), atoms);
+  EXPECT_EQ(Geometry_Error_Message, " => Fill_Coordination_Table" + tail);
+  Calc_Distances_Angles_Std(4.0f, 0.0f, needle, Make_Group("P 1"), atoms);
+  EXPECT_EQ(Geometry_Error_Message, " => Calc_Distances_Angles_Std" + tail);
+  // Just within the bound: a cube of 0.08 A, 101^3 translations.
+  Calc_Distances_Angles(4.0f, 0.0f, Cubic(0.08f), Make_Group("P 1"), atoms);
+  EXPECT_EQ(Geometry_Error_Message, std::string(Too_Many) + "Na1");
+}
+
+// Atoms on two spots, each the neighbour of every atom on the other: the
+// search refuses a table of more than 1000 distances per atom before it
+// stores any.
+TEST(NeighbourSearch, CrowdBeyondAThousandDistancesPerAtom) {
+  for (const int crowd : {500, 501}) {
+    std::vector<Site> sites;
+    for (int k = 0; k < crowd; ++k) {
+      sites.push_back({"Na", {0, 0, 0}});
+      sites.push_back({"Cl", {0.5f, 0, 0}});
+    }
+    Calc_Distances_Angles(4.0f, 0.0f, Cubic(5.64f), Make_Group("P 1"), Make_Atoms(sites));
+    if (crowd == 500) {
+      // 2 x 500 neighbours for each of the 1000 atoms: the bound exactly.
+      ASSERT_FALSE(Geometry_Error_Flag) << Geometry_Error_Message;
+      EXPECT_EQ(Coord_Count[999], 1000);
+      EXPECT_EQ(Coord_Atom(0, 0), 2);
+      EXPECT_EQ(Coord_Atom(1, 0), 2);
+      EXPECT_EQ(Coord_Atom(999, 0), 1000);
+      EXPECT_EQ(Coord_Atom(0, 1), 1);
+    } else {
+      EXPECT_EQ(Geometry_Error_Message,
+                " => Calc_Distances_Angles: no room for the neighbour lists: more than 1002000 distances around "
+                "1002 atoms");
+      EXPECT_EQ(Coord_Count[0], 0);
+      EXPECT_TRUE(Coordination_Table[0].empty());
+    }
   }
 }
 
