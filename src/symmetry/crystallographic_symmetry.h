@@ -419,10 +419,13 @@ void Get_Lattice_Type_From_Ops(int& system, int& centric, int& lattice_index, in
 // without the centring translations and, for a centric symbol, without the
 // operators of the inversion-related half. Also the lattice, the centric code
 // and centre, the crystal system and lattice symbol, and the lattice work
-// data. The arrays need room for 24 operators. Clears the error state; a
-// symbol that is not a well-formed Hall symbol sets the flag (with " IBRAVL
-// is Equal Zero" for a lattice letter outside P A B C I R F, a blank message
-// otherwise).
+// data. The arrays need room for 24 operators. A symbol that does not read
+// as written is read with the blanks of Spaced_Hall_Symbol ("-P2ybc"), so
+// that a symbol written with its blanks keeps its reading ("P 42" is the
+// 4-fold screw, "P42" is "P 4 2"). Clears the error state; a symbol that is
+// not a well-formed Hall symbol either way sets the flag as written (with
+// " IBRAVL is Equal Zero" for a lattice letter outside P A B C I R F, a
+// blank message otherwise).
 void Interpret_Hall_Symbol(int& system, int& centric, int& lattice_index, int& num_ops,
                            std::span<Mat3i> rotations, std::span<Vec3> translations,
                            std::string& lattice_symbol, Vec3& centre, int& num_generators,
@@ -430,7 +433,8 @@ void Interpret_Hall_Symbol(int& system, int& centric, int& lattice_index, int& n
 
 // A Hall symbol with a blank between its parts, as programs write it
 // without them ("-P2ybc" is "-P 2ybc", "P61 2(00-1)" is "P 61 2 (0 0 -1)");
-// the blanks given are kept and none is added where one stands. The
+// the blanks given are kept and none is added where one stands (the
+// interpreter takes this form for a symbol that does not read as written). The
 // lattice part is an optional "-" and the lattice letter. A rotation part
 // begins with a "-", with the first digit after the lattice part, with a 2,
 // or with a 3 after a 2-fold part (the cubic 3 of "P 2 2 3"); other digits

@@ -280,10 +280,13 @@ std::string Spaced_Hall_Symbol(std::string_view symbol) {
   return out;
 }
 
-void Interpret_Hall_Symbol(int& system, int& centric, int& lattice_index, int& num_ops,
-                           std::span<Mat3i> rotations, std::span<Vec3> translations,
-                           std::string& lattice_symbol, Vec3& centre, int& num_generators,
-                           std::string_view hall) {
+namespace {
+
+// The interpreter on the work text (upper case, left-adjusted).
+void interpret_text(int& system, int& centric, int& lattice_index, int& num_ops,
+                    std::span<Mat3i> rotations, std::span<Vec3> translations,
+                    std::string& lattice_symbol, Vec3& centre, int& num_generators,
+                    const std::string& w) {
   system = 0;
   centric = 1;
   lattice_index = 0;
@@ -299,11 +302,6 @@ void Interpret_Hall_Symbol(int& system, int& centric, int& lattice_index, int& n
     return;
   }
 
-  // Work text: 16 characters, upper case, left-adjusted, its parts separated
-  // by blanks.
-  std::string w = TNVL_Text::fit(hall, 16);
-  TNVL_String_Tools::Make_Upper_Case(w);
-  w = Spaced_Hall_Symbol(TNVL_Text::adjust_left(w));
   std::size_t len = TNVL_Text::len_trim(w);
 
   // Inversion: a leading "-" puts it at the origin; otherwise a last "-1"
@@ -531,6 +529,30 @@ void Interpret_Hall_Symbol(int& system, int& centric, int& lattice_index, int& n
   char family = ' ';
   Get_Crystal_System_From_Rotations(num_ops, rotations, system, family);
   lattice_symbol = std::string{family, lattice};
+}
+
+}  // namespace
+
+void Interpret_Hall_Symbol(int& system, int& centric, int& lattice_index, int& num_ops,
+                           std::span<Mat3i> rotations, std::span<Vec3> translations,
+                           std::string& lattice_symbol, Vec3& centre, int& num_generators,
+                           std::string_view hall) {
+  // Work text: 16 characters, upper case, left-adjusted.
+  std::string w = TNVL_Text::fit(hall, 16);
+  TNVL_String_Tools::Make_Upper_Case(w);
+  w = TNVL_Text::adjust_left(w);
+  auto interpret = [&](const std::string& text) {
+    interpret_text(system, centric, lattice_index, num_ops, rotations, translations, lattice_symbol,
+                   centre, num_generators, text);
+  };
+  interpret(w);
+  if (!Symmetry_Error_Flag) return;
+  // A symbol that does not read as written may lack the blanks between its
+  // parts. When it fails that way too, its own failure is the one told.
+  const std::string spaced = Spaced_Hall_Symbol(w);
+  if (spaced == TNVL_Text::trim_right(w)) return;
+  interpret(spaced);
+  if (Symmetry_Error_Flag) interpret(w);
 }
 
 }  // namespace TNVL_Crystallographic_Symmetry

@@ -67,11 +67,6 @@ int hall_row(std::string_view symbol) {
   return Tables::Find_Setting_By_Hall_Symbol(symbol);
 }
 
-// The same for a Hall symbol written without some of its blanks ("-P2ybc").
-int spaced_hall_row(std::string_view symbol) {
-  return Tables::Find_Setting_By_Hall_Symbol(Spaced_Hall_Symbol(symbol));
-}
-
 // The row whose operators the generator table gives for the group of `row`.
 bool is_standard_row(int row) {
   const int number = Tables::Get_Setting_Row(row).Number;
@@ -441,9 +436,9 @@ void complete(Space_Group_Type& group, int row, bool fix_route, bool gen_route, 
   for (int i = 0; i < group.Multiplicity; ++i)
     group.Sym_Op_Texts[i] = operator_text(group.Sym_Ops[i].Rotation, group.Sym_Ops[i].Translation);
 
-  // A Hall symbol the table spells otherwise ("-C 2ac 2" for its "-C 2bc 2")
-  // names the tabulated setting of its operators, as a group built from
-  // operators does.
+  // A Hall symbol the table spells otherwise ("-C 2ac 2" for its "-C 2bc 2",
+  // "-P2ybc" for "-P 2ybc") names the tabulated setting of its operators, as
+  // a group built from operators does.
   if (hall_route) {
     row = Find_Tabulated_Setting(group);
     if (row >= 1) Set_Tabulated_Fields(group, row);
@@ -534,7 +529,7 @@ void Set_SpaceGroup(std::string_view text, Space_Group_Type& group,
         Work_Symbol = Tables::Get_Setting_Row(row).Hall_Symbol;
       }
     } else if (Work_Mode == "HAL") {
-      row = spaced_hall_row(Work_Symbol);
+      row = hall_row(Work_Symbol);
     }
   } else {
     // 3. Resolution without a mode.
@@ -570,9 +565,6 @@ void Set_SpaceGroup(std::string_view text, Space_Group_Type& group,
         Work_Mode = "HAL";
       } else if (const int c = compact_hm_row(Work_Symbol); c > 0) {
         as_hm(c);
-      } else if (const int spaced = spaced_hall_row(Work_Symbol); spaced > 0) {
-        row = spaced;
-        Work_Mode = "HAL";
       } else {
         Work_Mode = generators ? "GEN" : "HAL";
       }

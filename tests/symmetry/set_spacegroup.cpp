@@ -125,6 +125,16 @@ TEST(SetSpaceGroup, EverySettingFromItsHallSymbol) {
     }
     Set_SpaceGroup(s.hall, g, std::nullopt, std::nullopt, "hal");
     expect_setting(g, s, "Hall, mode HAL");
+    // Without blanks: the setting of its operators, whose Hall symbol the
+    // table spells. "P 3 2" and "P 6 2" have the compact forms of "P 32" and
+    // "P 62".
+    if (s.hall == "P 3 2" || s.hall == "P 6 2") continue;
+    std::string compact;
+    for (char c : s.hall)
+      if (c != ' ') compact += c;
+    Set_SpaceGroup(compact, g, std::nullopt, std::nullopt, "HAL");
+    expect_setting(g, s, "Hall without blanks");
+    EXPECT_EQ(g.Hall_Symbol, s.hall);
   }
 }
 
@@ -225,6 +235,8 @@ TEST(SetSpaceGroup, TextsResolveToTheirSetting) {
       {"-p2ybc", std::string("HAL"), "-P 2ybc", 14, hall},
       {"P2", std::nullopt, "P 2y", 3, hm},
       {"P2", std::string("HAL"), "P 2", 3, hall},
+      {"P 42", std::string("HAL"), "P 4c", 77, hall},  // reads as written: a screw
+      {"P42", std::string("HAL"), "P 4 2", 89, hall},
       // A Hall symbol the table spells otherwise names the row of its operators.
       {"-C 2ac 2", std::string("HAL"), "-C 2bc 2", 64, hall},
       {"-I 2 2c", std::nullopt, "-I 2 2ab", 72, hall},
