@@ -47,21 +47,6 @@ void lattice_copy(Space_Group_Type& group, const Route_Result& r) {
   group.Num_Reduced_Ops = r.count;
 }
 
-// The fields of tabulated setting `row`.
-void tabulated_fields(Space_Group_Type& group, int row) {
-  const Tables::Setting_Row_View e = Tables::Get_Setting_Row(row);
-  group.Group_Number = e.Number;
-  group.HM_Symbol = e.HM_Symbol;
-  group.Hall_Symbol = e.Hall_Symbol;
-  Get_Laue_Class_Symbol(e.Laue_Number, group.Laue_Class);
-  Get_Point_Group_Symbol(e.Point_Group_Number, group.Point_Group);
-  group.Setting_Choice = e.Setting_Code;
-  for (int i = 0; i < 3; ++i) {
-    group.Asym_Unit[i][0] = static_cast<float>(e.Asym_Unit[i]) / 24.0f;
-    group.Asym_Unit[i][1] = static_cast<float>(e.Asym_Unit[i + 3]) / 24.0f;
-  }
-}
-
 std::span<Mat3i> work_rotations() { return Work_Rotations; }
 std::span<Vec3> work_translations() { return Work_Translations; }
 
@@ -141,6 +126,22 @@ void Build_Route_FIX(std::string_view text, Space_Group_Type& group,
   if (!texts_to_read(*generators, *num_texts, n)) return;
   // Every text is checked; the first bad one ends the construction.
   if (!read_texts(*generators, n)) return;
+  // An operator listed again (its translation perhaps shifted by a whole
+  // cell) is the same operator: it is held once.
+  int kept = 0;
+  for (int i = 0; i < n; ++i) {
+    const Sym_Oper_Type op{Work_Rotations[i], Work_Translations[i]};
+    bool repeated = false;
+    for (int k = 0; k < kept && !repeated; ++k) {
+      const Sym_Oper_Type earlier{Work_Rotations[k], Work_Translations[k]};
+      repeated = Are_Lattice_Equivalent_Ops(op, earlier, "P");
+    }
+    if (repeated) continue;
+    Work_Rotations[kept] = op.Rotation;
+    Work_Translations[kept] = op.Translation;
+    ++kept;
+  }
+  n = kept;
 
   Route_Result r;
   r.count = std::max(n, 0);
@@ -211,7 +212,7 @@ void Build_Route_HAL(Space_Group_Type& group, int row) {
     group.Hall_Symbol = TNVL_String_Tools::To_Upper_Case(
         TNVL_Text::trim_right(TNVL_Text::cut(Work_Symbol, SG_Hall_Symbol_Length)));
   } else {
-    tabulated_fields(group, row);
+    Set_Tabulated_Fields(group, row);
   }
   set_crystal_system(group, r.system);
   group.Setting_Type = "Generated from Hall symbol";
@@ -238,7 +239,7 @@ void Build_Route_HMS(std::string_view text, Space_Group_Type& group, int row) {
     group.HM_Symbol = TNVL_Text::trim_right(TNVL_Text::cut(text, SG_HM_Symbol_Length));
     group.Num_Generators = 0;
   } else {
-    tabulated_fields(group, row);
+    Set_Tabulated_Fields(group, row);
   }
   set_crystal_system(group, r.system);
   if (by_hall) {
@@ -299,7 +300,7 @@ void Build_Route_ITC(std::string_view text, Space_Group_Type& group, int row) {
   build_from_generators(r);
   if (Symmetry_Error_Flag) return;
   if (row >= 1) {
-    tabulated_fields(group, row);
+    Set_Tabulated_Fields(group, row);
     group.Setting_Type = "Generated from explicit IT generators";
   } else {
     group.HM_Symbol = TNVL_Text::trim_right(TNVL_Text::cut(text, SG_HM_Symbol_Length));

@@ -419,14 +419,36 @@ void Get_Lattice_Type_From_Ops(int& system, int& centric, int& lattice_index, in
 // without the centring translations and, for a centric symbol, without the
 // operators of the inversion-related half. Also the lattice, the centric code
 // and centre, the crystal system and lattice symbol, and the lattice work
-// data. The arrays need room for 24 operators. Clears the error state; a
-// symbol that is not a well-formed Hall symbol sets the flag (with " IBRAVL
-// is Equal Zero" for a lattice letter outside P A B C I R F, a blank message
-// otherwise).
+// data. The arrays need room for 24 operators. A symbol that does not read
+// as written is read with the blanks of Spaced_Hall_Symbol ("-P2ybc"), so
+// that a symbol written with its blanks keeps its reading ("P 42" is the
+// 4-fold screw, "P42" is "P 4 2"). Clears the error state; a symbol that is
+// not a well-formed Hall symbol either way sets the flag as written (with
+// " IBRAVL is Equal Zero" for a lattice letter outside P A B C I R F, a
+// blank message otherwise).
 void Interpret_Hall_Symbol(int& system, int& centric, int& lattice_index, int& num_ops,
                            std::span<Mat3i> rotations, std::span<Vec3> translations,
                            std::string& lattice_symbol, Vec3& centre, int& num_generators,
                            std::string_view hall);
+
+// A Hall symbol with a blank between its parts, as programs write it
+// without them ("-P2ybc" is "-P 2ybc", "P61 2(00-1)" is "P 61 2 (0 0 -1)");
+// the blanks given are kept and none is added where one stands (the
+// interpreter takes this form for a symbol that does not read as written). The
+// lattice part is an optional "-" and the lattice letter. A rotation part
+// begins with a "-", with the first digit after the lattice part, with a 2,
+// or with a 3 after a 2-fold part (the cubic 3 of "P 2 2 3"); other digits
+// begin none (Hall's symbols have no other parts). A digit right after the
+// order of a proper 3-, 4- or 6-fold (or after its axis x, y or z) is that
+// axis' screw digit when it is lower than the order, the lattice part is P,
+// no axis symbol follows it and it is not a 2 after a 4 (Hall writes that
+// screw 4c): "P31" and "P322"" are "P 31" and "P 32 2"", while "P32"",
+// "P42" and "R32"" are "P 3 2"", "P 4 2" and "R 3 2"". The origin shift
+// begins at "(", and within it a text without blanks has one digit, with its
+// sign, per component. A text that does not begin with a lattice part is
+// returned as given. "P32" and "P62" are thus "P 32" and "P 62", never the
+// "P 3 2" and "P 6 2" that are written with their blanks.
+std::string Spaced_Hall_Symbol(std::string_view symbol);
 
 // ============================================================================
 // Hermann-Mauguin symbols
@@ -446,7 +468,12 @@ bool Is_Coordinate_Letter(std::string_view text);  // x X y Y z Z
 
 // The tabulated HM symbol (upper case, as the setting table spells it) that
 // the symbol denotes when written without its blanks or with other blanks
-// ("P21/c", "Fm-3m", "p 21 21 21"); empty when no tabulated symbol matches.
+// ("P21/c", "Fm-3m", "p 21 21 21"), or when it is a symbol of International
+// Tables since 2002 that the table spells the older way: the e-glide
+// symbols of groups 39, 41, 64, 67 and 68 in any axis setting and B b m b
+// (66), in their compact, spaced or full spelling ("Cmce", "C m c e" and
+// "C 2/m 2/c 21/e" are "C M C A"; a ":1" after one is kept). Empty when no
+// tabulated symbol matches.
 std::string Find_Tabulated_HM_Symbol(std::string_view symbol);
 
 // Row (1..612) of the setting table that group `number` with the origin or

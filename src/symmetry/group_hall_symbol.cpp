@@ -231,9 +231,10 @@ int required_reduced_ops(int row) {
   return 0;  // no requirement
 }
 
-}  // namespace
-
-void Derive_Hall_Symbol(Space_Group_Type& group, std::string* hall) {
+// The Hall symbol of the group (40 characters) and the tabulated setting it
+// names, 0 when none; -1 with the error state set when the symbol would need
+// a fifth generator part.
+int derive_setting(const Space_Group_Type& group, std::string& text) {
   namespace Tables = TNVL_Space_Group_Tables;
 
   const char lattice = group.Lattice_Letter.empty() ? ' ' : group.Lattice_Letter[0];
@@ -258,7 +259,7 @@ void Derive_Hall_Symbol(Space_Group_Type& group, std::string* hall) {
   }
 
   // 2. Lattice part.
-  std::string text(40, ' ');
+  text.assign(40, ' ');
   if (group.Centric_Code == 2) {
     text[0] = '-';
     text[1] = lattice;
@@ -379,7 +380,7 @@ void Derive_Hall_Symbol(Space_Group_Type& group, std::string* hall) {
     if (!record) continue;
     if (count == 4) {
       Set_Symmetry_Error(" Error in generators");
-      return;
+      return -1;
     }
     parts[count].order = K;
     parts[count].axis[0] = axis[0];
@@ -522,20 +523,34 @@ void Derive_Hall_Symbol(Space_Group_Type& group, std::string* hall) {
   }
   if (text[0] != '-') text = TNVL_Text::fit(" " + text, 40);
 
+  return row;
+}
+
+}  // namespace
+
+void Set_Tabulated_Fields(Space_Group_Type& group, int row) {
+  const TNVL_Space_Group_Tables::Setting_Row_View e = TNVL_Space_Group_Tables::Get_Setting_Row(row);
+  group.Group_Number = e.Number;
+  group.HM_Symbol = e.HM_Symbol;
+  group.Hall_Symbol = e.Hall_Symbol;
+  Get_Laue_Class_Symbol(e.Laue_Number, group.Laue_Class);
+  Get_Point_Group_Symbol(e.Point_Group_Number, group.Point_Group);
+  group.Setting_Choice = e.Setting_Code;
+  for (int i = 0; i < 3; ++i) {
+    group.Asym_Unit[i][0] = static_cast<float>(e.Asym_Unit[i]) / 24.0f;
+    group.Asym_Unit[i][1] = static_cast<float>(e.Asym_Unit[i + 3]) / 24.0f;
+  }
+}
+
+void Derive_Hall_Symbol(Space_Group_Type& group, std::string* hall) {
+  std::string text;
+  const int row = derive_setting(group, text);
+  if (row < 0) return;
+
   // 16. The group's fields.
   if (row > 0) {
-    const auto& e = Tables::Get_Setting_Row(row);
-    group.Group_Number = e.Number;
-    group.HM_Symbol = e.HM_Symbol;
-    group.Hall_Symbol = e.Hall_Symbol;
-    Get_Laue_Class_Symbol(e.Laue_Number, group.Laue_Class);
-    Get_Point_Group_Symbol(e.Point_Group_Number, group.Point_Group);
-    group.Setting_Choice = e.Setting_Code;
+    Set_Tabulated_Fields(group, row);
     group.Setting_Type = "Tabulated Setting";
-    for (int i = 0; i < 3; ++i) {
-      group.Asym_Unit[i][0] = static_cast<float>(e.Asym_Unit[i]) / 24.0f;
-      group.Asym_Unit[i][1] = static_cast<float>(e.Asym_Unit[i + 3]) / 24.0f;
-    }
   } else {
     group.HM_Symbol = "Unknown";
     group.Setting_Choice = "Gen.";
@@ -544,6 +559,16 @@ void Derive_Hall_Symbol(Space_Group_Type& group, std::string* hall) {
 
   // 17.
   if (hall) *hall = std::string(TNVL_Text::trim_right(text));
+}
+
+int Find_Tabulated_Setting(const Space_Group_Type& group) {
+  const bool flag = Symmetry_Error_Flag;
+  const std::string message = Symmetry_Error_Message;
+  std::string text;
+  const int row = derive_setting(group, text);
+  Symmetry_Error_Flag = flag;
+  Symmetry_Error_Message = message;
+  return std::max(row, 0);
 }
 
 }  // namespace TNVL_Crystallographic_Symmetry

@@ -201,12 +201,92 @@ void fail() {
   Symmetry_Error_Message.clear();
 }
 
+char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// An origin shift written without blanks, "(00-1)": one component per digit
+// with its sign.
+std::string spaced_shift(std::string_view inner) {
+  if (inner.find(' ') != std::string_view::npos) return std::string(inner);
+  std::string out;
+  for (char c : inner) {
+    if (!out.empty() && out.back() != '-') out += ' ';
+    out += c;
+  }
+  return out;
+}
+
 }  // namespace
 
-void Interpret_Hall_Symbol(int& system, int& centric, int& lattice_index, int& num_ops,
-                           std::span<Mat3i> rotations, std::span<Vec3> translations,
-                           std::string& lattice_symbol, Vec3& centre, int& num_generators,
-                           std::string_view hall) {
+std::string Spaced_Hall_Symbol(std::string_view symbol) {
+  const std::string_view s = TNVL_Text::trim(symbol);
+  std::size_t i = 0;
+  std::string out;
+  const bool centric = i < s.size() && s[i] == '-';
+  if (centric) out += s[i++];
+  if (i >= s.size() || Hall_Lattices.find(upper(s[i])) == std::string_view::npos)
+    return std::string(symbol);
+  const bool screws = !centric && upper(s[i]) == 'P';  // where Hall's symbols write screw digits
+  out += s[i++];
+
+  // Where the scan stands within the current part.
+  enum class At { Lattice, Blank, Minus, Order, Axis, Rest } at = At::Lattice;
+  int order = 0;
+  bool proper = false;
+  for (; i < s.size(); ++i) {
+    const char c = s[i];
+    const char u = upper(c);
+    if (c == ' ') {
+      out += c;
+      at = At::Blank;
+      continue;
+    }
+    if (c == '(') {
+      const std::size_t close = s.find(')', i);
+      const std::size_t end = close == std::string_view::npos ? s.size() : close;
+      if (out.back() != ' ') out += ' ';
+      out += '(' + spaced_shift(s.substr(i + 1, end - i - 1));
+      if (close != std::string_view::npos) out += ')';
+      i = end;
+      at = At::Rest;
+      continue;
+    }
+    bool starts = false;  // c begins a rotation part not separated by a blank
+    if (c == '-') {
+      starts = at != At::Blank;
+    } else if (is_digit(c) && at != At::Blank && at != At::Minus) {
+      const int d = c - '0';
+      // An axis symbol never follows a screw digit: "P32"" is "P 3 2"".
+      constexpr std::string_view axes = "XYZ'\"*";
+      const bool axis_next = i + 1 < s.size() && axes.find(upper(s[i + 1])) != std::string_view::npos;
+      const bool screw = screws && proper && (at == At::Order || at == At::Axis) && d < order &&
+                         !axis_next && (order == 3 || order == 6 || (order == 4 && d != 2));
+      starts = at == At::Lattice || (!screw && (d == 2 || (d == 3 && order == 2)));
+    }
+    if (starts) out += ' ';
+    out += c;
+    if (c == '-') {
+      at = At::Minus;
+    } else if (is_digit(c) && (starts || at == At::Blank || at == At::Minus)) {
+      proper = at != At::Minus;
+      order = c - '0';
+      at = At::Order;
+    } else if (at == At::Order && (u == 'X' || u == 'Y' || u == 'Z')) {
+      at = At::Axis;
+    } else {
+      at = At::Rest;
+    }
+  }
+  return out;
+}
+
+namespace {
+
+// The interpreter on the work text (upper case, left-adjusted).
+void interpret_text(int& system, int& centric, int& lattice_index, int& num_ops,
+                    std::span<Mat3i> rotations, std::span<Vec3> translations,
+                    std::string& lattice_symbol, Vec3& centre, int& num_generators,
+                    const std::string& w) {
   system = 0;
   centric = 1;
   lattice_index = 0;
@@ -222,10 +302,6 @@ void Interpret_Hall_Symbol(int& system, int& centric, int& lattice_index, int& n
     return;
   }
 
-  // Work text: 16 characters, upper case, left-adjusted.
-  std::string w = TNVL_Text::fit(hall, 16);
-  TNVL_String_Tools::Make_Upper_Case(w);
-  w = TNVL_Text::adjust_left(w);
   std::size_t len = TNVL_Text::len_trim(w);
 
   // Inversion: a leading "-" puts it at the origin; otherwise a last "-1"
@@ -375,40 +451,15 @@ void Interpret_Hall_Symbol(int& system, int& centric, int& lattice_index, int& n
   }
 
   // Operator table: the identity, the generators, their powers, then the
-  // products until the table is closed.
+  // products until the table is closed. An operator already in the table
+  // (the same rotation, translations equal modulo the lattice) is not
+  // entered again: "P 1 1 1" is P 1, and "C 4 2 2", whose last two parts
+  // are the same 2-fold, has the eight operators of 422.
   num_generators = static_cast<int>(gens.size());
+  const std::vector<Vec3i> centring = centring_twelfths(lattice);
   std::vector<Table_Op> table;
   table.reserve(Max_Hall_Operators + 1);
   table.push_back({Mat3i{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}, Vec3i{}});
-  const bool only_identity = gens.size() == 1 && gens[0].order == 1;
-  if (!only_identity)
-    for (const Generator& g : gens) table.push_back({g.rotation, mod12(g.translation)});
-  const std::size_t ngen = only_identity ? 0 : gens.size();
-
-  const std::vector<Vec3i> centring = centring_twelfths(lattice);
-  for (std::size_t k = 1; k <= ngen; ++k) {
-    const Table_Op g = table[k];
-    const int type = Get_Rotation_Type(g.rotation);
-    const int order = type == -1 ? 2 : type == -3 ? 6 : std::abs(type);
-    Table_Op power{Mat3i{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}, Vec3i{}};
-    for (int p = 1; p < order; ++p) {
-      power = product(power, g);
-      bool present = false;
-      for (const Table_Op& e : table)
-        if (e.rotation == power.rotation && e.translation == power.translation) present = true;
-      if (present) continue;
-      Table_Op candidate = power;
-      if (reduce_centring(lattice, candidate.translation) &&
-          reduced_to_zero(lattice, candidate.translation))
-        continue;
-      if (table.size() >= Max_Hall_Operators) {
-        Set_Symmetry_Error(" Dimension of Table exceeded (I)");
-        return;
-      }
-      table.push_back(candidate);
-    }
-  }
-
   auto present = [&](const Table_Op& op) {
     for (const Table_Op& e : table) {
       if (e.rotation != op.rotation) continue;
@@ -421,6 +472,34 @@ void Interpret_Hall_Symbol(int& system, int& centric, int& lattice_index, int& n
     }
     return false;
   };
+  std::vector<std::size_t> generator_entries;
+  for (const Generator& g : gens) {
+    const Table_Op op{g.rotation, mod12(g.translation)};
+    if (present(op)) continue;
+    generator_entries.push_back(table.size());
+    table.push_back(op);
+  }
+
+  for (const std::size_t k : generator_entries) {
+    const Table_Op g = table[k];
+    const int type = Get_Rotation_Type(g.rotation);
+    const int order = type == -1 ? 2 : type == -3 ? 6 : std::abs(type);
+    Table_Op power{Mat3i{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}, Vec3i{}};
+    for (int p = 1; p < order; ++p) {
+      power = product(power, g);
+      if (present(power)) continue;
+      Table_Op candidate = power;
+      if (reduce_centring(lattice, candidate.translation) &&
+          reduced_to_zero(lattice, candidate.translation))
+        continue;
+      if (table.size() >= Max_Hall_Operators) {
+        Set_Symmetry_Error(" Dimension of Table exceeded (I)");
+        return;
+      }
+      table.push_back(candidate);
+    }
+  }
+
   bool added = true;
   while (added) {
     added = false;
@@ -450,6 +529,30 @@ void Interpret_Hall_Symbol(int& system, int& centric, int& lattice_index, int& n
   char family = ' ';
   Get_Crystal_System_From_Rotations(num_ops, rotations, system, family);
   lattice_symbol = std::string{family, lattice};
+}
+
+}  // namespace
+
+void Interpret_Hall_Symbol(int& system, int& centric, int& lattice_index, int& num_ops,
+                           std::span<Mat3i> rotations, std::span<Vec3> translations,
+                           std::string& lattice_symbol, Vec3& centre, int& num_generators,
+                           std::string_view hall) {
+  // Work text: 16 characters, upper case, left-adjusted.
+  std::string w = TNVL_Text::fit(hall, 16);
+  TNVL_String_Tools::Make_Upper_Case(w);
+  w = TNVL_Text::adjust_left(w);
+  auto interpret = [&](const std::string& text) {
+    interpret_text(system, centric, lattice_index, num_ops, rotations, translations, lattice_symbol,
+                   centre, num_generators, text);
+  };
+  interpret(w);
+  if (!Symmetry_Error_Flag) return;
+  // A symbol that does not read as written may lack the blanks between its
+  // parts. When it fails that way too, its own failure is the one told.
+  const std::string spaced = Spaced_Hall_Symbol(w);
+  if (spaced == TNVL_Text::trim_right(w)) return;
+  interpret(spaced);
+  if (Symmetry_Error_Flag) interpret(w);
 }
 
 }  // namespace TNVL_Crystallographic_Symmetry

@@ -2,6 +2,7 @@
 // tabulated symbol of a compact one, and the reduced operators of a symbol
 // from the rules of each crystal system.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -109,11 +110,53 @@ void Check_HM_Symbol_Syntax(const Direction_Symbols_Type& symbols) {
 // Compact symbols
 // ---------------------------------------------------------------------------
 
+namespace {
+
+// The symbols International Tables print since 2002 for the settings that
+// the table spells the older way: the double glide plane e of groups 39,
+// 41, 64, 67 and 68 in the six axis settings, and B b m b (66). Written
+// without blanks; where two settings share an e symbol it names the first
+// (abc, cab, bca), as International Tables do.
+struct HM_Alias {
+  std::string_view spelling;
+  std::string_view tabulated;
+};
+constexpr std::array<HM_Alias, 25> HM_Aliases = {{
+    {"AEM2", "A B M 2"}, {"BME2", "B M A 2"}, {"B2EM", "B 2 C M"},  // 39
+    {"C2ME", "C 2 M B"}, {"CM2E", "C M 2 A"}, {"AE2M", "A C 2 M"},
+    {"AEA2", "A B A 2"}, {"BBE2", "B B A 2"}, {"B2EB", "B 2 C B"},  // 41
+    {"C2CE", "C 2 C B"}, {"CC2E", "C C 2 A"}, {"AE2A", "A C 2 A"},
+    {"CMCE", "C M C A"}, {"CCME", "C C M B"}, {"AEMA", "A B M A"},  // 64
+    {"AEAM", "A C A M"}, {"BBEM", "B B C M"}, {"BMEB", "B M A B"},
+    {"BBMB", "B A M B"},                                            // 66
+    {"CMME", "C M M A"}, {"AEMM", "A B M M"}, {"BMEM", "B M C M"},  // 67
+    {"CCCE", "C C C A"}, {"AEAA", "A B A A"}, {"BBEB", "B B C B"},  // 68
+}};
+
+// The table's spelling of an alias, compact ("Cmce"), spaced ("C m c e")
+// or full ("C 2/m 2/c 21/e"), its key written without blanks and in upper
+// case; a suffix (":1") is kept. Empty when the key is no alias.
+std::string aliased_symbol(std::string_view key) {
+  const std::size_t colon = key.find(':');
+  std::string base(key.substr(0, colon));
+  for (std::string_view rotation : {"21/", "2/"})
+    for (std::size_t p = base.find(rotation); p != std::string::npos; p = base.find(rotation))
+      base.erase(p, rotation.size());
+  for (const HM_Alias& a : HM_Aliases)
+    if (a.spelling == base)
+      return std::string(a.tabulated) +
+             (colon == std::string_view::npos ? std::string() : std::string(key.substr(colon)));
+  return {};
+}
+
+}  // namespace
+
 std::string Find_Tabulated_HM_Symbol(std::string_view symbol) {
   const std::string key = TNVL_String_Tools::To_Upper_Case(TNVL_String_Tools::Remove_Blanks(symbol));
   if (key.empty()) return {};
   const int row = TNVL_Space_Group_Tables::Find_Setting_By_Compact_HM_Symbol(key);
-  return row > 0 ? std::string(TNVL_Space_Group_Tables::Get_Setting_Row(row).HM_Symbol) : std::string();
+  return row > 0 ? std::string(TNVL_Space_Group_Tables::Get_Setting_Row(row).HM_Symbol)
+                 : aliased_symbol(key);
 }
 
 int Find_Setting_Row(int number, std::string_view choice) {

@@ -374,8 +374,9 @@ void reset_record(Space_Group_Type& g) {
   g.Asym_Unit = {{{0.0f, 1.0f}, {0.0f, 1.0f}, {0.0f, 1.0f}}};  // the whole cell
 }
 
-// Completion of the record after the route.
-void complete(Space_Group_Type& group, int row, bool fix_route, bool gen_route) {
+// Completion of the record after the route. `hall_route`: the group was
+// built from a Hall symbol that the table does not spell.
+void complete(Space_Group_Type& group, int row, bool fix_route, bool gen_route, bool hall_route) {
   const int d = group.Num_Reduced_Ops;
   const int lattice_points = group.Num_Lattice_Points;
 
@@ -434,6 +435,14 @@ void complete(Space_Group_Type& group, int row, bool fix_route, bool gen_route) 
   group.Sym_Op_Texts.resize(group.Multiplicity);
   for (int i = 0; i < group.Multiplicity; ++i)
     group.Sym_Op_Texts[i] = operator_text(group.Sym_Ops[i].Rotation, group.Sym_Ops[i].Translation);
+
+  // A Hall symbol the table spells otherwise ("-C 2ac 2" for its "-C 2bc 2",
+  // "-P2ybc" for "-P 2ybc") names the tabulated setting of its operators, as
+  // a group built from operators does.
+  if (hall_route) {
+    row = Find_Tabulated_Setting(group);
+    if (row >= 1) Set_Tabulated_Fields(group, row);
+  }
 
   // 5. Laue class and point group of a group no table row describes. A
   // rotation the derivation cannot name leaves them blank; the group itself
@@ -563,7 +572,7 @@ void Set_SpaceGroup(std::string_view text, Space_Group_Type& group,
   }
 
   // 4. The route.
-  bool fix_route = false, gen_route = false;
+  bool fix_route = false, gen_route = false, hall_route = false;
   if (Work_Mode == "FIX") {
     fix_route = true;
     Build_Route_FIX(text, group, generators, num_texts);
@@ -571,6 +580,7 @@ void Set_SpaceGroup(std::string_view text, Space_Group_Type& group,
     gen_route = true;
     Build_Route_GEN(group, generators, num_texts);
   } else if (Work_Mode == "HAL") {
+    hall_route = row < 1;
     Build_Route_HAL(group, row);
   } else if (Work_Mode == "HMS") {
     Build_Route_HMS(text, group, row);
@@ -585,7 +595,7 @@ void Set_SpaceGroup(std::string_view text, Space_Group_Type& group,
   }
 
   // 5. Completion.
-  complete(group, row, fix_route, gen_route);
+  complete(group, row, fix_route, gen_route, hall_route);
 }
 
 }  // namespace TNVL_Crystallographic_Symmetry

@@ -133,6 +133,13 @@ extern const std::array<Hall_Translation_Symbol, 8> Hall_Translation_Symbols;
 // in generators" when a fifth generator part would be needed (the group is
 // then left as it was).
 void Derive_Hall_Symbol(Space_Group_Type& group, std::string* hall = nullptr);
+// The tabulated setting that Derive_Hall_Symbol finds for the group (by its
+// derived Hall symbol, else by its operators); 0 when none. Changes neither
+// the group nor the error state.
+int Find_Tabulated_Setting(const Space_Group_Type& group);
+// The fields of tabulated setting `row` (1..612): number, HM and Hall
+// symbols, Laue class, point group, setting choice and asymmetric unit.
+void Set_Tabulated_Fields(Space_Group_Type& group, int row);
 // The same operation under the name the setting-change code uses.
 inline void Identify_Tabulated_Setting(Space_Group_Type& group, std::string* hall = nullptr) {
   Derive_Hall_Symbol(group, hall);

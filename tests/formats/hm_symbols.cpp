@@ -59,6 +59,12 @@ TEST(HMSymbol, SuffixesRemarksAndSubscripts) {
       {"Fd-3m:1", "Fd-3m:1"},
       {"I4_1/amd:1", "I 41/a m d:1"},
       {"I4_1/amd S", "I 41/a m d:1"},
+      // The e-glide symbols: the origins of the group they name.
+      {"C c c e S", "C c c e:1"},
+      {"Ccce (origin choice 1)", "Ccce:1"},
+      {"C c c e Z", "C c c e"},
+      {"C m c e S", "C m c e"},
+      {"C m c e", "C m c e"},
   };
   for (const Case& c : cases) EXPECT_EQ(IO::Normalise_HM_Symbol(c.written), c.read) << c.written;
 }

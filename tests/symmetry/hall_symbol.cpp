@@ -1,6 +1,7 @@
 // The Hall-symbol interpreter.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -166,6 +167,82 @@ TEST(HallSymbol, AllTabulatedSettingsGiveTheirGeneralPositions) {
                                             work_lattice()))
         << s.row << " " << s.hall;
   }
+}
+
+// Hall symbols as programs write them, without some or all of their blanks.
+TEST(HallSymbol, PartsWrittenWithoutBlanks) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"-P2ybc", "-P 2ybc"},
+      {"-p2ybc", "-p 2ybc"},  // case kept
+      {"P2ac2ab", "P 2ac 2ab"},
+      {"-P2yn", "-P 2yn"},
+      {"-R3", "-R 3"},
+      {"P61 2(0 0 -1)", "P 61 2 (0 0 -1)"},
+      {"P612(00-1)", "P 61 2 (0 0 -1)"},
+      {"P4n2n-1n", "P 4n 2n -1n"},
+      {"P2ac2ab3", "P 2ac 2ab 3"},
+      {"-F4vw2vw3", "-F 4vw 2vw 3"},
+      {"P-42c", "P -4 2c"},
+      {"P6c-2c", "P 6c -2c"},
+      {"P3*2n", "P 3* 2n"},
+      // Screw digits: after a proper 3-, 4- or 6-fold of a P lattice, lower
+      // than the order; Hall writes the 4-fold screw 42 as "4c".
+      {"P31", "P 31"},
+      {"P41", "P 41"},
+      {"P322\"", "P 32 2\""},
+      {"P32\"", "P 3 2\""},  // no axis after a screw digit
+      {"P652(001)", "P 65 2 (0 0 1)"},
+      {"P42", "P 4 2"},
+      {"R32\"", "R 3 2\""},
+      {"-P32", "-P 3 2"},
+      {"P-62", "P -6 2"},
+      {"F423", "F 4 2 3"},
+      // Written with blanks, or no Hall symbol: as given.
+      {"P 32", "P 32"},
+      {"P 3 2", "P 3 2"},
+      {"P 21", "P 21"},
+      {"P 34", "P 34"},
+      {"P  2", "P  2"},
+      {"P 2 (0 10 0)", "P 2 (0 10 0)"},
+      {"Q2", "Q2"},
+  };
+  for (const auto& [compact, spaced] : cases) EXPECT_EQ(Spaced_Hall_Symbol(compact), spaced) << compact;
+}
+
+// Every tabulated Hall symbol with its blanks removed gives the operators of
+// its spaced form; "P 3 2" and "P 6 2" cannot, their compact forms being
+// those of "P 32" and "P 62".
+TEST(HallSymbol, EveryTabulatedSymbolWithoutBlanks) {
+  const auto settings = setting_fixture::load();
+  std::map<std::string, const setting_fixture::Setting*> by_hall;
+  for (const auto& s : settings) by_hall.emplace(s.hall, &s);
+  int read_as_screw = 0;
+  for (const auto& s : settings) {
+    std::string compact;
+    for (char c : s.hall)
+      if (c != ' ') compact += c;
+    Result r = interpret(compact);
+    ASSERT_FALSE(r.error) << compact << ": " << r.message;
+    const bool screw = s.hall == "P 3 2" || s.hall == "P 6 2";
+    const auto& expected = screw ? *by_hall.at(s.hall == "P 3 2" ? "P 32" : "P 62") : s;
+    read_as_screw += screw;
+    EXPECT_TRUE(setting_fixture::same_group(expected, r.nops, r.rot, r.tra, r.centric, r.centre,
+                                            work_lattice()))
+        << s.row << " " << compact;
+  }
+  EXPECT_EQ(read_as_screw, 2);
+}
+
+// A part that repeats an operator already in the table adds nothing.
+TEST(HallSymbol, RepeatedPartsAreEnteredOnce) {
+  EXPECT_EQ(interpret("P 1 1 1").texts, std::vector<std::string>{"x,y,z"});
+  EXPECT_EQ(interpret("P 2 2 1").texts, interpret("P 2 2").texts);
+  EXPECT_EQ(interpret("P 2 2 2").texts, interpret("P 2 2").texts);
+  EXPECT_EQ(interpret("C 4 2 2").texts, interpret("C 4 2").texts);
+  EXPECT_EQ(interpret("F 4 2 2").nops, 8);
+  // The same 2-fold shifted by a centring vector.
+  EXPECT_EQ(interpret("C 2 2 2ab").texts, interpret("C 2 2").texts);
+  EXPECT_EQ(interpret("C 2 2 2ab").ngen, 3);  // the parts of the symbol
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "math/math_general.h"
+#include "setting_operators_fixture.h"
 #include "symmetry/crystallographic_symmetry.h"
 #include "symmetry/space_group_construction.h"
 #include "symmetry/space_group_tables.h"
@@ -91,6 +92,7 @@ void expect_setting(const Space_Group_Type& g, const Setting& s, const std::stri
   EXPECT_EQ(g.Laue_Class, expected_laue(s));
   EXPECT_EQ(static_cast<int>(g.Sym_Ops.size()), g.Multiplicity);
   EXPECT_EQ(static_cast<int>(g.Sym_Op_Texts.size()), g.Multiplicity);
+  EXPECT_TRUE(setting_fixture::each_operator_once(g));
 }
 
 TEST(SetSpaceGroupFixture, HoldsEveryTabulatedSetting) {
@@ -123,6 +125,16 @@ TEST(SetSpaceGroup, EverySettingFromItsHallSymbol) {
     }
     Set_SpaceGroup(s.hall, g, std::nullopt, std::nullopt, "hal");
     expect_setting(g, s, "Hall, mode HAL");
+    // Without blanks: the setting of its operators, whose Hall symbol the
+    // table spells. "P 3 2" and "P 6 2" have the compact forms of "P 32" and
+    // "P 62".
+    if (s.hall == "P 3 2" || s.hall == "P 6 2") continue;
+    std::string compact;
+    for (char c : s.hall)
+      if (c != ' ') compact += c;
+    Set_SpaceGroup(compact, g, std::nullopt, std::nullopt, "HAL");
+    expect_setting(g, s, "Hall without blanks");
+    EXPECT_EQ(g.Hall_Symbol, s.hall);
   }
 }
 
@@ -218,6 +230,21 @@ TEST(SetSpaceGroup, TextsResolveToTheirSetting) {
       {"227", std::string("ITC"), "-F 4vw 2vw 3", 227, "Generated from explicit IT generators"},
       {"227:1", std::string("ITC"), "F 4d 2 3 -1d", 227, hall},
       {"-P 2ybc", std::string("HAL"), "-P 2ybc", 14, hall},
+      // Without blanks, a Hall symbol; a compact HM symbol first.
+      {"-P2ybc", std::nullopt, "-P 2ybc", 14, hall},
+      {"-p2ybc", std::string("HAL"), "-P 2ybc", 14, hall},
+      {"P2", std::nullopt, "P 2y", 3, hm},
+      {"P2", std::string("HAL"), "P 2", 3, hall},
+      {"P 42", std::string("HAL"), "P 4c", 77, hall},  // reads as written: a screw
+      {"P42", std::string("HAL"), "P 4 2", 89, hall},
+      // A Hall symbol the table spells otherwise names the row of its operators.
+      {"-C 2ac 2", std::string("HAL"), "-C 2bc 2", 64, hall},
+      {"-I 2 2c", std::nullopt, "-I 2 2ab", 72, hall},
+      {"P 31 2 (0 0 4)", std::nullopt, "P 31 2c (0 0 1)", 151, hall},
+      // The e-glide symbols are the table's rows of the older symbols.
+      {"C m c e", std::nullopt, "-C 2bc 2", 64, hm},
+      {"Ccce:1", std::nullopt, "C 2 2 -1bc", 68, hall},
+      {"B b m b", std::nullopt, "-B 2b 2b", 66, hall},
   };
   Space_Group_Type g;
   for (const auto& c : cases) {

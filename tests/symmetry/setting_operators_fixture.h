@@ -19,6 +19,7 @@
 
 namespace setting_fixture {
 
+using TNVL_Crystallographic_Symmetry::Get_Operator_Text;
 using TNVL_Crystallographic_Symmetry::Mat3i;
 using TNVL_Crystallographic_Symmetry::Vec3;
 using Vec24 = std::array<int, 3>;  // translation in 24ths, 0..23
@@ -39,33 +40,44 @@ inline std::vector<std::string> split(const std::string& s, char sep) {
   return parts;
 }
 
+// The centring vectors ("0 0 0;12 12 0") and operators ("R t1 t2 t3;...")
+// columns of a fixture line.
+inline void parse_operators(const std::string& centring, const std::string& operators, Setting& s) {
+  for (const auto& c : split(centring, ';')) {
+    std::istringstream v(c);
+    Vec24 t;
+    v >> t[0] >> t[1] >> t[2];
+    s.centring.push_back(t);
+  }
+  for (const auto& o : split(operators, ';')) {
+    std::istringstream v(o);
+    std::string code;
+    Vec24 t;
+    v >> code >> t[0] >> t[1] >> t[2];
+    Mat3i r{};
+    for (int k = 0; k < 9; ++k) r[k / 3][k % 3] = code[k] == '+' ? 1 : code[k] == '-' ? -1 : 0;
+    s.cosets[r] = t;
+  }
+}
+
+// The lines of a tab-separated fixture under the test data folder.
+inline std::vector<std::vector<std::string>> fixture_lines(const std::string& name) {
+  std::ifstream in(std::string(VALMIRA_TEST_DATA) + "/" + name);
+  std::vector<std::vector<std::string>> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(split(line, '\t'));
+  return lines;
+}
+
 inline std::vector<Setting> load() {
   std::vector<Setting> settings;
-  std::ifstream in(std::string(VALMIRA_TEST_DATA) + "/symmetry/setting_operators.tsv");
-  std::string line;
-  while (std::getline(in, line)) {
-    const auto f = split(line, '\t');
+  for (const auto& f : fixture_lines("symmetry/setting_operators.tsv")) {
     if (f.size() != 6) continue;
     Setting s;
     s.row = std::stoi(f[0]);
     s.number = std::stoi(f[1]);
     s.hm = f[2];
     s.hall = f[3];
-    for (const auto& c : split(f[4], ';')) {
-      std::istringstream v(c);
-      Vec24 t;
-      v >> t[0] >> t[1] >> t[2];
-      s.centring.push_back(t);
-    }
-    for (const auto& o : split(f[5], ';')) {
-      std::istringstream v(o);
-      std::string code;
-      Vec24 t;
-      v >> code >> t[0] >> t[1] >> t[2];
-      Mat3i r{};
-      for (int k = 0; k < 9; ++k) r[k / 3][k % 3] = code[k] == '+' ? 1 : code[k] == '-' ? -1 : 0;
-      s.cosets[r] = t;
-    }
+    parse_operators(f[4], f[5], s);
     settings.push_back(s);
   }
   return settings;
@@ -123,6 +135,34 @@ inline ::testing::AssertionResult same_group(const Setting& s, int nops,
   if (got != expected)
     return ::testing::AssertionFailure()
            << got.size() << " operators, International Tables " << expected.size();
+  return ::testing::AssertionSuccess();
+}
+
+// The same for a built group: its reduced operators, centric code, centre
+// and centring vectors.
+inline ::testing::AssertionResult same_group(
+    const Setting& s, const TNVL_Crystallographic_Symmetry::Space_Group_Type& g) {
+  std::vector<Mat3i> rot;
+  std::vector<Vec3> tra;
+  for (int k = 0; k < g.Num_Reduced_Ops && k < static_cast<int>(g.Sym_Ops.size()); ++k) {
+    rot.push_back(g.Sym_Ops[k].Rotation);
+    tra.push_back(g.Sym_Ops[k].Translation);
+  }
+  return same_group(s, static_cast<int>(rot.size()), rot, tra, g.Centric_Code,
+                    g.Centre_Of_Symmetry, g.Centring_Vectors);
+}
+
+// No operator of the group's list is another one shifted by whole cells.
+inline ::testing::AssertionResult each_operator_once(
+    const TNVL_Crystallographic_Symmetry::Space_Group_Type& g) {
+  std::set<std::pair<Mat3i, Vec24>> seen;
+  for (const auto& op : g.Sym_Ops) {
+    Vec24 t;
+    if (!to24(op.Translation, t)) return ::testing::AssertionFailure() << "translation not in 24ths";
+    if (!seen.insert({op.Rotation, t}).second)
+      return ::testing::AssertionFailure()
+             << Get_Operator_Text(op.Rotation, op.Translation) << " twice";
+  }
   return ::testing::AssertionSuccess();
 }
 

@@ -1,0 +1,139 @@
+// Space-group symbols as other programs and tables write them: the e-glide
+// symbols of International Tables since 2002 and every Hall symbol of
+// gemmi's table, with and without blanks (hm_aliases.tsv and
+// hall_symbols.tsv, made once by tools/make_space_group_symbol_fixture.py);
+// and groups whose symbols repeat an operator.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "setting_operators_fixture.h"
+#include "symmetry/crystallographic_symmetry.h"
+#include "symmetry/space_group_construction.h"
+
+namespace {
+
+using namespace TNVL_Crystallographic_Symmetry;
+using setting_fixture::Setting;
+
+struct Hall_Entry {
+  std::string gemmi_hm, compact;
+  Setting s;  // number, Hall symbol, the table's symbol of its operators, operators
+};
+
+const std::vector<Hall_Entry>& hall_entries() {
+  static const std::vector<Hall_Entry> entries = [] {
+    std::vector<Hall_Entry> out;
+    for (const auto& f : setting_fixture::fixture_lines("symmetry/hall_symbols.tsv")) {
+      if (f.size() != 7) continue;
+      Hall_Entry e{f[1], f[3], {}};
+      e.s.number = std::stoi(f[0]);
+      e.s.hall = f[2];
+      e.s.hm = f[4];
+      setting_fixture::parse_operators(f[5], f[6], e.s);
+      out.push_back(e);
+    }
+    return out;
+  }();
+  return entries;
+}
+
+const Hall_Entry& by_gemmi_hm(const std::string& hm) {
+  for (const Hall_Entry& e : hall_entries())
+    if (e.gemmi_hm == hm) return e;
+  throw std::out_of_range(hm);
+}
+
+// Spellings such as "Cmce", "C m c e", "C 2/m 2/c 21/e" and "Ccce:1" are read
+// as the table's row of the older symbol, with its operators, and named by
+// the table's symbol.
+TEST(SpaceGroupSymbols, EGlideSymbolsAreTheTableRowsTheyName) {
+  const auto lines = setting_fixture::fixture_lines("symmetry/hm_aliases.tsv");
+  ASSERT_EQ(lines.size(), 112u);
+  Space_Group_Type g;
+  for (const auto& f : lines) {
+    ASSERT_EQ(f.size(), 5u);
+    Setting s;
+    s.number = std::stoi(f[1]);
+    setting_fixture::parse_operators(f[3], f[4], s);
+    SCOPED_TRACE(f[0]);
+    Set_SpaceGroup(f[0], g);
+    ASSERT_FALSE(Symmetry_Error_Flag) << Symmetry_Error_Message;
+    EXPECT_EQ(g.Group_Number, s.number);
+    EXPECT_EQ(g.HM_Symbol, f[2]);
+    EXPECT_TRUE(setting_fixture::same_group(s, g));
+  }
+  // "C m m e" names C m m a, not the C m m b of the same symbol.
+  Set_SpaceGroup("C m m e", g);
+  EXPECT_EQ(g.HM_Symbol, "C m m a");
+  Set_SpaceGroup("C m c a", g);
+  EXPECT_EQ(g.HM_Symbol, "C m c a");
+  Set_SpaceGroup("C 2/m 2/c 21/a", g);  // full symbols of the older spellings stay unread
+  EXPECT_TRUE(Symmetry_Error_Flag);
+}
+
+// Every Hall symbol of gemmi's table, spaced and without blanks, builds
+// gemmi's operators and names the table's row of those operators; 14
+// settings that the table does not hold ("C 4 2" for C 4 2 2) stay unnamed.
+TEST(SpaceGroupSymbols, EveryHallSymbolOfGemmiWithAndWithoutBlanks) {
+  ASSERT_EQ(hall_entries().size(), 555u);
+  std::map<std::string, const Setting*> by_hall;
+  for (const Hall_Entry& e : hall_entries()) by_hall.emplace(e.s.hall, &e.s);
+  int unnamed = 0;
+  Space_Group_Type g;
+  for (const Hall_Entry& e : hall_entries()) {
+    unnamed += e.s.hm.empty();
+    for (const std::string& text : {e.s.hall, e.compact}) {
+      SCOPED_TRACE(text);
+      Set_SpaceGroup(text, g, std::nullopt, std::nullopt, "HAL");
+      ASSERT_FALSE(Symmetry_Error_Flag) << Symmetry_Error_Message;
+      // The compact forms of "P 3 2" and "P 6 2" are those of "P 32" and "P 62".
+      const Setting& s = text == "P32" ? *by_hall.at("P 32") : text == "P62" ? *by_hall.at("P 62") : e.s;
+      EXPECT_TRUE(setting_fixture::same_group(s, g));
+      EXPECT_EQ(g.HM_Symbol, s.hm);
+      EXPECT_EQ(g.Group_Number, s.hm.empty() ? 0 : s.number);
+      EXPECT_EQ(g.Setting_Type, "Generated from Hall symbol");
+      EXPECT_TRUE(setting_fixture::each_operator_once(g));
+    }
+  }
+  EXPECT_EQ(unnamed, 14);
+}
+
+// Symbols that name an operator twice hold it once; so does a list that
+// gives an operator twice.
+TEST(SpaceGroupSymbols, RepeatedOperatorsAreHeldOnce) {
+  Space_Group_Type g;
+  // Tetragonal groups in their C and F cells, read as Hall symbols whose
+  // last two parts are one 2-fold: gemmi's groups of those names.
+  for (const char* hm : {"C 4 2 2", "F 4 2 2"}) {
+    SCOPED_TRACE(hm);
+    Set_SpaceGroup(hm, g);
+    ASSERT_FALSE(Symmetry_Error_Flag) << Symmetry_Error_Message;
+    EXPECT_EQ(g.Multiplicity, std::string(hm) == "C 4 2 2" ? 16 : 32);
+    EXPECT_TRUE(setting_fixture::same_group(by_gemmi_hm(hm).s, g));
+  }
+  struct Case {
+    const char* text;
+    int multiplicity, number;
+  };
+  for (const Case& c : {Case{"P 1 1 1", 1, 1}, Case{"P 2 2 1", 4, 16}}) {
+    SCOPED_TRACE(c.text);
+    Set_SpaceGroup(c.text, g);
+    ASSERT_FALSE(Symmetry_Error_Flag) << Symmetry_Error_Message;
+    EXPECT_EQ(g.Multiplicity, c.multiplicity);
+    EXPECT_EQ(g.Group_Number, c.number);
+    EXPECT_TRUE(setting_fixture::each_operator_once(g));
+  }
+  const std::vector<std::string> listed = {"x,y,z", "-x,-y,z", "x,y,z", "-x+1,-y,z+1", "x+1/2,y+1/2,z",
+                                           "-x+1/2,-y+1/2,z"};
+  Set_SpaceGroup(" ", g, listed, static_cast<int>(listed.size()), "FIX");
+  ASSERT_FALSE(Symmetry_Error_Flag) << Symmetry_Error_Message;
+  EXPECT_EQ(g.Sym_Op_Texts,
+            (std::vector<std::string>{"x,y,z", "-x,-y,z", "x+1/2,y+1/2,z", "-x+1/2,-y+1/2,z"}));
+  EXPECT_EQ(g.Multiplicity, 4);
+  EXPECT_EQ(g.Num_Generators, 3);
+}
+
+}  // namespace
