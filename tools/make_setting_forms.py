@@ -65,16 +65,14 @@ import os
 import random
 import re
 import sys
-import warnings
 
 import gemmi
 import numpy as np
 import pymatgen.core
 import spglib
-from pymatgen.io.cif import CifParser
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from make_setting_files import library_symbol, operator_set, same, table_rows  # noqa: E402
+from make_setting_files import library_symbol, operator_set, pymatgen_content, same, table_rows  # noqa: E402
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
 OUT = os.path.join(ROOT, "tests", "data", "structures", "setting_forms")
@@ -462,17 +460,6 @@ def gemmi_symbol_ops(symbol, setting):
 
 
 GEMMI_RESPELLED = set()
-
-
-def pymatgen_content(path):
-    with warnings.catch_warnings():
-        warnings.simplefilter("ignore")
-        s = CifParser(path).get_structures(primitive=False)[0]
-    content = collections.Counter()
-    for site in s:
-        for sp, occ in site.species.items():
-            content[sp.symbol] += occ
-    return dict(content)
 
 
 # ---------------------------------------------------------------- naming

@@ -1,14 +1,10 @@
 // The program in list mode over one structure in each of the 530 tabulated
 // settings, in every form files give it (structures/setting_forms/, from
 // tools/make_setting_forms.py): every form of a setting gets the charges of
-// its structure, read from the output structure file.
-//
-// With VALMIRA_SETTING_FORMS_EVERY set to a number n, only every n-th
-// setting is run (the sanitizer build runs every 10th).
+// its structure, read from the output structure file. The sanitizer build
+// runs every 10th setting: all of them take it most of a minute.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstdlib>
 #include <map>
 #include <sstream>
 #include <string>
@@ -46,8 +42,11 @@ class SettingFormsProgram : public Program {};
 TEST_F(SettingFormsProgram, EveryFormOfASettingGetsTheChargesOfItsStructure) {
   const std::vector<Setting_Forms::Setting> all = Setting_Forms::Settings();
   ASSERT_EQ(all.size(), 530u);
-  std::size_t every = 1;
-  if (const char* n = std::getenv("VALMIRA_SETTING_FORMS_EVERY")) every = std::max(1, std::atoi(n));
+#ifdef __SANITIZE_ADDRESS__
+  const std::size_t every = 10;
+#else
+  const std::size_t every = 1;
+#endif
   std::vector<const Setting_Forms::Setting*> settings;
   for (std::size_t i = 0; i < all.size(); i += every) settings.push_back(&all[i]);
 
