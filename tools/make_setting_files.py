@@ -271,10 +271,17 @@ def pymatgen_content(path):
 
 
 def table_rows():
-    """(number, HM symbol, Hall symbol) of the library's settings table."""
-    rows = re.findall(r'\{(\d+), "([^"]*)", "((?:[^"\\]|\\.)*)"', open(TABLE).read())
+    """(number, HM symbol, Hall symbol) of the library's settings table: its
+    texts are run together in Setting_Text, and each row of Setting_Rows
+    gives the start and length of its fields there."""
+    source = open(TABLE).read()
+    _, _, rest = source.partition("Setting_Text[] =")
+    literals, _, rows_text = rest.partition(";\n")
+    text = "".join(re.sub(r"\\(.)", r"\1", t) for t in re.findall(r'"((?:[^"\\]|\\.)*)"', literals))
+    rows = re.findall(r"\{(\d+), \{(\d+), (\d+)\}, \{(\d+), (\d+)\}", rows_text)
     assert len(rows) == 612, len(rows)
-    return [(int(n), hm, hall.replace('\\"', '"')) for n, hm, hall in rows]
+    field = lambda start, length: text[int(start):int(start) + int(length)]
+    return [(int(n), field(hs, hl), field(ls, ll)) for n, hs, hl, ls, ll in rows]
 
 
 def operator_set(ops):
