@@ -37,6 +37,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <new>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -900,10 +901,20 @@ void Structure_Factors_From_Axes(const Ewald_Geometry& g, std::span<const float>
       }
     }
     const std::ptrdiff_t block_count = static_cast<std::ptrdiff_t>(block_start.size() - 1);
-#pragma omp parallel for schedule(static) if (block_count > 1 && n * half >= Parallel_Entries)
-    for (std::ptrdiff_t b = 0; b < block_count; ++b)
-      Accumulate_Structure_Factors(g, block_start[static_cast<std::size_t>(b)],
-                                   block_start[static_cast<std::size_t>(b) + 1]);
+    // An exception may not leave a team of threads: a failed allocation
+    // is caught in the block and thrown again by the calling thread.
+    bool out_of_memory = false;
+#pragma omp parallel for schedule(static) if (block_count > 1 && n * half >= Parallel_Entries) \
+    reduction(|| : out_of_memory)
+    for (std::ptrdiff_t b = 0; b < block_count; ++b) {
+      try {
+        Accumulate_Structure_Factors(g, block_start[static_cast<std::size_t>(b)],
+                                     block_start[static_cast<std::size_t>(b) + 1]);
+      } catch (const std::bad_alloc&) {
+        out_of_memory = true;
+      }
+    }
+    if (out_of_memory) throw std::bad_alloc();
   }
   for (std::size_t v = 0; v < half; ++v) {
     double cv = 0.0, sv = 0.0;

@@ -26,7 +26,7 @@ class Column_Filler {
   // False, with the error set, when the search refuses the cell.
   bool Searchable(std::string_view operation) const {
     if (!search_.Refused()) return true;
-    Set_Geometry_Error(detail::Too_Many_Translations(operation, search_.Translations(), dmax_));
+    Set_Geometry_Error(search_.Refusal(operation));
     return false;
   }
 

@@ -86,7 +86,7 @@ void Calc_Distances_Angles_Std(float dmax, float dangl, const Cell_Type& cell, c
     for (int k = 0; k < n; ++k) positions[static_cast<std::size_t>(k)] = atoms.Atoms[static_cast<std::size_t>(k)].Position;
     detail::Image_Search search(frame.Cr_Orth_cel, frame.Rec_Lengths, dmax, positions, detail::All_Operators(group), {});
     if (search.Refused()) {
-      Set_Geometry_Error(detail::Too_Many_Translations("Calc_Distances_Angles_Std", search.Translations(), dmax));
+      Set_Geometry_Error(search.Refusal("Calc_Distances_Angles_Std"));
       return;
     }
     std::vector<detail::Neighbour_Image> found;

@@ -53,6 +53,11 @@ bool Within_Repeat(const Vec3& p, const Vec3& x) {
   return s <= 0.001f;
 }
 
+// A large count or distance as a whole number.
+std::string Count_Text(double value) {
+  return value < 1.0e18 ? std::to_string(static_cast<long long>(value)) : std::string("more than 10^18");
+}
+
 }  // namespace
 
 double Box_Translations(const Vec3& rec_lengths, float dmax) {
@@ -61,11 +66,13 @@ double Box_Translations(const Vec3& rec_lengths, float dmax) {
   return t;
 }
 
-std::string Too_Many_Translations(std::string_view operation, double translations, float dmax) {
-  const std::string count = translations < 1.0e18 ? std::to_string(static_cast<long long>(translations))
-                                                   : std::string("more than 10^18");
-  return " => " + std::string(operation) + ": " + count + " cell translations within " +
-         TNVL_Format::F(dmax, 0, 4) + " A of an atom, more than " +
+std::string Image_Search::Refusal(std::string_view operation) const {
+  if (farthest_ > Max_Position)
+    return " => " + std::string(operation) + ": a position " + Count_Text(farthest_) +
+           " cells from the origin, more than " + std::to_string(static_cast<long long>(Max_Position)) +
+           ": its images cannot be told apart in single precision";
+  return " => " + std::string(operation) + ": " + Count_Text(translations_) + " cell translations within " +
+         TNVL_Format::F(dmax_, 0, 4) + " A of an atom, more than " +
          std::to_string(static_cast<long long>(Max_Box_Translations)) + ": the cell is too small";
 }
 
@@ -136,7 +143,6 @@ Image_Search::Image_Search(const Mat3& cr_orth, const Vec3& rec_lengths, float d
   const std::span<const Vec3> points = lattice.empty() ? std::span<const Vec3>(&origin, 1) : lattice;
   const int num_ops = operators.empty() ? 1 : static_cast<int>(operators.size());
   by_site_.reserve(sites * static_cast<std::size_t>(num_ops) * points.size());
-  double largest = 0.0;
   // The operator images of the site met so far.
   std::vector<Vec3> distinct;
   for (std::size_t s = 0; s < sites; ++s) {
@@ -157,22 +163,28 @@ Image_Search::Image_Search(const Mat3& cr_orth, const Vec3& rec_lengths, float d
       distinct.push_back(xx);
       for (int c = 0; c < static_cast<int>(points.size()); ++c) {
         Image im{static_cast<int>(s), l, c, xx, points[static_cast<std::size_t>(c)], {}};
-        bool finite = true;
-        for (int q = 0; q < 3; ++q) {
+        bool placed = true;
+        for (int q = 0; q < 3 && placed; ++q) {
           const double y = static_cast<double>(xx[q]) + static_cast<double>(im.c[q]);
-          finite = finite && std::isfinite(y) && std::fabs(y) < 1.0e9;
-          if (finite) {
-            im.cell[q] = static_cast<std::int32_t>(std::floor(y));
-            largest = std::max(largest, std::fabs(y));
-          }
+          placed = std::isfinite(y);
+          if (!placed) break;
+          farthest_ = std::max(farthest_, std::fabs(y));
+          placed = farthest_ <= Max_Position;
+          if (placed) im.cell[q] = static_cast<std::int32_t>(std::floor(y));
         }
-        if (finite) by_site_.push_back(im);
+        if (placed) by_site_.push_back(im);
       }
     }
     site_image_start_[s + 1] = by_site_.size();
   }
-  // Room for the rounding of coordinates far from the origin.
-  for (int q = 0; q < 3; ++q) half_width_[q] += Margin(0.0, largest);
+  if (farthest_ > Max_Position) {
+    refused_ = true;
+    active_ = false;
+    by_site_.clear();
+    return;
+  }
+  // Room for the rounding of coordinates away from the origin.
+  for (int q = 0; q < 3; ++q) half_width_[q] += Margin(0.0, farthest_);
 
   // About one image per bin, the bins shaped like the filter's box and no
   // narrower than half its width.
@@ -266,7 +278,7 @@ bool Image_Search::Accept_By_Site(const Vec3& xo, std::size_t limit) {
   std::array<std::int64_t, 3> lo{}, hi{};
   for (int q = 0; q < 3; ++q) {
     const double x = static_cast<double>(xo[q]);
-    if (!std::isfinite(x) || std::fabs(x) > 1.0e9) return true;
+    if (!std::isfinite(x) || std::fabs(x) > Max_Position) return true;
     const double w = half_width_[q] + Margin(0.0, x);
     lo[q] = static_cast<std::int64_t>(std::floor((x - w) * bins_[q]));
     hi[q] = static_cast<std::int64_t>(std::floor((x + w) * bins_[q]));

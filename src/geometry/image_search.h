@@ -62,9 +62,12 @@ double Box_Translations(const Vec3& rec_lengths, float dmax);
 // planes 0.08 A apart at 4 A. A crystal has planes of its cell at least
 // 1 A apart (an edge of 2 A or more), 9 translations per axis at 4 A.
 inline constexpr double Max_Box_Translations = 1048576.0;
-// The message of a search refused for its translations, naming the
-// operation.
-std::string Too_Many_Translations(std::string_view operation, double translations, float dmax);
+// The farthest a position or an image of it may lie from the origin, in
+// cells: beyond 4096 single precision holds a fractional coordinate to less
+// than 0.0005, half the 0.001 of the repeat test, and the box of the filter,
+// widened for the rounding of such coordinates, grows with them. A file
+// holds coordinates of a few cells at most; a larger one is a damaged file.
+inline constexpr double Max_Position = 4096.0;
 
 class Image_Search {
  public:
@@ -85,10 +88,13 @@ class Image_Search {
   // The number of images Find would give out: min(all of them, limit + 1).
   std::size_t Count(const Vec3& xo, std::size_t limit = std::numeric_limits<std::size_t>::max());
 
-  // True when the box spans more than Max_Box_Translations: nothing is
-  // searched, and the caller says why with Too_Many_Translations.
+  // True when the box spans more than Max_Box_Translations or a position
+  // (or an image of it) lies beyond Max_Position: nothing is searched, and
+  // the caller says why with Refusal.
   bool Refused() const { return refused_; }
   double Translations() const { return translations_; }
+  // Why the search was refused, as the message of the operation named.
+  std::string Refusal(std::string_view operation) const;
 
  private:
   struct Image {
@@ -123,6 +129,7 @@ class Image_Search {
   bool active_ = false;          // false when nothing can be accepted
   bool refused_ = false;
   double translations_ = 0.0;
+  double farthest_ = 0.0;        // the largest |coordinate| of the images
   std::array<double, 3> half_width_{};  // dmax / spacing, with a margin
   std::array<int, 3> bins_{1, 1, 1};
   std::vector<Image> images_;    // grouped by bin

@@ -114,7 +114,7 @@ void Calc_Distances_Angles(float dmax, float dangl, const Cell_Type& cell,
     detail::Image_Search search(cell.Cr_Orth_cel, cell.Rec_Lengths, dmax, positions,
                                 detail::Reduced_Operators(group), detail::Lattice_Points(group));
     if (search.Refused()) {
-      Set_Geometry_Error(detail::Too_Many_Translations("Calc_Distances_Angles", search.Translations(), dmax));
+      Set_Geometry_Error(search.Refusal("Calc_Distances_Angles"));
       return;
     }
     // The distances of every atom counted before any is stored: a table

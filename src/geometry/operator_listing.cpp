@@ -26,7 +26,7 @@ void Write_Distance_Listing(std::ostream& out, float dmax, const Cell_Type& cell
   detail::Image_Search search(cell.Cr_Orth_cel, cell.Rec_Lengths, dmax, positions, detail::Reduced_Operators(group),
                               detail::Lattice_Points(group));
   if (search.Refused()) {
-    Set_Geometry_Error(detail::Too_Many_Translations("Write_Distance_Listing", search.Translations(), dmax));
+    Set_Geometry_Error(search.Refusal("Write_Distance_Listing"));
     return;
   }
   std::vector<detail::Neighbour_Image> found;

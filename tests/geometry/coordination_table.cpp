@@ -407,6 +407,26 @@ TEST(NeighbourSearch, BoxOfTooManyTranslationsIsRefused) {
   EXPECT_EQ(Geometry_Error_Message, std::string(Too_Many) + "Na1");
 }
 
+// A coordinate whose fractional part single precision can no longer hold
+// (a damaged file): the search is refused, where the box widened for its
+// rounding spanned millions of cells. Up to 4096 cells from the origin the
+// neighbours are those of the atom in the cell.
+TEST(NeighbourSearch, PositionsFarFromTheOriginAreRefused) {
+  const Cell_Type cell = Cubic(5.64f);
+  const auto count = [&](float x) {
+    Calc_Distances_Angles(4.0f, 0.0f, cell, Make_Group("F m -3 m"),
+                          Make_Atoms({{"Na1", {0, 0, 0}}, {"Cl1", {x, 0.5f, 0.5f}}}));
+    return Geometry_Error_Flag ? -1 : Coord_Count[1];
+  };
+  const int in_cell = count(0.5f);
+  EXPECT_EQ(in_cell, 18);  // 6 Na at 2.82 A, 12 Cl at 3.99 A
+  EXPECT_EQ(count(4000.5f), in_cell);
+  EXPECT_EQ(count(266560000.5f), -1);
+  EXPECT_EQ(Geometry_Error_Message,
+            " => Calc_Distances_Angles: a position 266560000 cells from the origin, more than 4096: its images "
+            "cannot be told apart in single precision");
+}
+
 // Atoms on two spots, each the neighbour of every atom on the other: the
 // search refuses a table of more than 1000 distances per atom before it
 // stores any.

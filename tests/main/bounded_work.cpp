@@ -38,6 +38,12 @@ TEST_F(BoundedWork, CellsThatEnumerateWithoutEnd) {
       {"needle.tnv",
        " => Calc_Distances_Angles: 64067205 cell translations within 4.0000 A of an atom, more than 1048576: "
        "the cell is too small"},
+      // A coordinate whose fractional part single precision has lost: its
+      // images could not be told apart (and the box widened for its
+      // rounding would span millions of cells).
+      {"far_atom.tnv",
+       " => Calc_Distances_Angles: a position 266560000 cells from the origin, more than 4096: its images "
+       "cannot be told apart in single precision"},
       // The reciprocal box of a 1000 A cube, 1275^3 vectors.
       {"large_cell.tnv",
        " => Calc_Ewald_Energy: 2072671875 reciprocal vectors within 4.0 1/A, more than 67108864: the cell is too "
