@@ -93,14 +93,14 @@ inline constexpr double Max_Map_Points = 268435456.0;
 inline bool Map_Fits(std::string_view operation, const Cell_Type& cell, float dmax, int nx, int ny, int nz) {
   const double points = static_cast<double>(nx) * static_cast<double>(ny) * static_cast<double>(nz);
   if (!(points <= Max_Map_Points)) {
-    Set_BVS_Error(std::string(operation) + ": a grid of " + std::to_string(static_cast<long long>(points)) +
-                  " points, more than " + std::to_string(static_cast<long long>(Max_Map_Points)));
+    Set_BVS_Error(std::string(operation) + ": a grid of " + TNVL_Format::Count(points) +
+                  " points, more than " + TNVL_Format::Count(Max_Map_Points));
     return false;
   }
   const double t = Map_Translations(Fraction_Reach(cell, dmax));
   if (!(t <= Max_Map_Translations)) {
     Set_BVS_Error(std::string(operation) + ": " +
-                  (t < 1.0e18 ? std::to_string(static_cast<long long>(t)) : std::string("more than 10^18")) +
+                  TNVL_Format::Count(t) +
                   " cell translations within " + TNVL_Format::F(dmax, 0, 4) + " A of a point, more than " +
                   std::to_string(static_cast<long long>(Max_Map_Translations)) + ": the cell is too small");
     return false;

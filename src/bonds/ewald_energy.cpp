@@ -126,10 +126,6 @@ double Box_Count(const std::array<double, 3>& reach) {
   return n;
 }
 
-std::string Count_Text(double n) {
-  return n < 1.0e18 ? std::to_string(static_cast<long long>(n)) : std::string("more than 10^18");
-}
-
 Lattice_Frame Frame_Of(const Lattice_Measure& m, float volume) {
   Lattice_Frame f;
   f.volume = static_cast<double>(volume);
@@ -938,13 +934,13 @@ Ewald_Box Ewald_Box_Of(const Mat3& cr_orth, float volume, const Ewald_Parameters
 std::string Ewald_Refusal(const Mat3& cr_orth, float volume, const Ewald_Parameters& parameters) {
   const Ewald_Box box = Ewald_Box_Of(cr_orth, volume, parameters);
   if (!(box.Real_Images <= Ewald_Max_Real_Images))
-    return " => Calc_Ewald_Energy: " + Count_Text(box.Real_Images) + " real-space images within " +
+    return " => Calc_Ewald_Energy: " + TNVL_Format::Count(box.Real_Images) + " real-space images within " +
            TNVL_Format::F(parameters.Real_Cutoff, 0, 1) + " A, more than " +
-           Count_Text(Ewald_Max_Real_Images) + ": the cell is too small";
+           TNVL_Format::Count(Ewald_Max_Real_Images) + ": the cell is too small";
   if (!(box.Reciprocal_Vectors <= Ewald_Max_Reciprocal_Vectors))
-    return " => Calc_Ewald_Energy: " + Count_Text(box.Reciprocal_Vectors) + " reciprocal vectors within " +
+    return " => Calc_Ewald_Energy: " + TNVL_Format::Count(box.Reciprocal_Vectors) + " reciprocal vectors within " +
            TNVL_Format::F(parameters.Reciprocal_Cutoff, 0, 1) + " 1/A, more than " +
-           Count_Text(Ewald_Max_Reciprocal_Vectors) + ": the cell is too large";
+           TNVL_Format::Count(Ewald_Max_Reciprocal_Vectors) + ": the cell is too large";
   return {};
 }
 

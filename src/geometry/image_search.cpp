@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "geometry/geometry_detail.h"
+#include "text/format.h"
 
 namespace TNVL_Geometry_Calc::detail {
 
@@ -53,11 +54,6 @@ bool Within_Repeat(const Vec3& p, const Vec3& x) {
   return s <= 0.001f;
 }
 
-// A large count or distance as a whole number.
-std::string Count_Text(double value) {
-  return value < 1.0e18 ? std::to_string(static_cast<long long>(value)) : std::string("more than 10^18");
-}
-
 }  // namespace
 
 double Box_Translations(const Vec3& rec_lengths, float dmax) {
@@ -68,10 +64,10 @@ double Box_Translations(const Vec3& rec_lengths, float dmax) {
 
 std::string Image_Search::Refusal(std::string_view operation) const {
   if (farthest_ > Max_Position)
-    return " => " + std::string(operation) + ": a position " + Count_Text(farthest_) +
+    return " => " + std::string(operation) + ": a position " + TNVL_Format::Count(farthest_) +
            " cells from the origin, more than " + std::to_string(static_cast<long long>(Max_Position)) +
            ": its images cannot be told apart in single precision";
-  return " => " + std::string(operation) + ": " + Count_Text(translations_) + " cell translations within " +
+  return " => " + std::string(operation) + ": " + TNVL_Format::Count(translations_) + " cell translations within " +
          TNVL_Format::F(dmax_, 0, 4) + " A of an atom, more than " +
          std::to_string(static_cast<long long>(Max_Box_Translations)) + ": the cell is too small";
 }

@@ -206,6 +206,10 @@ std::string I(long long value, int w, int m) {
   return place(value < 0 ? "-" + digits : digits, w);
 }
 
+std::string Count(double value) {
+  return value < 1.0e18 ? std::to_string(static_cast<long long>(value)) : std::string("more than 10^18");
+}
+
 std::string F(double value, int w, int d) {
   if (!std::isfinite(value)) return non_finite(value, w);
   if (d < 0) d = 0;

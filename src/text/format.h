@@ -25,6 +25,11 @@ namespace TNVL_Format {
 // With m > 0 (Iw.m) at least m digits are written, with leading zeros.
 std::string I(long long value, int w, int m = 0);
 
+// A count or size computed in double precision (the work a stage would
+// take on), as a whole number without blanks; "more than 10^18" beyond
+// what a 64-bit integer holds with room.
+std::string Count(double value);
+
 // Fw.d: fixed-point form. The leading zero of a magnitude below one is
 // dropped when the field has no room for it (0.125 in F4.3 is ".125").
 // NaN is written "NaN", an infinity "Inf" or "Infinity" (with "-" when
