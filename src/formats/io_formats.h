@@ -604,7 +604,9 @@ void Read_SHX_Structure(Lines lines, int n, Cell_Type& cell, Space_Group_Type& g
 // equivalent U of anisotropic atoms. U stays u_ij. Does not clear the error
 // state. Failures, the list then empty: " => SFAC number not defined for
 // atom: " + label, " => Free variable not defined for the occupancy of atom:
-// " + label.
+// " + label, and " => Error! Line <i> is longer than 80 characters" for a
+// line that is no instruction and holds text beyond column 80, the width of
+// a SHELX record (a continuation line is read whole).
 void Read_SHX_Atoms(Lines lines, int first, int last, int nfvar, std::span<const float> fvar,
                     std::span<const std::string> symbols, const Cell_Type& cell,
                     Atom_List_Type& atoms);
