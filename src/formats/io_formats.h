@@ -555,7 +555,10 @@ inline constexpr int MRV_Max_Phase = 20;
 // it!", " => Phase number out of range" (a phase outside 1 to the phases
 // counted, or more than 20 phases), " => Problems reading Cell Parameters on
 // MRV file ", " => Problems reading Space group on MRV file ", " =>
-// Problems reading anisotropic parameters on MRV file ".
+// Problems reading anisotropic parameters on MRV file ", and " => Error! Line
+// <i> is longer than 180 characters" for the first of lines 1..n that holds
+// more than 180 characters besides its leading blanks (the reader looks at
+// the lines in 180 characters, and any line may hold a landmark).
 void Read_MRV_Phase(Lines lines, int n, Cell_Type& cell, Space_Group_Type& group,
                     Atom_List_Type& atoms, std::optional<std::string_view> frame_code = std::nullopt,
                     std::optional<int> phase = std::nullopt);
@@ -697,13 +700,16 @@ void Locate_File_Phases(std::string_view filename, int& num_phases, std::span<st
                         std::span<std::array<int, 2>> ranges);
 // The data blocks, numbered as Read_CIF_Structure numbers them: a phase
 // runs from its "data_" line to the line before the next phase, the last
-// to the end; its name is the rest of the "data_" line. A file without
-// blocks has no phase and no error.
+// to the end; its name is the rest of the "data_" line. The lines are read
+// whole, as the CIF reader reads them. A file without blocks has no phase
+// and no error.
 void Locate_CIF_Phases(std::string_view filename, int& num_phases, std::span<std::string> names,
                        std::span<std::array<int, 2>> ranges);
 // The declared phases of an MRV file: each from its first line (named by
 // it) to the line before the next phase's, the last to the end; every range
-// not located holds 1 and the number of lines. Failures: " No Phase
+// not located holds 1 and the number of lines. The lines are taken as
+// Read_MRV_Phase takes them, and a line it refuses as too long fails here
+// with the same message (every range then 0). Failures: " No Phase
 // information was found in this MRV file. Please, check it! " and " Locating
 // Phases failed in this MRV. Please, check it!" (the count then the declared
 // one).
