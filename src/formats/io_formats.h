@@ -660,8 +660,10 @@ void Read_SHX_Title(Lines lines, int& start, int end, std::string& title,
 // cannot be read, or whose points fix no frame (two closer than 1.0e-4 A,
 // all three on a line), leaves its molecule unplaced. Does not clear the
 // error state; a rejected block sets it with the block reader's message and
-// N_Mol counts the molecules before it. " => Phase number out of range" for a
-// phase outside 1 to 20.
+// N_Mol counts the molecules before it, as does a frame line of more than
+// 180 characters besides its leading blanks and its "!" comment (" => Error!
+// Line <i> is longer than 180 characters"). " => Phase number out of range"
+// for a phase outside 1 to 20.
 void Read_TNV_Molecules_Phase(Lines lines, int n, Molecular_Crystal_Type& crystal,
                               std::optional<int> phase = std::nullopt);
 // The same for phase 1.
