@@ -182,10 +182,12 @@ struct Job_Info_Type {
 };
 
 // Reads the job lines of lines first..last: TITLE, PHASE_, CMDL, PATT_,
-// UVWXY, STEP and BACKGD. Every pattern also gets its range as sin(theta)/
-// lambda, Q and d (a d bound from a sin(theta)/lambda of 0 is +infinity; a
-// time-of-flight bound is turned into d by the positive root of
-// TOF = Dtt1 d + Dtt2 d^2, and without one the derived ranges stay 0).
+// UVWXY, STEP and BACKGD, each whole (the title keeps at most 120
+// characters, a phase name or a command line 128). Every pattern also gets
+// its range as sin(theta)/lambda, Q and d (a d bound from a sin(theta)/
+// lambda of 0 is +infinity; a time-of-flight bound is turned into d by the
+// positive root of TOF = Dtt1 d + Dtt2 d^2, and without one the derived
+// ranges stay 0).
 // Neither sets nor clears the module's error state; a PATT_ line that
 // FindFMT cannot analyse leaves that pattern at zeros and blanks, and
 // FindFMT_Error_Code then holds the code of the first such line (0 when
