@@ -27,8 +27,8 @@ constexpr float Eight_Pi2 = 78.95683f;
 // characters.
 constexpr std::size_t Atom_Line_Width = 80;
 
-// Room for the numbers of one line: a line of 256 characters holds at most
-// 128 of them.
+// Room for the numbers of one line, more than a SHELX record of 80 columns
+// holds: a line of more numbers reads as holding none.
 constexpr std::size_t Line_Values = 130;
 struct Values {
   std::array<float, Line_Values> r{};
