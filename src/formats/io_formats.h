@@ -182,10 +182,12 @@ struct Job_Info_Type {
 };
 
 // Reads the job lines of lines first..last: TITLE, PHASE_, CMDL, PATT_,
-// UVWXY, STEP and BACKGD. Every pattern also gets its range as sin(theta)/
-// lambda, Q and d (a d bound from a sin(theta)/lambda of 0 is +infinity; a
-// time-of-flight bound is turned into d by the positive root of
-// TOF = Dtt1 d + Dtt2 d^2, and without one the derived ranges stay 0).
+// UVWXY, STEP and BACKGD, each whole (the title keeps at most 120
+// characters, a phase name or a command line 128). Every pattern also gets
+// its range as sin(theta)/lambda, Q and d (a d bound from a sin(theta)/
+// lambda of 0 is +infinity; a time-of-flight bound is turned into d by the
+// positive root of TOF = Dtt1 d + Dtt2 d^2, and without one the derived
+// ranges stay 0).
 // Neither sets nor clears the module's error state; a PATT_ line that
 // FindFMT cannot analyse leaves that pattern at zeros and blanks, and
 // FindFMT_Error_Code then holds the code of the first such line (0 when
@@ -555,7 +557,10 @@ inline constexpr int MRV_Max_Phase = 20;
 // it!", " => Phase number out of range" (a phase outside 1 to the phases
 // counted, or more than 20 phases), " => Problems reading Cell Parameters on
 // MRV file ", " => Problems reading Space group on MRV file ", " =>
-// Problems reading anisotropic parameters on MRV file ".
+// Problems reading anisotropic parameters on MRV file ", and " => Error! Line
+// <i> is longer than 180 characters" for the first of lines 1..n that holds
+// more than 180 characters besides its leading blanks (the reader looks at
+// the lines in 180 characters, and any line may hold a landmark).
 void Read_MRV_Phase(Lines lines, int n, Cell_Type& cell, Space_Group_Type& group,
                     Atom_List_Type& atoms, std::optional<std::string_view> frame_code = std::nullopt,
                     std::optional<int> phase = std::nullopt);
@@ -604,7 +609,9 @@ void Read_SHX_Structure(Lines lines, int n, Cell_Type& cell, Space_Group_Type& g
 // equivalent U of anisotropic atoms. U stays u_ij. Does not clear the error
 // state. Failures, the list then empty: " => SFAC number not defined for
 // atom: " + label, " => Free variable not defined for the occupancy of atom:
-// " + label.
+// " + label, and " => Error! Line <i> is longer than 80 characters" for a
+// line that is no instruction and holds text beyond column 80, the width of
+// a SHELX record (a continuation line is read whole).
 void Read_SHX_Atoms(Lines lines, int first, int last, int nfvar, std::span<const float> fvar,
                     std::span<const std::string> symbols, const Cell_Type& cell,
                     Atom_List_Type& atoms);
@@ -655,8 +662,10 @@ void Read_SHX_Title(Lines lines, int& start, int end, std::string& title,
 // cannot be read, or whose points fix no frame (two closer than 1.0e-4 A,
 // all three on a line), leaves its molecule unplaced. Does not clear the
 // error state; a rejected block sets it with the block reader's message and
-// N_Mol counts the molecules before it. " => Phase number out of range" for a
-// phase outside 1 to 20.
+// N_Mol counts the molecules before it, as does a frame line of more than
+// 180 characters besides its leading blanks and its "!" comment (" => Error!
+// Line <i> is longer than 180 characters"). " => Phase number out of range"
+// for a phase outside 1 to 20.
 void Read_TNV_Molecules_Phase(Lines lines, int n, Molecular_Crystal_Type& crystal,
                               std::optional<int> phase = std::nullopt);
 // The same for phase 1.
@@ -695,13 +704,16 @@ void Locate_File_Phases(std::string_view filename, int& num_phases, std::span<st
                         std::span<std::array<int, 2>> ranges);
 // The data blocks, numbered as Read_CIF_Structure numbers them: a phase
 // runs from its "data_" line to the line before the next phase, the last
-// to the end; its name is the rest of the "data_" line. A file without
-// blocks has no phase and no error.
+// to the end; its name is the rest of the "data_" line. The lines are read
+// whole, as the CIF reader reads them. A file without blocks has no phase
+// and no error.
 void Locate_CIF_Phases(std::string_view filename, int& num_phases, std::span<std::string> names,
                        std::span<std::array<int, 2>> ranges);
 // The declared phases of an MRV file: each from its first line (named by
 // it) to the line before the next phase's, the last to the end; every range
-// not located holds 1 and the number of lines. Failures: " No Phase
+// not located holds 1 and the number of lines. The lines are taken as
+// Read_MRV_Phase takes them, and a line it refuses as too long fails here
+// with the same message (every range then 0). Failures: " No Phase
 // information was found in this MRV file. Please, check it! " and " Locating
 // Phases failed in this MRV. Please, check it!" (the count then the declared
 // one).

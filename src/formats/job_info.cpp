@@ -20,12 +20,20 @@ namespace {
 
 namespace ST = TNVL_String_Tools;
 
-constexpr std::size_t Job_Line_Length = 120;
+// The texts of the record: the title and each phase name and command line
+// hold this many characters.
+constexpr std::size_t Title_Length = 120;
+constexpr std::size_t Name_Length = 128;
 
-// Columns from..120 (1-based) of a form of the line, trailing blanks dropped.
+// Columns from.. (1-based) of a form of the line, trailing blanks dropped.
 std::string columns(std::string_view form, std::size_t from) {
   if (form.size() < from) return {};
   return std::string(TNVL_Text::trim_right(form.substr(from - 1)));
+}
+
+// The same, held at most `length` characters.
+std::string columns(std::string_view form, std::size_t from, std::size_t length) {
+  return std::string(TNVL_Text::trim_right(TNVL_Text::cut(columns(form, from), length)));
 }
 
 // 4 pi times a sin(theta)/lambda bound: the product 4 x bound in single
@@ -105,14 +113,15 @@ void Read_Job_Info(Lines lines, int first, int last, Job_Info_Type& job) {
   job.Num_Patterns = 1;
   ST::Reset_FindFMT(first);
 
-  // Keyword pass: the keyword form is the line left-adjusted, upper-cased
-  // and cut to 120 columns; the plain form keeps the case.
+  // Keyword pass: the keyword form is the line left-adjusted and
+  // upper-cased, the plain form keeps the case; both whole, so that no value
+  // is lost.
   std::vector<std::string> phase_lines, command_lines, pattern_lines;
   const int top = std::min<int>(last, static_cast<int>(lines.size()));
   for (int i = std::max(first, 1); i <= top; ++i) {
-    const std::string plain = TNVL_Text::cut(TNVL_Text::trim(lines[i - 1]), Job_Line_Length);
+    const std::string plain(TNVL_Text::trim(lines[i - 1]));
     const std::string key = ST::To_Upper_Case(plain);
-    if (key.starts_with("TITLE")) job.Title = columns(key, 7);
+    if (key.starts_with("TITLE")) job.Title = columns(key, 7, Title_Length);
     if (key.starts_with("PHASE_")) phase_lines.push_back(plain);
     if (key.starts_with("CMDL")) command_lines.push_back(plain);
     if (key.starts_with("PATT_")) pattern_lines.push_back(key);
@@ -182,9 +191,11 @@ void Read_Job_Info(Lines lines, int first, int last, Job_Info_Type& job) {
   if (phase_lines.empty()) {
     job.Phase_Name[0] = job.Title;
   } else {
-    for (std::size_t i = 0; i < phase_lines.size(); ++i) job.Phase_Name[i] = columns(phase_lines[i], 8);
+    for (std::size_t i = 0; i < phase_lines.size(); ++i)
+      job.Phase_Name[i] = columns(phase_lines[i], 8, Name_Length);
   }
-  for (std::size_t i = 0; i < command_lines.size(); ++i) job.Command_Line[i] = columns(command_lines[i], 8);
+  for (std::size_t i = 0; i < command_lines.size(); ++i)
+    job.Command_Line[i] = columns(command_lines[i], 8, Name_Length);
 }
 
 }  // namespace TNVL_IO_Formats

@@ -22,13 +22,13 @@ namespace GC = TNVL_Geometry_Calc;
 namespace MC = TNVL_Molecular_Crystals;
 namespace ST = TNVL_String_Tools;
 
-constexpr std::size_t Working_Width = 180;
+// A frame line is read in 180 characters, left-adjusted; a comment after
+// "!" may run on.
+constexpr std::size_t Frame_Line_Width = 180;
 constexpr float Frame_Tolerance = 1.0e-4f;  // angstrom
 
-// The line left-adjusted, cut to 180 characters, upper-cased.
-std::string Key_Form(std::string_view line) {
-  return ST::To_Upper_Case(TNVL_Text::cut(TNVL_Text::trim(line), Working_Width));
-}
+// The line left-adjusted and upper-cased; only its first word is looked at.
+std::string Key_Form(std::string_view line) { return ST::To_Upper_Case(TNVL_Text::trim(line)); }
 
 bool Is_Block_Start(const std::string& key) { return key.starts_with("MOLE"); }
 
@@ -139,8 +139,14 @@ void Read_TNV_Molecules_Phase(Lines lines, int n, Molecular_Crystal_Type& crysta
     int i = L + 1;
     for (; i <= last; ++i) {
       if (K(i).starts_with("XYZ_FRAME")) {
-        Place_By_Frame(TNVL_Text::cut(TNVL_Text::trim(lines[static_cast<std::size_t>(i - 1)]), Working_Width),
-                       crystal.Cell, molecule);
+        const std::string_view frame = TNVL_Text::trim(lines[static_cast<std::size_t>(i - 1)]);
+        if (TNVL_Text::len_trim(frame.substr(0, frame.find('!'))) > Frame_Line_Width) {
+          // Its points are not read cut: the molecule is not taken.
+          Set_IO_Formats_Error(ST::Long_Line_Message(i, Frame_Line_Width));
+          crystal.N_Mol = k - 1;
+          return;
+        }
+        Place_By_Frame(std::string(frame), crystal.Cell, molecule);
         ++i;
         break;
       }

@@ -21,14 +21,10 @@ namespace CM = TNVL_Crystal_Metrics;
 namespace CS = TNVL_Crystallographic_Symmetry;
 namespace ST = TNVL_String_Tools;
 
+// The reader looks at the lines left-adjusted, in 180 characters.
 constexpr std::size_t Working_Width = 180;
 
 const std::string No_Phase = " No Phase information was found in this MRV file. Please, check it! ";
-
-// The line left-adjusted and cut to 180 characters.
-std::string Working(std::string_view line) {
-  return TNVL_Text::cut(TNVL_Text::trim(line), Working_Width);
-}
 
 // A line "begins with" a blank when it is blank.
 bool Comment_Or_Blank(const std::string& w) { return w.empty() || w[0] == '!'; }
@@ -104,11 +100,20 @@ std::vector<int> MRV_Phase_First_Lines(std::span<const std::string> w, int count
   return firsts;
 }
 
-std::vector<std::string> MRV_Working_Lines(Lines lines, int n) {
-  std::vector<std::string> w;
-  w.reserve(static_cast<std::size_t>(n));
-  for (int i = 0; i < n; ++i) w.push_back(Working(lines[static_cast<std::size_t>(i)]));
-  return w;
+bool MRV_Working_Lines(Lines lines, int n, std::vector<std::string>& working) {
+  working.clear();
+  working.reserve(static_cast<std::size_t>(std::max(n, 0)));
+  for (int i = 1; i <= n; ++i) {
+    const std::string_view line = TNVL_Text::trim(lines[static_cast<std::size_t>(i - 1)]);
+    // Any line may hold a landmark: none is read cut.
+    if (line.size() > Working_Width) {
+      Set_IO_Formats_Error(ST::Long_Line_Message(i, Working_Width));
+      working.clear();
+      return false;
+    }
+    working.emplace_back(line);
+  }
+  return true;
 }
 
 }  // namespace Detail
@@ -122,7 +127,8 @@ void Read_MRV_Phase(Lines lines, int n, Cell_Type& cell, Space_Group_Type& group
     Set_IO_Formats_Error(No_Phase);
     return;
   }
-  const std::vector<std::string> w = Detail::MRV_Working_Lines(lines, n);
+  std::vector<std::string> w;
+  if (!Detail::MRV_Working_Lines(lines, n, w)) return;
   auto W = [&](int i) -> const std::string& { return w[static_cast<std::size_t>(i - 1)]; };
 
   bool found = false;

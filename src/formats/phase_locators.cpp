@@ -12,9 +12,6 @@ namespace TNVL_IO_Formats {
 
 namespace {
 
-constexpr std::size_t CIF_Line_Width = 150;
-constexpr std::size_t MRV_Line_Width = 80;
-
 void Clear(int& num_phases, std::span<std::string> names, std::span<std::array<int, 2>> ranges) {
   Reset_IO_Formats_Error();
   num_phases = 0;
@@ -22,9 +19,9 @@ void Clear(int& num_phases, std::span<std::string> names, std::span<std::array<i
   for (auto& r : ranges) r = {0, 0};
 }
 
-// The file's lines cut to the width; false, with the error, when there are
-// none.
-bool Load(std::string_view filename, std::size_t width, std::vector<std::string>& lines) {
+// The file's lines, whole, as the readers take them; false, with the
+// error, when there are none.
+bool Load(std::string_view filename, std::vector<std::string>& lines) {
   const std::string name(TNVL_Text::trim_right(filename));
   File_List_Type list;
   Read_File_To_List(name, list);
@@ -33,9 +30,8 @@ bool Load(std::string_view filename, std::size_t width, std::vector<std::string>
     Set_IO_Formats_Error("No lines were read for " + name + " !!");
     return false;
   }
-  lines.clear();
-  for (int i = 0; i < list.Num_Lines; ++i)
-    lines.push_back(TNVL_Text::cut(list.Line[static_cast<std::size_t>(i)], width));
+  lines = std::move(list.Line);
+  lines.resize(static_cast<std::size_t>(list.Num_Lines));
   return true;
 }
 
@@ -47,7 +43,7 @@ void Locate_CIF_Phases(std::string_view filename, int& num_phases, std::span<std
                        std::span<std::array<int, 2>> ranges) {
   Clear(num_phases, names, ranges);
   std::vector<std::string> lines;
-  if (!Load(filename, CIF_Line_Width, lines)) return;
+  if (!Load(filename, lines)) return;
   const int n = static_cast<int>(lines.size());
   std::vector<CIF_Block> blocks;
   std::string syntax_error;
@@ -75,11 +71,12 @@ void Locate_MRV_Phases(std::string_view filename, int& num_phases, std::span<std
                        std::span<std::array<int, 2>> ranges) {
   Clear(num_phases, names, ranges);
   std::vector<std::string> lines;
-  if (!Load(filename, MRV_Line_Width, lines)) return;
+  if (!Load(filename, lines)) return;
   const int n = static_cast<int>(lines.size());
-  for (auto& r : ranges) r = {1, n};
+  // The lines as the phase reader sees them, refused as it refuses them.
   std::vector<std::string> working;
-  for (const std::string& l : lines) working.emplace_back(TNVL_Text::trim(l));
+  if (!Detail::MRV_Working_Lines(lines, n, working)) return;
+  for (auto& r : ranges) r = {1, n};
 
   bool found = false;
   const int declared = Detail::MRV_Phase_Count(working, found);

@@ -23,11 +23,12 @@ namespace ST = TNVL_String_Tools;
 
 constexpr float Eight_Pi2 = 78.95683f;
 
-// Atom lines are read from their first 80 characters.
+// Atom lines are SHELX records of 80 columns, read from their first 80
+// characters.
 constexpr std::size_t Atom_Line_Width = 80;
 
-// Room for the numbers of one line: a line of 256 characters holds at most
-// 128 of them.
+// Room for the numbers of one line, more than a SHELX record of 80 columns
+// holds: a line of more numbers reads as holding none.
 constexpr std::size_t Line_Values = 130;
 struct Values {
   std::array<float, Line_Values> r{};
@@ -201,6 +202,14 @@ void Read_SHX_Atoms(Lines lines, int first, int last, int nfvar, std::span<const
   first = std::max(first, 1);
   std::vector<Atom_Type> read;
   for (int i = first; i <= last;) {
+    // A line holding text beyond column 80 is refused rather than read cut,
+    // unless it is an instruction, passed over on its first word. Its
+    // continuation line, after an atom line ending in "=", is read whole.
+    const std::string& raw = lines[static_cast<std::size_t>(i - 1)];
+    if (TNVL_Text::len_trim(raw) > Atom_Line_Width && !Is_Instruction(raw)) {
+      Set_IO_Formats_Error(ST::Long_Line_Message(i, Atom_Line_Width));
+      return;
+    }
     Atom_Type atom;
     int sfac = 0, used = 1;
     const bool ok = Atom_Line(lines, i, last, atom, sfac, used);
@@ -291,7 +300,7 @@ void Read_SHX_Structure(Lines lines, int n, Cell_Type& cell, Space_Group_Type& g
   Read_SHX_Lattice(lines, start, n, latt);
 
   std::vector<std::string> texts = Symmetry_Texts(lines, start, n);
-  for (std::string& t : texts) t = ST::To_Upper_Case(TNVL_Text::cut(t, 60));
+  for (std::string& t : texts) t = ST::To_Upper_Case(t);
   if (latt > 0) texts.emplace_back("-X,-Y,-Z");
   static const std::array<std::vector<std::string_view>, 8> centring = {{
       {}, {}, {"X+1/2,Y+1/2,Z+1/2"}, {"X+2/3,Y+1/3,Z+1/3", "X+1/3,Y+2/3,Z+2/3"},

@@ -26,8 +26,10 @@ using TNVL_String_Tools::String_Tools_Error_Flag;
 using TNVL_String_Tools::To_Lower_Case;
 using TNVL_String_Tools::To_Upper_Case;
 
-// The molecule readers see the first 150 characters of a line, the
-// free-atom reader 80, after its leading blanks.
+// The molecule readers read a line in 150 characters, the free-atom reader
+// in 80, after its leading blanks (and the molecule readers without its
+// comment). A line they read that is longer is refused, not read cut; a line
+// only looked at for its first word, or passed over as a comment, is not.
 constexpr std::size_t Molecule_Line_Width = 150;
 constexpr std::size_t Free_Atom_Line_Width = 80;
 
@@ -35,10 +37,10 @@ constexpr std::size_t Free_Atom_Line_Width = 80;
 // damaged file, and would size every per-atom array for it.
 constexpr int Max_Molecule_Atoms = 100000;
 
-std::string Prepared(std::string_view raw, std::size_t width) {
+// The line left-adjusted, without trailing blanks (nor a CR).
+std::string Prepared(std::string_view raw) {
   if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
-  std::string_view t = TNVL_Text::trim(raw);
-  return std::string(TNVL_Text::trim_right(t.substr(0, width)));
+  return std::string(TNVL_Text::trim(raw));
 }
 
 std::string Without_Comment(const std::string& line) {
@@ -57,7 +59,7 @@ bool Numbers(std::string_view text, std::array<float, 10>& r, std::array<int, 10
 }
 
 // Lines first..last of an array: Next gives the line after the last one
-// taken; `current` is the index of the last line taken.
+// taken; `current` is the index of the last line taken, its line number.
 struct Array_Source {
   std::span<const std::string> lines;
   int current;
@@ -65,22 +67,26 @@ struct Array_Source {
   bool Next(std::string& line) {
     if (current >= last) return false;
     ++current;
-    line = Prepared(lines[static_cast<std::size_t>(current - 1)], Molecule_Line_Width);
+    line = Prepared(lines[static_cast<std::size_t>(current - 1)]);
     return true;
   }
   int Lines_Left() const { return last - current; }
+  int Line_Number() const { return current; }
 };
 
-// The next lines of a stream.
+// The next lines of a stream, numbered from its position on entry.
 struct Stream_Source {
   std::istream& in;
+  int taken = 0;
   bool Next(std::string& line) {
     std::string raw;
     if (!std::getline(in, raw)) return false;
-    line = Prepared(raw, Molecule_Line_Width);
+    ++taken;
+    line = Prepared(raw);
     return true;
   }
   int Lines_Left() const { return std::numeric_limits<int>::max(); }
+  int Line_Number() const { return taken; }
 };
 
 // The block grammar over either source. The file form differs in its
@@ -99,7 +105,8 @@ class Block_Reader {
       if (!src_.Next(line)) return Fail(file_ ? "Molecule not found in file! " : "Not found Molecule");
     } while (!Starts_With_Upper(line, "MOLE"));
     const bool molex = Starts_With_Upper(line, "MOLEX");
-    if (!Header(Without_Comment(line))) return;
+    line = Without_Comment(line);
+    if (!Within_Width(line) || !Header(line)) return;
     if (molex && !Placement()) return;
     m_.Has_Connectivity = true;
     for (int i = 1; i <= m_.N_Atoms; ++i)
@@ -112,19 +119,29 @@ class Block_Reader {
     Set_Molecular_Crystals_Error(std::string(message) + m_.Molecule_Name);
   }
 
+  // False, with the error, for a line (its comment removed) that does not
+  // fit the reader's width.
+  bool Within_Width(const std::string& line) {
+    if (line.size() <= Molecule_Line_Width) return true;
+    Fail(TNVL_String_Tools::Long_Line_Message(src_.Line_Number(), Molecule_Line_Width));
+    return false;
+  }
+
   // The next line that is neither a comment nor blank, its comment removed.
+  // False when the lines run out (no error set) or the line is too long
+  // (error set).
   bool Next_Data(std::string& line) {
     do {
       if (!src_.Next(line)) return false;
     } while (line.empty() || line[0] == '!');
     line = Without_Comment(line);
-    return true;
+    return Within_Width(line);
   }
   // The next data line, holding exactly `count` numbers.
   bool Number_Line(int count, std::array<float, 10>& r) {
     std::string line;
     if (!Next_Data(line)) {
-      Fail("Error reading Molecule information! ");
+      if (!Molecular_Crystals_Error_Flag) Fail("Error reading Molecule information! ");
       return false;
     }
     int n = 0;
@@ -163,7 +180,7 @@ class Block_Reader {
   bool Placement() {
     std::string line;
     if (!Next_Data(line)) {
-      Fail("Error reading Molecule information! ");
+      if (!Molecular_Crystals_Error_Flag) Fail("Error reading Molecule information! ");
       return false;
     }
     const std::string_view position_message = "Error reading the position and angles of the molecule: ";
@@ -240,7 +257,7 @@ class Block_Reader {
     const std::size_t a = static_cast<std::size_t>(i - 1);
     std::string line;
     if (!Next_Data(line)) {
-      Fail("Error reading Molecule information! ");
+      if (!Molecular_Crystals_Error_Flag) Fail("Error reading Molecule information! ");
       return false;
     }
     // A block that runs short must not take the next block as its atoms.
@@ -307,7 +324,11 @@ class Block_Reader {
     const std::string_view codes_message = "Error reading the refinement codes of atoms in the molecule: ";
     std::string codes;
     int nc = 0;
-    if (!Next_Data(codes) || !Numbers(codes, reals_, ints_, nc) || (nc != 3 && nc != 5)) {
+    if (!Next_Data(codes)) {
+      if (!Molecular_Crystals_Error_Flag) Fail_Named(codes_message);
+      return false;
+    }
+    if (!Numbers(codes, reals_, ints_, nc) || (nc != 3 && nc != 5)) {
       Fail_Named(codes_message);
       return false;
     }
@@ -345,14 +366,23 @@ void Read_Free_Atoms(std::istream& in, std::span<Atom_Type> atoms, int& count) {
   Reset_Molecular_Crystals_Error();
   count = 0;
   std::string raw, line;
+  int taken = 0;  // lines read, numbered from the stream's position on entry
   auto next = [&]() {
     if (!std::getline(in, raw)) return false;
-    line = Prepared(raw, Free_Atom_Line_Width);
+    ++taken;
+    line = Prepared(raw);
     return true;
+  };
+  // False, with the error, for a line that does not fit the reader's width.
+  auto within_width = [&]() {
+    if (line.size() <= Free_Atom_Line_Width) return true;
+    Set_Molecular_Crystals_Error(TNVL_String_Tools::Long_Line_Message(taken, Free_Atom_Line_Width));
+    return false;
   };
   do {
     if (!next()) return Set_Molecular_Crystals_Error("Atoms Information not found in file! ");
   } while (!Starts_With_Upper(line, "ATOM"));
+  if (!within_width()) return;
   std::array<float, 5> r{};
   std::array<int, 5> j{};
   int n = 0;
@@ -365,6 +395,7 @@ void Read_Free_Atoms(std::istream& in, std::span<Atom_Type> atoms, int& count) {
   count = j[0];
   for (int i = 0; i < count; ++i) {
     if (!next()) return Set_Molecular_Crystals_Error("Free atoms Information was incomplete ");
+    if (!within_width()) return;
     Atom_Type& atom = atoms[static_cast<std::size_t>(i)];
     std::string word;
     TNVL_String_Tools::Cut_First_Word(line, nullptr, &word);
@@ -382,6 +413,7 @@ void Read_Free_Atoms(std::istream& in, std::span<Atom_Type> atoms, int& count) {
     do {
       if (!next()) return Set_Molecular_Crystals_Error("Error reading the refinement codes of free atoms ");
     } while (!line.empty() && line[0] == '!');
+    if (!within_width()) return;
     GETNUM(line, r, j, n);
     if (String_Tools_Error_Flag || (n != 3 && n != 5))
       return Set_Molecular_Crystals_Error("Error reading the refinement codes of free atoms  ");

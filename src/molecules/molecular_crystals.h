@@ -295,19 +295,27 @@ void Connectivity(Molecule_Type& molecule, std::optional<float> dmin = std::null
 // tensor lines, then N_Atoms atom lines, each optionally ending in VARY and
 // followed by its codes line. Lines beginning with "!" and blank lines
 // after the header are passed over, and everything from a "!" on is a
-// comment. Clears the error state; on return first is the last line read.
+// comment. A line read from the header on that holds more than 150
+// characters besides its leading blanks and its comment is refused with
+// " => Error! Line <n> is longer than 150 characters", n its index in lines.
+// Clears the error state; on return first is the last line read.
 void Read_Molecule_Lines(std::span<const std::string> lines, int& first, int last,
                          Molecule_Type& molecule);
 
 // The same block read from the stream's next lines (a Z-matrix torsion is
 // brought into (-180, 180] once); the stream stands after the last line read.
+// The line number of a refused line counts the lines from the stream's
+// position on entry.
 void Read_Molecule_File(std::istream& in, Molecule_Type& molecule);
 
 // Reads an ATOM block of free atoms ("ATOM n" then n atom lines "label type
 // x y z [Biso [Occ]] [VARY]", a VARY line followed by its codes line) into
 // the caller's atoms; count is the announced number of atoms. Clears the
 // error state; a count beyond the atoms given fails with "Too many free atoms
-// for the array given" and nothing is read (count 0).
+// for the array given" and nothing is read (count 0). The ATOM line, an atom
+// line or a codes line holding more than 80 characters besides its leading
+// blanks is refused with " => Error! Line <n> is longer than 80 characters",
+// n counted from the stream's position on entry.
 void Read_Free_Atoms(std::istream& in, std::span<Atom_Type> atoms, int& count);
 
 // ============================================================================

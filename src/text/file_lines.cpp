@@ -95,4 +95,9 @@ void Read_File_Lines(std::string_view filename, int count, std::span<std::string
   if (!was_connected) FU::Close(unit);
 }
 
+std::string Long_Line_Message(int line_number, std::size_t width) {
+  return " => Error! Line " + TNVL_Format::I(line_number, 0) + " is longer than " +
+         TNVL_Format::I(static_cast<long long>(width), 0) + " characters";
+}
+
 }  // namespace TNVL_String_Tools

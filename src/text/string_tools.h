@@ -202,6 +202,12 @@ void Read_Keyword_Values_Std(std::span<const std::string> lines, int& start, int
 // Lines of the library's line arrays hold at most this many characters.
 inline constexpr std::size_t File_Line_Length = 256;
 
+// " => Error! Line <n> is longer than <width> characters": the message of a
+// reader that reads its lines at a width of its own and refuses a line
+// holding text beyond it rather than lose that text (trailing blanks are no
+// text). n counts the file's lines from 1.
+std::string Long_Line_Message(int line_number, std::size_t width);
+
 // The first unit from 7 to 499 that is not connected; -1 when all are.
 int Find_Free_Unit();
 

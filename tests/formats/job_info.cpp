@@ -80,6 +80,32 @@ TEST(JobInfo, TitlePhasesCommandsAndProfileValues) {
   EXPECT_EQ(bad.Background, 20.0f);
 }
 
+TEST(JobInfo, LongLinesAreReadWhole) {
+  // Values past column 120, where the lines were cut: the last 2theta bound
+  // read 0 (120 then), the fifth UVWXY value was missing (the defaults
+  // then) and so was the step (0.05). Texts keep the record's lengths.
+  const std::string far(130, ' ');
+  std::vector<std::string> lines = {
+      "PATT_1 XRAY_2THE 1.5 1.6 0.5 10" + far + "100",
+      "UVWXY 0.1 0.2 0.3 0.4" + far + "0.5",
+      "STEP" + far + "0.02",
+      "TITLE " + std::string(150, 't'),
+      "PHASE_ " + std::string(140, 'p'),
+      "CMDL_1 " + std::string(140, 'c'),
+      "BACKGD 12.5" + far,  // blanks are no text
+  };
+  IO::Job_Info_Type job;
+  IO::Read_Job_Info(lines, 1, static_cast<int>(lines.size()), job);
+  EXPECT_EQ(job.Range_2Theta[0].Low, 10.0f);
+  EXPECT_EQ(job.Range_2Theta[0].High, 100.0f);
+  EXPECT_EQ(job.UVWXY, (std::array<float, 5>{0.1f, 0.2f, 0.3f, 0.4f, 0.5f}));
+  EXPECT_EQ(job.Step, 0.02f);
+  EXPECT_EQ(job.Background, 12.5f);
+  EXPECT_EQ(job.Title, std::string(120, 'T'));
+  EXPECT_EQ(job.Phase_Name[0], std::string(128, 'p'));
+  EXPECT_EQ(job.Command_Line[0], std::string(128, 'c'));
+}
+
 TEST(JobInfo, PatternRanges) {
   const auto job = Read(
       "PATT_1 xray_2the 1.54\n"

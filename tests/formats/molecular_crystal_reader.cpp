@@ -67,6 +67,37 @@ TEST(TnvMoleculeBlocks, WhatCountsAndWhatPlaces) {
   }
 }
 
+TEST(TnvMoleculeBlocks, LongLinesAreRefusedNotCut) {
+  // The block is lines 1-4, its frame line 5.
+  const std::string frame = "XYZ_FRAME 0.1 0 0 0 0.1 0 0 0";
+  const std::string last = " 0";  // read cut at 180 characters, the frame had eight numbers
+  struct Case {
+    std::vector<std::string> lines;
+    std::string message;  // blank: read and placed
+  };
+  std::vector<Case> cases = {
+      {Lines_Of(Water + frame + std::string(180, ' ') + last + "\n"),
+       " => Error! Line 5 is longer than 180 characters"},
+      {Lines_Of(Water + "  " + frame + last + " ! " + std::string(200, 'c') + "\n"), ""},
+      {Lines_Of(Water + frame + last + "\n"), ""},
+      // A molecule's own line, refused by the block reader.
+      {Lines_Of("MOLE 3 Water C\nO1 O 0 0 0\nH1 H 0.96 0 0" + std::string(150, ' ') + " 0 1\nH2 H 0 0.9 0\n"),
+       " => Error! Line 3 is longer than 150 characters"},
+  };
+  cases[2].lines[4] += std::string(300, ' ');  // blanks are no text
+  for (const Case& c : cases) {
+    IO::Molecular_Crystal_Type crystal;
+    MC::Init_Molecular_Crystal(crystal);
+    TNVL_Crystal_Metrics::Set_Cell({10, 10, 10}, {90, 90, 90}, crystal.Cell);
+    IO::Reset_IO_Formats_Error();
+    IO::Read_TNV_Molecules_Phase(c.lines, static_cast<int>(c.lines.size()), crystal);
+    SCOPED_TRACE(c.lines.back());
+    EXPECT_EQ(IO::IO_Formats_Error_Message, c.message);
+    EXPECT_EQ(crystal.N_Mol, c.message.empty() ? 1 : 0);
+    if (c.message.empty()) EXPECT_TRUE(crystal.Molecules[0].Has_Orient_Matrix);
+  }
+}
+
 TEST(TnvMoleculeBlocks, PhasesAndFailures) {
   // Phase lines 3 and 40 of 60: phase 2 runs from line 40 to line 60.
   std::vector<std::string> text(60, "! filler");

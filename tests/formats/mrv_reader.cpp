@@ -100,6 +100,40 @@ TEST(MrvReader, Landmarks) {
   EXPECT_FALSE(IO::IO_Formats_Error_Flag);
 }
 
+TEST(MrvReader, LinesBeyondTheWorkingWidthAreRefusedNotCut) {
+  // Line 8, the atom line, ends with the number 2 that makes the atom
+  // anisotropic; read cut at 180 characters, the atom was isotropic.
+  const auto phase_lines = [](const std::string& atom_line) {
+    return Lines_Of(One_Phase("!Nat\n 1\n!Atom Typ\n" + atom_line +
+                              " 0 0 2 0\n 0 0 0 0 0\n 0.001 0.001 0.001 0 0 0\n"));
+  };
+  const std::string atom = "Fe1 FE+3 0.0 0.0 0.0 0.5 1.0";
+  struct Case {
+    std::vector<std::string> lines;
+    std::string message;  // blank: read
+  };
+  std::vector<Case> cases = {
+      {phase_lines(atom + std::string(160, ' ')), " => Error! Line 8 is longer than 180 characters"},
+      // 178 characters once left-adjusted.
+      {phase_lines(std::string(20, ' ') + atom + std::string(142, ' ')), ""},
+      {phase_lines(atom), ""},
+  };
+  cases.back().lines[7] += std::string(200, ' ');  // blanks are no text
+  for (const Case& c : cases) {
+    Structure s;
+    IO::Reset_IO_Formats_Error();
+    IO::Read_MRV_Phase(c.lines, static_cast<int>(c.lines.size()), s.cell, s.group, s.atoms);
+    SCOPED_TRACE(c.lines[7].size());
+    EXPECT_EQ(IO::IO_Formats_Error_Message, c.message);
+    if (!c.message.empty()) {
+      EXPECT_EQ(s.atoms.N_Atoms, 0);
+      continue;
+    }
+    ASSERT_EQ(s.atoms.N_Atoms, 1);
+    EXPECT_EQ(s.atoms.Atoms[0].Thermal_Type, "aniso");
+  }
+}
+
 TEST(MrvReader, Failures) {
   const std::string no_phase = " No Phase information was found in this MRV file. Please, check it!";
   struct Case {

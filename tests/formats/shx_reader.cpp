@@ -147,6 +147,54 @@ TEST(ShxReader, AtomLineShapes) {
   }
 }
 
+// A text padded with blanks to `column` characters, then the rest.
+std::string Padded(std::string text, std::size_t column, const std::string& rest) {
+  text.resize(column, ' ');
+  return text + rest;
+}
+
+TEST(ShxReader, AtomLinesBeyondEightyColumnsAreRefusedNotCut) {
+  // Lines 1-4: CELL, LATT, SFAC, FVAR; the atom lines from line 5.
+  struct Case {
+    std::vector<std::string> atom_lines;
+    std::string message;  // blank: read, one atom more than the O1 line
+    float ueq;
+  };
+  const std::string o1 = "O1 3 0.5 0.5 0.5 11.0 0.03";
+  const Case cases[] = {
+      // Its U beyond column 80: read cut, the atom had U 0.
+      {{Padded("C1 1 0.1 0.2 0.3 11.0", 80, " 0.05")}, " => Error! Line 5 is longer than 80 characters", 0},
+      // Its continuation mark beyond column 80: read cut, an isotropic atom of
+      // U 0.01 and a continuation line passed over.
+      {{o1, Padded("C1 1 0.1 0.2 0.3 11.0 0.01 0.02", 80, " ="), "  0.03 0 0 0"},
+       " => Error! Line 6 is longer than 80 characters", 0},
+      // Blanks beyond column 80 are no text.
+      {{o1, Padded("C1 1 0.1 0.2 0.3 11.0 0.05", 200, "")}, "", 0.05f},
+      // A continuation line is read whole, an instruction on its first word.
+      {{o1, "C1 1 0.1 0.2 0.3 11.0 0.02 0.02 =", Padded("  0.02", 90, "0 0 0"),
+        Padded("REM a remark", 100, "that goes on")},
+       "", 0.02f},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> lines = Lines_Of(Cell_Lines + "SFAC C H O\nFVAR 0.95 0.6\n");
+    lines.insert(lines.end(), c.atom_lines.begin(), c.atom_lines.end());
+    lines.insert(lines.end(), {"HKLF 4", "END"});
+    Structure s;
+    IO::Reset_IO_Formats_Error();
+    IO::Read_SHX_Structure(lines, static_cast<int>(lines.size()), s.cell, s.group, s.atoms);
+    SCOPED_TRACE(c.atom_lines.back());
+    EXPECT_EQ(IO::IO_Formats_Error_Flag, !c.message.empty());
+    EXPECT_EQ(IO::IO_Formats_Error_Message, c.message);
+    if (!c.message.empty()) {
+      EXPECT_EQ(s.atoms.N_Atoms, 0);
+      continue;
+    }
+    ASSERT_EQ(s.atoms.N_Atoms, 2);
+    EXPECT_EQ(s.atoms.Atoms[1].Label, "C1");
+    EXPECT_NEAR(s.atoms.Atoms[1].Ueq, c.ueq, 1e-7);
+  }
+}
+
 TEST(ShxReader, LatticeCodeAndSymmetry) {
   struct Case {
     const char* latt;
@@ -175,6 +223,14 @@ TEST(ShxReader, LatticeCodeAndSymmetry) {
   IO::Read_SHX_Structure(lines, static_cast<int>(lines.size()), s.cell, s.group, s.atoms);
   EXPECT_EQ(s.group.Group_Number, 14);
   EXPECT_FLOAT_EQ(s.cell.Angles_Std[1], 0.01f);
+  // An operator text is read whole, also beyond 60 characters.
+  const std::vector<std::string> wide = Lines_Of(
+      "CELL 0.7 5 6 7 90 100 90\nLATT 1\nSYMM " + Padded("-X,", 50, "1/2+Y,") + "     1/2-Z\nSFAC C\n");
+  ASSERT_GT(wide[2].size(), 65u);
+  IO::Reset_IO_Formats_Error();
+  IO::Read_SHX_Structure(wide, static_cast<int>(wide.size()), s.cell, s.group, s.atoms);
+  EXPECT_FALSE(IO::IO_Formats_Error_Flag) << IO::IO_Formats_Error_Message;
+  EXPECT_EQ(s.group.Group_Number, 14);
 }
 
 TEST(ShxReader, Failures) {

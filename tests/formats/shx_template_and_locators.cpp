@@ -165,6 +165,16 @@ TEST(PhaseLocators, CifBlocks) {
   EXPECT_EQ(names, (Names{"C", "D", "E"}));
   EXPECT_EQ(ranges, (Ranges{{{1, 1}, {1, 2}, {3, 4}}}));
 
+  // Lines are read whole, as the CIF reader reads them: a name and a block
+  // past column 150 count.
+  const Temp_File wide("wide.cif", "data_" + std::string(160, 'w') + "\n_cell_length_a 5\n_b '" +
+                                       std::string(150, 'x') + "' data_F\n_cell_length_a 6\n");
+  IO::Locate_File_Phases(wide.path(), n, names, ranges);
+  ASSERT_EQ(n, 2);
+  EXPECT_EQ(names[0], std::string(160, 'w'));
+  EXPECT_EQ(names[1], "F");
+  EXPECT_EQ(ranges[1], (std::array<int, 2>{3, 4}));
+
   // More blocks than room.
   std::array<std::string, 2> small_names;
   std::array<std::array<int, 2>, 2> small_ranges;
@@ -204,10 +214,22 @@ TEST(PhaseLocators, MrvPhasesAndFailures) {
   EXPECT_EQ(ranges[0], (std::array<int, 2>{12, 34}));
   EXPECT_EQ(ranges[1], (std::array<int, 2>{35, 56}));
 
+  // Lines are seen as the phase reader sees them: a marker and a name past
+  // column 80 count (they were cut at 80), a line the reader refuses fails.
+  const std::string far = std::string(90, ' ') + "!  Data for PHASE";
+  const Temp_File wide("wide.mrv", "T\n 0 5 1 0\n" + far + "\n" + std::string(100, 'N') + "\n");
+  IO::Locate_MRV_Phases(wide.path(), n, names, ranges);
+  ASSERT_FALSE(IO::IO_Formats_Error_Flag) << IO::IO_Formats_Error_Message;
+  ASSERT_EQ(n, 1);
+  EXPECT_EQ(names[0], std::string(100, 'N'));
+  EXPECT_EQ(ranges[0], (std::array<int, 2>{4, 4}));
+
   struct Case {
     std::string name, text, message;
   };
   const Case cases[] = {
+      {"long.mrv", "T\n 0 5 1 0\n! Data for PHASE " + std::string(170, '-') + "\nOne\n",
+       " => Error! Line 3 is longer than 180 characters"},
       {"a.mrv", "T\n 0 0 0 1\n", " No Phase information was found in this MRV file. Please, check it!"},
       {"b.mrv", "T\n 0 5 2 0\n! Data for PHASE\nOne\n", " Locating Phases failed in this MRV. Please, check it!"},
       {"c.mrv", "", "No lines were read for "},

@@ -177,6 +177,61 @@ TEST(MoleBlock, Failures) {
   }
 }
 
+// A text padded with blanks to `column` characters, then the rest.
+std::string Padded(std::string text, std::size_t column, const std::string& rest) {
+  text.resize(column, ' ');
+  return text + rest;
+}
+
+TEST(MoleBlock, LinesBeyondTheReadersWidthAreRefusedNotCut) {
+  enum class Reader { Lines, File, Free };
+  struct Case {
+    Reader reader;
+    std::string text;
+    std::string message;  // blank: read
+  };
+  // Read cut, the atom lost its VARY (and its codes line) or its Biso and Occ.
+  const std::string vary = "title\nMOLE 1 M C\n" + Padded("A A 0.1 0.2 0.3", 150, " VARY") + "\n1 0 0\n";
+  const std::string free = "ATOM 1\n" + Padded("Fe1 Fe 0.1 0.2 0.3", 80, " 0.5 0.9") + "\n";
+  // Read: a comment, blanks, or a line looked at for its first word only.
+  const std::string comment = "MOLE 1 M C\nA A 0.1 0.2 0.3 VARY ! " + std::string(150, 'c') + "\n1 0 0\n";
+  const std::string blanks = std::string(200, 'x') + "\nMOLE 1 M C\n" +
+                             Padded("   A A 0.1 0.2 0.3 VARY", 300, "") + "\n1 0 0\n";
+  const std::string free_blanks = std::string(90, 'x') + "\nATOM 1\n" +
+                                  Padded("Fe1 Fe 0.1 0.2 0.3 0.5 0.9", 100, "") + "\n";
+  const Case cases[] = {
+      {Reader::Lines, vary, " => Error! Line 3 is longer than 150 characters"},
+      {Reader::File, vary, " => Error! Line 3 is longer than 150 characters"},
+      {Reader::Free, free, " => Error! Line 2 is longer than 80 characters"},
+      {Reader::Lines, comment, ""}, {Reader::File, comment, ""},
+      {Reader::Lines, blanks, ""},  {Reader::File, blanks, ""},
+      {Reader::Free, free_blanks, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::istringstream in(c.text);
+    Molecule_Type m;
+    std::vector<Atom_Type> atoms(1);
+    int count = 0;
+    if (c.reader == Reader::Lines) {
+      m = Read_Text(c.text);
+    } else if (c.reader == Reader::File) {
+      Read_Molecule_File(in, m);
+    } else {
+      Read_Free_Atoms(in, atoms, count);
+    }
+    EXPECT_EQ(Molecular_Crystals_Error_Flag, !c.message.empty());
+    EXPECT_EQ(Molecular_Crystals_Error_Message, c.message);
+    if (!c.message.empty()) continue;
+    if (c.reader == Reader::Free) {
+      EXPECT_FLOAT_EQ(atoms[0].Occ, 0.9f);
+    } else {
+      ASSERT_EQ(m.N_Atoms, 1);
+      EXPECT_EQ(m.Atom_Coor_Mult[0], (Vec3{1, 0, 0}));
+    }
+  }
+}
+
 TEST(MoleBlock, StreamReaderBringsTorsionsIntoRange) {
   const std::string text =
       "MOLE 4 Chain Z\n"
