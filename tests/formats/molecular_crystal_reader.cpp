@@ -94,7 +94,9 @@ TEST(TnvMoleculeBlocks, LongLinesAreRefusedNotCut) {
     SCOPED_TRACE(c.lines.back());
     EXPECT_EQ(IO::IO_Formats_Error_Message, c.message);
     EXPECT_EQ(crystal.N_Mol, c.message.empty() ? 1 : 0);
-    if (c.message.empty()) EXPECT_TRUE(crystal.Molecules[0].Has_Orient_Matrix);
+    if (c.message.empty()) {
+      EXPECT_TRUE(crystal.Molecules[0].Has_Orient_Matrix);
+    }
   }
 }
 
