@@ -40,7 +40,7 @@ double Last_Digit(const std::string& text) {
   return std::pow(10.0, -static_cast<double>((end == std::string::npos ? text.size() : end) - dot - 1));
 }
 
-TEST(CIFOccupancyDeviations, TheIssuesExamplesAreWrittenToTheirPrecision) {
+TEST(CIFOccupancyDeviations, SeenExamplesAreWrittenToTheirPrecision) {
   struct Case {
     const char* file;
     const char* label;
