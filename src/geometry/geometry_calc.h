@@ -157,7 +157,7 @@ void Deallocate_Coordination_Table();
 // neighbour beyond Coord_Max stops the search with " => Too many distances
 // around atom: " and the atom's name, the atom keeping the slots it filled.
 // Refused before any atom is searched, with a message naming the count: a
-// cell whose search box spans more than 2^20 translations (" =>
+// cell whose search box spans more than 2^16 translations (" =>
 // Calc_Distances_Angles: N cell translations within ..."), and a table that
 // would hold more than max(1000, (dmax/0.4)^3) distances per atom on average
 // (" => Calc_Distances_Angles: no room for the neighbour lists: more than
@@ -174,7 +174,7 @@ void Calc_Distances_Angles(float dmax, float dangl, const Cell_Type& cell,
 // around it. Clears the error state; a table not allocated for the list, or
 // a neighbour beyond Coord_Max or W, sets the error (" => Too many distances
 // around atom: " with the atom's name) and stops; a cell whose search box
-// spans more than 2^20 translations is refused before any column.
+// spans more than 2^16 translations is refused before any column.
 void Fill_Coordination_Table(int W, float dmax, const Cell_Type& cell,
                              const Space_Group_Type& group, const Atom_List_Type& atoms);
 // After atom p (numbered from 1) has moved: the columns of p, of the atoms

@@ -58,10 +58,13 @@ struct Neighbour_Image {
 // position, per operator image and lattice point: the product over the axes
 // of 2 dmax a*_q + 1. The work of a search grows with it, whatever the atoms.
 double Box_Translations(const Vec3& rec_lengths, float dmax);
-// The most translations a search takes on: 2^20, about 100 per axis, lattice
-// planes 0.08 A apart at 4 A. A crystal has planes of its cell at least
-// 1 A apart (an edge of 2 A or more), 9 translations per axis at 4 A.
-inline constexpr double Max_Box_Translations = 1048576.0;
+// The most translations a search takes on: 2^16, about 40 per axis, lattice
+// planes 0.2 A apart at 4 A. A crystal has planes of its cell at least
+// 1 A apart (an edge of 2 A or more), 9 translations per axis at 4 A and
+// 21 at 10 A. Where few images pass the distance window (a cell flattened
+// to a sliver), the search visits the whole box: at 2^20 that took a second
+// for a two-atom structure.
+inline constexpr double Max_Box_Translations = 65536.0;
 // The farthest a position or an image of it may lie from the origin, in
 // cells: beyond 4096 single precision holds a fractional coordinate to less
 // than 0.0005, half the 0.001 of the repeat test, and the box of the filter,

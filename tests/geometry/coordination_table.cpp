@@ -386,12 +386,12 @@ TEST(NeighbourSearch, OverflowKeepsTheLoopsFirstSlots) {
   }
 }
 
-// A cell whose search box spans more than 2^20 translations is refused
+// A cell whose search box spans more than 2^16 translations is refused
 // before any search, by every search of the module.
 TEST(NeighbourSearch, BoxOfTooManyTranslationsIsRefused) {
   const Cell_Type needle = Make_Cell({0.001f, 0.001f, 10000.0f}, {90, 90, 90});
   const Atom_List_Type atoms = Make_Atoms({{"Na1", {0, 0, 0}}, {"Cl1", {0.5f, 0.5f, 0.5f}}});
-  const std::string tail = ": 64067205 cell translations within 4.0000 A of an atom, more than 1048576: "
+  const std::string tail = ": 64067205 cell translations within 4.0000 A of an atom, more than 65536: "
                            "the cell is too small";
   Calc_Distances_Angles(4.0f, 0.0f, needle, Make_Group("P 1"), atoms);
   EXPECT_EQ(Geometry_Error_Message, " => Calc_Distances_Angles" + tail);
@@ -402,8 +402,8 @@ TEST(NeighbourSearch, BoxOfTooManyTranslationsIsRefused) {
   EXPECT_EQ(Geometry_Error_Message, " => Fill_Coordination_Table" + tail);
   Calc_Distances_Angles_Std(4.0f, 0.0f, needle, Make_Group("P 1"), atoms);
   EXPECT_EQ(Geometry_Error_Message, " => Calc_Distances_Angles_Std" + tail);
-  // Just within the bound: a cube of 0.08 A, 101^3 translations.
-  Calc_Distances_Angles(4.0f, 0.0f, Cubic(0.08f), Make_Group("P 1"), atoms);
+  // Just within the bound: a cube of 0.21 A, 39.1^3 = 59776 translations.
+  Calc_Distances_Angles(4.0f, 0.0f, Cubic(0.21f), Make_Group("P 1"), atoms);
   EXPECT_EQ(Geometry_Error_Message, std::string(Too_Many) + "Na1");
 }
 

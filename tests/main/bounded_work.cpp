@@ -31,12 +31,18 @@ TEST_F(BoundedWork, CellsThatEnumerateWithoutEnd) {
   };
   const Case cases[] = {
       // A lattice far denser than any crystal overflows the table at its
-      // first atom.
-      {"tiny_cell.tnv", " => Too many distances around atom: Na1"},
-      {"flat_cscl.cif", " => Too many distances around atom: Cs1"},
+      // first atom; a denser one, or a cell flattened to a sliver, spans
+      // more translations than the search takes on.
+      {"small_cell.tnv", " => Too many distances around atom: Na1"},
+      {"tiny_cell.tnv",
+       " => Calc_Distances_Angles: 531441 cell translations within 4.0000 A of an atom, more than 65536: the "
+       "cell is too small"},
+      {"flat_cscl.cif",
+       " => Calc_Distances_Angles: 692318 cell translations within 4.0000 A of an atom, more than 65536: the "
+       "cell is too small"},
       // The neighbour search refuses a box of 8001 x 8001 x 1 translations.
       {"needle.tnv",
-       " => Calc_Distances_Angles: 64067205 cell translations within 4.0000 A of an atom, more than 1048576: "
+       " => Calc_Distances_Angles: 64067205 cell translations within 4.0000 A of an atom, more than 65536: "
        "the cell is too small"},
       // A coordinate whose fractional part single precision has lost: its
       // images could not be told apart (and the box widened for its
