@@ -11,6 +11,7 @@
 #include <istream>
 #include <new>
 #include <ostream>
+#include <stdexcept>
 
 #include "atoms/atom_typedef.h"
 #include "text/binary_words.h"
@@ -166,22 +167,30 @@ void Read_Atom_List_Binary(Atom_List_Type& Atom_List, std::istream& Unit, bool& 
   Atom_List.N_Atoms = n;
   if (n == 0) return;
 
-  // A count beyond the limit is refused before anything is allocated.
-  int status = n > Max_Binary_Atoms ? -1 : 0;
-  if (status == 0) Allocate_Atom_List(n, Atom_List, status);
-  if (status != 0) {
+  // A count beyond the limit is refused before anything is allocated; below
+  // it the atoms are held as their records arrive, so that a count the
+  // stream does not back takes no more memory than the records read.
+  Deallocate_Atom_List(Atom_List);
+  const auto refuse = [&] {
     Deallocate_Atom_List(Atom_List);
     Atom_List.N_Atoms = 0;
     Ok = false;
-    return;
-  }
-  for (Atom_Type& atom : Atom_List.Atoms) {
-    if (!Read_Record(Unit, buf, Atom_Binary_Record_Length)) {
-      Ok = false;
-      return;
+  };
+  if (n > Max_Binary_Atoms) return refuse();
+  try {
+    for (int i = 0; i < n; ++i) {
+      if (!Read_Record(Unit, buf, Atom_Binary_Record_Length)) {
+        Atom_List.N_Atoms = i;
+        Ok = false;
+        return;
+      }
+      Unpacker u(buf);
+      Stored_Fields(Atom_List.Atoms.emplace_back(), u);
     }
-    Unpacker u(buf);
-    Stored_Fields(atom, u);
+  } catch (const std::bad_alloc&) {
+    refuse();
+  } catch (const std::length_error&) {
+    refuse();
   }
 }
 

@@ -385,10 +385,11 @@ inline constexpr int Max_Binary_Atoms = 1'000'000;
 // one record per atom held. A failed write leaves the stream failed.
 void Write_Atom_List_Binary(const Atom_List_Type& Atom_List, std::ostream& Unit);
 // Reads one stored list: Ok false at the first missing, short or badly
-// framed record, the atoms read so far kept and the rest at their defaults.
-// A count of 0 leaves the atoms as they were; a count above
-// Max_Binary_Atoms (or one whose storage cannot be obtained) gives N_Atoms
-// 0, no atoms and Ok false.
+// framed record, the atoms read so far kept and N_Atoms their number (the
+// memory taken grows with the records the stream holds, not with the count
+// it states). A count of 0 leaves the atoms as
+// they were; a count above Max_Binary_Atoms (or one whose storage cannot be
+// obtained) gives N_Atoms 0, no atoms and Ok false.
 void Read_Atom_List_Binary(Atom_List_Type& Atom_List, std::istream& Unit, bool& Ok);
 
 // ============================================================================

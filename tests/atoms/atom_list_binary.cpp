@@ -265,12 +265,12 @@ TEST(AtomListBinary, DamagedFilesFailCleanly) {
   std::string long_length = whole;  // third record claims more than the file
   long_length.replace(after_two, 4, U32(0x7FFFFFF0u));
   const Case cases[] = {
-      {"cut after atom 2", whole.substr(0, after_two), 3, 2},
-      {"cut inside atom 3", whole.substr(0, after_two + 300), 3, 2},
-      {"cut before the trailer", whole.substr(0, whole.size() - 2), 3, 2},
-      {"bad trailer", bad_trailer, 3, 2},
-      {"short record", short_record, 3, 2},
-      {"long length", long_length, 3, 2},
+      {"cut after atom 2", whole.substr(0, after_two), 2, 2},
+      {"cut inside atom 3", whole.substr(0, after_two + 300), 2, 2},
+      {"cut before the trailer", whole.substr(0, whole.size() - 2), 2, 2},
+      {"bad trailer", bad_trailer, 2, 2},
+      {"short record", short_record, 2, 2},
+      {"long length", long_length, 2, 2},
       {"empty file", "", 7, 0},
       {"cut count record", whole.substr(0, 6), 7, 0},
       {"count record of 2 bytes", Framed("ab"), 7, 0},
@@ -282,11 +282,10 @@ TEST(AtomListBinary, DamagedFilesFailCleanly) {
     const Atom_List_Type list = Read(c.bytes, ok, before);
     EXPECT_FALSE(ok) << c.what;
     EXPECT_EQ(list.N_Atoms, c.n_atoms) << c.what;
-    if (c.n_atoms != 3) continue;
-    ASSERT_EQ(list.Atoms.size(), 3u) << c.what;
+    if (c.atoms_read == 0) continue;
+    ASSERT_EQ(list.Atoms.size(), 2u) << c.what;
     Expect_Stored_Equal(list.Atoms[0], three.Atoms[0], c.what);
     Expect_Stored_Equal(list.Atoms[1], three.Atoms[1], c.what);
-    Expect_Stored_Equal(list.Atoms[2], Atom_Type{}, c.what);
   }
 
   // A count record longer than 4 bytes is read for its first 4.
@@ -302,6 +301,15 @@ TEST(AtomListBinary, DamagedFilesFailCleanly) {
     EXPECT_EQ(list.N_Atoms, 0);
     EXPECT_TRUE(list.Atoms.empty());
   }
+
+  // A count the stream does not back: the atoms read are held, no room for
+  // the others is taken (13 bytes stating 524288 atoms took hundreds of
+  // megabytes).
+  list = Read(Framed(U32(524288)), ok);
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(list.N_Atoms, 0);
+  EXPECT_TRUE(list.Atoms.empty());
+  EXPECT_EQ(list.Atoms.capacity(), 0u);
 }
 
 TEST(AtomListBinary, FailedWriteLeavesTheStreamFailed) {
