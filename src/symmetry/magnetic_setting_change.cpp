@@ -156,8 +156,33 @@ void Setting_Change_MagGroup(std::string_view setting, const Magnetic_Space_Grou
     return;
   }
   if (det > 1.0f) {
+    // The points the search below can find are those the vectors above
+    // generate, the new cell's translations aside: found first by their
+    // closure, they end the search once it has found them all (a cell whose
+    // det counts no lattice points, 166.66, was searched to its end, det^3
+    // points, each against the list). More of them than a group can hold
+    // give no group.
+    const auto known_in = [](const std::vector<Vec3>& list, const Vec3& v) {
+      return std::any_of(list.begin(), list.end(), [&v](const Vec3& w) { return same_vector(v, w); });
+    };
+    std::vector<Vec3> reachable;
+    for (const Vec3& v : lattice)
+      if (!known_in(reachable, v)) reachable.push_back(v);
+    const std::size_t generators = reachable.size();
+    for (std::size_t p = 0; p < reachable.size(); ++p)
+      for (std::size_t g = 0; g < generators; ++g) {
+        const Vec3 a = reachable[p], b = reachable[g];
+        const Vec3 v = SC::Reduced(Vec3{a[0] + b[0], a[1] + b[1], a[2] + b[2]});
+        if (is_null(v) || known_in(reachable, v)) continue;
+        if (reachable.size() + 1 >= static_cast<std::size_t>(Max_Lattice_Points)) {
+          Set_Symmetry_Error(Multiplicity_Message);
+          return;
+        }
+        reachable.push_back(v);
+      }
     const int N = nint(det);
-    const std::size_t target = lattice.size() + static_cast<std::size_t>(N) - 1;
+    const std::size_t complete = lattice.size() + (reachable.size() - generators);
+    const std::size_t target = std::min(lattice.size() + static_cast<std::size_t>(N) - 1, complete);
     for (int i = 0; i < N && lattice.size() < target; ++i)
       for (int j = 0; j < N && lattice.size() < target; ++j)
         for (int k = 0; k < N && lattice.size() < target; ++k) {
@@ -165,9 +190,7 @@ void Setting_Change_MagGroup(std::string_view setting, const Magnetic_Space_Grou
           const Vec3 v = SC::Reduced(SC::Apply(
               P_inv, Vec3{static_cast<float>(i), static_cast<float>(j), static_cast<float>(k)}));
           if (is_null(v)) continue;
-          bool known = false;
-          for (const Vec3& w : lattice) known = known || same_vector(v, w);
-          if (!known) lattice.push_back(v);
+          if (!known_in(lattice, v)) lattice.push_back(v);
         }
   }
 

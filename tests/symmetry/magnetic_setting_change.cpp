@@ -347,6 +347,13 @@ TEST(MagneticSettingChange, FailuresAndWhatTheyLeave) {
   EXPECT_TRUE(Symmetry_Error_Flag);
   EXPECT_EQ(Symmetry_Error_Message, " => Error! The total multiplicity has not been recovered");
 
+  // A cell of 166.66 lattice points (the inverse of a cell 0.006 of the
+  // old one along a): no whole count of points, more of them than a group
+  // holds along a; refused at once, where its 167^3 points were searched.
+  Setting_Change_MagGroup("0.006a,b,c;0,0,0", in, out, true);
+  EXPECT_TRUE(Symmetry_Error_Flag);
+  EXPECT_EQ(Symmetry_Error_Message, " => Error! The total multiplicity has not been recovered");
+
   // A cell in which a fourfold axis is no integral rotation.
   Space_Group_Type p4;
   Set_SpaceGroup("P 4", p4);
