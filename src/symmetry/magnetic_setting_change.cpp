@@ -7,6 +7,7 @@
 // o the new origin, a point x of the old setting is P^-1 (x - o) in the new
 // one, and an operator (R, t) becomes (P^-1 R P, P^-1 (t + R o - o)).
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -183,12 +184,26 @@ void Setting_Change_MagGroup(std::string_view setting, const Magnetic_Space_Grou
     const int N = nint(det);
     const std::size_t complete = lattice.size() + (reachable.size() - generators);
     const std::size_t target = std::min(lattice.size() + static_cast<std::size_t>(N) - 1, complete);
-    for (int i = 0; i < N && lattice.size() < target; ++i)
-      for (int j = 0; j < N && lattice.size() < target; ++j)
-        for (int k = 0; k < N && lattice.size() < target; ++k) {
+    const auto point = [&P_inv](int i, int j, int k) {
+      return SC::Reduced(
+          SC::Apply(P_inv, Vec3{static_cast<float>(i), static_cast<float>(j), static_cast<float>(k)}));
+    };
+    // Each index runs up to the order of its axis, the first multiple of
+    // the axis that is a lattice vector: a point of a larger index is that
+    // of a smaller one, found before it in this order (an axis of order 1
+    // among points of order 182 was searched over 182^2 steps for each).
+    std::array<int, 3> order{N, N, N};
+    for (int q = 0; q < 3; ++q)
+      for (int m = 1; m < N; ++m)
+        if (is_null(point(q == 0 ? m : 0, q == 1 ? m : 0, q == 2 ? m : 0))) {
+          order[q] = m;
+          break;
+        }
+    for (int i = 0; i < order[0] && lattice.size() < target; ++i)
+      for (int j = 0; j < order[1] && lattice.size() < target; ++j)
+        for (int k = 0; k < order[2] && lattice.size() < target; ++k) {
           if (i == 0 && j == 0 && k == 0) continue;
-          const Vec3 v = SC::Reduced(SC::Apply(
-              P_inv, Vec3{static_cast<float>(i), static_cast<float>(j), static_cast<float>(k)}));
+          const Vec3 v = point(i, j, k);
           if (is_null(v)) continue;
           if (!known_in(lattice, v)) lattice.push_back(v);
         }
