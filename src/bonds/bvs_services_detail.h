@@ -102,7 +102,7 @@ inline bool Map_Fits(std::string_view operation, const Cell_Type& cell, float dm
     Set_BVS_Error(std::string(operation) + ": " +
                   TNVL_Format::Count(t) +
                   " cell translations within " + TNVL_Format::F(dmax, 0, 4) + " A of a point, more than " +
-                  std::to_string(static_cast<long long>(Max_Map_Translations)) + ": the cell is too small");
+                  TNVL_Format::Count(Max_Map_Translations) + ": the cell is too small");
     return false;
   }
   return true;

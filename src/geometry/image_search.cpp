@@ -65,11 +65,11 @@ double Box_Translations(const Vec3& rec_lengths, float dmax) {
 std::string Image_Search::Refusal(std::string_view operation) const {
   if (farthest_ > Max_Position)
     return " => " + std::string(operation) + ": a position " + TNVL_Format::Count(farthest_) +
-           " cells from the origin, more than " + std::to_string(static_cast<long long>(Max_Position)) +
+           " cells from the origin, more than " + TNVL_Format::Count(Max_Position) +
            ": its images cannot be told apart in single precision";
   return " => " + std::string(operation) + ": " + TNVL_Format::Count(translations_) + " cell translations within " +
          TNVL_Format::F(dmax_, 0, 4) + " A of an atom, more than " +
-         std::to_string(static_cast<long long>(Max_Box_Translations)) + ": the cell is too small";
+         TNVL_Format::Count(Max_Box_Translations) + ": the cell is too small";
 }
 
 Image_Search::Image_Search(const Mat3& cr_orth, const Vec3& rec_lengths, float dmax,

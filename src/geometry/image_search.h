@@ -95,7 +95,6 @@ class Image_Search {
   // (or an image of it) lies beyond Max_Position: nothing is searched, and
   // the caller says why with Refusal.
   bool Refused() const { return refused_; }
-  double Translations() const { return translations_; }
   // Why the search was refused, as the message of the operation named.
   std::string Refusal(std::string_view operation) const;
 

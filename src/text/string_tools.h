@@ -199,7 +199,8 @@ void Read_Keyword_Values_Std(std::span<const std::string> lines, int& start, int
 
 // ---- file lines and free units ---------------------------------------------------
 
-// Lines of the library's line arrays hold at most this many characters.
+// Count_File_Lines looks for its stop text within a line's first this many
+// characters (the line arrays themselves hold lines whole).
 inline constexpr std::size_t File_Line_Length = 256;
 
 // " => Error! Line <n> is longer than <width> characters": the message of a

@@ -97,9 +97,17 @@ TEST_F(CarelessInput, OnlyRegularFilesOfAtMost256MiBAreRead) {
 
 TEST_F(CarelessInput, AFileWithoutReadPermissionIsSaidUnreadable) {
   // Permission bits do not stop root: as root the program runs as the
-  // unprivileged user "nobody" (65534), for whom they hold.
+  // unprivileged user "nobody" (65534), for whom they hold. It runs from a
+  // copy in the test's folder, since the build tree may lie in a folder
+  // that only its owner may enter (a clone in a folder of mktemp -d).
   Write("x.cif", P1_Cif);
   ASSERT_EQ(chmod((dir_ / "x.cif").c_str(), 0), 0);
+  if (geteuid() == 0) {
+    fs::permissions(dir_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec);
+    fs::copy_file(exe_, dir_ / "valmira");
+    exe_ = dir_ / "valmira";
+  }
   const auto drop_root = [] {
     if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(126);
   };

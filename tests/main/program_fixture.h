@@ -79,7 +79,7 @@ class Program : public testing::Test {
       for (const auto& [k, v] : env) setenv(k.c_str(), v.c_str(), 1);
       if (in_child) in_child();
       std::vector<char*> argv;
-      std::string exe = VALMIRA_EXECUTABLE;
+      std::string exe = exe_.string();
       argv.push_back(exe.data());
       std::vector<std::string> copy = args;
       for (std::string& a : copy) argv.push_back(a.data());
@@ -98,6 +98,7 @@ class Program : public testing::Test {
   }
 
   fs::path dir_;
+  fs::path exe_ = VALMIRA_EXECUTABLE;  // the program Run starts
 };
 
 }  // namespace
