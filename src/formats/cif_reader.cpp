@@ -140,15 +140,17 @@ void prefer_listed_operators(const CIF_Block& block, Space_Group_Type& group) {
 // Builds the group from the first source of the block that gives one: a
 // Hermann-Mauguin symbol, a Hall symbol (both checked against the listed
 // operators), else the listed operators, else the number of the group (its
-// standard setting). The message is blank on success.
-void build_group(const CIF_Block& block, Space_Group_Type& group, std::string& message) {
+// standard setting; a rhombohedral group, like its bare symbol, on the axes
+// of the cell). The message is blank on success.
+void build_group(const CIF_Block& block, const Cell_Type& cell, Space_Group_Type& group,
+                 std::string& message) {
   bool any_source = false;
   message.clear();
   for (std::string_view item : HM_Items) {
     const std::string text = CIF_Symbol_Text(block, item);
     if (TNVL_Text::is_blank(text)) continue;
     any_source = true;
-    CS::Set_SpaceGroup(Normalise_HM_Symbol(text), group);
+    CS::Set_SpaceGroup_On_Cell(Normalise_HM_Symbol(text), cell, group, std::nullopt, text);
     if (!CS::Symmetry_Error_Flag) return prefer_listed_operators(block, group);
   }
   for (std::string_view item : Hall_Items) {
@@ -173,7 +175,7 @@ void build_group(const CIF_Block& block, Space_Group_Type& group, std::string& m
       const std::string text = CIF_Symbol_Text(block, item);
       if (TNVL_Text::is_blank(text)) continue;
       any_source = true;
-      CS::Set_SpaceGroup(text, group, std::nullopt, std::nullopt, "ITC");
+      CS::Set_SpaceGroup_On_Cell(text, cell, group, "ITC");
       if (!CS::Symmetry_Error_Flag) return;
       break;
     }
@@ -249,8 +251,9 @@ void Read_CIF_Structure(Lines lines, int n, Cell_Type& cell, Space_Group_Type& g
   if (IO_Formats_Error_Flag) return fail(IO_Formats_Error_Message);
 
   std::string message;
-  build_group(block, group, message);
+  build_group(block, cell, group, message);
   if (!message.empty()) return fail(message);
+  if (!Detail::Group_Fits_Cell(cell, group)) return fail(IO_Formats_Error_Message);
 
   for (int i = 0; i < TNVL_Atom_TypeDef::Atoms_Held(atoms); ++i) finish_atom(atoms.Atoms[i], group, cell);
 }

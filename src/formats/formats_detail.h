@@ -21,6 +21,13 @@ inline bool Is_Parent_Group_Number(int n) { return n >= 0 && n <= 230; }
 // record, as every structure reader does on entry; no data block is named.
 void Reset_Structure(Space_Group_Type& group, Atom_List_Type& atoms, Job_Info_Type* job = nullptr);
 
+// True when the cell has the metric of the group a reader built (every
+// rotation keeps it, within 1 % in a length and 1 degree in an angle). False
+// otherwise, with the group reset and the error " => Error! The cell ...
+// does not have the metric of <symbol>" set: no reader gives a group that
+// does not map its cell onto itself.
+bool Group_Fits_Cell(const Cell_Type& cell, Space_Group_Type& group);
+
 // An anisotropic atom's U_ij or B_ij values, and their deviations, as beta
 // coefficients of the cell; Aniso_Kind becomes "beta".
 void Convert_To_Beta(Atom_Type& atom, const Cell_Type& cell);

@@ -159,6 +159,7 @@ void Read_MRV_Phase(Lines lines, int n, Cell_Type& cell, Space_Group_Type& group
   };
 
   // Cell: the line after the one naming alpha and gamma.
+  bool cell_read = false;
   for (int i = first; i <= last; ++i) {
     if (W(i).find("alpha") == std::string::npos || W(i).find("gamma") == std::string::npos) continue;
     const int j = i < last ? data_line_after(i) : 0;
@@ -173,6 +174,7 @@ void Read_MRV_Phase(Lines lines, int n, Cell_Type& cell, Space_Group_Type& group
         return;
       }
       cell = new_cell;
+      cell_read = true;
     }
     break;
   }
@@ -194,6 +196,9 @@ void Read_MRV_Phase(Lines lines, int n, Cell_Type& cell, Space_Group_Type& group
       Set_IO_Formats_Error(" => " + CS::Symmetry_Error_Message);
       return;
     }
+    // A phase without its cell line keeps the caller's cell: nothing to
+    // hold the group against.
+    if (cell_read && !Detail::Group_Fits_Cell(cell, group)) return;
     break;
   }
 

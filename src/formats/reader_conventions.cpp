@@ -1,5 +1,6 @@
 // Conventions every structure reader shares.
 #include "formats/formats_detail.h"
+#include "symmetry/space_group_construction.h"
 #include "text/format.h"
 #include "text/string_tools.h"
 
@@ -16,6 +17,15 @@ void Reset_Structure(Space_Group_Type& group, Atom_List_Type& atoms, Job_Info_Ty
   static const Space_Group_Type empty{};
   group = empty;
   IO_Formats_Data_Block.clear();
+}
+
+bool Group_Fits_Cell(const Cell_Type& cell, Space_Group_Type& group) {
+  namespace CS = TNVL_Crystallographic_Symmetry;
+  CS::Check_Cell_Metric(cell, group);
+  if (!CS::Symmetry_Error_Flag) return true;
+  group = Space_Group_Type{};
+  Set_IO_Formats_Error(" => " + CS::Symmetry_Error_Message);
+  return false;
 }
 
 void Convert_To_Beta(Atom_Type& atom, const Cell_Type& cell) {

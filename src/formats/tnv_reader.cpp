@@ -40,18 +40,20 @@ void operator_lines(Lines lines, int first, int last, std::vector<std::string>& 
   }
 }
 
-// Builds the group of the block: from its symbol line, else from its
+// Builds the group of the block: from its symbol line (a bare symbol or
+// number of a rhombohedral group on the axes of the cell), else from its
 // generator or operator lines. False with the error state set.
-bool read_group(Lines lines, int first, int last, Space_Group_Type& group) {
+bool read_group(Lines lines, int first, int last, const Cell_Type& cell, Space_Group_Type& group) {
   Reset_IO_Formats_Error();
   std::string symbol;
   Read_TNV_Space_Group_Symbol(lines, first, last, symbol);
   if (!IO_Formats_Error_Flag) {
-    CS::Set_SpaceGroup(symbol, group);
+    CS::Set_SpaceGroup_On_Cell(symbol, cell, group);
     if (CS::Symmetry_Error_Flag) {
       // Perhaps a Hermann-Mauguin symbol as other programs write it (P2_1/c).
       const std::string alternative = Normalise_HM_Symbol(symbol);
-      if (!alternative.empty() && alternative != symbol) CS::Set_SpaceGroup(alternative, group);
+      if (!alternative.empty() && alternative != symbol)
+        CS::Set_SpaceGroup_On_Cell(alternative, cell, group, std::nullopt, symbol);
     }
   } else {
     std::vector<std::string> generators, operators;
@@ -130,7 +132,7 @@ void Read_TNV_Structure(Lines lines, int n, Cell_Type& cell, Space_Group_Type& g
 
   Read_TNV_Cell_Std(lines, first, last, cell, frame_code);
   if (IO_Formats_Error_Flag) return;
-  if (!read_group(lines, first, last, group)) return;
+  if (!read_group(lines, first, last, cell, group) || !Detail::Group_Fits_Cell(cell, group)) return;
 
   int count = 0;
   for (int i = first; i <= last; ++i)

@@ -22,6 +22,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cell/crystal_metrics.h"
 #include "math/math_general.h"
 #include "math/math_types.h"
 #include "symmetry/crystallographic_symmetry.h"
@@ -164,6 +165,37 @@ void Set_SpaceGroup(std::string_view text, Space_Group_Type& group,
                     std::optional<int> num_texts = std::nullopt,
                     std::optional<std::string_view> mode = std::nullopt,
                     std::optional<bool> force_hall = std::nullopt);
+
+// ============================================================================
+// The group and the metric of the cell
+// ============================================================================
+
+// True when the cell has the metric the group's rotations keep: its lengths
+// within 1 % and its angles within 1 degree of those of the mean of R^T G R
+// over the rotations R (G the cell's metric tensor GD), the nearest metric
+// they keep. True for a group without operators.
+bool Cell_Has_Group_Metric(const TNVL_Crystal_Metrics::Cell_Type& cell, const Space_Group_Type& group);
+
+// Clears the error state; when the cell does not have the group's metric,
+// sets "Error! The cell <a b c alpha beta gamma> does not have the metric of
+// <symbol>", the symbol being the group's Hermann-Mauguin symbol, else its
+// Hall symbol, else "its symmetry operators".
+void Check_Cell_Metric(const TNVL_Crystal_Metrics::Cell_Type& cell, const Space_Group_Type& group);
+
+// Set_SpaceGroup of a symbol or number that a structure with this cell
+// gives. A rhombohedral group (146, 148, 155, 160, 161, 166, 167) named
+// without its axes ("R -3 m", "R-3m", "166"; `written`, the text as the file
+// writes it when `text` is a cleaned form of it, holds no ":" setting, no
+// last letter H or R and is no Hall symbol) takes the axes of the cell: the
+// hexagonal ones when the cell has their metric (a = b, alpha = beta = 90,
+// gamma = 120), the rhombohedral ones (":R") when it has theirs (a = b = c,
+// alpha = beta = gamma) and its angles are not all within 1 degree of 90;
+// any other cell is the error "Error! The cell <a b c alpha beta gamma> has
+// neither the rhombohedral nor the hexagonal metric of <symbol>". Metrics
+// are compared as Cell_Has_Group_Metric does.
+void Set_SpaceGroup_On_Cell(std::string_view text, const TNVL_Crystal_Metrics::Cell_Type& cell,
+                            Space_Group_Type& group, std::optional<std::string_view> mode = std::nullopt,
+                            std::optional<std::string_view> written = std::nullopt);
 
 // Routes of Set_SpaceGroup (mode FIX, GEN, HAL, HMS, ITC): each fills the
 // reduced operators into the work arrays and the fields of the group that
