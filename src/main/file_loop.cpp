@@ -15,6 +15,7 @@
 #include <stdexcept>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "bonds/bvs_energy_calc.h"
 #include "formats/io_formats.h"
@@ -210,6 +211,11 @@ Run_State::Outcome Run_State::Treat_Read(const File_Entry& entry, const std::str
     return command_.List_Mode ? Outcome::Failed : Outcome::Stop;
   }
 
+  // Charges beyond any oxidation state of their element: on the screen, and
+  // in the report before the charges.
+  const std::vector<std::string> beyond = Charge_Range_Warnings(atoms_);
+  for (const std::string& warning : beyond) warn(warning);
+  if (!beyond.empty()) report << '\n';
   Write_Formal_Charges(report, atoms_);
   const std::string species = Choose_Mobile_Species(atoms_, command_.Species_Argument);
   const std::string output_name = entry.Output_Code + "_vlm.tnv";

@@ -15,6 +15,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "atoms/atom_typedef.h"
 #include "cell/crystal_metrics.h"
@@ -121,6 +122,17 @@ std::string Species_Error(std::string_view species);
 // " => Formal Charges: ", an empty line, and per atom four blanks, the first
 // four characters of its label, ":", a blank and the charge (F5.2).
 void Write_Formal_Charges(std::ostream& out, const Atom_List_Type& atoms);
+
+// A charge from the mixed-valence path restores neutrality whatever it
+// takes. One warning per atom label whose charge lies outside the range of
+// its element's reported oxidation states (the table the candidate valences
+// come from): " => Warning! Co1 takes +21.00, beyond the oxidation states of
+// Co (-3 to +5)", the charge signed with two decimals and the lowest and
+// highest states as signed integers. A charge that shows as a bound or as
+// 0.00 (a structure without anions) is not beyond; an element without
+// reported states has no range.
+inline constexpr float Charge_Shown_Tolerance = 0.005f;
+std::vector<std::string> Charge_Range_Warnings(const Atom_List_Type& atoms);
 
 // The species argument when it is not blank; otherwise the first Li, Na or H
 // atom of non-negative charge, or the atom of smallest non-negative charge
