@@ -114,7 +114,10 @@ TEST(HallSymbol, RejectsMalformedSymbols) {
     const char* message;
   };
   const Case cases[] = {
-      {"Q 2", " IBRAVL is Equal Zero"},
+      {"Q 2", " IBRAVL is Equal Zero: the Hall symbol Q 2 does not begin with a lattice letter (P, A, "
+              "B, C, I, R or F)"},
+      {"Hall P 1", " IBRAVL is Equal Zero: the Hall symbol Hall P 1 does not begin with a lattice "
+                   "letter (P, A, B, C, I, R or F)"},
       {"", " IBRAVL is Equal Zero"},
       {"P 5", ""},          // order 5
       {"P 2*", ""},         // 2-fold on the body diagonal
