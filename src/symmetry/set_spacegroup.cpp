@@ -708,7 +708,7 @@ void Set_SpaceGroup(std::string_view text, Space_Group_Type& group,
       }
     } else if (Work_Mode == "HAL") {
       row = hall_row(Work_Symbol);
-      if (row == 0) Work_Symbol = TNVL_String_Tools::To_Upper_Case(TNVL_Text::trim(text));
+      if (row == 0) Work_Symbol = TNVL_Text::trim(text);
     }
   } else {
     // 3. Resolution without a mode.
@@ -753,9 +753,9 @@ void Set_SpaceGroup(std::string_view text, Space_Group_Type& group,
       } else {
         Work_Mode = generators ? "GEN" : "HAL";
         // A Hall symbol is read whole: its change of basis, the last part,
-        // may go beyond the 20 characters of the other symbols.
-        if (!generators)
-          Work_Symbol = TNVL_String_Tools::To_Upper_Case(TNVL_Text::trim(text));
+        // may go beyond the 20 characters of the other symbols. The
+        // interpreter reads it in upper case; a failure names it as given.
+        if (!generators) Work_Symbol = TNVL_Text::trim(text);
       }
     }
   }
