@@ -7,7 +7,7 @@ or 24ths, which no tabulated setting uses.
 
   corundum  Al2O3, R -3 c (hexagonal axes), s = (1/8, 1/4, 3/8)
   spinel    MgAl2O4, F d -3 m (origin choice 2), s = (1/8, 1/4, 3/8)
-  zircon    ZrSiO4, I 41/a m d (origin choice 2), s = (3/8, 1/8, 1/4)
+  zircon    ZrSiO4, I 41/a m d (origin choice 2), s = (1/8, 1/4, 3/8)
   wurtzite  ZnO, P 63 m c, s = (1/24, 1/8, 5/24)
 
 The operators come from python3-gemmi; the script checks that the moved
@@ -52,9 +52,9 @@ STRUCTURES = {
                   ("O1", "O2-", (0.2624, 0.2624, 0.2624), "0.0058")],
     },
     "zircon": {
-        "symbol": "I 41/a m d", "gemmi": "I 41/a m d:2", "shift": (9, 3, 6),
+        "symbol": "I 41/a m d", "gemmi": "I 41/a m d:2", "shift": (3, 6, 9),
         "head": """# Zircon, ZrSiO4, under the bare symbol I 41/a m d (origin choice 2), its
-# origin moved by (3/8, 1/8, 1/4): the operator loop and the atoms are both
+# origin moved by (1/8, 1/4, 3/8): the operator loop and the atoms are both
 # in the moved coordinates (Zr on 4a, Si on 4b, O on 16h of the moved cell),
 # so the operators' translations are in eighths and no tabulated setting
 # holds them. Cell and oxygen position from R. M. Hazen and L. W. Finger

@@ -782,7 +782,8 @@ constexpr auto Point_Group_Symbols = std::to_array<std::string_view>({
     "-3 m 1", "-3 1 m", "-3 2/m", "-3 2/m 1", "-3 1 2/m",
     "6", "-6", "6/m", "6 2 2", "6 m m", "-6 m 2", "-6 2 m", "6/m m m",   // hexagonal
     "6/m 2/m 2/m",
-    "2 3", "m -3", "2/m -3", "4 3 2", "-4 3 m", "m -3 m", "4/m -3 2/m"});  // cubic
+    "2 3", "m -3", "2/m -3", "4 3 2", "-4 3 m", "m -3 m", "4/m -3 2/m",  // cubic
+    "m 3", "m 3 m"});  // the cubic symbols before 1983, which the table also writes
 
 // The point-group symbol of one direction ("21/c" gives "2/m", "-4" "-4",
 // "n" "m", "63" "6").
@@ -903,7 +904,7 @@ bool Read_Full_HM_Symbol(std::string_view symbol, Full_HM_Symbol& full) {
   for (std::size_t d = 0; d < n; ++d) {
     std::string part = parts[d];
     const std::size_t slash = part.find('/');
-    if (reduced[d] && slash != std::string::npos) {
+    if (reduced[d] && slash != std::string::npos && slash > 0) {
       full.axes.push_back({static_cast<int>(d) + 1, part.substr(0, slash)});
       part = part.substr(slash + 1);
       any = true;
