@@ -415,12 +415,14 @@ bool Read_CIF_Number(const CIF_Value& value, float& number, float& deviation);
 // The symbol as Set_SpaceGroup reads it. Screw subscripts written with an
 // underscore ("P2_1/c", "P 6_3/m m c", "I4_1/amd", "P2_12_12_1") become the
 // library's form ("P 21/c", "P 63/m m c", "I 41/a m d", "P 21 21 21");
-// "(origin choice 1)" and "(origin choice 2)" become ":1" and ":2" and other
-// remarks in parentheses go; then the setting suffixes are rewritten:
-// ":2" and ":H" go, "R" or ":R" gives ":R", a trailing "S" means origin
-// choice 1 and "Z" origin choice 2 for a group with two origins ("F d -3 m S"
-// is "F d -3 m:1") and goes otherwise, "S1"/"Z1" give ":1", "HS" goes and
-// "RS" gives ":R". A blank text stays blank.
+// "(origin choice 1)" and "(origin choice 2)" become ":1" and ":2", the
+// group's number in parentheses ("(No. 14)") goes, and any other text in
+// parentheses stays ("P 21212(a)" is read with its "(a)", so refused, and a
+// Hall symbol keeps its change of basis); then the setting suffixes are
+// rewritten: ":2" and ":H" go, "R" or ":R" gives ":R", a trailing "S" means
+// origin choice 1 and "Z" origin choice 2 for a group with two origins
+// ("F d -3 m S" is "F d -3 m:1") and goes otherwise, "S1"/"Z1" give ":1",
+// "HS" goes and "RS" gives ":R". A blank text stays blank.
 std::string Normalise_HM_Symbol(std::string_view symbol);
 
 // ============================================================================

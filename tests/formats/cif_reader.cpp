@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -486,53 +485,61 @@ TEST(CIFStructure, DataNamesInEveryCaseAndSpelling) {
   }
 }
 
-// The operator texts of a CIF text, as the single-item reader gives them.
-std::vector<std::string> Read_CIF_Operators(const std::string& text) {
-  const std::vector<std::string> lines = Lines_Of(text);
-  std::vector<std::string> ops(IO::CIF_Max_Operators);
-  int start = 1, count = 0;
-  IO::Read_CIF_Symmetry_Operators(lines, start, static_cast<int>(lines.size()), count, ops);
-  ops.resize(static_cast<std::size_t>(count));
-  return ops;
-}
-
-// A bare symbol with operators of an origin no table holds (shifted by
-// 1/8, 1/4, 3/8), which build no group: the symbol's group stands, with the
-// warning. The operators alone end in the error of the operator route.
+// Structures whose origin is moved off the tabulated ones (operators and
+// atoms in eighths or 24ths, tools/make_shifted_origin_fixtures.py): the
+// listed operators build their group, under the bare symbol as without it,
+// and give the cell contents of the original structure. No table row holds
+// them, so the group has no number.
 TEST(CIFStructure, OperatorsOfAnotherOriginUnderABareSymbol) {
   struct Case {
     const char* file;
-    int number;
-    const char* symbol;
     std::map<std::string, double> content;
   };
   const Case cases[] = {
-      {"corundum_shifted_operators.cif", 167, "R -3 c", {{"Al", 12.0}, {"O", 18.0}}},
-      {"spinel_shifted_operators.cif", 227, "F d -3 m", {{"Al", 16.0}, {"Mg", 8.0}, {"O", 32.0}}},
+      {"corundum_shifted_operators.cif", {{"Al", 12.0}, {"O", 18.0}}},
+      {"spinel_shifted_operators.cif", {{"Al", 16.0}, {"Mg", 8.0}, {"O", 32.0}}},
+      {"zircon_shifted_operators.cif", {{"O", 16.0}, {"Si", 4.0}, {"Zr", 4.0}}},
+      {"wurtzite_shifted_operators.cif", {{"O", 2.0}, {"Zn", 2.0}}},
   };
   for (const Case& c : cases) {
     const std::string text = File_Text(Data_Path("formats/" + std::string(c.file)));
-    const Structure s = Read_CIF_Text(text);
-    ASSERT_FALSE(IO::IO_Formats_Error_Flag) << c.file << ": " << IO::IO_Formats_Error_Message;
-    EXPECT_EQ(IO::IO_Formats_Warning_Message, " => Warning! The listed symmetry operators are not those of " +
-                                                  std::string(c.symbol) + ": the symbol's operators are used")
-        << c.file;
-    EXPECT_EQ(s.group.Group_Number, c.number) << c.file;
-    EXPECT_EQ(s.group.HM_Symbol, c.symbol) << c.file;
-    Expect_Content(s, c.content, c.file);
-
     const std::size_t symbol_line = text.find("_symmetry_space_group_name_H-M");
     ASSERT_NE(symbol_line, std::string::npos);
     const std::string operators_only = text.substr(0, symbol_line) + text.substr(text.find('\n', symbol_line) + 1);
-    Read_CIF_Text(operators_only);
-    EXPECT_TRUE(IO::IO_Formats_Error_Flag) << c.file;
-    CS::Space_Group_Type listed;
-    const std::vector<std::string> ops = Read_CIF_Operators(operators_only);
-    CS::Set_SpaceGroup("  ", listed, std::span<const std::string>(ops), static_cast<int>(ops.size()), "GEN");
-    ASSERT_TRUE(CS::Symmetry_Error_Flag) << c.file;
-    EXPECT_EQ(IO::IO_Formats_Error_Message, " => " + CS::Symmetry_Error_Message) << c.file;
-    EXPECT_EQ(IO::IO_Formats_Warning_Message, "") << c.file;
+    for (const std::string& form : {text, operators_only}) {
+      const Structure s = Read_CIF_Text(form);
+      ASSERT_FALSE(IO::IO_Formats_Error_Flag) << c.file << ": " << IO::IO_Formats_Error_Message;
+      EXPECT_EQ(IO::IO_Formats_Warning_Message, "") << c.file;
+      EXPECT_EQ(s.group.Group_Number, 0) << c.file;
+      EXPECT_EQ(s.group.HM_Symbol, "Unknown") << c.file;
+      EXPECT_EQ(static_cast<int>(s.group.Sym_Op_Texts.size()), s.group.Multiplicity) << c.file;
+      Expect_Content(s, c.content, c.file);
+    }
   }
+}
+
+// Listed operators that build no group (a 4-fold among the operators of a
+// hexagonal group): under a bare symbol the symbol's group stands, with the
+// warning; alone they end the reading with the closure's error, which says
+// why.
+TEST(CIFStructure, ListedOperatorsThatBuildNoGroup) {
+  const std::string text =
+      Replaced(File_Text(Data_Path("formats/corundum_shifted_operators.cif")), "2 '-y+3/8,x-y+3/8,z'",
+               "2 '-y,x,z'");
+  Read_CIF_Text(text);
+  ASSERT_FALSE(IO::IO_Formats_Error_Flag) << IO::IO_Formats_Error_Message;
+  EXPECT_EQ(IO::IO_Formats_Warning_Message,
+            " => Warning! The listed symmetry operators are not those of R -3 c: the symbol's operators are used");
+  const std::size_t symbol_line = text.find("_symmetry_space_group_name_H-M");
+  const std::string operators_only = text.substr(0, symbol_line) + text.substr(text.find('\n', symbol_line) + 1);
+  Read_CIF_Text(operators_only);
+  EXPECT_TRUE(IO::IO_Formats_Error_Flag);
+  EXPECT_TRUE(IO::IO_Formats_Error_Message.starts_with(" =>  Dimension of Table exceeded"))
+      << IO::IO_Formats_Error_Message;
+  EXPECT_TRUE(IO::IO_Formats_Error_Message.ends_with(
+      ": the operators do not close into a group of at most 192 operators"))
+      << IO::IO_Formats_Error_Message;
+  EXPECT_EQ(IO::IO_Formats_Warning_Message, "");
 }
 
 // Database exports write a zero coordinate as "."; "?" is no coordinate.
