@@ -40,6 +40,7 @@
 #include "math/math_types.h"
 #include "molecules/molecular_crystals.h"
 #include "symmetry/crystallographic_symmetry.h"
+#include "text/file_units.h"
 
 namespace TNVL_IO_Formats {
 
@@ -95,6 +96,9 @@ inline constexpr unsigned long long Max_Structure_File_Bytes = 256ULL << 20;
 struct File_List_Type {
   int Num_Lines = 0;
   std::vector<std::string> Line;
+  // The file the lines were read from (or that was opened and refused);
+  // none for lines read through a unit.
+  TNVL_File_Units::File_Identity Identity{};
 };
 
 // Loads the whole file into the list (released first). A missing or empty
@@ -111,6 +115,13 @@ struct File_List_Type {
 // permission denied", or the system's reason), a failed read ("Error reading
 // line <n> of the file <name>"). Does not clear the error state.
 void Read_File_To_List(std::string_view filename, File_List_Type& list);
+
+// The same read of a named file (never through a unit), which tells a
+// missing file from an empty one: Missing when nothing has the name (the
+// list empty, the error state untouched), Refused with the error state set
+// as above, else Read with the lines, none for an empty file.
+enum class Lines_Read { Read, Missing, Refused };
+Lines_Read Read_Lines_Of_File(std::string_view filename, File_List_Type& list);
 
 // ============================================================================
 // TNV atom lines

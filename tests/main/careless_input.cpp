@@ -18,14 +18,6 @@
 
 namespace {
 
-// The standard output after the banner and its credit line.
-std::string After_Banner(const std::string& out) {
-  const std::size_t stars = out.find("***\n", out.find("*  Formal charges"));
-  const std::size_t credit_end = out.find('\n', stars + 4);
-  return credit_end == std::string::npos ? out : out.substr(credit_end + 1);
-}
-
-const std::string Error_End = "\n => PROGRAM VALMIRA finished in error!\n";
 const std::string End_Lines =
     "\n  Total number of treated files:     1\n  CPU-Time: (masked)\n  CPU-Time: (masked)\n";
 
@@ -53,13 +45,7 @@ class CarelessInput : public Program {};
 }  // namespace
 
 TEST_F(CarelessInput, OnlyRegularFilesOfAtMost256MiBAreRead) {
-  struct Case {
-    const char* what;
-    std::function<void(const fs::path&)> make;
-    std::vector<std::string> args;
-    std::string out;
-  };
-  const std::vector<Case> cases = {
+  Expect_Failing_Runs({
       {"a folder named as a CIF file", [](const fs::path& d) { fs::create_directory(d / "x.cif"); },
        {"x", "-f_stop"}, "\n => Error! The file x.cif is a directory, not a regular file\n"},
       {"a CIF file that is a link to the zero device",
@@ -83,25 +69,14 @@ TEST_F(CarelessInput, OnlyRegularFilesOfAtMost256MiBAreRead) {
        [](const fs::path& d) { fs::create_symlink("/dev/zero", d / "list.buf"); }, {"list.buf"},
        "\n => Error! The file list.buf is a device, not a regular file\n" + Error_End +
            " => Please, press <cr> to finish the program\n"},
-  };
-  for (const Case& c : cases) {
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    c.make(dir_);
-    const Result r = Run(c.args);
-    EXPECT_EQ(r.status, 1) << c.what;
-    EXPECT_EQ(After_Banner(r.out), c.out) << c.what;
-    EXPECT_FALSE(Exists("x.vlm") || Exists("tnv_buffer.buf")) << c.what;
-  }
+  }, [&](const Failing_Run& c) { EXPECT_FALSE(Exists("x.vlm") || Exists("tnv_buffer.buf")) << c.what; });
 }
 
-TEST_F(CarelessInput, AFileWithoutReadPermissionIsSaidUnreadable) {
+TEST_F(CarelessInput, AFileThatCannotBeReadIsSaidWithTheReason) {
   // Permission bits do not stop root: as root the program runs as the
   // unprivileged user "nobody" (65534), for whom they hold. It runs from a
   // copy in the test's folder, since the build tree may lie in a folder
   // that only its owner may enter (a clone in a folder of mktemp -d).
-  Write("x.cif", P1_Cif);
-  ASSERT_EQ(chmod((dir_ / "x.cif").c_str(), 0), 0);
   if (geteuid() == 0) {
     fs::permissions(dir_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                               fs::perms::others_read | fs::perms::others_exec);
@@ -111,10 +86,30 @@ TEST_F(CarelessInput, AFileWithoutReadPermissionIsSaidUnreadable) {
   const auto drop_root = [] {
     if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(126);
   };
-  const Result r = Run({"x", "-f_stop"}, {}, "", drop_root);
-  ASSERT_NE(r.status, 126) << "cannot run as the user nobody";
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(After_Banner(r.out), "\n => Error! The file x.cif cannot be read: permission denied\n");
+  Write("x.cif", P1_Cif);
+  ASSERT_EQ(chmod((dir_ / "x.cif").c_str(), 0), 0);
+  fs::create_directory(dir_ / "locked");
+  Write("locked/y.cif", P1_Cif);
+  ASSERT_EQ(chmod((dir_ / "locked").c_str(), 0), 0);
+  fs::create_symlink("loop.tnv", dir_ / "loop.tnv");
+  struct Case {
+    std::vector<std::string> args;
+    std::string out;
+  };
+  const Case cases[] = {
+      {{"x", "-f_stop"}, "\n => Error! The file x.cif cannot be read: permission denied\n"},
+      // A folder of the path that may not be searched, a loop of links:
+      // neither is a missing file.
+      {{"locked/y", "-f_stop"}, "\n => Error! The file locked/y.tnv cannot be read: permission denied\n"},
+      {{"loop", "-f_stop"}, "\n => Error! The file loop.tnv cannot be read: Too many levels of symbolic links\n"},
+  };
+  for (const Case& c : cases) {
+    const Result r = Run(c.args, {}, "", drop_root);
+    ASSERT_NE(r.status, 126) << "cannot run as the user nobody";
+    EXPECT_EQ(r.status, 1) << c.args[0];
+    EXPECT_EQ(After_Banner(r.out), c.out) << c.args[0];
+  }
+  fs::permissions(dir_ / "locked", fs::perms::owner_all);
 }
 
 TEST_F(CarelessInput, AnAllocationThatFailsEndsTheStructureOnly) {
@@ -189,9 +184,11 @@ TEST_F(CarelessInput, AStructureWithoutAtomsEndsInError) {
     Write(c.file, c.text);
     const Result r = Run({"x", "-f_stop"});
     EXPECT_EQ(r.status, 1) << c.file;
-    EXPECT_EQ(After_Banner(r.out), "\n  => Treating the file: #     1  x\n => Error! No atoms in the structure of " +
-                                       std::string(c.file) + "\n" + Error_End)
+    const std::string error = " => Error! No atoms in the structure of " + std::string(c.file) + "\n";
+    EXPECT_EQ(After_Banner(r.out), "\n  => Treating the file: #     1  " + std::string(c.file) + "\n" + error + Error_End)
         << c.file;
+    // The report says it too, as the screen does.
+    EXPECT_EQ(File("x.vlm"), error + Error_End) << c.file;
     EXPECT_FALSE(Exists("x_vlm.tnv")) << c.file;
   }
 }
@@ -246,7 +243,7 @@ TEST_F(CarelessInput, AtomsCloserThanHalfAnAngstromAreSaid) {
   const Result r = Run({"x", "-f_stop"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(After_Banner(r.out),
-            "\n  => Treating the file: #     1  x\n"
+            "\n  => Treating the file: #     1  x.tnv\n"
             " => Error! The search for atoms closer than 0.5 A would visit 2006006002 bins (at most 100000000)\n" +
                 Error_End);
 }
@@ -267,6 +264,47 @@ TEST_F(CarelessInput, ListEntriesOfOneOutputNameAreTreatedOnce) {
                 End_Lines + " => Files not treated:     1\n => Please, press <cr> to finish the program\n");
   EXPECT_EQ(File("tnv_buffer.buf"), "x_vlm.tnv\n");
   EXPECT_NE(File("x_vlm.tnv").find("BVEL    41   41   41"), std::string::npos);
+
+  // An entry that fails wrote no outputs a later one could write over: its
+  // report, which says that it failed, is replaced.
+  Write("a/x.tnv", "Title x\nCell 4.1 4.1 4.1 90 90 90\n");
+  Write("list.buf", "a/x.tnv\nb/x.cif\n");
+  const Result again = Run({"list.buf"});
+  EXPECT_EQ(again.status, 1);
+  EXPECT_EQ(After_Banner(again.out),
+            "\n  => Treating the file: #     1  a/x.tnv\n"
+            " Problems reading the Space Group symbol/number\n"
+            "  => Treating the file: #     2  b/x.cif\n" +
+                End_Lines + " => Files not treated:     1\n => Please, press <cr> to finish the program\n");
+  EXPECT_EQ(File("tnv_buffer.buf"), "x_vlm.tnv\n");
+  EXPECT_NE(File("x_vlm.tnv").find("BVEL    42   41   41"), std::string::npos);  // b/x.cif
+  EXPECT_EQ(File("x.vlm").find("finished in error"), std::string::npos);
+}
+
+TEST_F(CarelessInput, ListFilesAreReadAsStructureFilesAre) {
+  // Whole, with the bounds of a structure file: a FIFO in place of a list
+  // is refused without waiting for a writer; a last line without its line
+  // end is an entry; lines of blanks and tabs are none.
+  ASSERT_EQ(mkfifo((dir_ / "fifo.buf").c_str(), 0644), 0);
+  Result r = Run({"fifo.buf"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(After_Banner(r.out), "\n => Error! The file fifo.buf is a FIFO, not a regular file\n" + Error_End +
+                                     " => Please, press <cr> to finish the program\n");
+  Write("x.cif", P1_Cif);
+  Write("list.buf", "\t\n \t \r\n\tx.cif\t");
+  r = Run({"list.buf"});
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(After_Banner(r.out), "\n  => Treating the file: #     1  x.cif\n" + End_Lines +
+                                     " => Please, press <cr> to finish the program\n");
+  // A count wider than its field widens: 100000 entries not treated.
+  std::string list;
+  for (int i = 0; i < 100000; ++i) list += "missing.cif\n";
+  Write("list.buf", list);
+  r = Run({"list.buf"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(r.out.ends_with("\n  Total number of treated files:     0\n  CPU-Time: (masked)\n  CPU-Time: (masked)\n"
+                              " => Files not treated: 100000\n => Please, press <cr> to finish the program\n"))
+      << r.out.substr(r.out.size() - 300);
 }
 
 TEST_F(CarelessInput, AnOutputThatIsTheInputIsNotWrittenOver) {

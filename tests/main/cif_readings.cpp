@@ -46,7 +46,7 @@ TEST_F(CIFReadings, ListedOperatorsThatAreNotTheSymbolsAreSaid) {
     const Result r = Run({c.code, "-f_stop"});
     EXPECT_EQ(r.status, 0) << c.code << "\n" << r.out;
     EXPECT_EQ(Count(r.out, warning), 1u) << c.code << "\n" << r.out;
-    EXPECT_LT(r.out.find("  => Treating the file: #     1  " + std::string(c.code) + "\n"), r.out.find(warning));
+    EXPECT_LT(r.out.find("  => Treating the file: #     1  " + name + "\n"), r.out.find(warning));
     const std::string report = File(std::string(c.code) + ".vlm");
     EXPECT_TRUE(report.starts_with(warning)) << c.code << "\n" << report;
     EXPECT_EQ(Count(report, warning), 1u) << c.code;
