@@ -73,11 +73,14 @@ void Reset_IO_Formats_Error();
 // characters.
 void Set_IO_Formats_Error(std::string_view message);
 
-// A warning on the structure the last reading gave (a line in the
-// program's " => Warning! ..." style), blank when there is none. Set by the
-// structure readers, cleared by Read_Structure_File before it reads; the
-// error state does not touch it.
+// The warnings on the structure the last reading gave (lines in the
+// program's " => Warning! ..." style, joined by line ends), blank when there
+// is none. Set by the structure readers, cleared by Read_Structure_File and
+// the TNV and CIF structure readers before they read; the error state does
+// not touch it.
 inline std::string IO_Formats_Warning_Message;
+// Adds a line to the warnings.
+void Add_IO_Formats_Warning(std::string_view line);
 
 // Name of the data block the last CIF structure reading chose (the text after
 // "data_"); blank after a TNV reading and before any.

@@ -185,7 +185,8 @@ TEST_F(CarelessInput, AStructureWithoutAtomsEndsInError) {
     const Result r = Run({"x", "-f_stop"});
     EXPECT_EQ(r.status, 1) << c.file;
     const std::string error = " => Error! No atoms in the structure of " + std::string(c.file) + "\n";
-    EXPECT_EQ(After_Banner(r.out), "\n  => Treating the file: #     1  " + std::string(c.file) + "\n" + error + Error_End)
+    EXPECT_EQ(After_Banner(r.out),
+              "\n  => Treating the file: #     1  " + std::string(c.file) + "\n" + error + Error_End)
         << c.file;
     // The report says it too, as the screen does.
     EXPECT_EQ(File("x.vlm"), error + Error_End) << c.file;

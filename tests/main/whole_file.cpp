@@ -99,7 +99,7 @@ TEST(WholeFile, EndsWithExactlyTheTextWritten) {
   const P::Whole_File missing((dir / "missing" / "x.vlm").string());
   EXPECT_FALSE(missing.Is_Open());
   EXPECT_FALSE(missing.Not_Regular());
-  EXPECT_EQ(missing.Error(),
-            " => Error! The file " + (dir / "missing" / "x.vlm").string() + " cannot be opened: No such file or directory");
+  EXPECT_EQ(missing.Error(), " => Error! The file " + (dir / "missing" / "x.vlm").string() +
+                                 " cannot be opened: No such file or directory");
   fs::remove_all(dir);
 }
