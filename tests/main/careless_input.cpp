@@ -195,9 +195,12 @@ TEST_F(CarelessInput, AStructureWithoutAtomsEndsInError) {
 }
 
 TEST_F(CarelessInput, AtomsCloserThanHalfAnAngstromAreSaid) {
-  // One line per structure, after the occupancy warning and before the
-  // charges, on the screen and at the head of the report; the charges are
-  // those of the atoms as read.
+  // When the atoms within 0.5 A of one another hold more than one site's
+  // worth of occupancy: one line per structure, after the occupancy warning
+  // and before the charges, on the screen and at the head of the report;
+  // the charges are those of the atoms as read. A site shared by two
+  // species, or split over positions whose occupancies sum to 1, is said
+  // nothing of.
   struct Case {
     const char* what;
     const char* file;
@@ -205,18 +208,25 @@ TEST_F(CarelessInput, AtomsCloserThanHalfAnAngstromAreSaid) {
     std::string tail;  // of the warning; empty for none
   };
   const std::string p1 = Cif_Head + "_symmetry_space_group_name_H-M 'P 1'\n" + Cif_Loop;
+  const std::string p_1 = Cif_Head + "_symmetry_space_group_name_H-M 'P -1'\n" + Cif_Loop;
   const std::vector<Case> cases = {
       {"a CIF row given twice", "x.cif", P1_Cif + "Na2 Na 0 0 0 1\n", "Na1 Na2 0.000"},
       {"a TNV file doubled", "x.tnv", Tnv_Head + Tnv_Atoms + Tnv_Atoms, "Na1 Na1 0.000"},
-      {"a split site", "x.cif", p1 + "Na1 Na 0 0 0 0.5\nNa2 Na 0.05 0 0 0.5\nCl1 Cl 0.5 0.5 0.5 1\n",
-       "Na2 Na1 0.205"},  // the reader puts the first full atom first: Cl1 Na2 Na1
+      // The reader puts the first full atom first: Cl1 Na2 Na3 Na1. Na2 and
+      // Na3 lie 0.205 A from Na1 and 0.290 A from each other.
+      {"three halves of a split site", "x.cif",
+       p1 + "Na1 Na 0 0 0 0.5\nNa2 Na 0.05 0 0 0.5\nNa3 Na 0 0.05 0 0.5\nCl1 Cl 0.5 0.5 0.5 1\n", "Na2 Na3 0.290"},
       {"an atom 0.05 A off a centre of symmetry, 0.1 A from its image", "x.cif",
-       Cif_Head + "_symmetry_space_group_name_H-M 'P -1'\n" + Cif_Loop +
-           "Na1 Na 0.0121951 0 0 0.5\nCl1 Cl 0.5 0.5 0.5 1\n",
-       "Na1 Na1 0.100"},
+       p_1 + "Na1 Na 0.0121951 0 0 1\nCl1 Cl 0.5 0.5 0.5 1\n", "Na1 Na1 0.100"},
       {"an atom and its image through a cell edge of 0.4 A", "x.tnv",
        "Title x\nCell 4.1 4.1 0.4 90 90 90\nSpgr P 1\n" + Tnv_Atoms, "Na1 Na1 0.400"},
-      {"atoms 0.5 A apart", "x.tnv", Tnv_Head + Tnv_Atoms + "Atom Na2 Na 0.12195122 0 0 0 0\n", ""},
+      {"a site split in two halves", "x.cif", p1 + "Na1 Na 0 0 0 0.5\nNa2 Na 0.05 0 0 0.5\nCl1 Cl 0.5 0.5 0.5 1\n",
+       ""},
+      {"a site shared by two species", "x.cif", p1 + "Na1 Na 0 0 0 0.89\nK1 K 0 0 0 0.11\nCl1 Cl 0.5 0.5 0.5 1\n",
+       ""},
+      {"a half atom 0.05 A off a centre of symmetry", "x.cif",
+       p_1 + "Na1 Na 0.0121951 0 0 0.5\nCl1 Cl 0.5 0.5 0.5 1\n", ""},
+      {"atoms 0.5 A apart", "x.tnv", Tnv_Head + Tnv_Atoms + "Atom Na2 Na 0.12195122 0 0\n", ""},
   };
   for (const Case& c : cases) {
     fs::remove_all(dir_);
@@ -226,7 +236,7 @@ TEST_F(CarelessInput, AtomsCloserThanHalfAnAngstromAreSaid) {
     const std::string warning = " => Warning! Atoms closer than 0.5 A: " + c.tail + "\n";
     const std::string report = File("x.vlm");
     if (c.tail.empty()) {
-      EXPECT_EQ(r.out.find("closer than"), std::string::npos) << c.what << r.out;
+      EXPECT_EQ(r.out.find("Warning!"), std::string::npos) << c.what << r.out;
       continue;
     }
     const std::size_t at = r.out.find(warning);
@@ -237,16 +247,26 @@ TEST_F(CarelessInput, AtomsCloserThanHalfAnAngstromAreSaid) {
     EXPECT_LT(report.find(warning), report.find("Space Group Number")) << c.what << "\n" << report;
   }
   // A cell whose search would visit more bins than the bound is refused at
-  // once: 0.001 A edges, 1002 bins along each axis for each of two atoms.
-  fs::remove_all(dir_);
-  fs::create_directories(dir_);
-  Write("x.tnv", "Title x\nCell 0.001 0.001 0.001 90 90 90\nSpgr P 1\n" + Tnv_Atoms);
-  const Result r = Run({"x", "-f_stop"});
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(After_Banner(r.out),
-            "\n  => Treating the file: #     1  x.tnv\n"
-            " => Error! The search for atoms closer than 0.5 A would visit 2006006002 bins (at most 100000000)\n" +
-                Error_End);
+  // once, the count said as a number: 0.001 A edges, each bin and the 500
+  // on either side of it along each axis, 1001^3; 5e-7 A edges, beyond what
+  // a 64-bit count holds.
+  struct Bound {
+    const char* edge;
+    std::string count;
+  };
+  const Bound bounds[] = {{"0.001", "1003003001"}, {"5e-7", "more than 10^18"}};
+  for (const Bound& b : bounds) {
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    Write("x.tnv", "Title x\nCell " + std::string(b.edge) + " " + b.edge + " " + b.edge + " 90 90 90\nSpgr P 1\n" +
+                       Tnv_Atoms);
+    const Result r = Run({"x", "-f_stop"});
+    EXPECT_EQ(r.status, 1) << b.edge;
+    EXPECT_EQ(After_Banner(r.out), "\n  => Treating the file: #     1  x.tnv\n"
+                                   " => Error! The search for atoms closer than 0.5 A would visit " +
+                                       b.count + " bins (at most 100000000)\n" + Error_End)
+        << b.edge;
+  }
 }
 
 TEST_F(CarelessInput, ListEntriesOfOneOutputNameAreTreatedOnce) {
