@@ -936,7 +936,8 @@ Ewald_Box Ewald_Box_Of(const Mat3& cr_orth, float volume, const Ewald_Parameters
 std::string Ewald_Refusal(const Mat3& cr_orth, float volume, std::size_t points,
                           const Ewald_Parameters& parameters) {
   const Ewald_Box box = Ewald_Box_Of(cr_orth, volume, parameters);
-  const std::string within = " reciprocal vectors within " + TNVL_Format::F(parameters.Reciprocal_Cutoff, 0, 1) + " 1/A";
+  const std::string within =
+      " reciprocal vectors within " + TNVL_Format::F(parameters.Reciprocal_Cutoff, 0, 1) + " 1/A";
   if (!(box.Real_Images <= Ewald_Max_Real_Images))
     return " => Calc_Ewald_Energy: " + TNVL_Format::Count(box.Real_Images) + " real-space images within " +
            TNVL_Format::F(parameters.Real_Cutoff, 0, 1) + " A, more than " +

@@ -97,8 +97,8 @@ class Spot_Bins {
     if (!start_.empty()) return {start_[key], start_[key + 1]};
     const auto first = std::lower_bound(keyed_.begin(), keyed_.end(), key,
                                         [](const auto& k, std::uint64_t v) { return k.first < v; });
-    auto last = first;
-    while (last != keyed_.end() && last->first == key) ++last;
+    const auto last =
+        std::upper_bound(first, keyed_.end(), key, [](std::uint64_t v, const auto& k) { return v < k.first; });
     return {static_cast<std::size_t>(first - keyed_.begin()), static_cast<std::size_t>(last - keyed_.begin())};
   }
   Spot& Spot_At(std::size_t e) const { return *keyed_[e].second; }
@@ -117,9 +117,8 @@ class Spot_Bins {
 
  private:
   std::uint64_t Key(const Bin_Index& b) const {
-    return (static_cast<std::uint64_t>(b[0]) * static_cast<std::uint64_t>(bins_[1]) + static_cast<std::uint64_t>(b[1])) *
-               static_cast<std::uint64_t>(bins_[2]) +
-           static_cast<std::uint64_t>(b[2]);
+    const auto u = [](std::int64_t v) { return static_cast<std::uint64_t>(v); };
+    return (u(b[0]) * u(bins_[1]) + u(b[1])) * u(bins_[2]) + u(b[2]);
   }
 
   std::array<std::int64_t, 3> bins_;
@@ -232,7 +231,8 @@ Close_Atoms Find_Close_Atoms(const Cell_Type& cell, const Space_Group_Type& grou
   };
   double pairs = 0.0;
   for (std::size_t k = 0; k < occupied.size(); ++k)
-    each_neighbour_bin(k, [&](std::size_t begin, std::size_t end, std::size_t first, std::size_t last, const Bin_Index&) {
+    each_neighbour_bin(k, [&](std::size_t begin, std::size_t end, std::size_t first, std::size_t last,
+                              const Bin_Index&) {
       pairs += static_cast<double>(end - begin) * static_cast<double>(last - first);
     });
   if (pairs > Max_Pairs) {
@@ -276,7 +276,8 @@ Close_Atoms Find_Close_Atoms(const Cell_Type& cell, const Space_Group_Type& grou
   // distance over the crowded spots of the first.
   std::size_t first = held;
   for (std::size_t s = 0; s < spots.size(); ++s)
-    if (partnered[s] && within[s] > Full_Site) first = std::min(first, static_cast<std::size_t>(spots[s].atoms.front()));
+    if (partnered[s] && within[s] > Full_Site)
+      first = std::min(first, static_cast<std::size_t>(spots[s].atoms.front()));
   if (first == held) return result;
   const int first_atom = static_cast<int>(first);
   const auto crowded_with_first = [&](std::size_t s) {

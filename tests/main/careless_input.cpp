@@ -72,7 +72,7 @@ TEST_F(CarelessInput, OnlyRegularFilesOfAtMost256MiBAreRead) {
   }, [&](const Failing_Run& c) { EXPECT_FALSE(Exists("x.vlm") || Exists("tnv_buffer.buf")) << c.what; });
 }
 
-TEST_F(CarelessInput, AFileThatCannotBeReadIsSaidWithTheReason) {
+TEST_F(CarelessInput, AFileThatCannotBeReadOrWrittenIsSaidWithTheReason) {
   // Permission bits do not stop root: as root the program runs as the
   // unprivileged user "nobody" (65534), for whom they hold. It runs from a
   // copy in the test's folder, since the build tree may lie in a folder
@@ -92,6 +92,9 @@ TEST_F(CarelessInput, AFileThatCannotBeReadIsSaidWithTheReason) {
   Write("locked/y.cif", P1_Cif);
   ASSERT_EQ(chmod((dir_ / "locked").c_str(), 0), 0);
   fs::create_symlink("loop.tnv", dir_ / "loop.tnv");
+  fs::create_directory(dir_ / "read_only");
+  Write("read_only/z.cif", P1_Cif);
+  ASSERT_EQ(chmod((dir_ / "read_only").c_str(), 0555), 0);
   struct Case {
     std::vector<std::string> args;
     std::string out;
@@ -102,6 +105,9 @@ TEST_F(CarelessInput, AFileThatCannotBeReadIsSaidWithTheReason) {
       // neither is a missing file.
       {{"locked/y", "-f_stop"}, "\n => Error! The file locked/y.tnv cannot be read: permission denied\n"},
       {{"loop", "-f_stop"}, "\n => Error! The file loop.tnv cannot be read: Too many levels of symbolic links\n"},
+      // A folder where no report can be made.
+      {{"read_only/z", "-f_stop"},
+       "\n => Error! The file read_only/z.vlm cannot be opened: permission denied\n" + Error_End},
   };
   for (const Case& c : cases) {
     const Result r = Run(c.args, {}, "", drop_root);
@@ -110,6 +116,7 @@ TEST_F(CarelessInput, AFileThatCannotBeReadIsSaidWithTheReason) {
     EXPECT_EQ(After_Banner(r.out), c.out) << c.args[0];
   }
   fs::permissions(dir_ / "locked", fs::perms::owner_all);
+  fs::permissions(dir_ / "read_only", fs::perms::owner_all);
 }
 
 TEST_F(CarelessInput, AnAllocationThatFailsEndsTheStructureOnly) {
