@@ -15,6 +15,7 @@
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bonds/bvs_energy_calc.h"
@@ -33,10 +34,10 @@ namespace Bonds = TNVL_BVS_Energy_Calc;
 namespace Formats = TNVL_IO_Formats;
 namespace FU = TNVL_File_Units;
 
-// The longest reply to the prompt read: the longest path the system opens
-// (PATH_MAX). A longer reply names no file, and the bound keeps a reply
-// without end from filling the memory.
-constexpr std::size_t Max_Reply_Length = 4096;
+// The longest file name read from the prompt or a list line: the longest
+// path the system opens (PATH_MAX). A longer one names no file, and the
+// bound keeps a reply without end from filling the memory.
+constexpr std::size_t Max_Name_Length = 4096;
 
 void Write_Banner(std::ostream& out) {
   out << "\n\n"
@@ -107,7 +108,6 @@ Input_File Choose_Input(const File_Entry& entry) {
 // A file no output of the run may be: an input read (the list file, a
 // structure file) or the record file.
 struct Kept_File {
-  FU::File_Identity identity;
   std::string name;
   bool input = true;
 };
@@ -135,7 +135,7 @@ class Run_State {
   bool Read_Reply(std::string& reply);
   int Open_List();
   void Keep(const FU::File_Identity& identity, const std::string& name, bool input) {
-    if (identity.Known()) kept_.push_back({identity, name, input});
+    if (identity.Known()) kept_.try_emplace({identity.Device, identity.Inode}, Kept_File{name, input});
   }
   std::string Conflict(const Whole_File& output) const;
   Outcome Treat(const File_Entry& entry);
@@ -153,7 +153,7 @@ class Run_State {
   // The report of the structure being treated, while it is open.
   std::unique_ptr<Whole_File> report_;
   std::string report_error_;
-  std::vector<Kept_File> kept_;
+  std::map<std::pair<unsigned long long, unsigned long long>, Kept_File> kept_;  // by device and inode
   bool argument_used_ = false;
   int file_counter_ = 0;
   int treated_ = 0;
@@ -203,7 +203,7 @@ bool Run_State::Close_Report_In_Error(const std::string& message) {
 bool Run_State::Read_Reply(std::string& reply) {
   reply.clear();
   for (char c = 0; in_.get(c) && c != '\n';) {
-    if (reply.size() == Max_Reply_Length) return false;
+    if (reply.size() == Max_Name_Length) return false;
     reply += c;
   }
   return true;
@@ -212,7 +212,14 @@ bool Run_State::Read_Reply(std::string& reply) {
 std::optional<File_Entry> Run_State::Next_Entry() {
   if (command_.List_Mode) {
     while (next_line_ < list_lines_.size()) {
-      const File_Entry e = Parse_List_Line(list_lines_[next_line_++]);
+      std::string& line = list_lines_[next_line_++];
+      if (TNVL_Text::trim(line).size() > Max_Name_Length) {
+        out_ << TNVL_String_Tools::Long_Line_Message(static_cast<int>(next_line_), Max_Name_Length) << '\n';
+        ++not_treated_;
+        continue;
+      }
+      const File_Entry e = Parse_List_Line(line);
+      line = std::string();
       if (!e.File_Code.empty() || !e.Extension.empty()) return e;
     }
     return std::nullopt;
@@ -224,7 +231,7 @@ std::optional<File_Entry> Run_State::Next_Entry() {
     out_ << " => Code of the file xx.tnv(cif) (give xx): " << std::flush;
     std::string reply;
     if (!Read_Reply(reply)) {
-      out_ << " => Error! The reply is longer than " << Max_Reply_Length << " characters\n";
+      out_ << " => Error! The reply is longer than " << Max_Name_Length << " characters\n";
       stop_status_ = 1;
       return std::nullopt;
     }
@@ -241,11 +248,10 @@ std::optional<File_Entry> Run_State::Next_Entry() {
 // Blank when the opened output is none of the files the run keeps, else the
 // message that refuses it.
 std::string Run_State::Conflict(const Whole_File& output) const {
-  for (const Kept_File& kept : kept_)
-    if (kept.identity == output.Identity())
-      return " => Error! The output file " + output.Name() + " is the " +
-             (kept.input ? "input file " : "record file ") + kept.name + ": it is not written over";
-  return {};
+  const auto kept = kept_.find({output.Identity().Device, output.Identity().Inode});
+  if (kept == kept_.end()) return {};
+  return " => Error! The output file " + output.Name() + " is the " +
+         (kept->second.input ? "input file " : "record file ") + kept->second.name + ": it is not written over";
 }
 
 Run_State::Outcome Run_State::Treat(const File_Entry& entry) {

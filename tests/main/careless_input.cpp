@@ -324,6 +324,14 @@ TEST_F(CarelessInput, ListFilesAreReadAsStructureFilesAre) {
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_EQ(After_Banner(r.out), "\n  => Treating the file: #     1  x.cif\n" + End_Lines +
                                      " => Please, press <cr> to finish the program\n");
+  // A line longer than any path names no file.
+  Write("list.buf", "x.cif\n" + std::string(5000, 'y') + ".cif\n");
+  r = Run({"list.buf"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(After_Banner(r.out), "\n  => Treating the file: #     1  x.cif\n"
+                                 " => Error! Line 2 is longer than 4096 characters\n" +
+                                     End_Lines + " => Files not treated:     1\n"
+                                                 " => Please, press <cr> to finish the program\n");
   // A count wider than its field widens: 100000 entries not treated.
   std::string list;
   for (int i = 0; i < 100000; ++i) list += "missing.cif\n";
