@@ -133,8 +133,8 @@ void prefer_listed_operators(const CIF_Block& block, Space_Group_Type& group) {
   // Hall symbol of a group that has none).
   std::string_view symbol = TNVL_Text::trim(group.HM_Symbol);
   if (symbol.empty()) symbol = TNVL_Text::trim(group.Hall_Symbol);
-  IO_Formats_Warning_Message = " => Warning! The listed symmetry operators are not those of " +
-                               std::string(symbol) + ": the symbol's operators are used";
+  Add_IO_Formats_Warning(" => Warning! The listed symmetry operators are not those of " + std::string(symbol) +
+                         ": the symbol's operators are used");
 }
 
 // Builds the group from the first source of the block that gives one: a
@@ -186,13 +186,13 @@ void build_group(const CIF_Block& block, const Cell_Type& cell, Space_Group_Type
 }
 
 // Site multiplicity, weighted occupancy (its deviation weighted alike) and
-// displacements of a read atom.
+// displacements of a read atom. An occupancy read is kept however small: the
+// atoms given as empty were left out.
 void finish_atom(Atom_Type& atom, const Space_Group_Type& group, const Cell_Type& cell) {
   atom.Mult = CS::Get_Site_Multiplicity(atom.Position, group);
   const float g = std::max(static_cast<float>(group.Multiplicity), 1.0f);
   const float mult = static_cast<float>(atom.Mult);
-  const float r = atom.Occ * mult / g;
-  atom.Occ = r >= 1.0e-5f ? r : mult / g;
+  atom.Occ = atom.Occ * mult / g;
   atom.Occ_Std = atom.Occ_Std * mult / g;
   if (atom.Thermal_Type == "aniso") {
     Detail::Convert_To_Beta(atom, cell);
@@ -239,6 +239,8 @@ void Read_CIF_Structure(Lines lines, int n, Cell_Type& cell, Space_Group_Type& g
     float v = 0.0f, d = 0.0f;
     if (!value || !Read_CIF_Number(*value, v, d))
       return fail(" => Cell parameter missing or unreadable: " + std::string(Cell_Items[i]));
+    if (i >= 3)
+      if (const std::string error = Detail::Cell_Angle_Error(Cell_Items[i], v); !error.empty()) return fail(error);
     (i < 3 ? lengths : angles)[i % 3] = v;
     (i < 3 ? lengths_std : angles_std)[i % 3] = std::max(d, 0.0f);
   }

@@ -33,12 +33,34 @@ bool Group_Fits_Cell(const Cell_Type& cell, Space_Group_Type& group);
 void Convert_To_Beta(Atom_Type& atom, const Cell_Type& cell);
 
 // Reads the ATOM lines of lines first..last (indented or not) in line order
-// and hands each atom read to take, with its 0-based rank. With aniso, a
-// U_ij, B_ij or beta line right after an ATOM line inside the range is read
-// into that atom. The first bad line ends the reading with its message.
+// and hands each atom read to take, with its 0-based rank and whether its
+// line gave the occupancy. With aniso, a U_ij, B_ij or beta line right after
+// an ATOM line inside the range is read into that atom. With elements, the
+// type of an atom without a moment must name an element
+// (Element_Of_Type_Symbol), else " => Error! Unknown chemical symbol for
+// atom: <label>". The first bad line ends the reading with its message.
 // Returns the number of atoms handed over.
-int Read_TNV_Atom_Lines(Lines lines, int first, int last, bool aniso,
-                        const std::function<void(int, const Atom_Type&)>& take);
+int Read_TNV_Atom_Lines(Lines lines, int first, int last, bool aniso, bool elements,
+                        const std::function<void(int, const Atom_Type&, bool)>& take);
+
+// The element a type symbol names: one or two letters that are an element
+// symbol (in any case), followed by nothing but digits, signs and points (a
+// charge or a number: "Fe3+", "O2-", "Fe+3", "Fe2.5+", "Ca1"); blank for a
+// type that names no element ("Uue", "Naxx", "Ow", "Xx").
+std::string Element_Of_Type_Symbol(std::string_view type);
+
+// The occupancies as read. Only an occupancy not given means a full site
+// (the caller gives it); an atom given an occupancy of 0 is absent, and is
+// left out with the warning " => Warning! <label> has occupancy 0: left
+// out". False, with the error " => Error! <label> has occupancy <occ>:
+// occupancies are 0 or more", for one given a negative occupancy. given[i]
+// tells whether atom i's occupancy was given; it is left out with its atom.
+bool Take_Given_Occupancies(std::vector<Atom_Type>& atoms, std::vector<bool>& given);
+
+// Blank when an angle read for the cell item lies between 1e-5 (the cell
+// setter takes a smaller one for 90) and 180 degrees; else " => Bad cell
+// parameters: <item> = <angle> degrees makes no cell".
+std::string Cell_Angle_Error(std::string_view item, float angle);
 
 // True when the text module's last number reader stopped because its room
 // was full: the text held more values than the reader takes.

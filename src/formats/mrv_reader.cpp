@@ -105,8 +105,10 @@ bool MRV_Working_Lines(Lines lines, int n, std::vector<std::string>& working) {
   working.reserve(static_cast<std::size_t>(std::max(n, 0)));
   for (int i = 1; i <= n; ++i) {
     const std::string_view line = TNVL_Text::trim(lines[static_cast<std::size_t>(i - 1)]);
-    // Any line may hold a landmark: none is read cut.
-    if (line.size() > Working_Width) {
+    // Any line may hold a landmark: none is read cut. A comment ("!") of
+    // any length is passed over, as the molecule readers pass it over; it
+    // is held whole for its landmarks.
+    if (line.size() > Working_Width && !line.starts_with('!')) {
       Set_IO_Formats_Error(ST::Long_Line_Message(i, Working_Width));
       working.clear();
       return false;

@@ -119,6 +119,9 @@ TEST(MrvReader, LinesBeyondTheWorkingWidthAreRefusedNotCut) {
       {phase_lines(atom), ""},
   };
   cases.back().lines[7] += std::string(200, ' ');  // blanks are no text
+  // A comment of any length is passed over, its landmark read.
+  cases.push_back({phase_lines(atom), ""});
+  cases.back().lines[6] = "!Atom Typ " + std::string(300, '-');
   for (const Case& c : cases) {
     Structure s;
     IO::Reset_IO_Formats_Error();

@@ -79,7 +79,7 @@ TEST_F(CIFReadings, ListedOperatorsThatBuildNoGroupAreSaid) {
   const Result r = Run({"no_group", "-f_stop"});
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_EQ(Count(r.out, warning), 1u) << r.out;
-  EXPECT_LT(r.out.find("  => Treating the file: #     1  no_group\n"), r.out.find(warning));
+  EXPECT_LT(r.out.find("  => Treating the file: #     1  no_group.cif\n"), r.out.find(warning));
   const std::string report = File("no_group.vlm");
   EXPECT_TRUE(report.starts_with(warning)) << report;
   EXPECT_EQ(Count(report, warning), 1u);
