@@ -281,15 +281,20 @@ void aniso_sites(std::ostream& out, const Atom_List_Type& atoms, int n, const Ce
   }
 }
 
+// True when a moment component is not zero (within 0.01): the atom has its
+// moment row, whatever its magnitude (files give signed magnitudes, or none).
+bool has_moment(const Atom_Type& a) {
+  return std::any_of(a.Moment_Components.begin(), a.Moment_Components.end(),
+                     [](float m) { return std::fabs(m) >= 0.01f; });
+}
+
 void moments(std::ostream& out, const Atom_List_Type& atoms, int n) {
-  const bool any = std::any_of(atoms.Atoms.begin(), atoms.Atoms.begin() + n,
-                               [](const Atom_Type& a) { return a.Moment >= 0.01f; });
-  if (!any) return;
+  if (std::none_of(atoms.Atoms.begin(), atoms.Atoms.begin() + n, has_moment)) return;
   out << " \nloop_\n_atom_site_moment_label\n_atom_site_moment_crystalaxis_x\n"
          "_atom_site_moment_crystalaxis_y\n_atom_site_moment_crystalaxis_z\n";
   for (int i = 0; i < n; ++i) {
     const Atom_Type& a = atoms.Atoms[i];
-    if (a.Moment < 0.01f) continue;
+    if (!has_moment(a)) continue;
     Column_Row row;
     row.add(cif_value(a.Label), 8);
     for (int k = 0; k < 3; ++k) row.add(trimmed(Value_Text(a.Moment_Components[k], a.Moment_Std[k])), 12);

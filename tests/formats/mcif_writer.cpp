@@ -363,7 +363,7 @@ TEST(MagneticCifWriter, AtomRowsNeverCutAndUnknownValues) {
   IO::Atom_Type b = a;
   b.Label = "Fe2";
   b.Mult = 0;  // no occupancy scale
-  b.Moment = 0.0099f;
+  b.Moment_Components = {0.0099f, 0.0f, -0.0099f};  // zero within 0.01: no moment row
   b.Thermal_Type = "aniso";
   b.Aniso_Kind = "beta";
   b.Aniso = {0.01f, 0.01f, 0.01f, 0, 0, 0};
@@ -372,7 +372,8 @@ TEST(MagneticCifWriter, AtomRowsNeverCutAndUnknownValues) {
   c.Mult = 4;  // 16 operators, Occ 0.25: occupancy 1
   c.Occ = 0.25f;
   c.Aniso_Kind = "b_ij";
-  c.Moment = 0.01f;
+  c.Moment_Components = {1.5f, 0.0f, -2.0f};
+  c.Moment = -2.5f;  // a signed magnitude: the components decide
   c.Aniso = {0.7895683f, 1.5791366f, 0, 0, 0, 0};
   IO::Atom_Type d = b;
   d.Label = "Fe4";
@@ -396,7 +397,7 @@ TEST(MagneticCifWriter, AtomRowsNeverCutAndUnknownValues) {
   EXPECT_EQ(Lines_From(text, " Fe2 ", 3),
             (std::vector<std::string>{" Fe2  ?  ?  ?  ?  ?  ?  Fe", " Fe3  0.01000  0.02000  0.00000  0.00000  0.00000  0.00000  Fe",
                                       " Fe4  ?  ?  ?  ?  ?  ?  ?"}));
-  // Moment rows: below 0.01 none; a long label whole.
+  // Moment rows for components not all zero (within 0.01); a long label whole.
   EXPECT_EQ(Lines_From(text, "_atom_site_moment_crystalaxis_z", 3),
             (std::vector<std::string>{"_atom_site_moment_crystalaxis_z",
                                       "Fe1_long_label 1.50000(10) 0.00000    -2.0000",
@@ -411,7 +412,7 @@ TEST(MagneticCifWriter, AtomRowsNeverCutAndUnknownValues) {
   EXPECT_EQ(Lines_From(with_cell, " Fe2 ", 1).front(), " Fe2  0.00811  0.00811  0.00811  0.00000  0.00000  0.00000  Fe");
 
   // No atom with a moment: no moment loop; no atom: no atom loops at all.
-  for (IO::Atom_Type& x : s.atoms.Atoms) x.Moment = 0.0f;
+  for (IO::Atom_Type& x : s.atoms.Atoms) x.Moment_Components = {0.0f, 0.005f, -0.005f};
   EXPECT_FALSE(Has_Line(MCIF_Text(s), "_atom_site_moment_label"));
   s.atoms.N_Atoms = 0;
   const std::string empty = MCIF_Text(s);
