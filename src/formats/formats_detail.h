@@ -75,6 +75,12 @@ int MRV_Phase_Count(std::span<const std::string> working, bool& found);
 // marker that is no comment), at most count of them.
 std::vector<int> MRV_Phase_First_Lines(std::span<const std::string> working, int count);
 
+// Makes the magnetic database available and keeps it, as Set_Shubnikov_Group
+// with keep_database does: the database held when it was read from the
+// current MEROVANE path, else read now. False, with the error state as it
+// was, when it cannot be read.
+bool Hold_Magnetic_Database();
+
 // The values of one CIF line: blank-separated words, a word in single or
 // double quotes taken without them (a quote closes only before a blank or
 // the line end); a "#" beginning a word ends the line.

@@ -15,6 +15,7 @@
 #include "formats_test_support.h"
 #include "magnetic/magnetic_database.h"
 #include "magnetic_test_support.h"
+#include "text/fixed_text.h"
 
 namespace {
 
@@ -25,11 +26,7 @@ using CIF_Writer_Test::Fixed_Clock;
 using Formats_Test::Lines_Of;
 using TNVL_Math::Vec3;
 
-struct Magnetic_Structure {
-  IO::Cell_Type cell;
-  IO::Magnetic_Space_Group_Type group;
-  IO::Atom_List_Type atoms;
-};
+using Magnetic_Structure = Magnetic_Test::MCIF_Reading;
 
 std::string MCIF_Text(const Magnetic_Structure& s, const IO::Cell_Type* cell = nullptr) {
   std::ostringstream out;
@@ -37,14 +34,7 @@ std::string MCIF_Text(const Magnetic_Structure& s, const IO::Cell_Type* cell = n
   return out.str();
 }
 
-Magnetic_Structure Read_MCIF(const std::string& text) {
-  Magnetic_Structure s;
-  const std::vector<std::string> lines = Lines_Of(text);
-  testing::internal::CaptureStdout();
-  IO::Read_MCIF_Lines(lines, "written.mcif", s.cell, s.group, s.atoms);
-  testing::internal::GetCapturedStdout();
-  return s;
-}
+Magnetic_Structure Read_MCIF(const std::string& text) { return Magnetic_Test::Read_MCIF_Text(text, "written.mcif"); }
 
 // Every operator: rotation, translation in 24ths within the cell, moment
 // rotation and time reversal.
@@ -107,18 +97,14 @@ Magnetic_Structure Small() {
 // The reader's MnF2 written out (clock fixed) is the committed document,
 // which the reader and gemmi read.
 TEST(MagneticCifWriter, MnF2DocumentIsTheGoldenFile) {
-  Magnetic_Structure read;
-  testing::internal::CaptureStdout();
-  IO::Read_MCIF_Structure(Formats_Test::Structure_Path("mnf2.mcif"), read.cell, read.group, read.atoms);
-  testing::internal::GetCapturedStdout();
+  const Magnetic_Structure read = Magnetic_Test::Read_MCIF_File(Formats_Test::Structure_Path("mnf2.mcif"));
   ASSERT_FALSE(IO::IO_Formats_Error_Flag) << IO::IO_Formats_Error_Message;
   const Fixed_Clock clock;
   const std::string text = MCIF_Text(read);
   EXPECT_EQ(text, Formats_Test::File_Text(Formats_Test::Data_Path("formats/mnf2_written.mcif")));
   CIF_Writer_Test::Expect_Peer_Outline("mnf2_written.mcif", text);
 
-  Magnetic_Structure back;
-  IO::Read_MCIF_Structure(Formats_Test::Data_Path("formats/mnf2_written.mcif"), back.cell, back.group, back.atoms);
+  const Magnetic_Structure back = Magnetic_Test::Read_MCIF_File(Formats_Test::Data_Path("formats/mnf2_written.mcif"));
   ASSERT_FALSE(IO::IO_Formats_Error_Flag) << IO::IO_Formats_Error_Message;
   EXPECT_EQ(Operators(back.group), Operators(read.group));
   EXPECT_EQ(back.group.BNS_Symbol, read.group.BNS_Symbol);
@@ -206,6 +192,19 @@ TEST(MagneticCifWriter, DatabaseGroupsRoundTrip) {
     const Magnetic_Structure back = Read_MCIF(text);
     const bool grey = s.group.Mag_Type == 2;
     ASSERT_FALSE(IO::IO_Formats_Error_Flag) << n << IO::IO_Formats_Error_Message;
+    // The BNS number written is the group of the operators; another one
+    // is said, with the group they are.
+    EXPECT_EQ(IO::IO_Formats_Warning_Message, "") << n;
+    const std::string number = "_space_group.magn_number_BNS  " + std::string(TNVL_Text::trim(s.group.BNS_Number));
+    const std::string other(TNVL_Text::trim(MDB::bns_number(n % MDB::Num_Magnetic_Groups + 1)));
+    const std::size_t at = text.find(number + "\n");
+    ASSERT_NE(at, std::string::npos) << n;
+    Read_MCIF(std::string(text).replace(at, number.size(), "_space_group.magn_number_BNS  " + other));
+    EXPECT_EQ(IO::IO_Formats_Warning_Message, " => Warning! The operators are those of the magnetic group BNS " +
+                                                  std::string(TNVL_Text::trim(s.group.BNS_Number)) + " " +
+                                                  std::string(TNVL_Text::trim(s.group.BNS_Symbol)) +
+                                                  ", not of the BNS number " + other + " the file states")
+        << n;
     EXPECT_EQ(back.cell.Lengths, s.cell.Lengths) << n;
     EXPECT_EQ(back.cell.Angles, s.cell.Angles) << n;
     EXPECT_EQ(back.cell.Lengths_Std, s.cell.Lengths_Std) << n;
@@ -266,6 +265,7 @@ TEST(MagneticCifWriter, GreyGroupsReadBackGrey) {
     CM::Set_Cell({5.1f, 5.7f, 6.3f}, {90, 90, 90}, s.cell);
     const Magnetic_Structure back = Read_MCIF(MCIF_Text(s));
     ASSERT_FALSE(IO::IO_Formats_Error_Flag) << n << IO::IO_Formats_Error_Message;
+    EXPECT_EQ(IO::IO_Formats_Warning_Message, "") << n;
     EXPECT_EQ(back.group.Mag_Type, 2) << n << " " << s.group.BNS_Symbol;
     EXPECT_EQ(back.group.Multip, 2 * s.group.Multip) << n;
     const Magnetic_Structure again = Read_MCIF(MCIF_Text(back));
