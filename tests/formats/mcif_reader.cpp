@@ -4,6 +4,7 @@
 // atoms, moments and constraints, and the failures.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -15,6 +16,7 @@
 #include "magnetic/magnetic_database.h"
 #include "magnetic_test_support.h"
 #include "math/math_general.h"
+#include "symmetry/space_group_construction.h"
 #include "text/string_tools.h"
 
 namespace {
@@ -214,6 +216,65 @@ TEST(MagneticCif, PropagationVectorsInEveryFormAndOperatorsWithoutMomentParts) {
   EXPECT_EQ(s.group.MSym_Op[1].Rot, (TNVL_Math::Mat3i{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}));
   EXPECT_EQ(s.group.MSymop_Text[1], "mx,my,mz");
   EXPECT_EQ(s.group.MSym_Op[1].Phas, 1.0f);
+}
+
+// A hexagonal lattice in a cell of a = 2b (gamma 120), whose mirror
+// -x+1/3,-2x+y+1/3,z mixes the axes of lengths 10 and 5. The orbit's
+// moment matrices act on lattice components: the moment read (2, 0, 1.5)
+// along unit vectors of the axes, divided by the lengths, carried, and
+// multiplied again, is (2, 2, -1.5) (by hand: the mirror takes the unit
+// vector of a to -1/2, -sqrt(3)/2 in Cartesian axes, the axial moment its
+// negative, which is the unit vectors of a and b; c reverses), of the same
+// length 2.5. Carried as read it would be (2, 4, -1.5), of length 3.77.
+TEST(MagneticCif, OrbitMomentsActOnLatticeComponents) {
+  const Magnetic_Structure s = Read_Text(R"(data_hexagonal
+_cell_length_a 10
+_cell_length_b 5
+_cell_length_c 4
+_cell_angle_alpha 90
+_cell_angle_beta 90
+_cell_angle_gamma 120
+loop_
+_space_group_symop_magn_operation.id
+_space_group_symop_magn_operation.xyz
+1 x,y,z,+1
+2 -x+1/3,-2x+y+1/3,z,+1
+loop_
+_atom_site_label
+_atom_site_fract_x
+_atom_site_fract_y
+_atom_site_fract_z
+Fe1 0.1 0.2 0.3
+loop_
+_atom_site_moment.label
+_atom_site_moment.crystalaxis_x
+_atom_site_moment.crystalaxis_y
+_atom_site_moment.crystalaxis_z
+Fe1 2.0 0.0 1.5
+)");
+  ASSERT_FALSE(IO::IO_Formats_Error_Flag) << IO::IO_Formats_Error_Message;
+  const IO::Atom_Type& fe = s.atoms.Atoms[0];
+  const Vec3& length = s.cell.Lengths;
+  Vec3 lattice{};
+  for (int i = 0; i < 3; ++i) lattice[i] = fe.Moment_Components[i] / length[i];
+  int mult = 0;
+  std::vector<Vec3> orbit, moments;
+  Sym::Get_Orbit_Moments_Mag(fe.Position, lattice, s.group, mult, orbit, moments);
+  ASSERT_EQ(mult, 2);
+  // The length of a moment of components along unit vectors of the axes.
+  const auto magnitude = [](const Vec3& m) {
+    return std::sqrt(m[0] * m[0] + m[1] * m[1] + m[2] * m[2] - m[0] * m[1]);  // cos(gamma) = -1/2
+  };
+  for (int k = 0; k < 2; ++k) {
+    Vec3 m{};
+    for (int i = 0; i < 3; ++i) m[i] = moments[k][i] * length[i];
+    const Vec3 expected = k == 0 ? Vec3{2.0f, 0.0f, 1.5f} : Vec3{2.0f, 2.0f, -1.5f};
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(m[i], expected[i], 1e-5f) << k << " " << i;
+    EXPECT_NEAR(magnitude(m), 2.5f, 1e-5f) << k;
+  }
+  Sym::Get_Orbit_Moments_Mag(fe.Position, fe.Moment_Components, s.group, mult, orbit, moments);
+  EXPECT_EQ(moments[1], (Vec3{2.0f, 4.0f, -1.5f}));
+  EXPECT_GT(std::fabs(magnitude(moments[1]) - 2.5f), 1.0f);
 }
 
 const std::string Atoms_Example = Cell_Lines + R"(loop_
