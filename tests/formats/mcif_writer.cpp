@@ -346,6 +346,10 @@ TEST(MagneticCifWriter, LinesFollowTheRecords) {
   ASSERT_FALSE(IO::IO_Formats_Error_Flag) << IO::IO_Formats_Error_Message;
   EXPECT_EQ(back.group.Num_Irreps, 2);
   EXPECT_EQ(back.group.Irrep_Action[1], "secondary");
+  // Each dimension from its own column: "_small_irrep_dimension" holds the
+  // name "_irrep_dimension" but is not that column.
+  EXPECT_EQ(back.group.Irrep_Dim, (std::vector<int>{1, 2}));
+  EXPECT_EQ(back.group.Small_Irrep_Dim, (std::vector<int>{2, 0}));
   EXPECT_EQ(back.group.Kv[0], (Vec3{0.5f, 0.0f, 0.5f}));
   EXPECT_EQ(back.atoms.Atoms[0].Info, "Fe1 mx,0,mz");
 }
