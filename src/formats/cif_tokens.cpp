@@ -123,13 +123,10 @@ bool tokenize(Lines lines, int first, int last, std::vector<Token>& tokens, std:
   int field_line = 0, field_physical = 0, physical = 0;
   std::string field;
   for (int l = std::max(first, 1); l <= top; ++l) {
-    std::string_view rest = lines[l - 1];
+    std::string_view held = lines[l - 1];
     // A byte-order mark before the first line is no text.
-    if (l == 1 && rest.substr(0, 3) == "\xEF\xBB\xBF") rest.remove_prefix(3);
-    // Each line that a CR ends, then the rest up to the end of the held line.
-    while (true) {
-      const std::size_t cr = rest.find('\r');
-      const std::string_view text = rest.substr(0, cr);
+    if (l == 1 && held.substr(0, 3) == "\xEF\xBB\xBF") held.remove_prefix(3);
+    Detail::For_Each_CR_Line(held, [&](std::string_view text) {
       ++physical;
       if (in_field) {
         if (!text.empty() && text[0] == ';') {
@@ -150,9 +147,7 @@ bool tokenize(Lines lines, int first, int last, std::vector<Token>& tokens, std:
       } else {
         tokenize_line(text, 0, l, physical, tokens);
       }
-      if (cr == std::string_view::npos) break;
-      rest.remove_prefix(cr + 1);
-    }
+    });
   }
   if (in_field) {
     error = " => The text field that begins on line " + TNVL_Format::I(field_line, 0) +

@@ -189,18 +189,14 @@ bool Build_MCIF_Operators(Magnetic_Space_Group_Type& g, const MCIF_Work& work,
   g.MSym_Op.assign(total, {});
   g.Symop_Text.assign(total, {});
   g.MSymop_Text.assign(total, {});
-  const int xyz = ops.column({"_space_group_symop_magn_operation.xyz", "_space_group_symop_magn_operation",
-                              "_magnetic_space_group_symop_operation_xyz", "_magnetic_space_group_symop_operation",
-                              "_space_group_magn_symop_operation.xyz"});
-  const int mxmymz = ops.column({"_space_group_symop_magn_operation.mxmymz",
-                                 "_magnetic_space_group_symop_operation_mxmymz",
-                                 "_space_group_magn_symop_operation.mxmymz"});
+  const int xyz = ops.column(MCIF_Names::Operator_Xyz);
+  const int mxmymz = ops.column(MCIF_Names::Operator_Moment);
   for (std::size_t i = 0; i < n; ++i) {
     const std::string moment = ops.not_given(i, mxmymz) ? std::string() : ops.text(i, mxmymz);
     if (!decode_operator(ops.text(i, xyz), moment, MCIF_Row_Text(work, ops, i), g, i)) return false;
   }
   const MCIF_Loop& centrings = work.centrings;
-  const int shift_column = centrings.column({"_space_group_symop_magn_centering.xyz", "_space_group_symop_magn_centering"});
+  const int shift_column = centrings.column(MCIF_Names::Centring_Xyz);
   for (std::size_t k = 1; k < c; ++k) {
     std::string position;
     int time = 0;
@@ -264,11 +260,10 @@ bool Decode_MCIF_Irreps_And_Kvecs(Magnetic_Space_Group_Type& g, const MCIF_Work&
   g.Num_Kv = static_cast<int>(nk);
   g.Kv.assign(nk, Vec3{});
   g.Kv_Label.assign(nk, {});
-  const int label = kvecs.column({"_magnetic_propagation_vector_seq_id", "_parent_propagation_vector.id"});
-  const int one = kvecs.column({"_magnetic_propagation_vector_kxkykz", "_parent_propagation_vector.kxkykz"});
-  const std::array<int, 3> three = {kvecs.column({"_magnetic_propagation_vector_kx"}),
-                                    kvecs.column({"_magnetic_propagation_vector_ky"}),
-                                    kvecs.column({"_magnetic_propagation_vector_kz"})};
+  const int label = kvecs.column(MCIF_Names::Kvec_Label);
+  const int one = kvecs.column(MCIF_Names::Kvec_Vector);
+  std::array<int, 3> three{};
+  for (std::size_t c = 0; c < 3; ++c) three[c] = kvecs.column({MCIF_Names::Kvec_Components[c]});
   for (std::size_t i = 0; i < nk; ++i) {
     g.Kv_Label[i] = TNVL_Text::cut(kvecs.text(i, label), CS::MG_Irrep_Id_Length);
     std::string v;

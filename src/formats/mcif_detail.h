@@ -6,6 +6,7 @@
 
 #include <array>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +17,27 @@ namespace TNVL_IO_Formats::Detail {
 
 inline constexpr std::array<std::string_view, 6> Cell_Parameter_Names = {"a",     "b",    "c",
                                                                          "alpha", "beta", "gamma"};
+
+// The data names of the columns that the pass and the decoding both look
+// up, each in the forms the dictionaries give it.
+namespace MCIF_Names {
+inline constexpr std::array<std::string_view, 5> Operator_Xyz = {
+    "_space_group_symop_magn_operation.xyz", "_space_group_symop_magn_operation",
+    "_magnetic_space_group_symop_operation_xyz", "_magnetic_space_group_symop_operation",
+    "_space_group_magn_symop_operation.xyz"};
+inline constexpr std::array<std::string_view, 3> Operator_Moment = {
+    "_space_group_symop_magn_operation.mxmymz", "_magnetic_space_group_symop_operation_mxmymz",
+    "_space_group_magn_symop_operation.mxmymz"};
+inline constexpr std::array<std::string_view, 2> Centring_Xyz = {"_space_group_symop_magn_centering.xyz",
+                                                                 "_space_group_symop_magn_centering"};
+inline constexpr std::array<std::string_view, 1> Centring_Moment = {"_space_group_symop_magn_centering.mxmymz"};
+inline constexpr std::array<std::string_view, 2> Kvec_Label = {"_magnetic_propagation_vector_seq_id",
+                                                               "_parent_propagation_vector.id"};
+inline constexpr std::array<std::string_view, 2> Kvec_Vector = {"_magnetic_propagation_vector_kxkykz",
+                                                                "_parent_propagation_vector.kxkykz"};
+inline constexpr std::array<std::string_view, 3> Kvec_Components = {
+    "_magnetic_propagation_vector_kx", "_magnetic_propagation_vector_ky", "_magnetic_propagation_vector_kz"};
+}  // namespace MCIF_Names
 
 // A loop of the file that the reader takes, found by its data names. Its
 // values are those of the CIF loop, except that a list in brackets written
@@ -30,7 +52,10 @@ struct MCIF_Loop {
   std::size_t rows() const { return names.empty() ? 0 : values.size() / names.size(); }
   // The column (0-based) of the first of the data names the loop holds,
   // names compared as CIF names are; -1 when it holds none.
-  int column(std::initializer_list<std::string_view> candidates) const;
+  int column(std::span<const std::string_view> candidates) const;
+  int column(std::initializer_list<std::string_view> candidates) const {
+    return column(std::span<const std::string_view>(candidates.begin(), candidates.size()));
+  }
   // The value of a row in a column; nullptr for an absent column (-1).
   const CIF_Value* at(std::size_t row, int column) const;
   // The text of a value, blank for an absent column.

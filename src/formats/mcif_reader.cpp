@@ -250,69 +250,59 @@ class Pass {
   // A loop the reader takes replaces an earlier one of its kind; a loop of
   // no kind it knows is passed over.
   bool loop(const CIF_Loop& cif) {
-    if (holds_prefix(cif, Transform_Prefix)) return transforms(taken(cif));
-    if (holds(cif, Irrep_Names)) return keep(cif, w_.irreps, "irreducible representation");
+    namespace N = MCIF_Names;
+    MCIF_Loop t = taken(cif);
+    if (holds_prefix(cif, Transform_Prefix)) return transforms(t);
+    if (holds(cif, Irrep_Names)) return keep(std::move(t), w_.irreps, "irreducible representation");
     if (holds(cif, Kvec_Names)) {
-      const bool parent = holds_prefix(cif, "_parent_propagation_vector");
-      const MCIF_Loop k = taken(cif);
-      if (k.column({"_magnetic_propagation_vector_kxkykz", "_parent_propagation_vector.kxkykz"}) < 0 &&
-          (k.column({"_magnetic_propagation_vector_kx"}) < 0 || k.column({"_magnetic_propagation_vector_ky"}) < 0 ||
-           k.column({"_magnetic_propagation_vector_kz"}) < 0))
-        return fail(no_column("the propagation vector loop", parent ? "_parent_propagation_vector.kxkykz"
-                                                                    : "_magnetic_propagation_vector_kxkykz"));
-      return keep(cif, w_.kvecs, "propagation vector");
+      const bool columns = std::all_of(N::Kvec_Components.begin(), N::Kvec_Components.end(),
+                                       [&](std::string_view c) { return t.column({c}) >= 0; });
+      if (t.column(N::Kvec_Vector) < 0 && !columns)
+        return fail(no_column("the propagation vector loop", N::Kvec_Vector[holds_prefix(cif, "_parent") ? 1 : 0]));
+      return keep(std::move(t), w_.kvecs, "propagation vector");
     }
     if (holds(cif, Operator_Names)) {
-      const bool older = holds_prefix(cif, "_magnetic_space_group_symop");
-      const bool second = spelled(cif, "_space_group_symop.magn_id") || spelled(cif, "_space_group_symop_magn_id");
-      if (taken(cif).column({"_space_group_symop_magn_operation.xyz", "_space_group_symop_magn_operation",
-                             "_magnetic_space_group_symop_operation_xyz", "_magnetic_space_group_symop_operation",
-                             "_space_group_magn_symop_operation.xyz"}) < 0)
-        return fail(older ? no_column("the _magnetic_space_group_symop_operation loop",
-                                      "_magnetic_space_group_symop_operation_xyz")
-                          : no_column("the _space_group_symop_magn_operation loop",
-                                      "_space_group_symop_magn_operation.xyz"));
+      if (t.column(N::Operator_Xyz) < 0)
+        return fail(holds_prefix(cif, "_magnetic_space_group_symop")
+                        ? no_column("the _magnetic_space_group_symop_operation loop", N::Operator_Xyz[2])
+                        : no_column("the _space_group_symop_magn_operation loop", N::Operator_Xyz[0]));
       // The loop of the full list outranks one whose rows the centrings
       // do not multiply, as older files give both.
+      const bool second = spelled(cif, "_space_group_symop.magn_id") || spelled(cif, "_space_group_symop_magn_id");
       if (operators_second_ && !second) return true;
       operators_second_ = second;
-      return keep(cif, w_.operators, "symmetry operator");
+      return keep(std::move(t), w_.operators, "symmetry operator");
     }
     if (holds(cif, Centring_Names)) {
-      const MCIF_Loop c = taken(cif);
-      if (c.column({"_space_group_symop_magn_centering.xyz", "_space_group_symop_magn_centering"}) < 0)
-        return fail(no_column("the _space_group_symop_magn_centering loop", "_space_group_symop_magn_centering.xyz"));
-      if (!keep(cif, w_.centrings, "centring operator")) return false;
+      if (t.column(N::Centring_Xyz) < 0)
+        return fail(no_column("the _space_group_symop_magn_centering loop", N::Centring_Xyz[0]));
+      const bool without_moments = t.column(N::Centring_Moment) < 0;
+      if (!keep(std::move(t), w_.centrings, "centring operator")) return false;
       w_.centrings_echoed = spelled(cif, "_space_group_symop.magn_centering");
-      w_.centrings_without_moments =
-          w_.centrings_echoed && c.column({"_space_group_symop_magn_centering.mxmymz"}) < 0;
+      w_.centrings_without_moments = w_.centrings_echoed && without_moments;
       if (w_.centrings_echoed)
-        for (std::size_t r = 0; r < c.rows(); ++r)
-          std::cout << TNVL_Format::I(static_cast<long long>(r + 1), 3) << "  " << MCIF_Row_Text(w_, c, r) << '\n';
+        for (std::size_t r = 0; r < w_.centrings.rows(); ++r)
+          std::cout << TNVL_Format::I(static_cast<long long>(r + 1), 3) << "  " << MCIF_Row_Text(w_, w_.centrings, r)
+                    << '\n';
       return true;
     }
-    if (holds(cif, Type_Names)) return keep(cif, w_.types, "atom type");
+    if (holds(cif, Type_Names)) return keep(std::move(t), w_.types, "atom type");
     if (holds(cif, Constraint_Labels) || holds(cif, Constraint_Texts)) {
-      const MCIF_Loop c = taken(cif);
-      if (c.column(Constraint_Labels) < 0)
-        return fail(no_column("the magnetic_atom_site_moment_symmetry_constraints loop",
-                              "_magnetic_atom_site_moment_symmetry_constraints_label"));
-      if (c.column(Constraint_Texts) < 0)
-        return fail(no_column("the magnetic_atom_site_moment_symmetry_constraints loop",
-                              "_atom_site_magnetic_moment_symmetry_constraints_mxmymz"));
-      w_.constraints = constraint_rows(w_, c);
+      const char* what = "the magnetic_atom_site_moment_symmetry_constraints loop";
+      if (t.column(Constraint_Labels) < 0) return fail(no_column(what, *Constraint_Labels.begin()));
+      if (t.column(Constraint_Texts) < 0) return fail(no_column(what, *Constraint_Texts.begin()));
+      w_.constraints = constraint_rows(w_, t);
       g_.M_Constr = true;
       return true;
     }
     // Rows of atoms are checked with the atoms, once the group is complete.
-    if (holds(cif, Aniso_Names)) w_.anisos = taken(cif);
-    else if (holds(cif, Moment_Names)) w_.moments = taken(cif);
-    else if (holds(cif, Site_Names) && (!w_.sites.found || cif.Column("_atom_site_fract_x") >= 0)) w_.sites = taken(cif);
+    if (holds(cif, Aniso_Names)) w_.anisos = std::move(t);
+    else if (holds(cif, Moment_Names)) w_.moments = std::move(t);
+    else if (holds(cif, Site_Names) && (!w_.sites.found || cif.Column("_atom_site_fract_x") >= 0)) w_.sites = std::move(t);
     return true;
   }
 
-  bool keep(const CIF_Loop& cif, MCIF_Loop& into, std::string_view what) {
-    MCIF_Loop t = taken(cif);
+  bool keep(MCIF_Loop t, MCIF_Loop& into, std::string_view what) {
     if (!Check_MCIF_Loop_Rows(w_, t, what)) return false;
     into = std::move(t);
     return true;
@@ -342,7 +332,7 @@ class Pass {
 
 namespace Detail {
 
-int MCIF_Loop::column(std::initializer_list<std::string_view> candidates) const {
+int MCIF_Loop::column(std::span<const std::string_view> candidates) const {
   for (std::string_view name : candidates)
     for (std::size_t i = 0; i < names.size(); ++i)
       if (Same_CIF_Name(names[i], name)) return static_cast<int>(i);
@@ -434,6 +424,14 @@ void Read_MCIF_Lines(Lines lines, std::string_view name, Cell_Type& cell,
   Reset_IO_Formats_Error();
   IO_Formats_Warning_Message.clear();
   TNVL_Crystallographic_Symmetry::Init_Magnetic_Space_Group(group);
+  // Lines held with CRs in them are cut there, so that lines are counted
+  // as the file's line ends give them.
+  std::vector<std::string> cut;
+  if (std::any_of(lines.begin(), lines.end(), [](const std::string& l) { return l.find('\r') != std::string::npos; })) {
+    for (const std::string& line : lines)
+      For_Each_CR_Line(line, [&](std::string_view text) { cut.emplace_back(trim_right(text)); });
+    lines = cut;
+  }
   std::vector<CIF_Block> blocks;
   std::string syntax_error;
   if (!Parse_CIF(lines, 1, static_cast<int>(lines.size()), blocks, syntax_error))

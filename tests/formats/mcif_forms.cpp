@@ -191,12 +191,15 @@ TEST(MagneticCifForms, ASecondDataBlockIsNamedWhenTheFirstHasNoOperators) {
   const std::size_t ops = text.find("loop_\n_space_group_symop_magn_operation.id");
   ASSERT_NE(ops, std::string::npos);
   const std::string split = text.substr(0, ops) + "data_second\n" + text.substr(ops);
-  Read_Text(split);
-  EXPECT_TRUE(IO::IO_Formats_Error_Flag);
   const int line = static_cast<int>(Lines_Of(text.substr(0, ops)).size()) + 1;
-  EXPECT_EQ(IO::IO_Formats_Error_Message, " A second data block starts at line " + std::to_string(line) +
-                                              " of the MCIF file test.mcif: only the first is read, and it "
-                                              "provides no symmetry operators");
+  // The line as the line ends count it, CR ones too.
+  for (const std::string& variant : {split, Replaced(split, "\n", "\r")}) {
+    Read_Text(variant);
+    EXPECT_TRUE(IO::IO_Formats_Error_Flag);
+    EXPECT_EQ(IO::IO_Formats_Error_Message, " A second data block starts at line " + std::to_string(line) +
+                                                " of the MCIF file test.mcif: only the first is read, and it "
+                                                "provides no symmetry operators");
+  }
   // With its operators, the first block is read alone.
   const Magnetic_Structure first = Read_Text(text + "data_second\n_cell_length_a 9.9\n");
   EXPECT_FALSE(IO::IO_Formats_Error_Flag) << IO::IO_Formats_Error_Message;
