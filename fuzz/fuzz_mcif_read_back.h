@@ -41,7 +41,8 @@ inline void Require_MCIF_Read_Back(const TNVL_IO_Formats::Cell_Type& cell,
   Require(static_cast<std::size_t>(group2.Multip) == (grey ? 2 * n : n));
   Require(atoms2.N_Atoms == atoms.N_Atoms);
   // The same labels but for blanks around them, unless no CIF quoting holds
-  // the label (a single and a double quote, each before a blank or at the end).
+  // the label (a single and a double quote, each before a blank or at the
+  // end) or it holds a line end (written as a blank).
   auto closes = [](std::string_view t, char q) {
     for (std::size_t k = 0; k < t.size(); ++k)
       if (t[k] == q && (k + 1 == t.size() || std::string_view(" \t\r\v\f").find(t[k + 1]) != t.npos)) return true;
@@ -52,7 +53,7 @@ inline void Require_MCIF_Read_Back(const TNVL_IO_Formats::Cell_Type& cell,
   for (int i = 0; i < atoms.N_Atoms && i < atoms2.N_Atoms; ++i) {
     const std::string_view label = TNVL_Text::trim(atoms.Atoms[i].Label);
     const bool kept = TNVL_Text::trim(atoms2.Atoms[i].Label) == label;
-    Require(kept || (closes(label, '\'') && closes(label, '"')));
+    Require(kept || (closes(label, '\'') && closes(label, '"')) || label.find_first_of("\r\n") != label.npos);
     labels_kept = labels_kept && kept && labels.insert(label).second;
   }
   // Moments are matched to atoms by label: with every label its atom's own.

@@ -451,4 +451,36 @@ TEST(MagneticCifWriter, EmptyLabelReadsBackEmpty) {
   }
 }
 
+// Texts of several words are written as one CIF value each, and a line end
+// in a text as a blank: the representations, the propagation vector and the
+// atom read back with their texts.
+TEST(MagneticCifWriter, TextsOfSeveralWordsAndLineEndsReadBack) {
+  const Fixed_Clock clock;
+  Magnetic_Structure s = Small();
+  s.group.Num_Irreps = 1;
+  s.group.Irrep_Id = {"m GM1"};
+  s.group.Irrep_Dim = {1};
+  s.group.Small_Irrep_Dim = {0};
+  s.group.Irrep_Modes_Number = {0};
+  s.group.Irrep_Direction = {"special axis"};
+  s.group.Irrep_Action = {"primary"};
+  s.group.Num_Kv = 1;
+  s.group.Kv_Label = {"k 1"};
+  s.group.Kv = {{0.5f, 0.0f, 0.0f}};
+  s.atoms.Atoms[0].Label = "Fe\r1";
+  const std::string text = MCIF_Text(s);
+  EXPECT_TRUE(Has_Line(text, "'m GM1'     1   'special axis'  primary")) << text;
+  EXPECT_TRUE(Has_Line(text, "'k 1'  '1/2,0,0'")) << text;
+  const Magnetic_Structure back = Read_MCIF(text);
+  ASSERT_FALSE(IO::IO_Formats_Error_Flag) << IO::IO_Formats_Error_Message;
+  ASSERT_EQ(back.group.Num_Irreps, 1);
+  EXPECT_EQ(back.group.Irrep_Id[0], "m GM1");
+  EXPECT_EQ(back.group.Irrep_Direction[0], "special axis");
+  ASSERT_EQ(back.group.Num_Kv, 1);
+  EXPECT_EQ(back.group.Kv_Label[0], "k 1");
+  ASSERT_EQ(back.atoms.N_Atoms, 1);
+  EXPECT_EQ(back.atoms.Atoms[0].Label, "Fe 1");
+  EXPECT_EQ(back.atoms.Atoms[0].Moment_Components, s.atoms.Atoms[0].Moment_Components);
+}
+
 }  // namespace
