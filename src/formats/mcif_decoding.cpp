@@ -29,7 +29,6 @@ namespace CM = TNVL_Crystal_Metrics;
 namespace CS = TNVL_Crystallographic_Symmetry;
 namespace ST = TNVL_String_Tools;
 using TNVL_Math::Mat3i;
-using TNVL_Text::adjust_left;
 using TNVL_Text::trim_right;
 
 constexpr std::size_t npos = std::string::npos;

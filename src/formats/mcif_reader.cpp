@@ -45,8 +45,9 @@ bool holds_prefix(const CIF_Loop& loop, std::string_view prefix) {
                      [&](const std::string& n) { return CIF_Name_Key(n).starts_with(key); });
 }
 
-// True when the loop holds a name spelled exactly so (lower case): the older
-// forms of the operator and centring loops differ by their dots only.
+// True when the loop holds a name that begins so, spelled exactly (in lower
+// case): the older forms of the operator and centring loops differ by their
+// dots only.
 bool spelled(const CIF_Loop& loop, std::string_view prefix) {
   return std::any_of(loop.Names.begin(), loop.Names.end(),
                      [&](const std::string& n) { return n.starts_with(prefix); });
