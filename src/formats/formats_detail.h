@@ -104,6 +104,25 @@ int MRV_Phase_Count(std::span<const std::string> working, bool& found);
 // marker that is no comment), at most count of them.
 std::vector<int> MRV_Phase_First_Lines(std::span<const std::string> working, int count);
 
+// Makes the magnetic database available and keeps it, as Set_Shubnikov_Group
+// with keep_database does: the database held when it was read from the
+// current MEROVANE path, else read now. False, with the error state as it
+// was, when it cannot be read.
+bool Hold_Magnetic_Database();
+
+// Calls line(text) for each line that the CRs of a held line end, and for
+// the text after its last CR (the held line itself when it holds none): CR,
+// LF and CR LF all end a CIF line, and lines are held cut at LF only.
+template <class Line>
+void For_Each_CR_Line(std::string_view held, Line&& line) {
+  while (true) {
+    const std::size_t cr = held.find('\r');
+    line(held.substr(0, cr));
+    if (cr == std::string_view::npos) return;
+    held.remove_prefix(cr + 1);
+  }
+}
+
 // The values of one CIF line: blank-separated words, a word in single or
 // double quotes taken without them (a quote closes only before a blank or
 // the line end); a "#" beginning a word ends the line.

@@ -362,7 +362,14 @@ void Get_Orbit_Mag(const Vec3& point, const Mag_Group& group, int& mult, std::ve
 }
 
 // The same, carrying the moment: moments[m] = M_k moment for the operator k
-// of point m (no translation, no reduction).
+// of point m (no translation, no reduction). M_k, the integer matrix of the
+// operator's MSym_Oper_Type, acts on lattice components: the moment along
+// each cell axis divided by that axis's length. The magnetic readers hold
+// moments in Bohr magnetons along unit vectors of the axes: divide each
+// component by its axis length before, and multiply each component of the
+// images by it after. Where the operators mix axes of different lengths (a
+// hexagonal lattice in a cell of a = 2b, -x+1/3,-2x+y+1/3,z) the moments
+// as read give wrong images.
 template <typename Mag_Group>
 void Get_Orbit_Moments_Mag(const Vec3& point, const Vec3& moment, const Mag_Group& group,
                            int& mult, std::vector<Vec3>& orbit, std::vector<Vec3>& moments,

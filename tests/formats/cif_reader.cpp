@@ -244,7 +244,23 @@ TEST(CIFStructure, CIFSyntaxVariantsReadAsThePlainFile) {
   // Line ends CRLF: the same as LF.
   const Structure crlf = Read_File(Structure_Path("srtio3_crlf.cif"), "CIF");
   ASSERT_FALSE(IO::IO_Formats_Error_Flag) << IO::IO_Formats_Error_Message;
-  Expect_Same_Structure(crlf, Read_File(Structure_Path("srtio3.cif"), "CIF"), "CRLF");
+  const Structure lf = Read_File(Structure_Path("srtio3.cif"), "CIF");
+  Expect_Same_Structure(crlf, lf, "CRLF");
+  // CR alone ends a line too: CR line ends, CR CR LF (a blank line after
+  // each), and lines of a CR alone within the loops. The comment lines at
+  // the head of the file end at their CR.
+  const std::string text = File_Text(Structure_Path("srtio3.cif"));
+  const std::vector<std::pair<std::string, std::string>> line_ends = {
+      {"CR", Replaced(text, "\n", "\r")},
+      {"CR CR LF", Replaced(text, "\n", "\r\r\n")},
+      {"stray CR lines", Replaced(Replaced(text, "\n_atom_site_label", "\n\r\n_atom_site_label"), "\nTi1", "\n\r\nTi1")},
+  };
+  for (const auto& [what, variant] : line_ends) {
+    const Temp_File file("line_ends.cif", variant);
+    const Structure s = Read_File(file.path(), "CIF");
+    ASSERT_FALSE(IO::IO_Formats_Error_Flag) << what << ": " << IO::IO_Formats_Error_Message;
+    Expect_Same_Structure(s, lf, what);
+  }
 }
 
 TEST(CIFStructure, DataBlocksArePhases) {

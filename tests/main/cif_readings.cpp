@@ -1,6 +1,6 @@
 // CIF files as databases and other programs write them, through the whole
 // program: origins in eighths, listed operators that build no group beside
-// a bare symbol, and coordinates written as ".".
+// a bare symbol, coordinates written as ".", and CR line ends.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -109,4 +109,32 @@ TEST_F(CIFReadings, CoordinatesWrittenAsDotsAreZero) {
   EXPECT_NE(report.find(" => Formal Charges: \n\n    K1  :  1.00\n    Mn1 :  2.00\n    F1  : -1.00\n"),
             std::string::npos)
       << report;
+}
+
+// A CIF file whose lines end with CR, or with CR CR LF, gives what its LF
+// form gives: the same screen, report and output file.
+TEST_F(CIFReadings, CRLineEndsGiveWhatLFGives) {
+  const std::string lf = Read(Data / "structures" / "srtio3.cif");
+  auto replaced = [&](const std::string& end) {
+    std::string text;
+    for (const char c : lf) text += c == '\n' ? end : std::string(1, c);
+    return text;
+  };
+  struct Outputs {
+    std::string screen, report, tnv;
+  };
+  auto run = [&](const std::string& text) {
+    Write("srtio3.cif", text);
+    const Result r = Run({"srtio3", "-f_stop"});
+    EXPECT_EQ(r.status, 0) << r.out;
+    return Outputs{r.out, File("srtio3.vlm"), File("srtio3_vlm.tnv")};
+  };
+  const Outputs reference = run(lf);
+  ASSERT_NE(reference.report.find(" => Formal Charges: "), std::string::npos) << reference.report;
+  for (const std::string end : {"\r", "\r\r\n"}) {
+    const Outputs o = run(replaced(end));
+    EXPECT_EQ(o.screen, reference.screen) << end.size();
+    EXPECT_EQ(o.report, reference.report) << end.size();
+    EXPECT_EQ(o.tnv, reference.tnv) << end.size();
+  }
 }
