@@ -6,6 +6,7 @@
 // module-level state: call it from one thread at a time.
 #pragma once
 
+#include <compare>
 #include <iosfwd>
 #include <string>
 #include <string_view>
@@ -40,7 +41,8 @@ struct File_Identity {
   unsigned long long Device = 0;
   unsigned long long Inode = 0;
   bool Known() const { return Device != 0 || Inode != 0; }
-  bool operator==(const File_Identity&) const = default;
+  // Ordered by device, then inode (a key of a map).
+  auto operator<=>(const File_Identity&) const = default;
 };
 
 // A name looked up (stat): its kind and, when it exists, its identity and
