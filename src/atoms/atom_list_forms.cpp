@@ -11,6 +11,7 @@
 #include "atoms/atoms_detail.h"
 #include "math/math_general.h"
 #include "text/fixed_text.h"
+#include "text/format.h"
 
 namespace TNVL_Atom_TypeDef {
 
@@ -122,7 +123,7 @@ void Copy_Atoms_Cell_To_Atom_List(const Atoms_Cell_Type& Cell, Atom_List_Type& L
   const int n = std::clamp(Cell.N_Atoms, 0, Cell_Columns(Cell, true));
   if (static_cast<int>(List.Atoms.size()) < n) {
     Set_Atom_Error(" Copy_Atoms_Cell_To_Atom_List: the atom list holds " +
-                   std::to_string(List.Atoms.size()) + " atoms, the cell " + std::to_string(n));
+                   TNVL_Format::I(List.Atoms.size(), 0) + " atoms, the cell " + TNVL_Format::I(n, 0));
     return;
   }
   List.N_Atoms = Cell.N_Atoms < 0 ? Cell.N_Atoms : n;
@@ -146,8 +147,8 @@ void Copy_Atom_List_To_Atoms_Cell(const Atom_List_Type& List, Atoms_Cell_Type& C
   const int n = Atoms_Held(List);
   if (Cell_Columns(Cell, false) < n) {
     Set_Atom_Error(" Copy_Atom_List_To_Atoms_Cell: the cell has room for " +
-                   std::to_string(Cell_Columns(Cell, false)) + " atoms, the list holds " +
-                   std::to_string(n));
+                   TNVL_Format::I(Cell_Columns(Cell, false), 0) + " atoms, the list holds " +
+                   TNVL_Format::I(n, 0));
     return;
   }
   Cell.N_Atoms = Detail::Listed_Count(List);

@@ -54,8 +54,8 @@ void Set_Atoms_Cell(std::ostream& Unit, bool Print, bool Conventional,
   const std::size_t room = std::min({Atoms_Cell.Labels.size(), Atoms_Cell.Positions.size(),
                                      Atoms_Cell.Charges.size(), Atoms_Cell.Moments.size()});
   if (room < total) {
-    Set_Atom_Error(" Set_Atoms_Cell: the cell record has room for " + std::to_string(room) +
-                   " positions, " + std::to_string(total) + " are needed");
+    Set_Atom_Error(" Set_Atoms_Cell: the cell record has room for " + TNVL_Format::I(room, 0) +
+                   " positions, " + TNVL_Format::I(total, 0) + " are needed");
     return;
   }
 

@@ -220,15 +220,15 @@ void Get_Tensor_Constraints(const Vec3& Position, Adp6& Values, const Space_Grou
   if (Order && !Operators.empty()) {
     order = *Order;
     if (order > static_cast<int>(Operators.size()) || order > Max_Stabiliser_Order) {
-      Set_Atom_Error(" Get_Tensor_Constraints: a stabiliser of order " + std::to_string(order) +
-                     " with " + std::to_string(Operators.size()) + " operators given");
+      Set_Atom_Error(" Get_Tensor_Constraints: a stabiliser of order " + TNVL_Format::I(order, 0) +
+                     " with " + TNVL_Format::I(Operators.size(), 0) + " operators given");
       return;
     }
     const int listed = std::min<int>(Group.Multiplicity, static_cast<int>(Group.Sym_Ops.size()));
     for (int m = 0; m < order; ++m) {
       if (Operators[m] < 1 || Operators[m] > listed) {
-        Set_Atom_Error(" Get_Tensor_Constraints: operator " + std::to_string(Operators[m]) +
-                       " is not among the " + std::to_string(listed) + " of the group");
+        Set_Atom_Error(" Get_Tensor_Constraints: operator " + TNVL_Format::I(Operators[m], 0) +
+                       " is not among the " + TNVL_Format::I(listed, 0) + " of the group");
         return;
       }
     }

@@ -33,7 +33,7 @@ template <std::size_t Slots>
 int User_Words(std::string_view line, std::array<std::string, Slots>& words, std::size_t width) {
   int count = 0;
   TNVL_String_Tools::Split_Words(line, words, count);
-  for (int k = 0; k < count; ++k) words[static_cast<std::size_t>(k)] = TNVL_Text::cut(words[static_cast<std::size_t>(k)], width);
+  for (std::size_t k = 0; k < static_cast<std::size_t>(count); ++k) words[k] = TNVL_Text::cut(words[k], width);
   return count;
 }
 

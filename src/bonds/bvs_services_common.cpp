@@ -80,10 +80,10 @@ std::vector<int> Principal_Quantum_Numbers(const BVS_Atom_List_Type& A) {
   if (PT::Atomic_Properties_Table.empty()) PT::Set_Atomic_Properties_Table();
   const int n_species = std::min<int>(A.N_Species, static_cast<int>(A.Species.size()));
   std::vector<int> n(static_cast<std::size_t>(std::max(n_species, 0)), 0);
-  for (int k = 0; k < n_species; ++k) {
-    const std::string code = TNVL_String_Tools::To_Upper_Case(A.Species[static_cast<std::size_t>(k)]);
+  for (std::size_t k = 0; k < n.size(); ++k) {
+    const std::string code = TNVL_String_Tools::To_Upper_Case(A.Species[k]);
     const int r = PT::Find_Ion_Record(PT::Atomic_Properties_Table, code);
-    if (r > 0) n[static_cast<std::size_t>(k)] = PT::Atomic_Properties_Table[static_cast<std::size_t>(r - 1)].Principal_Quantum_Number;
+    if (r > 0) n[k] = PT::Atomic_Properties_Table[static_cast<std::size_t>(r - 1)].Principal_Quantum_Number;
   }
   return n;
 }
@@ -92,11 +92,10 @@ bool Cell_Atoms(const BVS_Atom_List_Type& A, const Space_Group_Type& group, int 
                 TNVL_Atom_TypeDef::Atom_List_Type& cell_atoms) {
   TNVL_Atom_TypeDef::Atom_List_Type copy;
   TNVL_Atom_TypeDef::Allocate_Atom_List(A.Natoms, copy);
-  const int n = std::min<int>(Atoms_Used(A), static_cast<int>(copy.Atoms.size()));
-  for (int i = 0; i < n; ++i) {
-    copy.Atoms[static_cast<std::size_t>(i)] = A.Atom[static_cast<std::size_t>(i)];
-    if (skip > 0 && A.Atom[static_cast<std::size_t>(i)].Aux_Ints[0] == skip)
-      copy.Atoms[static_cast<std::size_t>(i)].Active = false;
+  const std::size_t n = std::min(static_cast<std::size_t>(Atoms_Used(A)), copy.Atoms.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    copy.Atoms[i] = A.Atom[i];
+    if (skip > 0 && A.Atom[i].Aux_Ints[0] == skip) copy.Atoms[i].Active = false;
   }
   TNVL_Atom_TypeDef::Expand_Atoms_In_Cell(group, copy, cell_atoms, true);
   const int n_species =

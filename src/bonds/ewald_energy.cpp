@@ -44,8 +44,7 @@
 #include <vector>
 
 #include "bonds/bvs_energy_calc.h"
-#include "math/math_3d.h"
-#include "text/format.h"
+#include "bonds/ewald_measure.h"
 
 namespace TNVL_BVS_Energy_Calc {
 
@@ -55,8 +54,8 @@ constexpr double Half_K = 7.199819885;            // k / 2, k = 14.39963977 eV a
 constexpr double Coulomb_K = 14.39963977;
 constexpr double Sqrt_Pi = 1.7724538509055159;
 constexpr double Two_Pi_K = 90.47560503154284;
-constexpr double Two_Pi = 6.283185307179586;
-constexpr double Pi = 3.141592653589793;
+using Ewald_Detail::Pi;
+using Ewald_Detail::Two_Pi;
 
 // Charge values grouped at most: charges with more values are summed point
 // by point.
@@ -81,52 +80,7 @@ struct Lattice_Frame {
   double volume = 0.0;
 };
 
-// The Cartesian edges, the reciprocal vectors and the plane spacings of the
-// cell, with the reach of each cut-off across the planes (cut-off over
-// spacing), in double: no repetition count yet, so a cell of any size or
-// none is measured without an overflow.
-struct Lattice_Measure {
-  std::array<Vec3, 3> a;
-  std::array<Vec3, 3> b;
-  std::array<double, 3> spacing{};
-  std::array<double, 3> real_reach{};
-  std::array<double, 3> recip_reach{};
-};
-
-Lattice_Measure Measure_Of(const Mat3& cr_orth, float volume, const Ewald_Parameters& p) {
-  Lattice_Measure f;
-  for (int i = 0; i < 3; ++i)
-    for (int c = 0; c < 3; ++c) f.a[i][c] = cr_orth[c][i];
-  const std::array<Vec3, 3> cross = {TNVL_Math_3D::Compute_Cross_Product(f.a[1], f.a[2]),
-                                     TNVL_Math_3D::Compute_Cross_Product(f.a[2], f.a[0]),
-                                     TNVL_Math_3D::Compute_Cross_Product(f.a[0], f.a[1])};
-  for (int i = 0; i < 3; ++i)
-    for (int c = 0; c < 3; ++c)
-      f.b[i][c] = static_cast<float>(static_cast<double>(cross[i][c]) * Two_Pi /
-                                     static_cast<double>(volume));
-  for (int i = 0; i < 3; ++i) {
-    const Vec3& a = f.a[i];
-    const Vec3& b = f.b[i];
-    const double len_a = std::sqrt(static_cast<double>(a[0] * a[0] + a[1] * a[1] + a[2] * a[2]));
-    const double len_b = std::sqrt(static_cast<double>(b[0] * b[0] + b[1] * b[1] + b[2] * b[2]));
-    const double prod = static_cast<double>(b[0] * a[0] + b[1] * a[1] + b[2] * a[2]);
-    const double spacing = prod / len_b;        // between lattice planes
-    const double recip_spacing = prod / len_a;  // between reciprocal-lattice planes
-    f.spacing[i] = spacing;
-    f.real_reach[i] = p.Real_Cutoff / spacing;
-    f.recip_reach[i] = p.Reciprocal_Cutoff / recip_spacing;
-  }
-  return f;
-}
-
-// The terms of the box of +-(trunc(reach) + 1) on each axis.
-double Box_Count(const std::array<double, 3>& reach) {
-  double n = 1.0;
-  for (double r : reach) n *= 2.0 * (std::trunc(r) + 1.0) + 1.0;
-  return n;
-}
-
-Lattice_Frame Frame_Of(const Lattice_Measure& m, float volume) {
+Lattice_Frame Frame_Of(const Ewald_Detail::Lattice_Measure& m, float volume) {
   Lattice_Frame f;
   f.volume = static_cast<double>(volume);
   f.a = m.a;
@@ -926,38 +880,6 @@ void Structure_Factors_From_Axes(const Ewald_Geometry& g, std::span<const float>
 
 }  // namespace
 
-Ewald_Box Ewald_Box_Of(const Mat3& cr_orth, float volume, const Ewald_Parameters& parameters) {
-  const Lattice_Measure m = Measure_Of(cr_orth, volume, parameters);
-  const double cut = parameters.Reciprocal_Cutoff;
-  return {Box_Count(m.real_reach), Box_Count(m.recip_reach),
-          std::fabs(static_cast<double>(volume)) * cut * cut * cut / (6.0 * Pi * Pi)};
-}
-
-std::string Ewald_Refusal(const Mat3& cr_orth, float volume, std::size_t points,
-                          const Ewald_Parameters& parameters) {
-  const Ewald_Box box = Ewald_Box_Of(cr_orth, volume, parameters);
-  const std::string within =
-      " reciprocal vectors within " + TNVL_Format::F(parameters.Reciprocal_Cutoff, 0, 1) + " 1/A";
-  if (!(box.Real_Images <= Ewald_Max_Real_Images))
-    return " => Calc_Ewald_Energy: " + TNVL_Format::Count(box.Real_Images) + " real-space images within " +
-           TNVL_Format::F(parameters.Real_Cutoff, 0, 1) + " A, more than " +
-           TNVL_Format::Count(Ewald_Max_Real_Images) + ": the cell is too small";
-  if (!(box.Reciprocal_Vectors <= Ewald_Max_Reciprocal_Vectors))
-    return " => Calc_Ewald_Energy: " + TNVL_Format::Count(box.Reciprocal_Vectors) + within + ", more than " +
-           TNVL_Format::Count(Ewald_Max_Reciprocal_Vectors) + ": the cell is too large";
-  // The vectors kept, and their terms for every point.
-  const double kept = std::round(box.Reciprocal_Within);
-  if (!(kept <= Ewald_Max_Reciprocal_Within))
-    return " => Calc_Ewald_Energy: about " + TNVL_Format::Count(kept) + within + " to keep, more than " +
-           TNVL_Format::Count(Ewald_Max_Reciprocal_Within) + ": the cell is too large";
-  const double terms = kept * static_cast<double>(points);
-  if (!(terms <= Ewald_Max_Reciprocal_Terms))
-    return " => Calc_Ewald_Energy: about " + TNVL_Format::Count(kept) + within + " for " +
-           TNVL_Format::Count(static_cast<double>(points)) + " point charges, " + TNVL_Format::Count(terms) +
-           " terms, more than " + TNVL_Format::Count(Ewald_Max_Reciprocal_Terms) + ": the cell is too large";
-  return {};
-}
-
 Ewald_Parameters Ewald_Parameters_For(double alpha) {
   return Ewald_Parameters{alpha, 4.8 / alpha, 10.0 * alpha, 4.0 * alpha * alpha,
                           alpha * Coulomb_K};
@@ -999,7 +921,7 @@ void Prepare_Ewald_Geometry(const Mat3& cr_orth, float volume, std::span<const V
     g.N = 0;
     return;
   }
-  const Lattice_Frame f = Frame_Of(Measure_Of(cr_orth, volume, parameters), volume);
+  const Lattice_Frame f = Frame_Of(Ewald_Detail::Measure_Of(cr_orth, volume, parameters), volume);
 
   g.Cartesian.resize(3 * positions.size());
   for (std::size_t j = 0; j < positions.size(); ++j) {

@@ -49,7 +49,7 @@ void Write_PDB_File(const Cell_Type& cell, const Space_Group_Type& group,
   file.line("ORIGX3      0.000000  0.000000  1.000000        0.00000");
   for (int n = 0; n < 3; ++n) {
     TNVL_Format::Record r;
-    r << "SCALE" << std::to_string(n + 1) << "    ";
+    r << "SCALE" << TNVL_Format::I(n + 1, 0) << "    ";
     for (int j = 0; j < 3; ++j) r.F(cell.Orth_Cr_cel[n][j], 10, 6);
     r << "     ";
     r.F(0.0, 10, 5);

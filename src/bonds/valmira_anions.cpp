@@ -3,6 +3,8 @@
 // nearest neighbours within 4 angstrom, the sign of every atom, and the
 // checks that no atom has a nearest neighbour of its own sign and that all
 // atoms of an element share one sign.
+#include <algorithm>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -18,18 +20,20 @@ namespace {
 using TNVL_Format::Record;
 namespace Geometry = TNVL_Geometry_Calc;
 
+// The atoms of the list, as a count to index by.
+std::size_t Atom_Count(const Valmira_Work& w) { return static_cast<std::size_t>(std::max(w.N_Atoms, 0)); }
+
 void Write_Candidates(Valmira_Work& w) {
   Table_Head(w.Out, " => Searching ions that can be anions....", "    ----------------",
              "    Anion candidates");
-  for (int i = 0; i < w.N_Atoms; ++i)
-    Line(w.Out, "    " + Label4(w.Atoms.Atoms[static_cast<std::size_t>(i)].Label) + "         " +
-                    (w.Anion_Flag[static_cast<std::size_t>(i)] == -1 ? "YES" : " NO"));
+  for (std::size_t i = 0; i < Atom_Count(w); ++i)
+    Line(w.Out, "    " + Label4(w.Atoms.Atoms[i].Label) + "         " + (w.Anion_Flag[i] == -1 ? "YES" : " NO"));
   Line(w.Out, "    ----------------");
   Line(w.Out);
 }
 
 void Set_All_Charges_To_Zero(Valmira_Work& w) {
-  for (int i = 0; i < w.N_Atoms; ++i) w.Atoms.Atoms[static_cast<std::size_t>(i)].Charge = 0.0f;
+  for (std::size_t i = 0; i < Atom_Count(w); ++i) w.Atoms.Atoms[i].Charge = 0.0f;
 }
 
 // The nearest neighbour of every atom from the coordination table; among
@@ -37,25 +41,24 @@ void Set_All_Charges_To_Zero(Valmira_Work& w) {
 Step Find_Nearest_Neighbours(Valmira_Work& w) {
   Geometry::Calc_Distances_Angles(Valmira_Neighbour_Cutoff, 0.0f, w.Cell, w.Group, w.Atoms);
   if (Geometry::Geometry_Error_Flag) return Fail(Geometry::Geometry_Error_Message);
-  w.First_Neighbour.assign(static_cast<std::size_t>(w.N_Atoms), -1);
+  w.First_Neighbour.assign(Atom_Count(w), -1);
   Table_Head(w.Out,
              " => Computing first neighbor distance, needed to define cations and anions...",
              "    -----------------------", "    First neighbor distance");
-  for (int i = 0; i < w.N_Atoms; ++i) {
+  for (std::size_t i = 0; i < Atom_Count(w); ++i) {
     float d = 1.0e8f;
     int nearest = -1;
-    if (i < static_cast<int>(Geometry::Coordination_Table.size()))
-      for (const Geometry::Coordination_Slot& slot :
-           Geometry::Coordination_Table[static_cast<std::size_t>(i)])
+    if (i < Geometry::Coordination_Table.size())
+      for (const Geometry::Coordination_Slot& slot : Geometry::Coordination_Table[i])
         if (slot.Atom != 0 && slot.Dist < d) {
           nearest = slot.Atom - 1;
           d = slot.Dist;
         }
-    const Atom_Type& atom = w.Atoms.Atoms[static_cast<std::size_t>(i)];
+    const Atom_Type& atom = w.Atoms.Atoms[i];
     if (nearest < 0 || nearest >= w.N_Atoms)
       return Fail(" => Error! Coordination for atom: " + TNVL_Text::fit(atom.Chem_Symbol, 2) +
                   " is zero. Increase Dmax!");
-    w.First_Neighbour[static_cast<std::size_t>(i)] = nearest;
+    w.First_Neighbour[i] = nearest;
     Line(w.Out, Record()
                     .put("    " + Label4(atom.Label) + "  " +
                          Label4(w.Atoms.Atoms[static_cast<std::size_t>(nearest)].Label) +
@@ -72,39 +75,32 @@ Step Find_Nearest_Neighbours(Valmira_Work& w) {
 // an anion; every other atom a cation.
 void Assign_Signs(Valmira_Work& w) {
   TNVL_BVS_Parameter_Tables::Set_Electronegativity_Table();
-  w.Atom_Sign.assign(static_cast<std::size_t>(w.N_Atoms), 1);
-  for (int i = 0; i < w.N_Atoms; ++i) {
-    if (w.Anion_Flag[static_cast<std::size_t>(i)] != -1) continue;
-    const int j = w.First_Neighbour[static_cast<std::size_t>(i)];
-    const double en_i =
-        TNVL_BVS_Parameter_Tables::Electronegativity_Of(w.Atoms.Atoms[static_cast<std::size_t>(i)].Z)
-            .value_or(0.0);
-    const double en_j =
-        TNVL_BVS_Parameter_Tables::Electronegativity_Of(w.Atoms.Atoms[static_cast<std::size_t>(j)].Z)
-            .value_or(0.0);
-    const bool cation = w.Anion_Flag[static_cast<std::size_t>(j)] == -1 && en_j > en_i;
-    w.Atom_Sign[static_cast<std::size_t>(i)] = cation ? 1 : -1;
+  w.Atom_Sign.assign(Atom_Count(w), 1);
+  for (std::size_t i = 0; i < Atom_Count(w); ++i) {
+    if (w.Anion_Flag[i] != -1) continue;
+    const auto j = static_cast<std::size_t>(w.First_Neighbour[i]);
+    const double en_i = TNVL_BVS_Parameter_Tables::Electronegativity_Of(w.Atoms.Atoms[i].Z).value_or(0.0);
+    const double en_j = TNVL_BVS_Parameter_Tables::Electronegativity_Of(w.Atoms.Atoms[j].Z).value_or(0.0);
+    const bool cation = w.Anion_Flag[j] == -1 && en_j > en_i;
+    w.Atom_Sign[i] = cation ? 1 : -1;
   }
   Table_Head(w.Out, " => Anion / Cation assignment....", "    ----------------",
              "    Anions / Cations");
-  for (int i = 0; i < w.N_Atoms; ++i)
-    Line(w.Out, "    " + Label4(w.Atoms.Atoms[static_cast<std::size_t>(i)].Label) + "      " +
-                    (w.Atom_Sign[static_cast<std::size_t>(i)] == 1 ? "CATION" : " ANION"));
+  for (std::size_t i = 0; i < Atom_Count(w); ++i)
+    Line(w.Out, "    " + Label4(w.Atoms.Atoms[i].Label) + "      " + (w.Atom_Sign[i] == 1 ? "CATION" : " ANION"));
   Line(w.Out, "    ----------------");
   Line(w.Out);
 }
 
 Step Check_Neighbour_Signs(Valmira_Work& w) {
   bool conflict = false;
-  for (int i = 0; i < w.N_Atoms; ++i) {
-    const int j = w.First_Neighbour[static_cast<std::size_t>(i)];
-    const int sign = w.Atom_Sign[static_cast<std::size_t>(i)];
-    if (sign != w.Atom_Sign[static_cast<std::size_t>(j)]) continue;
+  for (std::size_t i = 0; i < Atom_Count(w); ++i) {
+    const auto j = static_cast<std::size_t>(w.First_Neighbour[i]);
+    const int sign = w.Atom_Sign[i];
+    if (sign != w.Atom_Sign[j]) continue;
     conflict = true;
-    Line(w.Out, " => Error! The pair " +
-                    std::string(TNVL_Text::trim_right(w.Atoms.Atoms[static_cast<std::size_t>(i)].Label)) +
-                    "-" +
-                    std::string(TNVL_Text::trim_right(w.Atoms.Atoms[static_cast<std::size_t>(j)].Label)) +
+    Line(w.Out, " => Error! The pair " + std::string(TNVL_Text::trim_right(w.Atoms.Atoms[i].Label)) + "-" +
+                    std::string(TNVL_Text::trim_right(w.Atoms.Atoms[j].Label)) +
                     (sign == 1 ? " is a CATION-CATION pair" : " is an ANION-ANION pair"));
   }
   if (conflict)
@@ -118,18 +114,16 @@ Step Build_Ions(Valmira_Work& w) {
   w.Ions.assign(static_cast<std::size_t>(w.N_Ions), Ion_Type{});
   bool conflict = false;
   for (int e = 0; e < w.N_Ions; ++e) {
-    int i = 0;
-    while (w.Element_Index[static_cast<std::size_t>(i)] != e) ++i;
-    const Atom_Type& first = w.Atoms.Atoms[static_cast<std::size_t>(i)];
+    std::size_t i = 0;
+    while (w.Element_Index[i] != e) ++i;
+    const Atom_Type& first = w.Atoms.Atoms[i];
     Ion_Type& ion = w.Ions[static_cast<std::size_t>(e)];
     ion.Symbol = first.Chem_Symbol;
     ion.Label = TNVL_Text::cut(first.Label, 10);
     ion.Z = first.Z;
-    ion.Sign = w.Atom_Sign[static_cast<std::size_t>(i)];
-    for (int j = i + 1; j < w.N_Atoms; ++j) {
-      if (w.Element_Index[static_cast<std::size_t>(j)] != e ||
-          w.Atom_Sign[static_cast<std::size_t>(j)] == ion.Sign)
-        continue;
+    ion.Sign = w.Atom_Sign[i];
+    for (std::size_t j = i + 1; j < Atom_Count(w); ++j) {
+      if (w.Element_Index[j] != e || w.Atom_Sign[j] == ion.Sign) continue;
       conflict = true;
       Line(w.Out, Record()
                       .put(" => Error! Atom ")

@@ -11,6 +11,7 @@
 
 #include "bonds/valmira_detail.h"
 #include "tables/bvs_parameter_tables.h"
+#include "text/format.h"
 
 namespace TNVL_BVS_Energy_Calc::Valmira_Detail {
 
@@ -58,7 +59,7 @@ void Take_Valences(Valmira_Work& w) {
 }
 
 Step Too_Many(std::int64_t count) {
-  return Fail(" => Too many combinations of valences (" + std::to_string(count) +
+  return Fail(" => Too many combinations of valences (" + TNVL_Format::I(count, 0) +
               "). Unable to set charges");
 }
 

@@ -4,6 +4,7 @@
 #include "bonds/export_files.h"
 #include "bonds/unit_output.h"
 #include "text/fixed_text.h"
+#include "text/format.h"
 
 namespace TNVL_Export_Files {
 
@@ -17,8 +18,8 @@ void Write_VTS_Grid(const Grid_3D<float>& grid, const Cell_Type& cell, float umi
   }
   const int na = grid.na(), nb = grid.nb(), nc = grid.nc();
   const auto n = static_cast<std::int32_t>(grid.size());
-  const std::string extent = std::to_string(0) + ' ' + std::to_string(na - 1) + " 0 " +
-                             std::to_string(nb - 1) + " 0 " + std::to_string(nc - 1);
+  const std::string extent = "0 " + TNVL_Format::I(na - 1, 0) + " 0 " +
+                             TNVL_Format::I(nb - 1, 0) + " 0 " + TNVL_Format::I(nc - 1, 0);
   file.line("<?xml version=\"1.0\"?>");
   file.line("<VTKFile byte_order=\"LittleEndian\" version=\"0.1\" type=\"StructuredGrid\">");
   file.line("<StructuredGrid WholeExtent=\"" + extent + "\">");
@@ -27,7 +28,7 @@ void Write_VTS_Grid(const Grid_3D<float>& grid, const Cell_Type& cell, float umi
   file.line("<DataArray NumberOfComponents=\"3\" offset=\"0\" type=\"Float32\" Name=\"points\" format=\"appended\"/>");
   file.line("</Points>");
   file.line("<PointData scalars=\"density\">");
-  file.line("<DataArray NumberOfComponents=\"1\" offset=\"" + std::to_string(12 * n + 4) +
+  file.line("<DataArray NumberOfComponents=\"1\" offset=\"" + TNVL_Format::I(12 * n + 4, 0) +
             "\" type=\"Float32\" Name=\"density\" format=\"appended\"/>");
   file.line("</PointData>");
   file.line("</Piece>");

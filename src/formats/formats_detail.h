@@ -92,10 +92,10 @@ class Column_Row {
 std::vector<const CIF_Block*> CIF_Data_Blocks(const std::vector<CIF_Block>& blocks);
 
 // MRV files, shared by the phase reader and the phase locator. The working
-// lines are lines 1..n left-adjusted, each of at most the reader's 180
+// lines are the lines left-adjusted, each of at most the reader's 180
 // characters: a longer one is refused with the long-line message of the
 // text tools (the error state set, false returned, no working lines).
-bool MRV_Working_Lines(Lines lines, int n, std::vector<std::string>& working);
+bool MRV_Working_Lines(Lines lines, std::vector<std::string>& working);
 // The number of phases the file declares ("!Nph" and the line after it when
 // a data line holds "NPATT ", else the third number of the first data line
 // from line 2 with four numbers); found false when no line declares one.

@@ -47,13 +47,6 @@ std::string value_or_unknown(std::string_view text) {
   return TNVL_Text::is_blank(text) ? std::string("?") : cif_value(text);
 }
 
-// A text as a CIF value padded to at least `width` columns.
-std::string padded_word(std::string_view text, std::size_t width) {
-  std::string w = cif_value(text);
-  if (w.size() < width) w.resize(width, ' ');
-  return w;
-}
-
 // The type symbol: the ion of the magnetic form factor named by
 // Aux_Ints[1] ("MFE3" gives "Fe3+", which the reader turns into "MFE3"
 // again), else the form symbol.
@@ -255,7 +248,7 @@ void atom_sites(std::ostream& out, const Magnetic_Space_Group_Type& g, const Ato
   for (int i = 0; i < n; ++i) {
     const Atom_Type& a = atoms.Atoms[i];
     Column_Row row;
-    row.add(cif_value(a.Label), 6).add("  " + padded_word(type_symbol(a), 4), 6);
+    row.add(cif_value(a.Label), 6).add("  " + TNVL_Text::padded(cif_value(type_symbol(a)), 4), 6);
     for (int k = 0; k < 3; ++k) row.add(trimmed(Value_Text(a.Position[k], a.Position_Std[k])), 13);
     row.add(trimmed(Value_Text(a.Biso / Eight_Pi_Squared, a.Biso_Std / Eight_Pi_Squared)), 11);
     if (a.Mult != 0) {
@@ -281,8 +274,9 @@ void aniso_sites(std::ostream& out, const Atom_List_Type& atoms, int n, const Ce
   for (int i = 0; i < n; ++i) {
     const Atom_Type& a = atoms.Atoms[i];
     if (a.Thermal_Type != "aniso") continue;
+    const std::string symbol = type_symbol(a);
     out << Detail::Aniso_Row(a, cell, Eight_Pi_Squared, cif_value(a.Label),
-                             padded_word(type_symbol(a), type_symbol(a).size()))
+                             TNVL_Text::padded(cif_value(symbol), symbol.size()))
         << '\n';
   }
 }

@@ -101,11 +101,13 @@ void Read_TNV_Molecules_Phase(Lines lines, int n, Molecular_Crystal_Type& crysta
     Set_IO_Formats_Error(" => Phase number out of range");
     return;
   }
-  std::vector<std::string> key(static_cast<std::size_t>(n));
-  std::vector<int> starts;
-  for (int i = 1; i <= n; ++i) {
-    key[static_cast<std::size_t>(i - 1)] = Key_Form(lines[static_cast<std::size_t>(i - 1)]);
-    if (key[static_cast<std::size_t>(i - 1)].starts_with("PHASE_")) starts.push_back(i);
+  const Lines read = lines.first(static_cast<std::size_t>(n));
+  std::vector<std::string> key;
+  key.reserve(read.size());
+  std::vector<int> starts;  // the line numbers (from 1) of the phase_ lines
+  for (const std::string& line : read) {
+    key.push_back(Key_Form(line));
+    if (key.back().starts_with("PHASE_")) starts.push_back(static_cast<int>(key.size()));
   }
   // Phase p runs from its phase_ line through the next one; without phase_
   // lines phase 1 is the whole file.
@@ -127,23 +129,23 @@ void Read_TNV_Molecules_Phase(Lines lines, int n, Molecular_Crystal_Type& crysta
   crystal.N_Mol = count;
 
   int L = first;
-  for (int k = 1; k <= count; ++k) {
-    Molecule_Type& molecule = crystal.Molecules[static_cast<std::size_t>(k - 1)];
-    MC::Read_Molecule_Lines(lines.first(static_cast<std::size_t>(n)), L, last, molecule);
+  int placed = 0;  // the molecules read before this one
+  for (Molecule_Type& molecule : crystal.Molecules) {
+    MC::Read_Molecule_Lines(read, L, last, molecule);
     if (MC::Molecular_Crystals_Error_Flag) {
       Set_IO_Formats_Error(MC::Molecular_Crystals_Error_Message);
-      crystal.N_Mol = k - 1;
+      crystal.N_Mol = placed;
       return;
     }
     // The frame line after the block, before the next block.
     int i = L + 1;
     for (; i <= last; ++i) {
       if (K(i).starts_with("XYZ_FRAME")) {
-        const std::string_view frame = TNVL_Text::trim(lines[static_cast<std::size_t>(i - 1)]);
+        const std::string_view frame = TNVL_Text::trim(read[static_cast<std::size_t>(i - 1)]);
         if (TNVL_Text::len_trim(frame.substr(0, frame.find('!'))) > Frame_Line_Width) {
           // Its points are not read cut: the molecule is not taken.
           Set_IO_Formats_Error(ST::Long_Line_Message(i, Frame_Line_Width));
-          crystal.N_Mol = k - 1;
+          crystal.N_Mol = placed;
           return;
         }
         Place_By_Frame(std::string(frame), crystal.Cell, molecule);
@@ -153,6 +155,7 @@ void Read_TNV_Molecules_Phase(Lines lines, int n, Molecular_Crystal_Type& crysta
       if (Is_Block_Start(K(i))) break;
     }
     L = i;
+    ++placed;
   }
 }
 

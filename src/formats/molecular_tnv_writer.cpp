@@ -42,13 +42,6 @@ std::string Word(std::string_view text) {
   return "\"" + std::string(t) + "\"";
 }
 
-// A word padded to at least `width` columns.
-std::string Padded_Word(std::string_view text, std::size_t width) {
-  std::string w = Word(text);
-  if (w.size() < width) w.resize(width, ' ');
-  return w;
-}
-
 // Fixed-point fields of one width added to a row.
 template <std::size_t N>
 void Add_Reals(Detail::Column_Row& line, const std::array<float, N>& v, int w, int d) {
@@ -93,7 +86,8 @@ void Write_Molecule(const Molecule_Type& m, std::ostream& out) {
   for (int i = 0; i < n; ++i) {
     const std::size_t a = static_cast<std::size_t>(i);
     Detail::Column_Row row;
-    row.add(Padded_Word(m.Atom_Label[a], 20) + "  ").add(Padded_Word(m.Atom_Symbol[a], 4));
+    row.add(TNVL_Text::padded(Word(m.Atom_Label[a]), 20) + "  ")
+        .add(TNVL_Text::padded(Word(m.Atom_Symbol[a]), 4));
     Add_Reals(row, m.Atom_Coor[a], 12, 5);
     for (int c : m.Atom_Conn[a]) row.add(F::I(c, 4));
     row.add(F::F(m.Atom_Biso[a], 12, 5)).add(F::F(m.Atom_Occ[a], 12, 5));

@@ -54,7 +54,6 @@ Numbers Leading_Numbers(std::string_view text) {
 namespace Detail {
 
 int MRV_Phase_Count(std::span<const std::string> w, bool& found) {
-  const int n = static_cast<int>(w.size());
   found = false;
   bool keyword_layout = false;
   for (const std::string& l : w)
@@ -63,17 +62,17 @@ int MRV_Phase_Count(std::span<const std::string> w, bool& found) {
       break;
     }
   if (keyword_layout) {
-    for (int i = 1; i < n; ++i) {
-      if (!w[static_cast<std::size_t>(i - 1)].starts_with("!Nph")) continue;
-      const Numbers v = Leading_Numbers(w[static_cast<std::size_t>(i)]);
+    for (std::size_t i = 1; i < w.size(); ++i) {
+      if (!w[i - 1].starts_with("!Nph")) continue;
+      const Numbers v = Leading_Numbers(w[i]);
       if (v.n >= 2) {
         found = true;
         return v.i[0];
       }
     }
   } else {
-    for (int i = 2; i <= n; ++i) {
-      const std::string& l = w[static_cast<std::size_t>(i - 1)];
+    for (std::size_t i = 1; i < w.size(); ++i) {
+      const std::string& l = w[i];
       if (Comment_Or_Blank(l)) continue;
       const Numbers v = Leading_Numbers(l);
       if (v.n >= 4) {
@@ -88,28 +87,30 @@ int MRV_Phase_Count(std::span<const std::string> w, bool& found) {
 std::vector<int> MRV_Phase_First_Lines(std::span<const std::string> w, int count) {
   std::vector<int> firsts;
   bool seeking = true;
-  for (int i = 1; i <= static_cast<int>(w.size()) && static_cast<int>(firsts.size()) < count; ++i) {
-    const std::string& l = w[static_cast<std::size_t>(i - 1)];
+  int number = 0;  // of the line, from 1
+  for (const std::string& l : w) {
+    if (static_cast<int>(firsts.size()) >= count) break;
+    ++number;
     if (seeking) {
       if (l.find("Data for PHASE") != std::string::npos) seeking = false;
     } else if (l.empty() || l[0] != '!') {
-      firsts.push_back(i);
+      firsts.push_back(number);
       seeking = true;
     }
   }
   return firsts;
 }
 
-bool MRV_Working_Lines(Lines lines, int n, std::vector<std::string>& working) {
+bool MRV_Working_Lines(Lines lines, std::vector<std::string>& working) {
   working.clear();
-  working.reserve(static_cast<std::size_t>(std::max(n, 0)));
-  for (int i = 1; i <= n; ++i) {
-    const std::string_view line = TNVL_Text::trim(lines[static_cast<std::size_t>(i - 1)]);
+  working.reserve(lines.size());
+  for (const std::string& raw : lines) {
+    const std::string_view line = TNVL_Text::trim(raw);
     // Any line may hold a landmark: none is read cut. A comment ("!") of
     // any length is passed over, as the molecule readers pass it over; it
     // is held whole for its landmarks.
     if (line.size() > Working_Width && !line.starts_with('!')) {
-      Set_IO_Formats_Error(ST::Long_Line_Message(i, Working_Width));
+      Set_IO_Formats_Error(ST::Long_Line_Message(static_cast<int>(working.size()) + 1, Working_Width));
       working.clear();
       return false;
     }
@@ -130,7 +131,7 @@ void Read_MRV_Phase(Lines lines, int n, Cell_Type& cell, Space_Group_Type& group
     return;
   }
   std::vector<std::string> w;
-  if (!Detail::MRV_Working_Lines(lines, n, w)) return;
+  if (!Detail::MRV_Working_Lines(lines.first(static_cast<std::size_t>(n)), w)) return;
   auto W = [&](int i) -> const std::string& { return w[static_cast<std::size_t>(i - 1)]; };
 
   bool found = false;

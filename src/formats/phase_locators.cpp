@@ -75,7 +75,7 @@ void Locate_MRV_Phases(std::string_view filename, int& num_phases, std::span<std
   const int n = static_cast<int>(lines.size());
   // The lines as the phase reader sees them, refused as it refuses them.
   std::vector<std::string> working;
-  if (!Detail::MRV_Working_Lines(lines, n, working)) return;
+  if (!Detail::MRV_Working_Lines(lines, working)) return;
   for (auto& r : ranges) r = {1, n};
 
   bool found = false;

@@ -142,11 +142,12 @@ int Continuation_Values(int words) {
   }
 }
 
-// Reads the atom line i (and its continuation) into the atom; false when the
-// line has no atom shape. `used` receives the lines taken.
-bool Atom_Line(Lines lines, int i, int last, Atom_Type& atom, int& sfac, int& used) {
+// Reads the atom line lines[at] (and its continuation, before `end`) into
+// the atom; false when the line has no atom shape. `used` receives the
+// lines taken.
+bool Atom_Line(Lines lines, std::size_t at, std::size_t end, Atom_Type& atom, int& sfac, std::size_t& used) {
   used = 1;
-  const std::string& raw = lines[static_cast<std::size_t>(i - 1)];
+  const std::string& raw = lines[at];
   const std::string line = TNVL_Text::cut(raw, Atom_Line_Width);
   if (TNVL_Text::is_blank(line) || Is_Instruction(line)) return false;
   std::array<std::string, 15> w;
@@ -157,22 +158,22 @@ bool Atom_Line(Lines lines, int i, int last, Atom_Type& atom, int& sfac, int& us
   if (missing == -2) return false;
   // Numeric words: w2..w7 for 7 and 8 words, w2..w(n-1) before a
   // continuation mark, w2..w12 on a full line.
-  const int numeric = missing == -1 ? std::min(nw, 7) : (missing == 0 ? 12 : nw - 1);
+  const auto numeric = static_cast<std::size_t>(missing == -1 ? std::min(nw, 7) : (missing == 0 ? 12 : nw - 1));
   std::array<float, 12> v{};
-  for (int k = 2; k <= numeric; ++k)
-    if (!Number(w[static_cast<std::size_t>(k - 1)], v[static_cast<std::size_t>(k - 1)])) return false;
+  for (std::size_t k = 1; k < numeric; ++k)
+    if (!Number(w[k], v[k])) return false;
   std::array<float, 6> shelx_u{};  // U11 U22 U33 U23 U13 U12
   if (missing >= 0) {
-    for (int k = 7; k <= numeric; ++k) shelx_u[static_cast<std::size_t>(k - 7)] = v[static_cast<std::size_t>(k - 1)];
+    for (std::size_t k = 6; k < numeric; ++k) shelx_u[k - 6] = v[k];
     if (missing > 0) {
       used = 2;
-      if (i + 1 > last) return false;  // the continuation line is missing
+      if (at + 1 >= end) return false;  // the continuation line is missing
       std::array<float, Line_Values> r{};
       std::array<int, Line_Values> ii{};
       int n = 0;
-      ST::GETNUM(lines[static_cast<std::size_t>(i)], r, ii, n);
+      ST::GETNUM(lines[at + 1], r, ii, n);
       if (ST::String_Tools_Error_Flag || n != missing) return false;
-      for (int k = 0; k < missing; ++k) shelx_u[static_cast<std::size_t>(6 - missing + k)] = r[static_cast<std::size_t>(k)];
+      std::copy_n(r.begin(), missing, shelx_u.end() - missing);
     }
   }
   AT::Init_Atom_Type(atom);
@@ -198,22 +199,24 @@ void Read_SHX_Atoms(Lines lines, int first, int last, int nfvar, std::span<const
                     Atom_List_Type& atoms) {
   AT::Deallocate_Atom_List(atoms);
   atoms.N_Atoms = 0;
-  last = std::min(last, static_cast<int>(lines.size()));
-  first = std::max(first, 1);
+  // Lines first..last (from 1) are lines[at] for `at` from first - 1 to
+  // before `end`.
+  const auto end = static_cast<std::size_t>(std::clamp(last, 0, static_cast<int>(lines.size())));
   std::vector<Atom_Type> read;
-  for (int i = first; i <= last;) {
+  for (auto at = static_cast<std::size_t>(std::max(first, 1) - 1); at < end;) {
     // A line holding text beyond column 80 is refused rather than read cut,
     // unless it is an instruction, passed over on its first word. Its
     // continuation line, after an atom line ending in "=", is read whole.
-    const std::string& raw = lines[static_cast<std::size_t>(i - 1)];
+    const std::string& raw = lines[at];
     if (TNVL_Text::len_trim(raw) > Atom_Line_Width && !Is_Instruction(raw)) {
-      Set_IO_Formats_Error(ST::Long_Line_Message(i, Atom_Line_Width));
+      Set_IO_Formats_Error(ST::Long_Line_Message(static_cast<int>(at) + 1, Atom_Line_Width));
       return;
     }
     Atom_Type atom;
-    int sfac = 0, used = 1;
-    const bool ok = Atom_Line(lines, i, last, atom, sfac, used);
-    i += used;
+    int sfac = 0;
+    std::size_t used = 1;
+    const bool ok = Atom_Line(lines, at, end, atom, sfac, used);
+    at += used;
     if (!ok) continue;
     if (sfac < 1 || sfac > static_cast<int>(symbols.size()) ||
         TNVL_Text::is_blank(symbols[static_cast<std::size_t>(sfac - 1)])) {
@@ -332,14 +335,11 @@ void Read_SHX_Structure(Lines lines, int n, Cell_Type& cell, Space_Group_Type& g
   if (v.n >= 1) fvar.assign(v.r.begin(), v.r.begin() + v.n);
 
   // The atoms stand before the first HKLF or END line.
-  int last = n;
-  for (int i = start; i <= n; ++i) {
-    const std::string w = First_Word_Upper(lines[static_cast<std::size_t>(i - 1)]);
-    if (w.starts_with("HKLF") || w == "END") {
-      last = i - 1;
-      break;
-    }
-  }
+  const auto atoms_end = std::find_if(lines.begin() + (start - 1), lines.begin() + n, [](const std::string& line) {
+    const std::string w = First_Word_Upper(line);
+    return w.starts_with("HKLF") || w == "END";
+  });
+  const auto last = static_cast<int>(atoms_end - lines.begin());
   Read_SHX_Atoms(lines, start, last, static_cast<int>(fvar.size()), fvar, symbols, cell, atoms);
   if (IO_Formats_Error_Flag) return;
 
@@ -380,9 +380,9 @@ void Read_SHX_Content(Lines lines, int& start, int end, int& count, std::span<st
   for (std::string& s : symbols) s.clear();
   std::fill(unit.begin(), unit.end(), 0.0f);
   const std::vector<std::string> words = Sfac_Words(lines, start, end);
-  count = static_cast<int>(std::min(words.size(), symbols.size()));
-  for (int k = 0; k < count; ++k)
-    symbols[static_cast<std::size_t>(k)] = TNVL_Text::cut(words[static_cast<std::size_t>(k)], symbol_length);
+  const std::size_t taken = std::min(words.size(), symbols.size());
+  count = static_cast<int>(taken);
+  for (std::size_t k = 0; k < taken; ++k) symbols[k] = TNVL_Text::cut(words[k], symbol_length);
   if (unit.empty()) return;
   const Values v = Instruction_Values(lines, start, end, "UNIT");
   if (v.n >= 1)
@@ -411,9 +411,9 @@ void Read_SHX_Symmetry(Lines lines, int& start, int end, int& count, std::span<s
                        std::size_t text_length) {
   for (std::string& t : texts) t.clear();
   const std::vector<std::string> all = Symmetry_Texts(lines, start, end);
-  count = static_cast<int>(std::min(all.size(), texts.size()));
-  for (int k = 0; k < count; ++k)
-    texts[static_cast<std::size_t>(k)] = TNVL_Text::cut(all[static_cast<std::size_t>(k)], text_length);
+  const std::size_t taken = std::min(all.size(), texts.size());
+  count = static_cast<int>(taken);
+  for (std::size_t k = 0; k < taken; ++k) texts[k] = TNVL_Text::cut(all[k], text_length);
 }
 
 void Read_SHX_Title(Lines lines, int& start, int end, std::string& title, std::size_t title_length) {

@@ -9,6 +9,7 @@
 #include "geometry/geometry_detail.h"
 #include "geometry/image_search.h"
 #include "text/fixed_text.h"
+#include "text/format.h"
 
 namespace TNVL_Geometry_Calc {
 
@@ -102,7 +103,7 @@ void Update_Coordination_Table(int p, int W, float dmax, const Cell_Type& cell,
     const int n = filler.Atoms();
     if (!Table_Fits(n) || !filler.Searchable("Update_Coordination_Table")) return;
     if (p < 1 || p > n) {
-      Set_Geometry_Error(" => Update_Coordination_Table: no atom " + std::to_string(p) + " in the list");
+      Set_Geometry_Error(" => Update_Coordination_Table: no atom " + TNVL_Format::I(p, 0) + " in the list");
       return;
     }
     const int moved = p - 1;

@@ -8,6 +8,7 @@
 
 #include "geometry/geometry_calc.h"
 #include "geometry/geometry_detail.h"
+#include "text/format.h"
 
 namespace TNVL_Geometry_Calc {
 
@@ -78,8 +79,8 @@ std::size_t Most_Distances(int n, float dmax) {
 }
 
 std::string No_Room_For_Distances(std::string_view operation, std::size_t most, int n) {
-  return " => " + std::string(operation) + ": no room for the neighbour lists: more than " + std::to_string(most) +
-         " distances around " + std::to_string(n) + " atoms";
+  return " => " + std::string(operation) + ": no room for the neighbour lists: more than " +
+         TNVL_Format::I(most, 0) + " distances around " + TNVL_Format::I(n, 0) + " atoms";
 }
 
 }  // namespace detail

@@ -9,6 +9,7 @@
 #include "math/math_3d.h"
 #include "math/math_general.h"
 #include "text/fixed_text.h"
+#include "text/format.h"
 #include "text/string_tools.h"
 
 namespace TNVL_Geometry_Calc {
@@ -100,8 +101,8 @@ void Transform_Point_List(const Mat3& Mat, const Vec3& Orig, const Point_List_Ty
           if (repeat) continue;
           if (k == capacity) {
             Npl.Num_Points = static_cast<int>(k);
-            Set_Geometry_Error(" => Transform_Point_List: the new point list is full at " + std::to_string(capacity) +
-                               " points");
+            Set_Geometry_Error(" => Transform_Point_List: the new point list is full at " +
+                               TNVL_Format::I(capacity, 0) + " points");
             return;
           }
           Npl.Position[k] = y;

@@ -135,7 +135,7 @@ class Run_State {
   bool Read_Reply(std::string& reply);
   int Open_List();
   void Keep(const FU::File_Identity& identity, const std::string& name, bool input) {
-    if (identity.Known()) kept_.try_emplace({identity.Device, identity.Inode}, Kept_File{name, input});
+    if (identity.Known()) kept_.try_emplace(identity, Kept_File{name, input});
   }
   std::string Conflict(const Whole_File& output) const;
   Outcome Treat(const File_Entry& entry);
@@ -153,7 +153,7 @@ class Run_State {
   // The report of the structure being treated, while it is open.
   std::unique_ptr<Whole_File> report_;
   std::string report_error_;
-  std::map<std::pair<unsigned long long, unsigned long long>, Kept_File> kept_;  // by device and inode
+  std::map<FU::File_Identity, Kept_File> kept_;
   bool argument_used_ = false;
   int file_counter_ = 0;
   int treated_ = 0;
@@ -248,7 +248,7 @@ std::optional<File_Entry> Run_State::Next_Entry() {
 // Blank when the opened output is none of the files the run keeps, else the
 // message that refuses it.
 std::string Run_State::Conflict(const Whole_File& output) const {
-  const auto kept = kept_.find({output.Identity().Device, output.Identity().Inode});
+  const auto kept = kept_.find(output.Identity());
   if (kept == kept_.end()) return {};
   return " => Error! The output file " + output.Name() + " is the " +
          (kept->second.input ? "input file " : "record file ") + kept->second.name + ": it is not written over";

@@ -15,7 +15,6 @@
 // opened), and the file opened is measured again, since it may have been
 // replaced in between.
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -70,18 +69,18 @@ void Whole_File::Open(bool create) {
     if (create || errno != ENOENT) Set_Open_Error(name_.find('\0') == std::string::npos ? errno : ENOENT);
     return;
   }
-  struct stat status {};
-  if (::fstat(fd, &status) != 0) {
-    Set_Open_Error(errno);
+  const FU::File_Status opened = FU::Status_Of_Descriptor(fd);
+  if (opened.Error != 0) {
+    Set_Open_Error(opened.Error);
     ::close(fd);
     return;
   }
-  if (!S_ISREG(status.st_mode)) {
-    Set_Not_Regular(FU::Kind_Of_Mode(status.st_mode));
+  if (opened.Kind != FU::File_Kind::Regular) {
+    Set_Not_Regular(opened.Kind);
     ::close(fd);
     return;
   }
-  identity_ = {static_cast<unsigned long long>(status.st_dev), static_cast<unsigned long long>(status.st_ino)};
+  identity_ = opened.Identity;
   descriptor_ = fd;
 }
 
@@ -118,12 +117,12 @@ bool Whole_File::Flush() {
   }
   text_.str(std::string());
   // Cut only a file that is longer than the text written.
-  struct stat status {};
-  if (::fstat(descriptor_, &status) != 0) {
-    Set_Write_Error(errno);
+  const FU::File_Status status = FU::Status_Of_Descriptor(descriptor_);
+  if (status.Error != 0) {
+    Set_Write_Error(status.Error);
     return false;
   }
-  if (status.st_size > static_cast<off_t>(written_) && ::ftruncate(descriptor_, static_cast<off_t>(written_)) != 0) {
+  if (status.Size > written_ && ::ftruncate(descriptor_, static_cast<off_t>(written_)) != 0) {
     Set_Write_Error(errno);
     return false;
   }

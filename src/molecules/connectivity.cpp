@@ -156,7 +156,7 @@ void Connectivity(Molecule_Type& molecule, std::optional<float> dmin, std::optio
     }
     p[2] = n3;
   }
-  for (int k = 0; k < n; ++k) molecule.Atom_Conn[static_cast<std::size_t>(k)] = partners[static_cast<std::size_t>(k)];
+  std::copy(partners.begin(), partners.end(), molecule.Atom_Conn.begin());
 }
 
 }  // namespace TNVL_Molecular_Crystals

@@ -7,6 +7,7 @@
 // tensor lines each followed by its codes line; then one line per atom,
 // "label type c1 c2 c3 [N1 [N2 [N3 [Biso [Occ]]]]] [VARY]", a VARY line
 // followed by the codes of c1 c2 c3 [Biso Occ].
+#include <algorithm>
 #include <array>
 #include <limits>
 #include <string>
@@ -239,7 +240,7 @@ class Block_Reader {
       if (!Molecular_Crystals_Error_Flag) Fail_Named(message);
       return false;
     }
-    for (int k = 0; k < 6; ++k) t[static_cast<std::size_t>(k)] = reals_[static_cast<std::size_t>(k)];
+    std::copy_n(reals_.begin(), t.size(), t.begin());
     return true;
   }
   bool Tensor9_Line(Mat3& s, std::string_view message) {
@@ -248,7 +249,7 @@ class Block_Reader {
       return false;
     }
     for (int i = 0; i < 3; ++i)
-      for (int j = 0; j < 3; ++j) s[i][j] = reals_[static_cast<std::size_t>(3 * i + j)];
+      for (int j = 0; j < 3; ++j) s[i][j] = reals_[3 * i + j];
     return true;
   }
 

@@ -106,9 +106,10 @@ void Fix_Orient_Cartesian(Molecule_Type& molecule, Molecule_Type* new_molecule, 
   if (Molecular_Crystals_Error_Flag) return;
 
   const int n = Atoms_Held(w);
+  const auto held = static_cast<std::size_t>(std::max(n, 0));
   std::vector<Vec3>& xyz = w.Atom_Coor;
   const Vec3 origin = xyz[0];
-  for (int i = 1; i < n; ++i) xyz[static_cast<std::size_t>(i)] = Difference(xyz[static_cast<std::size_t>(i)], origin);
+  for (std::size_t i = 1; i < held; ++i) xyz[i] = Difference(xyz[i], origin);
   xyz[0] = {0.0f, 0.0f, 0.0f};
 
   Mat3 rows = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};  // a single atom keeps the axes
@@ -119,7 +120,7 @@ void Fix_Orient_Cartesian(Molecule_Type& molecule, Molecule_Type* new_molecule, 
   if (axes != nullptr)
     for (int i = 0; i < 3; ++i)
       for (int j = 0; j < 3; ++j) (*axes)[i][j] = rows[j][i];
-  for (int i = 1; i < n; ++i) xyz[static_cast<std::size_t>(i)] = Multiply(rows, xyz[static_cast<std::size_t>(i)]);
+  for (std::size_t i = 1; i < held; ++i) xyz[i] = Multiply(rows, xyz[i]);
 
   if (new_molecule != nullptr)
     *new_molecule = std::move(w);

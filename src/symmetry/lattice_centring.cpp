@@ -10,6 +10,7 @@
 #include "math/math_general.h"
 #include "symmetry/crystallographic_symmetry.h"
 #include "text/fixed_text.h"
+#include "text/format.h"
 
 namespace TNVL_Crystallographic_Symmetry {
 
@@ -64,8 +65,8 @@ void set_lattice(std::string_view symbol, bool explicit_allowed, int n,
     if (explicit_allowed && have_vectors) {
       if (n < 0 || n > Max_Lattice_Points - 1 || static_cast<std::size_t>(n) > vectors.size()) {
         Work_Lattice_Letter = found;
-        Set_Symmetry_Error(" Wrong number of centring vectors: " + std::to_string(n) +
-                           " (at most " + std::to_string(Max_Lattice_Points - 1) + ")");
+        Set_Symmetry_Error(" Wrong number of centring vectors: " + TNVL_Format::I(n, 0) +
+                           " (at most " + TNVL_Format::I(Max_Lattice_Points - 1, 0) + ")");
         return;
       }
       Work_Lattice_Letter = 'Z';
@@ -271,7 +272,7 @@ char Get_Lattice_Symbol_From_Vectors(int& n, std::span<Vec3> vectors) {
   n = count;
   if (overflow) {
     Set_Symmetry_Error(" Too many centring vectors in the completed lattice (at most " +
-                       std::to_string(capacity) + ")");
+                       TNVL_Format::I(capacity, 0) + ")");
     return 'Z';
   }
 

@@ -6,6 +6,7 @@
 
 #include "math/math_general.h"
 #include "symmetry/crystallographic_symmetry.h"
+#include "text/format.h"
 
 namespace TNVL_Crystallographic_Symmetry {
 
@@ -122,7 +123,7 @@ void Get_Lattice_Type_From_Ops_Letter(int& system, int& centric, int& lattice_in
   }
   if (static_cast<int>(vectors.size()) > Max_Lattice_Points - 1) {
     Set_Symmetry_Error(" Too many centring translations among the operators (at most " +
-                       std::to_string(Max_Lattice_Points - 1) + ")");
+                       TNVL_Format::I(Max_Lattice_Points - 1, 0) + ")");
     return;
   }
   Set_Lattice_Translations(std::string_view(&letter, 1), static_cast<int>(vectors.size()), vectors);

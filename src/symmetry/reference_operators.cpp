@@ -133,7 +133,7 @@ void Format_Seitz_Text(int n, const Vec3& translation, std::string& text) {
   const int count = hex ? static_cast<int>(Hexagonal_Reference_Texts.size())
                         : static_cast<int>(Cubic_Reference_Texts.size());
   if (n < 1 || n > count) {
-    Set_Symmetry_Error(" Reference operator number out of range: " + std::to_string(n));
+    Set_Symmetry_Error(" Reference operator number out of range: " + TNVL_Format::I(n, 0));
     return;
   }
   std::string_view op = hex ? Hexagonal_Reference_Texts[n - 1] : Cubic_Reference_Texts[n - 1];
@@ -160,7 +160,7 @@ std::string Get_Operator_Symbol_By_Number(int n, int time_reversal, const Vec3& 
   const int count = hex ? static_cast<int>(Numbered_Hexagonal_Symbols.size())
                         : static_cast<int>(Numbered_Cubic_Symbols.size());
   if (n < 1 || n > count) {
-    Set_Symmetry_Error(" Reference operator number out of range: " + std::to_string(n));
+    Set_Symmetry_Error(" Reference operator number out of range: " + TNVL_Format::I(n, 0));
     return {};
   }
   std::string_view symbol = hex ? Numbered_Hexagonal_Symbols[n - 1] : Numbered_Cubic_Symbols[n - 1];

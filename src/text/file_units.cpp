@@ -1,8 +1,11 @@
 // The registry of numbered units over std::fstream.
 #include "text/file_units.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -51,15 +54,7 @@ Connection* find(int unit) {
   return it == registry().end() ? nullptr : &it->second;
 }
 
-}  // namespace
-
-bool Is_Connected(int unit) { return is_standard(unit) || find(unit) != nullptr; }
-
-bool File_Exists(std::string_view name) { return Kind_Of_File(name) == File_Kind::Regular; }
-
-File_Kind Kind_Of_File(std::string_view name) { return Status_Of_File(name).Kind; }
-
-File_Kind Kind_Of_Mode(unsigned int mode) {
+File_Kind Kind_Of_Mode(mode_t mode) {
   if (S_ISREG(mode)) return File_Kind::Regular;
   if (S_ISDIR(mode)) return File_Kind::Directory;
   if (S_ISCHR(mode) || S_ISBLK(mode)) return File_Kind::Device;
@@ -67,6 +62,26 @@ File_Kind Kind_Of_Mode(unsigned int mode) {
   if (S_ISSOCK(mode)) return File_Kind::Socket;
   return File_Kind::Other;
 }
+
+File_Status Status_Of(const struct stat& st) {
+  File_Status status;
+  status.Kind = Kind_Of_Mode(st.st_mode);
+  status.Identity = {static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino)};
+  status.Size = static_cast<unsigned long long>(std::max<off_t>(st.st_size, 0));
+  return status;
+}
+
+// A descriptor closed when it goes out of scope.
+struct Open_Descriptor {
+  int fd;
+  ~Open_Descriptor() { ::close(fd); }
+};
+
+}  // namespace
+
+bool Is_Connected(int unit) { return is_standard(unit) || find(unit) != nullptr; }
+
+bool File_Exists(std::string_view name) { return Status_Of_File(name).Kind == File_Kind::Regular; }
 
 File_Status Status_Of_File(std::string_view name) {
   File_Status status;
@@ -76,9 +91,102 @@ File_Status Status_Of_File(std::string_view name) {
     if (errno != ENOENT && errno != ENOTDIR) status.Error = errno;
     return status;
   }
-  status.Kind = Kind_Of_Mode(st.st_mode);
-  status.Identity = {static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino)};
-  return status;
+  return Status_Of(st);
+}
+
+File_Status Status_Of_Descriptor(int descriptor) {
+  struct stat st {};
+  if (::fstat(descriptor, &st) != 0) {
+    File_Status status;
+    status.Error = errno;
+    return status;
+  }
+  return Status_Of(st);
+}
+
+File_Bytes Read_Whole_File(std::string_view name, unsigned long long largest) {
+  File_Bytes file;
+  // Nothing but a regular file is opened: opening a FIFO waits for a
+  // writer, and a device may act on being opened.
+  const File_Status named = Status_Of_File(name);
+  if (named.Kind == File_Kind::Missing) {
+    if (named.Error != 0) {
+      file.Outcome = Whole_Read::Cannot_Read;
+      file.Error = named.Error;
+    }
+    return file;
+  }
+  if (named.Kind != File_Kind::Regular) {
+    file.Outcome = Whole_Read::Not_Regular;
+    file.Kind = named.Kind;
+    return file;
+  }
+  const int fd = ::open(std::string(name).c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno != ENOENT) {
+      file.Outcome = Whole_Read::Cannot_Read;
+      file.Error = errno;
+    }
+    return file;
+  }
+  const Open_Descriptor opened_file{fd};
+  // The file opened is the one measured (it may have been replaced since).
+  const File_Status opened = Status_Of_Descriptor(fd);
+  if (opened.Error != 0) {
+    file.Outcome = Whole_Read::Cannot_Read;
+    file.Error = opened.Error;
+    return file;
+  }
+  file.Identity = opened.Identity;
+  if (opened.Kind != File_Kind::Regular) {
+    file.Outcome = Whole_Read::Not_Regular;
+    file.Kind = opened.Kind;
+    return file;
+  }
+  const auto too_large = [&](unsigned long long size) {
+    file.Outcome = Whole_Read::Too_Large;
+    file.Size = size;
+    file.Bytes = std::string();
+  };
+  if (opened.Size > largest) {
+    too_large(opened.Size);
+    return file;
+  }
+
+  // The size measured and one byte to see the end of the file; more only
+  // when the file grows meanwhile.
+  std::string& bytes = file.Bytes;
+  bytes.resize(static_cast<std::size_t>(opened.Size) + 1);
+  std::size_t done = 0;
+  // A file that grows past the limit while it is read is refused with its
+  // size then, or with the bytes read when that is more.
+  const auto grown = [&] { too_large(std::max<unsigned long long>(Status_Of_Descriptor(fd).Size, done)); };
+  while (true) {
+    if (done == bytes.size()) {
+      if (bytes.size() > largest) {
+        grown();
+        return file;
+      }
+      bytes.resize(bytes.size() + (std::size_t{1} << 16));
+    }
+    const ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
+    if (got > 0) {
+      done += static_cast<std::size_t>(got);
+    } else if (got == 0) {
+      break;
+    } else if (errno != EINTR) {
+      bytes.resize(done);
+      file.Outcome = Whole_Read::Read_Error;
+      return file;
+    }
+  }
+  if (done > largest) {
+    grown();
+    return file;
+  }
+  bytes.resize(done);
+  file.Outcome = Whole_Read::Read;
+  return file;
 }
 
 std::string_view Kind_Text(File_Kind kind) {

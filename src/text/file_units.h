@@ -6,6 +6,7 @@
 // module-level state: call it from one thread at a time.
 #pragma once
 
+#include <compare>
 #include <iosfwd>
 #include <string>
 #include <string_view>
@@ -33,10 +34,6 @@ bool File_Exists(std::string_view name);
 
 // What a name is on the file system, a link counting as what it points to.
 enum class File_Kind { Missing, Regular, Directory, Device, Fifo, Socket, Other };
-File_Kind Kind_Of_File(std::string_view name);
-
-// The kind of a file mode as stat gives it (st_mode).
-File_Kind Kind_Of_Mode(unsigned int mode);
 
 // A file as the system knows it, whatever name it is reached by (a link, a
 // path spelt otherwise): its device and inode. Zero for none.
@@ -44,20 +41,52 @@ struct File_Identity {
   unsigned long long Device = 0;
   unsigned long long Inode = 0;
   bool Known() const { return Device != 0 || Inode != 0; }
-  bool operator==(const File_Identity&) const = default;
+  // Ordered by device, then inode (a key of a map).
+  auto operator<=>(const File_Identity&) const = default;
 };
 
-// A name looked up (stat): its kind and, when it exists, its identity.
-// Error is the system's error (errno) when the name cannot be looked up for
-// another reason than its absence (a folder of the path that may not be
-// searched, a loop of links); the kind is then Missing. Missing with Error 0:
-// nothing of that name. A name holding a zero byte names no file.
+// A name looked up (stat): its kind and, when it exists, its identity and
+// size. Error is the system's error (errno) when the name cannot be looked
+// up for another reason than its absence (a folder of the path that may not
+// be searched, a loop of links); the kind is then Missing. Missing with
+// Error 0: nothing of that name. A name holding a zero byte names no file.
 struct File_Status {
   File_Kind Kind = File_Kind::Missing;
   int Error = 0;
   File_Identity Identity{};
+  unsigned long long Size = 0;  // in bytes (st_size, never negative)
 };
 File_Status Status_Of_File(std::string_view name);
+
+// The same of a file opened (fstat on its descriptor): the file itself,
+// whatever has become of its name since. When it cannot be looked up the
+// kind is Missing and Error the system's error.
+File_Status Status_Of_Descriptor(int descriptor);
+
+// A whole file read into memory: only a regular file of at most a largest
+// size, opened without waiting (a FIFO would wait for a writer, a device may
+// act on being opened or be read without end) and measured once open (the
+// name may have been given to another file meanwhile).
+enum class Whole_Read {
+  Read,         // Bytes holds the file
+  Missing,      // nothing has the name
+  Not_Regular,  // Kind says what the name is
+  Cannot_Read,  // Error says why it cannot be looked up or opened
+  Too_Large,    // Size bytes, more than the largest size
+  Read_Error,   // a read failed: Bytes holds those read before it
+};
+struct File_Bytes {
+  Whole_Read Outcome = Whole_Read::Missing;
+  std::string Bytes;
+  // The file opened (known from the open on, whatever the outcome then).
+  File_Identity Identity{};
+  File_Kind Kind = File_Kind::Missing;
+  int Error = 0;
+  // For Too_Large: the size measured, or the bytes read when the file grew
+  // while it was read and they are more.
+  unsigned long long Size = 0;
+};
+File_Bytes Read_Whole_File(std::string_view name, unsigned long long largest);
 
 // The words for a kind that is no regular file: "a directory", "a device",
 // "a FIFO", "a socket", "no regular file"; empty for Missing and Regular.

@@ -20,6 +20,12 @@ inline std::string fit(std::string_view text, std::size_t width) {
   return out;
 }
 
+// The text blank-padded to at least `width` characters (never cut).
+inline std::string padded(std::string text, std::size_t width) {
+  if (text.size() < width) text.resize(width, ' ');
+  return text;
+}
+
 // The text cut to at most `width` characters (no padding).
 inline std::string cut(std::string_view text, std::size_t width) {
   return std::string(text.substr(0, width));

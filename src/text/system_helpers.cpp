@@ -2,8 +2,8 @@
 
 #include <chrono>
 #include <filesystem>
-#include <system_error>
 
+#include "text/file_units.h"
 #include "text/fixed_text.h"
 #include "text/format.h"
 
@@ -15,8 +15,7 @@ bool Is_Existing_Directory(std::string_view name) {
   if (Directory_Text.empty()) return false;
   if (Directory_Text.back() != fs::path::preferred_separator)
     Directory_Text.push_back(fs::path::preferred_separator);
-  std::error_code ec;
-  return fs::is_directory(fs::path(Directory_Text), ec);
+  return TNVL_File_Units::Status_Of_File(Directory_Text).Kind == TNVL_File_Units::File_Kind::Directory;
 }
 
 void Output_Date_Time(const std::tm& local, int milliseconds, std::ostream* unit,

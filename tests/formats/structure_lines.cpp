@@ -1,7 +1,5 @@
 // Lines of structure files and the module's error state.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -9,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "../text/file_kinds.h"
 #include "formats/io_formats.h"
 #include "text/file_units.h"
 #include "text/string_tools.h"
@@ -123,52 +122,33 @@ TEST(FileToList, MissingAndEmptyFilesContainNothing) {
 
 TEST(FileToList, OnlyRegularFilesOfAtMost256MiBAreRead) {
   // A device or a FIFO could be read without end (a FIFO without writer
-  // would not even open); a larger file is refused before it is read. The
-  // large files are sparse: nothing of their size is written.
+  // would not even open); a larger file is refused before it is read.
   namespace fs = std::filesystem;
   const fs::path dir = fs::temp_directory_path() / ("tnvl_lines_kinds_" + std::to_string(getpid()));
-  fs::create_directories(dir / "folder.cif");
-  const std::string fifo = (dir / "pipe.cif").string();
-  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
-  fs::create_symlink("/dev/zero", dir / "zero.cif");
-  const auto sparse = [&](const std::string& name, off_t size) {
-    const std::string path = (dir / name).string();
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    EXPECT_GE(fd, 0);
-    EXPECT_EQ(ftruncate(fd, size), 0);
-    close(fd);
-    return path;
-  };
-  const std::string huge = sparse("huge.cif", (off_t{256} << 20) + 1);
-  // More than 2^21 lines of less than 8 bytes: each line held takes 32.
-  const std::string short_lines = (dir / "short.cif").string();
-  std::ofstream(short_lines, std::ios::binary) << std::string((std::size_t{1} << 21) + 1, '\n');
-  struct Case {
-    std::string name;
-    std::string message;
-  };
-  const std::string folder = (dir / "folder.cif").string(), zero = (dir / "zero.cif").string();
-  const std::vector<Case> cases = {
-      {folder, " => Error! The file " + folder + " is a directory, not a regular file"},
-      {zero, " => Error! The file " + zero + " is a device, not a regular file"},
-      {fifo, " => Error! The file " + fifo + " is a FIFO, not a regular file"},
-      {huge, " => Error! The file " + huge +
-                 " holds 268435457 bytes: structure files of more than 268435456 bytes (256 MiB) are not read"},
-      {short_lines, " => Error! The file " + short_lines +
-                        " holds 2097153 lines in 2097153 bytes: more than 2097152 lines of less than 8 bytes on "
-                        "average are not read"},
-  };
-  for (const Case& c : cases) {
+  fs::create_directories(dir);
+  const auto expect_refused = [](const std::string& name, const std::string& message) {
     IO::File_List_Type list;
     list.Num_Lines = 1;
     list.Line = {"old"};
     IO::Reset_IO_Formats_Error();
-    IO::Read_File_To_List(c.name, list);
-    EXPECT_TRUE(IO::IO_Formats_Error_Flag) << c.name;
-    EXPECT_EQ(IO::IO_Formats_Error_Message, c.message.substr(0, IO::IO_Formats_Message_Length));
+    IO::Read_File_To_List(name, list);
+    EXPECT_TRUE(IO::IO_Formats_Error_Flag) << name;
+    EXPECT_EQ(IO::IO_Formats_Error_Message, message.substr(0, IO::IO_Formats_Message_Length));
     EXPECT_EQ(list.Num_Lines, 0);
     EXPECT_TRUE(list.Line.empty());
+  };
+  for (const file_kinds::Refused_Kind& kind : file_kinds::Refused_Kinds()) {
+    const fs::path name = dir / "x.cif";
+    kind.make(name);
+    expect_refused(name.string(), " => Error! The file " + name.string() + " " + kind.words);
+    fs::remove(name);
   }
+  // More than 2^21 lines of less than 8 bytes: each line held takes 32.
+  const std::string short_lines = (dir / "short.cif").string();
+  std::ofstream(short_lines, std::ios::binary) << std::string((std::size_t{1} << 21) + 1, '\n');
+  expect_refused(short_lines, " => Error! The file " + short_lines +
+                                  " holds 2097153 lines in 2097153 bytes: more than 2097152 lines of less than 8 "
+                                  "bytes on average are not read");
   // 2^21 such lines are read.
   std::ofstream(short_lines, std::ios::binary) << std::string(std::size_t{1} << 21, '\n');
   IO::File_List_Type list;

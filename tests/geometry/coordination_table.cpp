@@ -427,33 +427,39 @@ TEST(NeighbourSearch, PositionsFarFromTheOriginAreRefused) {
             "cannot be told apart in single precision");
 }
 
-// Atoms on two spots, each the neighbour of every atom on the other: the
-// search refuses a table of more than 1000 distances per atom before it
-// stores any.
-TEST(NeighbourSearch, CrowdBeyondAThousandDistancesPerAtom) {
-  for (const int crowd : {500, 501}) {
-    std::vector<Site> sites;
-    for (int k = 0; k < crowd; ++k) {
-      sites.push_back({"Na", {0, 0, 0}});
-      sites.push_back({"Cl", {0.5f, 0, 0}});
-    }
-    Calc_Distances_Angles(4.0f, 0.0f, Cubic(5.64f), Make_Group("P 1"), Make_Atoms(sites));
-    if (crowd == 500) {
-      // 2 x 500 neighbours for each of the 1000 atoms: the bound exactly.
-      ASSERT_FALSE(Geometry_Error_Flag) << Geometry_Error_Message;
-      EXPECT_EQ(Coord_Count[999], 1000);
-      EXPECT_EQ(Coord_Atom(0, 0), 2);
-      EXPECT_EQ(Coord_Atom(1, 0), 2);
-      EXPECT_EQ(Coord_Atom(999, 0), 1000);
-      EXPECT_EQ(Coord_Atom(0, 1), 1);
-    } else {
-      EXPECT_EQ(Geometry_Error_Message,
-                " => Calc_Distances_Angles: no room for the neighbour lists: more than 1002000 distances around "
-                "1002 atoms");
-      EXPECT_EQ(Coord_Count[0], 0);
-      EXPECT_TRUE(Coordination_Table[0].empty());
-    }
+// Atoms on two spots 2.82 A apart, `crowd` on each, each the neighbour of
+// every atom on the other (at +x and -x): 2 x crowd distances per atom.
+Atom_List_Type Crowd_On_Two_Spots(int crowd) {
+  std::vector<Site> sites;
+  for (int k = 0; k < crowd; ++k) {
+    sites.push_back({"Na", {0, 0, 0}});
+    sites.push_back({"Cl", {0.5f, 0, 0}});
   }
+  return Make_Atoms(sites);
+}
+
+// 1000 distances for each of the 1000 atoms: the bound exactly, stored.
+TEST(NeighbourSearch, CrowdOfAThousandDistancesPerAtomIsStored) {
+  Calc_Distances_Angles(4.0f, 0.0f, Cubic(5.64f), Make_Group("P 1"), Crowd_On_Two_Spots(500));
+  ASSERT_FALSE(Geometry_Error_Flag) << Geometry_Error_Message;
+  EXPECT_EQ(Coord_Count[999], 1000);
+  EXPECT_EQ(Coord_Atom(0, 0), 2);
+  EXPECT_EQ(Coord_Atom(1, 0), 2);
+  EXPECT_EQ(Coord_Atom(999, 0), 1000);
+  EXPECT_EQ(Coord_Atom(0, 1), 1);
+}
+
+// One pair more: the search refuses a table of more than 1000 distances per
+// atom before it stores any, and no table of an earlier search stays.
+TEST(NeighbourSearch, CrowdBeyondAThousandDistancesPerAtomIsRefused) {
+  Calc_Distances_Angles(4.0f, 0.0f, Cubic(5.64f), Make_Group("P 1"), Crowd_On_Two_Spots(1));
+  ASSERT_EQ(Coord_Count[0], 2);
+  Calc_Distances_Angles(4.0f, 0.0f, Cubic(5.64f), Make_Group("P 1"), Crowd_On_Two_Spots(501));
+  EXPECT_EQ(Geometry_Error_Message,
+            " => Calc_Distances_Angles: no room for the neighbour lists: more than 1002000 distances around "
+            "1002 atoms");
+  EXPECT_EQ(Coord_Count[0], 0);
+  EXPECT_TRUE(Coordination_Table[0].empty());
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "../text/file_kinds.h"
 #include "formats/io_formats.h"
 #include "program_fixture.h"
 
@@ -45,31 +46,30 @@ class CarelessInput : public Program {};
 }  // namespace
 
 TEST_F(CarelessInput, OnlyRegularFilesOfAtMost256MiBAreRead) {
-  Expect_Failing_Runs({
-      {"a folder named as a CIF file", [](const fs::path& d) { fs::create_directory(d / "x.cif"); },
-       {"x", "-f_stop"}, "\n => Error! The file x.cif is a directory, not a regular file\n"},
-      {"a CIF file that is a link to the zero device",
-       [](const fs::path& d) { fs::create_symlink("/dev/zero", d / "x.cif"); }, {"x", "-f_stop"},
-       "\n => Error! The file x.cif is a device, not a regular file\n"},
-      {"a TNV FIFO beside a good CIF file",
-       [](const fs::path& d) {
-         std::ofstream(d / "x.cif") << P1_Cif;
-         ASSERT_EQ(mkfifo((d / "x.tnv").c_str(), 0644), 0);
-       },
-       {"x", "-f_stop"}, "\n => Error! The file x.tnv is a FIFO, not a regular file\n"},
-      {"a CIF file of 300 MiB",
-       [](const fs::path& d) { Sparse_File(d / "x.cif", P1_Cif, off_t{300} << 20); }, {"x", "-f_stop"},
-       "\n => Error! The file x.cif holds 314572800 bytes: structure files of more than 268435456 bytes (256 "
-       "MiB) are not read\n"},
-      {"a list file that is a folder", [](const fs::path& d) { fs::create_directory(d / "list.buf"); },
-       {"list.buf"},
-       "\n => Error! The file list.buf is a directory, not a regular file\n" + Error_End +
-           " => Please, press <cr> to finish the program\n"},
-      {"a list file that is a link to the zero device",
-       [](const fs::path& d) { fs::create_symlink("/dev/zero", d / "list.buf"); }, {"list.buf"},
-       "\n => Error! The file list.buf is a device, not a regular file\n" + Error_End +
-           " => Please, press <cr> to finish the program\n"},
-  }, [&](const Failing_Run& c) { EXPECT_FALSE(Exists("x.vlm") || Exists("tnv_buffer.buf")) << c.what; });
+  // Each refused kind as the structure file and as the list file.
+  std::vector<Failing_Run> runs;
+  std::vector<std::string> whats;
+  whats.reserve(2 * file_kinds::Refused_Kinds().size());
+  for (const file_kinds::Refused_Kind& kind : file_kinds::Refused_Kinds()) {
+    const auto make = kind.make;
+    whats.push_back(std::string("a CIF file that is ") + kind.what);
+    runs.push_back({whats.back().c_str(), [make](const fs::path& d) { make(d / "x.cif"); }, {"x", "-f_stop"},
+                    "\n => Error! The file x.cif " + kind.words + "\n"});
+    whats.push_back(std::string("a list file that is ") + kind.what);
+    runs.push_back({whats.back().c_str(), [make](const fs::path& d) { make(d / "list.buf"); }, {"list.buf"},
+                    "\n => Error! The file list.buf " + kind.words + "\n" + Error_End +
+                        " => Please, press <cr> to finish the program\n"});
+  }
+  // A FIFO is not passed over for the CIF file beside it.
+  runs.push_back({"a TNV FIFO beside a good CIF file",
+                  [](const fs::path& d) {
+                    std::ofstream(d / "x.cif") << P1_Cif;
+                    ASSERT_EQ(mkfifo((d / "x.tnv").c_str(), 0644), 0);
+                  },
+                  {"x", "-f_stop"}, "\n => Error! The file x.tnv is a FIFO, not a regular file\n"});
+  Expect_Failing_Runs(runs, [&](const Failing_Run& c) {
+    EXPECT_FALSE(Exists("x.vlm") || Exists("tnv_buffer.buf")) << c.what;
+  });
 }
 
 TEST_F(CarelessInput, AFileThatCannotBeReadOrWrittenIsSaidWithTheReason) {

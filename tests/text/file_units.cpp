@@ -3,11 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
 #include <unistd.h>
+
+#include "file_kinds.h"
 
 namespace FU = TNVL_File_Units;
 namespace fs = std::filesystem;
@@ -105,6 +109,44 @@ TEST_F(FileUnits, ReadingNeedsAnExistingFile) {
   std::ofstream(path("Case.txt")) << "x\n";
   EXPECT_TRUE(FU::File_Exists(path("Case.txt")));
   EXPECT_FALSE(FU::File_Exists(path("case.txt")));  // names are case-sensitive
+}
+
+// A whole file is read only when it is a regular file within the largest
+// size; what else the name is, is said.
+TEST_F(FileUnits, WholeFilesAreReadOnlyWhenRegularAndWithinTheLargestSize) {
+  const std::string f = path("whole.txt");
+  std::ofstream(f, std::ios::binary) << "ab\r\nc";
+  FU::File_Bytes file = FU::Read_Whole_File(f, 5);
+  EXPECT_EQ(file.Outcome, FU::Whole_Read::Read);
+  EXPECT_EQ(file.Bytes, "ab\r\nc");
+  EXPECT_TRUE(file.Identity.Known());
+  EXPECT_EQ(file.Identity, FU::Status_Of_File(f).Identity);
+  // One byte more than the largest size: the size, and nothing held.
+  file = FU::Read_Whole_File(f, 4);
+  EXPECT_EQ(file.Outcome, FU::Whole_Read::Too_Large);
+  EXPECT_EQ(file.Size, 5u);
+  EXPECT_TRUE(file.Bytes.empty());
+  std::ofstream(path("empty.txt"));
+  file = FU::Read_Whole_File(path("empty.txt"), 0);
+  EXPECT_EQ(file.Outcome, FU::Whole_Read::Read);
+  EXPECT_TRUE(file.Bytes.empty());
+
+  EXPECT_EQ(FU::Read_Whole_File(path("none.txt"), 5).Outcome, FU::Whole_Read::Missing);
+  EXPECT_EQ(FU::Read_Whole_File(path("whole.txt/x"), 5).Outcome, FU::Whole_Read::Missing);
+  fs::create_symlink("loop", path("loop"));
+  file = FU::Read_Whole_File(path("loop"), 5);
+  EXPECT_EQ(file.Outcome, FU::Whole_Read::Cannot_Read);
+  EXPECT_EQ(file.Error, ELOOP);
+  for (const file_kinds::Refused_Kind& kind : file_kinds::Refused_Kinds()) {
+    kind.make(path("kind"));
+    file = FU::Read_Whole_File(path("kind"), 256ULL << 20);
+    EXPECT_EQ(file.Outcome, kind.outcome) << kind.what;
+    EXPECT_EQ(file.Kind, kind.kind) << kind.what;
+    if (kind.outcome == FU::Whole_Read::Too_Large) {
+      EXPECT_EQ(file.Size, file_kinds::Too_Large_Size);
+    }
+    fs::remove(path("kind"));
+  }
 }
 
 }  // namespace
