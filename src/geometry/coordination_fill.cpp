@@ -24,11 +24,7 @@ class Column_Filler {
   int Atoms() const { return static_cast<int>(positions_.size()); }
 
   // False, with the error set, when the search refuses the cell.
-  bool Searchable(std::string_view operation) const {
-    if (!search_.Refused()) return true;
-    Set_Geometry_Error(search_.Refusal(operation));
-    return false;
-  }
+  bool Searchable(std::string_view operation) const { return !search_.Refuse(operation); }
 
   // Column i computed anew; false (with the error set) on an overflow.
   bool Fill(int i) {

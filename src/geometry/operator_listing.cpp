@@ -25,10 +25,7 @@ void Write_Distance_Listing(std::ostream& out, float dmax, const Cell_Type& cell
   for (int k = 0; k < n; ++k) positions[static_cast<std::size_t>(k)] = atoms.Atoms[static_cast<std::size_t>(k)].Position;
   detail::Image_Search search(cell.Cr_Orth_cel, cell.Rec_Lengths, dmax, positions, detail::Reduced_Operators(group),
                               detail::Lattice_Points(group));
-  if (search.Refused()) {
-    Set_Geometry_Error(search.Refusal("Write_Distance_Listing"));
-    return;
-  }
+  if (search.Refuse("Write_Distance_Listing")) return;
   std::vector<detail::Neighbour_Image> found;
   for (int i = 0; i < n; ++i) {
     const Vec3& xi = positions[static_cast<std::size_t>(i)];
