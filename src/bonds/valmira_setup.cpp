@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -61,22 +62,25 @@ Step Expand_To_Cell(Valmira_Work& w) {
   const int capacity = w.N_Atoms * w.Group.Multiplicity;
   TNVL_Atom_TypeDef::Deallocate_Atoms_Cell(w.Cell_Atoms);
   TNVL_Atom_TypeDef::Allocate_Atoms_Cell(w.N_Atoms, w.Group.Multiplicity, 0.0f, w.Cell_Atoms);
-  w.Block_Start.assign(static_cast<std::size_t>(w.N_Atoms), 0);
+  const std::size_t atoms = static_cast<std::size_t>(w.N_Atoms);
+  w.Block_Start.assign(atoms, 0);
   std::vector<Vec3> orbit;
   int n = 0;
-  for (int i = 0; i < w.N_Atoms; ++i) {
-    const Atom_Type& atom = w.Atoms.Atoms[static_cast<std::size_t>(i)];
+  std::size_t next = 0;  // the first free cell position, n
+  for (std::size_t i = 0; i < atoms; ++i) {
+    const Atom_Type& atom = w.Atoms.Atoms[i];
     int m = 0;
     if (atom.Mult > w.Group.Multiplicity || atom.Mult < 1 || n + atom.Mult > capacity)
       return Fail("Error in multiplicities. Check space group (or increase epsg)");
     TNVL_Crystallographic_Symmetry::Get_Orbit(atom.Position, w.Group, m, orbit);
     if (m != atom.Mult) return Fail("Error in multiplicities. Check space group (or increase epsg)");
-    w.Block_Start[static_cast<std::size_t>(i)] = n;
-    for (int k = 0; k < m; ++k) {
-      w.Cell_Atoms.Labels[static_cast<std::size_t>(n)] = atom.Label;
-      w.Cell_Atoms.Positions[static_cast<std::size_t>(n)] = orbit[static_cast<std::size_t>(k)];
-      ++n;
+    w.Block_Start[i] = n;
+    for (const Vec3& x : std::span(orbit).first(static_cast<std::size_t>(m))) {
+      w.Cell_Atoms.Labels[next] = atom.Label;
+      w.Cell_Atoms.Positions[next] = x;
+      ++next;
     }
+    n += m;
   }
   w.Cell_Atoms.N_Atoms = n;
   return Step::Go_On;
@@ -165,10 +169,10 @@ float Site_Distance(const Mat3& cr_orth, const Vec3& p, const Vec3& q) {
 // rounding or displacement off a special position, for one site, and the
 // cell is refused.
 Step Find_Distinct_Sites(Valmira_Work& w) {
-  const int n = w.Cell_Atoms.N_Atoms;
-  TNVL_Atom_TypeDef::Allocate_Atoms_Cell(n, 1, 0.0f, w.Site_List);
-  w.Site_Index.assign(static_cast<std::size_t>(n), 0);
-  w.Site_Occupancy.assign(static_cast<std::size_t>(n), 0.0f);
+  TNVL_Atom_TypeDef::Allocate_Atoms_Cell(w.Cell_Atoms.N_Atoms, 1, 0.0f, w.Site_List);
+  const std::size_t positions = static_cast<std::size_t>(w.Cell_Atoms.N_Atoms);
+  w.Site_Index.assign(positions, 0);
+  w.Site_Occupancy.assign(positions, 0.0f);
   std::vector<Vec3>& sites = w.Site_List.Positions;
   std::size_t count = 0;
   w.Site_Atom.clear();
@@ -204,24 +208,24 @@ Step Find_Distinct_Sites(Valmira_Work& w) {
 
 // Normalised symbols, atomic numbers, element numbers and anion candidates.
 Step Take_Element_Census(Valmira_Work& w) {
-  w.Element_Index.assign(static_cast<std::size_t>(w.N_Atoms), 0);
-  w.Anion_Flag.assign(static_cast<std::size_t>(w.N_Atoms), 0);
+  const std::size_t atoms = static_cast<std::size_t>(w.N_Atoms);
+  w.Element_Index.assign(atoms, 0);
+  w.Anion_Flag.assign(atoms, 0);
   w.N_Ions = 0;
-  for (int i = 0; i < w.N_Atoms; ++i) {
-    Atom_Type& atom = w.Atoms.Atoms[static_cast<std::size_t>(i)];
+  for (std::size_t i = 0; i < atoms; ++i) {
+    Atom_Type& atom = w.Atoms.Atoms[i];
     const std::string given = atom.Chem_Symbol;
     TNVL_Element_Tables::Get_Chem_Symbol(given, atom.Chem_Symbol, &atom.Z);
     if (atom.Z < 1 || atom.Z > TNVL_BVS_Parameter_Tables::Max_Atomic_Number)
       return Fail(" => Error! Unknown chemical symbol for atom: " +
                   std::string(TNVL_Text::trim_right(atom.Label)));
     int element = -1;
-    for (int j = 0; j < i && element < 0; ++j)
-      if (w.Atoms.Atoms[static_cast<std::size_t>(j)].Chem_Symbol == atom.Chem_Symbol)
-        element = w.Element_Index[static_cast<std::size_t>(j)];
-    w.Element_Index[static_cast<std::size_t>(i)] = element >= 0 ? element : w.N_Ions++;
+    for (std::size_t j = 0; j < i && element < 0; ++j)
+      if (w.Atoms.Atoms[j].Chem_Symbol == atom.Chem_Symbol) element = w.Element_Index[j];
+    w.Element_Index[i] = element >= 0 ? element : w.N_Ions++;
     for (int state : TNVL_BVS_Parameter_Tables::Reported_States_Of(atom.Z))
       if (state < 0) {
-        w.Anion_Flag[static_cast<std::size_t>(i)] = -1;
+        w.Anion_Flag[i] = -1;
         w.Any_Candidate = true;
         break;
       }
