@@ -1,25 +1,24 @@
 // Atoms of the cell closer than 0.5 A that hold more than one site's worth
 // of occupancy: a row given twice, a TNV file doubled, three halves of a
 // split site. The charge assignment counts every one of them as an atom of
-// its own, so the program says so before the charges; a site that two
+// its own, so that the program says so before the charges; a site that two
 // species share (Y 0.89 and Ba 0.11 on one spot), or a site split over
 // positions whose occupancies sum to one, is no such case.
 //
 // The atoms of the cell are those the charge assignment expands (each
 // atom's orbit under the group, its coinciding images merged under the
-// tolerance of the charge assignment), each with its site occupancy; the atoms on one spot (the same
-// position, bit for bit) are taken together. A spot is crowded when its
-// occupancy and that of the atoms within 0.5 A of it, its own images under
-// lattice translations among them, sum to more than 1.01 (the slack of
-// occupancies given to two decimals). The neighbour search of the geometry
-// module passes over images nearer than 0.001 A, which is just the case of
-// a row given twice, so the spots are searched here: on a periodic grid
-// over the unit cell with cells at least 0.5 A across the lattice planes,
-// each spot compared with those of the cells that can hold a spot within
-// 0.5 A of it. Both
-// the bins visited and the pairs of spots compared are counted before the
-// search, and a structure that would need more than a stated number of
-// either is refused.
+// tolerance of the charge assignment), each with its site occupancy; the
+// atoms on one spot (the same position, bit for bit) are taken together. A
+// spot is crowded when its occupancy and that of the atoms within 0.5 A of
+// it, its own images under lattice translations among them, sum to more
+// than 1.01 (the slack of occupancies given to two decimals). The neighbour
+// search of the module passes over images nearer than 0.001 A, which is
+// just the case of a row given twice, so the spots are searched here: on a
+// periodic grid over the unit cell with cells at least 0.5 A across the
+// lattice planes, each spot compared with those of the cells that can hold
+// a spot within 0.5 A of it. Both the cells visited and the pairs of spots
+// compared are counted before the search, and a structure that would need
+// more than a stated number of either is refused.
 #include <algorithm>
 #include <array>
 #include <cmath>
