@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bonds/bvs_energy_calc.h"
+#include "geometry/geometry_calc.h"
 #include "text/fixed_text.h"
 #include "text/format.h"
 
@@ -93,16 +94,15 @@ inline constexpr double Max_Map_Points = 268435456.0;
 inline bool Map_Fits(std::string_view operation, const Cell_Type& cell, float dmax, int nx, int ny, int nz) {
   const double points = static_cast<double>(nx) * static_cast<double>(ny) * static_cast<double>(nz);
   if (!(points <= Max_Map_Points)) {
-    Set_BVS_Error(std::string(operation) + ": a grid of " + TNVL_Format::Count(points) +
-                  " points, more than " + TNVL_Format::Count(Max_Map_Points));
+    Set_BVS_Error(TNVL_Geometry_Calc::Bound_Refusal(operation, "a grid of " + TNVL_Format::Count(points) + " points",
+                                                    Max_Map_Points, ""));
     return false;
   }
   const double t = Map_Translations(Fraction_Reach(cell, dmax));
   if (!(t <= Max_Map_Translations)) {
-    Set_BVS_Error(std::string(operation) + ": " +
-                  TNVL_Format::Count(t) +
-                  " cell translations within " + TNVL_Format::F(dmax, 0, 4) + " A of a point, more than " +
-                  TNVL_Format::Count(Max_Map_Translations) + ": the cell is too small");
+    Set_BVS_Error(TNVL_Geometry_Calc::Bound_Refusal(
+        operation, TNVL_Format::Count(t) + " cell translations within " + TNVL_Format::F(dmax, 0, 4) + " A of a point",
+        Max_Map_Translations, "the cell is too small"));
     return false;
   }
   return true;

@@ -4,9 +4,11 @@
 #include <cmath>
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "bonds/bvs_energy_calc.h"
 #include "bonds/ewald_measure.h"
+#include "geometry/geometry_calc.h"
 #include "math/math_3d.h"
 #include "text/format.h"
 
@@ -63,25 +65,29 @@ Ewald_Box Ewald_Box_Of(const Mat3& cr_orth, float volume, const Ewald_Parameters
 std::string Ewald_Refusal(const Mat3& cr_orth, float volume, std::size_t points,
                           const Ewald_Parameters& parameters) {
   const Ewald_Box box = Ewald_Box_Of(cr_orth, volume, parameters);
+  constexpr std::string_view head = " => Calc_Ewald_Energy";
   const std::string within =
       " reciprocal vectors within " + TNVL_Format::F(parameters.Reciprocal_Cutoff, 0, 1) + " 1/A";
   if (!(box.Real_Images <= Ewald_Max_Real_Images))
-    return " => Calc_Ewald_Energy: " + TNVL_Format::Count(box.Real_Images) + " real-space images within " +
-           TNVL_Format::F(parameters.Real_Cutoff, 0, 1) + " A, more than " +
-           TNVL_Format::Count(Ewald_Max_Real_Images) + ": the cell is too small";
+    return TNVL_Geometry_Calc::Bound_Refusal(head,
+                                             TNVL_Format::Count(box.Real_Images) + " real-space images within " +
+                                                 TNVL_Format::F(parameters.Real_Cutoff, 0, 1) + " A",
+                                             Ewald_Max_Real_Images, "the cell is too small");
   if (!(box.Reciprocal_Vectors <= Ewald_Max_Reciprocal_Vectors))
-    return " => Calc_Ewald_Energy: " + TNVL_Format::Count(box.Reciprocal_Vectors) + within + ", more than " +
-           TNVL_Format::Count(Ewald_Max_Reciprocal_Vectors) + ": the cell is too large";
+    return TNVL_Geometry_Calc::Bound_Refusal(head, TNVL_Format::Count(box.Reciprocal_Vectors) + within,
+                                             Ewald_Max_Reciprocal_Vectors, "the cell is too large");
   // The vectors kept, and their terms for every point.
   const double kept = std::round(box.Reciprocal_Within);
   if (!(kept <= Ewald_Max_Reciprocal_Within))
-    return " => Calc_Ewald_Energy: about " + TNVL_Format::Count(kept) + within + " to keep, more than " +
-           TNVL_Format::Count(Ewald_Max_Reciprocal_Within) + ": the cell is too large";
+    return TNVL_Geometry_Calc::Bound_Refusal(head, "about " + TNVL_Format::Count(kept) + within + " to keep",
+                                             Ewald_Max_Reciprocal_Within, "the cell is too large");
   const double terms = kept * static_cast<double>(points);
   if (!(terms <= Ewald_Max_Reciprocal_Terms))
-    return " => Calc_Ewald_Energy: about " + TNVL_Format::Count(kept) + within + " for " +
-           TNVL_Format::Count(static_cast<double>(points)) + " point charges, " + TNVL_Format::Count(terms) +
-           " terms, more than " + TNVL_Format::Count(Ewald_Max_Reciprocal_Terms) + ": the cell is too large";
+    return TNVL_Geometry_Calc::Bound_Refusal(head,
+                                             "about " + TNVL_Format::Count(kept) + within + " for " +
+                                                 TNVL_Format::Count(static_cast<double>(points)) + " point charges, " +
+                                                 TNVL_Format::Count(terms) + " terms",
+                                             Ewald_Max_Reciprocal_Terms, "the cell is too large");
   return {};
 }
 

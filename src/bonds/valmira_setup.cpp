@@ -4,11 +4,14 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <limits>
+#include <span>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "bonds/valmira_detail.h"
+#include "geometry/fractional_grid.h"
 #include "math/math_general.h"
 #include "symmetry/space_group_construction.h"
 #include "tables/bvs_parameter_tables.h"
@@ -59,22 +62,25 @@ Step Expand_To_Cell(Valmira_Work& w) {
   const int capacity = w.N_Atoms * w.Group.Multiplicity;
   TNVL_Atom_TypeDef::Deallocate_Atoms_Cell(w.Cell_Atoms);
   TNVL_Atom_TypeDef::Allocate_Atoms_Cell(w.N_Atoms, w.Group.Multiplicity, 0.0f, w.Cell_Atoms);
-  w.Block_Start.assign(static_cast<std::size_t>(w.N_Atoms), 0);
+  const std::size_t atoms = static_cast<std::size_t>(w.N_Atoms);
+  w.Block_Start.assign(atoms, 0);
   std::vector<Vec3> orbit;
   int n = 0;
-  for (int i = 0; i < w.N_Atoms; ++i) {
-    const Atom_Type& atom = w.Atoms.Atoms[static_cast<std::size_t>(i)];
+  std::size_t next = 0;  // the first free cell position, n
+  for (std::size_t i = 0; i < atoms; ++i) {
+    const Atom_Type& atom = w.Atoms.Atoms[i];
     int m = 0;
     if (atom.Mult > w.Group.Multiplicity || atom.Mult < 1 || n + atom.Mult > capacity)
       return Fail("Error in multiplicities. Check space group (or increase epsg)");
     TNVL_Crystallographic_Symmetry::Get_Orbit(atom.Position, w.Group, m, orbit);
     if (m != atom.Mult) return Fail("Error in multiplicities. Check space group (or increase epsg)");
-    w.Block_Start[static_cast<std::size_t>(i)] = n;
-    for (int k = 0; k < m; ++k) {
-      w.Cell_Atoms.Labels[static_cast<std::size_t>(n)] = atom.Label;
-      w.Cell_Atoms.Positions[static_cast<std::size_t>(n)] = orbit[static_cast<std::size_t>(k)];
-      ++n;
+    w.Block_Start[i] = n;
+    for (const Vec3& x : std::span(orbit).first(static_cast<std::size_t>(m))) {
+      w.Cell_Atoms.Labels[next] = atom.Label;
+      w.Cell_Atoms.Positions[next] = x;
+      ++next;
     }
+    n += m;
   }
   w.Cell_Atoms.N_Atoms = n;
   return Step::Go_On;
@@ -90,74 +96,57 @@ bool Same_Site(const Vec3& p, const Vec3& q) {
   return true;
 }
 
-// The sites found so far by cell of a grid of 80 x 80 x 80 over the unit
-// cell (the fractional coordinates taken modulo 1): a cell is wider than
-// the 0.01 of the comparison, so the sites that match a position lie in its
-// cell or in one next to it, and the first of them in site order is the
-// first a scan over every site would meet. Sites with a coordinate beyond
-// +-1024 (where single-precision differences lose the 0.01) and positions
-// that are not finite are compared one by one.
+// The sites found so far on a periodic grid of 80 x 80 x 80 cells over the
+// unit cell: a cell is wider than the 0.01 of the comparison, so the sites
+// that match a position lie in its cell or in one next to it, and the first
+// of them in site order is the first a scan over every site would meet.
+// Sites with a coordinate beyond +-1024 (where single-precision differences
+// lose the 0.01) and positions that are not finite are compared one by one.
 class Site_Grid {
  public:
+  static constexpr std::size_t None = std::numeric_limits<std::size_t>::max();
+
+  // The first site that matches x, None when none does.
   template <class Match>
-  int First(const Vec3& x, Match match) const {
-    int best = -1;
-    for (int s : far_)
+  std::size_t First(const Vec3& x, Match match) const {
+    std::size_t best = None;
+    for (std::size_t s : far_)
       if (match(s)) {
         best = s;
         break;
       }
     if (!Near(x)) {
-      for (int s = 0; s < count_ && (best < 0 || s < best); ++s)
+      for (std::size_t s = 0; s < count_ && s < best; ++s)
         if (match(s)) return s;
       return best;
     }
-    const std::array<int, 3> c = Cell_Of(x);
-    for (int d0 = -1; d0 <= 1; ++d0)
-      for (int d1 = -1; d1 <= 1; ++d1)
-        for (int d2 = -1; d2 <= 1; ++d2) {
-          const auto it = cells_.find(Key({c[0] + d0, c[1] + d1, c[2] + d2}));
-          if (it == cells_.end()) continue;
-          for (int s : it->second) {
-            if (best >= 0 && s > best) break;
-            if (match(s)) {
-              best = s;
-              break;
-            }
-          }
-        }
+    grid_.Each_Near(grid_.Cell_Of(x), {1, 1, 1}, [&](std::size_t id, const TNVL_Geometry_Calc::Fractional_Grid::Cell&) {
+      const std::size_t s = near_[id];
+      if (s < best && match(s)) best = s;
+    });
     return best;
   }
 
+  // The next site, at x.
   void Add(const Vec3& x) {
-    const int site = count_++;
-    if (Near(x))
-      cells_[Key(Cell_Of(x))].push_back(site);
-    else
+    const std::size_t site = count_++;
+    if (Near(x)) {
+      grid_.Add(grid_.Cell_Of(x));
+      near_.push_back(site);
+    } else {
       far_.push_back(site);
+    }
   }
 
  private:
-  static constexpr int Cells = 80;
+  static constexpr std::int64_t Cells = 80;
   static bool Near(const Vec3& x) {
     return std::all_of(x.begin(), x.end(), [](float v) { return std::isfinite(v) && std::fabs(v) <= 1024.0f; });
   }
-  static std::array<int, 3> Cell_Of(const Vec3& x) {
-    std::array<int, 3> c{};
-    for (int q = 0; q < 3; ++q) {
-      const double v = static_cast<double>(x[q]);
-      c[q] = std::clamp(static_cast<int>(std::floor((v - std::floor(v)) * Cells)), 0, Cells - 1);
-    }
-    return c;
-  }
-  static int Key(const std::array<int, 3>& c) {
-    int k = 0;
-    for (int v : c) k = k * Cells + (v + Cells) % Cells;
-    return k;
-  }
-  std::unordered_map<int, std::vector<int>> cells_;
-  std::vector<int> far_;
-  int count_ = 0;
+  TNVL_Geometry_Calc::Fractional_Grid grid_ = TNVL_Geometry_Calc::Fractional_Grid::Periodic({Cells, Cells, Cells});
+  std::vector<std::size_t> near_;  // the site of each point of the grid
+  std::vector<std::size_t> far_;
+  std::size_t count_ = 0;
 };
 
 // The distance in the cell between two positions that are one site.
@@ -180,28 +169,28 @@ float Site_Distance(const Mat3& cr_orth, const Vec3& p, const Vec3& q) {
 // rounding or displacement off a special position, for one site, and the
 // cell is refused.
 Step Find_Distinct_Sites(Valmira_Work& w) {
-  const int n = w.Cell_Atoms.N_Atoms;
-  TNVL_Atom_TypeDef::Allocate_Atoms_Cell(n, 1, 0.0f, w.Site_List);
-  w.Site_Index.assign(static_cast<std::size_t>(n), 0);
-  w.Site_Occupancy.assign(static_cast<std::size_t>(n), 0.0f);
-  int sites = 0;
+  TNVL_Atom_TypeDef::Allocate_Atoms_Cell(w.Cell_Atoms.N_Atoms, 1, 0.0f, w.Site_List);
+  const std::size_t positions = static_cast<std::size_t>(w.Cell_Atoms.N_Atoms);
+  w.Site_Index.assign(positions, 0);
+  w.Site_Occupancy.assign(positions, 0.0f);
+  std::vector<Vec3>& sites = w.Site_List.Positions;
+  std::size_t count = 0;
   w.Site_Atom.clear();
   Site_Grid grid;
-  for (int i = 0; i < w.N_Atoms; ++i) {
-    const Atom_Type& atom = w.Atoms.Atoms[static_cast<std::size_t>(i)];
-    const int first = w.Block_Start[static_cast<std::size_t>(i)];
-    for (int p = first; p < first + atom.Mult; ++p) {
-      const Vec3& x = w.Cell_Atoms.Positions[static_cast<std::size_t>(p)];
-      int site = grid.First(x, [&](int s) { return Same_Site(x, w.Site_List.Positions[static_cast<std::size_t>(s)]); });
-      if (site < 0) {
-        site = sites++;
-        w.Site_List.Positions[static_cast<std::size_t>(site)] = x;
-        w.Site_Atom.push_back(i);
+  for (std::size_t i = 0; i < w.Block_Start.size(); ++i) {
+    const Atom_Type& atom = w.Atoms.Atoms[i];
+    const auto first = static_cast<std::size_t>(w.Block_Start[i]);
+    for (std::size_t p = first; p < first + static_cast<std::size_t>(atom.Mult); ++p) {
+      const Vec3& x = w.Cell_Atoms.Positions[p];
+      std::size_t site = grid.First(x, [&](std::size_t s) { return Same_Site(x, sites[s]); });
+      if (site == Site_Grid::None) {
+        site = count++;
+        sites[site] = x;
+        w.Site_Atom.push_back(static_cast<int>(i));
         grid.Add(x);
-      } else if (const Vec3& y = w.Site_List.Positions[static_cast<std::size_t>(site)];
-                 !(Site_Distance(w.Cell.Cr_Orth_cel, x, y) < Valmira_Site_Merge_Distance)) {
+      } else if (const Vec3& y = sites[site]; !(Site_Distance(w.Cell.Cr_Orth_cel, x, y) < Valmira_Site_Merge_Distance)) {
         const Vec3& a = w.Cell.Lengths;
-        const Atom_Type& other = w.Atoms.Atoms[static_cast<std::size_t>(w.Site_Atom[static_cast<std::size_t>(site)])];
+        const Atom_Type& other = w.Atoms.Atoms[static_cast<std::size_t>(w.Site_Atom[site])];
         return Fail(" => Error! The cell of " + TNVL_Format::List_Real(a[0]) + " x " + TNVL_Format::List_Real(a[1]) +
                     " x " + TNVL_Format::List_Real(a[2]) + " A is too large: sites within " +
                     TNVL_Format::List_Real(Valmira_Site_Tolerance) + " in fractional coordinates lie " +
@@ -209,34 +198,34 @@ Step Find_Distinct_Sites(Valmira_Work& w) {
                     std::string(TNVL_Text::trim(other.Label)) + " and " + std::string(TNVL_Text::trim(atom.Label)) +
                     ")");
       }
-      w.Site_Index[static_cast<std::size_t>(p)] = site;
-      w.Site_Occupancy[static_cast<std::size_t>(site)] += atom.Occ;
+      w.Site_Index[p] = static_cast<int>(site);
+      w.Site_Occupancy[site] += atom.Occ;
     }
   }
-  w.Site_List.N_Atoms = sites;
+  w.Site_List.N_Atoms = static_cast<int>(count);
   return Step::Go_On;
 }
 
 // Normalised symbols, atomic numbers, element numbers and anion candidates.
 Step Take_Element_Census(Valmira_Work& w) {
-  w.Element_Index.assign(static_cast<std::size_t>(w.N_Atoms), 0);
-  w.Anion_Flag.assign(static_cast<std::size_t>(w.N_Atoms), 0);
+  const std::size_t atoms = static_cast<std::size_t>(w.N_Atoms);
+  w.Element_Index.assign(atoms, 0);
+  w.Anion_Flag.assign(atoms, 0);
   w.N_Ions = 0;
-  for (int i = 0; i < w.N_Atoms; ++i) {
-    Atom_Type& atom = w.Atoms.Atoms[static_cast<std::size_t>(i)];
+  for (std::size_t i = 0; i < atoms; ++i) {
+    Atom_Type& atom = w.Atoms.Atoms[i];
     const std::string given = atom.Chem_Symbol;
     TNVL_Element_Tables::Get_Chem_Symbol(given, atom.Chem_Symbol, &atom.Z);
     if (atom.Z < 1 || atom.Z > TNVL_BVS_Parameter_Tables::Max_Atomic_Number)
       return Fail(" => Error! Unknown chemical symbol for atom: " +
                   std::string(TNVL_Text::trim_right(atom.Label)));
     int element = -1;
-    for (int j = 0; j < i && element < 0; ++j)
-      if (w.Atoms.Atoms[static_cast<std::size_t>(j)].Chem_Symbol == atom.Chem_Symbol)
-        element = w.Element_Index[static_cast<std::size_t>(j)];
-    w.Element_Index[static_cast<std::size_t>(i)] = element >= 0 ? element : w.N_Ions++;
+    for (std::size_t j = 0; j < i && element < 0; ++j)
+      if (w.Atoms.Atoms[j].Chem_Symbol == atom.Chem_Symbol) element = w.Element_Index[j];
+    w.Element_Index[i] = element >= 0 ? element : w.N_Ions++;
     for (int state : TNVL_BVS_Parameter_Tables::Reported_States_Of(atom.Z))
       if (state < 0) {
-        w.Anion_Flag[static_cast<std::size_t>(i)] = -1;
+        w.Anion_Flag[i] = -1;
         w.Any_Candidate = true;
         break;
       }

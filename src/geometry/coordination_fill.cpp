@@ -19,17 +19,13 @@ class Column_Filler {
  public:
   Column_Filler(int W, float dmax, const Cell_Type& cell, const Space_Group_Type& group,
                 const Atom_List_Type& atoms)
-      : W_(W), dmax_(dmax), atoms_(atoms), positions_(Positions(atoms)),
+      : W_(W), atoms_(atoms), positions_(detail::Positions_Of(atoms, TNVL_Atom_TypeDef::Atoms_Held(atoms))),
         search_(cell.Cr_Orth_cel, cell.Rec_Lengths, dmax, positions_, detail::All_Operators(group), {}) {}
 
   int Atoms() const { return static_cast<int>(positions_.size()); }
 
   // False, with the error set, when the search refuses the cell.
-  bool Searchable(std::string_view operation) const {
-    if (!search_.Refused()) return true;
-    Set_Geometry_Error(search_.Refusal(operation));
-    return false;
-  }
+  bool Searchable(std::string_view operation) const { return !search_.Refuse(operation); }
 
   // Column i computed anew; false (with the error set) on an overflow.
   bool Fill(int i) {
@@ -59,14 +55,7 @@ class Column_Filler {
   }
 
  private:
-  static std::vector<Vec3> Positions(const Atom_List_Type& atoms) {
-    std::vector<Vec3> p(static_cast<std::size_t>(TNVL_Atom_TypeDef::Atoms_Held(atoms)));
-    for (std::size_t k = 0; k < p.size(); ++k) p[k] = atoms.Atoms[k].Position;
-    return p;
-  }
-
   int W_;
-  float dmax_;
   const Atom_List_Type& atoms_;
   std::vector<Vec3> positions_;
   detail::Image_Search search_;

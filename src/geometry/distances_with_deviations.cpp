@@ -82,13 +82,9 @@ void Calc_Distances_Angles_Std(float dmax, float dangl, const Cell_Type& cell, c
     if (listing && dangl > 0.001f)
       Angle_Line_Format = "(a,a6,a,a6,a,a6,a,a12)";  // the four angle lines of a pair
 
-    std::vector<Vec3> positions(static_cast<std::size_t>(n));
-    for (int k = 0; k < n; ++k) positions[static_cast<std::size_t>(k)] = atoms.Atoms[static_cast<std::size_t>(k)].Position;
+    const std::vector<Vec3> positions = detail::Positions_Of(atoms, n);
     detail::Image_Search search(frame.Cr_Orth_cel, frame.Rec_Lengths, dmax, positions, detail::All_Operators(group), {});
-    if (search.Refused()) {
-      Set_Geometry_Error(search.Refusal("Calc_Distances_Angles_Std"));
-      return;
-    }
+    if (search.Refuse("Calc_Distances_Angles_Std")) return;
     std::vector<detail::Neighbour_Image> found;
     std::vector<Neighbour> kept;
 

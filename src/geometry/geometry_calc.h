@@ -73,6 +73,14 @@ void Reset_Geometry_Error();
 // characters. For the operations of the module that report a failure.
 void Set_Geometry_Error(std::string_view message);
 
+// The message of work refused before it starts for passing a bound:
+// "<head>: <counted>, more than <limit>: <why>", the limit written as a count
+// (" => P1_dist: 68,921 cell translations within 4.0000 A of an atom, more
+// than 65,536: the cell is too small"); without ": <why>" when why is empty.
+// The searches here and the sums and maps of the bond-valence module word
+// their refusals so.
+std::string Bound_Refusal(std::string_view head, std::string_view counted, double limit, std::string_view why);
+
 // ============================================================================
 // Coordination table
 //
@@ -237,6 +245,28 @@ void Calc_Distances_Angles_Std(float dmax, float dangl, const Cell_Type& cell,
 // the counts giving what was stored.
 void P1_dist(float Dmax, const Cell_Type& Cell, const Space_Group_Type& SpG, Atoms_Cell_Type& Ac,
              std::ostream* Lun = nullptr);
+
+// ============================================================================
+// Atoms closer than 0.5 A
+// ============================================================================
+
+// The atoms of the cell (each atom's orbit under the group, its coinciding
+// images merged under the symmetry tolerance given) that lie closer than
+// 0.5 A to one another and hold more than one site's worth of occupancy:
+// those on a spot and within 0.5 A of it, an image of its own under a
+// lattice translation among them, whose site occupancies sum to more than
+// 1.01. Returns the warning " => Warning! Atoms closer than 0.5 A: " with
+// the labels of the first atom on such a spot and of its first partner in
+// atom order (the same label twice for an atom and its image) and their
+// shortest distance with three decimals ("Na1 Na2 0.000"); blank when there
+// is none, as for a site shared or split by atoms whose occupancies sum to
+// 1. Clears the error state; a structure whose search would visit more than
+// 10^8 cells or compare more than 10^8 pairs of positions is refused before
+// the search, blank returned and the error set (" => Error! The search for
+// atoms closer than 0.5 A would visit <n> bins (at most 100000000)", "...
+// would compare <n> pairs of positions (at most 100000000)").
+std::string Find_Close_Atoms(const Cell_Type& cell, const Space_Group_Type& group, const Atom_List_Type& atoms,
+                             float tolerance);
 
 // ============================================================================
 // Point lists and atom lists in new cells

@@ -6,7 +6,9 @@
 // module's distances come out bit for bit the same wherever they are formed.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
+#include <span>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -102,6 +104,16 @@ std::span<const Sym_Oper_Type> All_Operators(const Space_Group_Type& group);
 std::span<const Vec3> Lattice_Points(const Space_Group_Type& group);
 // The text of operator q (from 0), empty when the group holds none.
 std::string_view Operator_Text(const Space_Group_Type& group, int q);
+
+// The positions of the first n atoms of the list (of all it holds when
+// fewer).
+inline std::vector<Vec3> Positions_Of(const Atom_List_Type& atoms, int n) {
+  std::vector<Vec3> positions;
+  for (const TNVL_Atom_TypeDef::Atom_Type& atom :
+       std::span(atoms.Atoms).first(std::min(atoms.Atoms.size(), static_cast<std::size_t>(std::max(n, 0)))))
+    positions.push_back(atom.Position);
+  return positions;
+}
 
 // ---- the coordination table -------------------------------------------------
 

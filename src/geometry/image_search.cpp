@@ -27,25 +27,11 @@ std::int64_t Floor_Div(std::int64_t a, std::int64_t b) {
 // coordinates: relative 1e-5 of the width and of the coordinates involved.
 double Margin(double width, double coordinate) { return 1.0e-5 * (1.0 + width + std::fabs(coordinate)); }
 
-constexpr std::size_t None = std::numeric_limits<std::size_t>::max();
 // Accepted positions of one site searched one by one before the grid.
 constexpr std::size_t Grid_From = 32;
 // The cells of the grid of the repeat test: wider than the 0.001 of the
 // test, so that a repeat lies in the cell of the position or next to it.
 constexpr double Grid_Cell = 0.0011;
-
-std::array<std::int64_t, 3> Grid_Cell_Of(const Vec3& x) {
-  std::array<std::int64_t, 3> c{};
-  for (int q = 0; q < 3; ++q) c[q] = static_cast<std::int64_t>(std::floor(static_cast<double>(x[q]) / Grid_Cell));
-  return c;
-}
-
-std::size_t Grid_Bucket(const std::array<std::int64_t, 3>& c, std::size_t buckets) {
-  std::uint64_t h = static_cast<std::uint64_t>(c[0]) * 0x9E3779B97F4A7C15ull;
-  h ^= static_cast<std::uint64_t>(c[1]) * 0xC2B2AE3D27D4EB4Full + (h >> 29);
-  h ^= static_cast<std::uint64_t>(c[2]) * 0x165667B19E3779F9ull + (h >> 31);
-  return static_cast<std::size_t>(h ^ (h >> 32)) & (buckets - 1);
-}
 
 // Two positions within 0.001 by the sum of the absolute differences, as
 // the repeat test forms it.
@@ -62,58 +48,86 @@ double Box_Translations(const Vec3& rec_lengths, float dmax) {
   return t;
 }
 
-std::string Image_Search::Refusal(std::string_view operation) const {
+Site_Table::Site_Table(std::span<const Vec3> positions) : site_of_(positions.size()) {
+  struct Key {
+    std::uint32_t x, y, z;
+    bool operator==(const Key&) const = default;
+  };
+  constexpr std::size_t Free = std::numeric_limits<std::size_t>::max();
+  std::size_t buckets = 16;
+  while (buckets < 2 * positions.size()) buckets *= 2;
+  std::vector<std::size_t> head(buckets, Free);  // per bucket, the site whose key it holds
+  std::vector<Key> keys;                         // per site
+  for (std::size_t k = 0; k < positions.size(); ++k) {
+    Key key{};
+    std::memcpy(&key.x, &positions[k][0], 4);
+    std::memcpy(&key.y, &positions[k][1], 4);
+    std::memcpy(&key.z, &positions[k][2], 4);
+    std::uint64_t h = (static_cast<std::uint64_t>(key.x) << 32 | key.y) * 0x9E3779B97F4A7C15ull;
+    h ^= static_cast<std::uint64_t>(key.z) * 0xC2B2AE3D27D4EB4Full;
+    std::size_t b = static_cast<std::size_t>(h ^ (h >> 29)) & (buckets - 1);
+    while (head[b] != Free && !(keys[head[b]] == key)) b = (b + 1) & (buckets - 1);
+    if (head[b] == Free) {
+      head[b] = keys.size();
+      keys.push_back(key);
+    }
+    site_of_[k] = head[b];
+  }
+  atom_start_.assign(keys.size() + 1, 0);
+  for (std::size_t s : site_of_) ++atom_start_[s + 1];
+  for (std::size_t s = 0; s < keys.size(); ++s) atom_start_[s + 1] += atom_start_[s];
+  atoms_.resize(positions.size());
+  std::vector<std::size_t> next(atom_start_.begin(), atom_start_.end() - 1);
+  for (std::size_t k = 0; k < positions.size(); ++k) atoms_[next[site_of_[k]]++] = k;
+}
+
+Repeat_Set::Repeat_Set() : grid_(Fractional_Grid::Open(Grid_Cell)) {}
+
+void Repeat_Set::Start(const Vec3& xo) {
+  accepted_.assign(1, xo);
+  grid_.Clear();
+}
+
+void Repeat_Set::Add(const Vec3& x1) {
+  accepted_.push_back(x1);
+  if (accepted_.size() < Grid_From) return;
+  if (accepted_.size() == Grid_From)
+    for (const Vec3& p : accepted_) grid_.Add(grid_.Cell_Of(p));
+  else
+    grid_.Add(grid_.Cell_Of(x1));
+}
+
+bool Repeat_Set::Holds(const Vec3& x1) const {
+  if (accepted_.size() < Grid_From)
+    return std::any_of(accepted_.begin(), accepted_.end(), [&x1](const Vec3& p) { return Within_Repeat(p, x1); });
+  // A repeat differs by at most 0.001 on each axis, so it lies in the
+  // position's cell of the grid or in one next to it.
+  bool repeat = false;
+  grid_.Each_Near(grid_.Cell_Of(x1), {1, 1, 1}, [&](std::size_t e, const Fractional_Grid::Cell&) {
+    repeat = repeat || Within_Repeat(accepted_[e], x1);
+  });
+  return repeat;
+}
+
+bool Image_Search::Refuse(std::string_view operation) const {
+  if (!refused_) return false;
+  const std::string head = " => " + std::string(operation);
   if (farthest_ > Max_Position)
-    return " => " + std::string(operation) + ": a position " + TNVL_Format::Count(farthest_) +
-           " cells from the origin, more than " + TNVL_Format::Count(Max_Position) +
-           ": its images cannot be told apart in single precision";
-  return " => " + std::string(operation) + ": " + TNVL_Format::Count(translations_) + " cell translations within " +
-         TNVL_Format::F(dmax_, 0, 4) + " A of an atom, more than " +
-         TNVL_Format::Count(Max_Box_Translations) + ": the cell is too small";
+    Set_Geometry_Error(Bound_Refusal(head, "a position " + TNVL_Format::Count(farthest_) + " cells from the origin",
+                                     Max_Position, "its images cannot be told apart in single precision"));
+  else
+    Set_Geometry_Error(Bound_Refusal(head,
+                                     TNVL_Format::Count(translations_) + " cell translations within " +
+                                         TNVL_Format::F(dmax_, 0, 4) + " A of an atom",
+                                     Max_Box_Translations, "the cell is too small"));
+  return true;
 }
 
 Image_Search::Image_Search(const Mat3& cr_orth, const Vec3& rec_lengths, float dmax,
                            std::span<const Vec3> positions, std::span<const Sym_Oper_Type> operators,
                            std::span<const Vec3> lattice)
-    : cr_orth_(cr_orth), dmax_(dmax) {
-  // The sites: the atoms by the bits of their positions, in order of first
-  // appearance.
-  site_of_.resize(positions.size());
-  {
-    struct Key {
-      std::uint32_t x, y, z;
-      bool operator==(const Key&) const = default;
-    };
-    std::size_t buckets = 16;
-    while (buckets < 2 * positions.size()) buckets *= 2;
-    std::vector<int> head(buckets, -1);
-    std::vector<Key> keys;
-    std::vector<int> first_atom;
-    for (std::size_t k = 0; k < positions.size(); ++k) {
-      Key key{};
-      std::memcpy(&key.x, &positions[k][0], 4);
-      std::memcpy(&key.y, &positions[k][1], 4);
-      std::memcpy(&key.z, &positions[k][2], 4);
-      std::uint64_t h = (static_cast<std::uint64_t>(key.x) << 32 | key.y) * 0x9E3779B97F4A7C15ull;
-      h ^= static_cast<std::uint64_t>(key.z) * 0xC2B2AE3D27D4EB4Full;
-      std::size_t b = static_cast<std::size_t>(h ^ (h >> 29)) & (buckets - 1);
-      while (head[b] >= 0 && !(keys[static_cast<std::size_t>(head[b])] == key)) b = (b + 1) & (buckets - 1);
-      if (head[b] < 0) {
-        head[b] = static_cast<int>(keys.size());
-        keys.push_back(key);
-        first_atom.push_back(static_cast<int>(k));
-      }
-      site_of_[k] = head[b];
-    }
-    site_atom_start_.assign(keys.size() + 1, 0);
-    for (int s : site_of_) ++site_atom_start_[static_cast<std::size_t>(s) + 1];
-    for (std::size_t s = 0; s < keys.size(); ++s) site_atom_start_[s + 1] += site_atom_start_[s];
-    site_atoms_.resize(positions.size());
-    std::vector<std::size_t> next(site_atom_start_.begin(), site_atom_start_.end() - 1);
-    for (std::size_t k = 0; k < positions.size(); ++k)
-      site_atoms_[next[static_cast<std::size_t>(site_of_[k])]++] = static_cast<int>(k);
-  }
-  const std::size_t sites = site_atom_start_.size() - 1;
+    : cr_orth_(cr_orth), dmax_(dmax), sites_(positions) {
+  const std::size_t sites = sites_.Sites();
   site_stamp_.assign(sites, 0);
   site_image_start_.assign(sites + 1, 0);
 
@@ -142,7 +156,7 @@ Image_Search::Image_Search(const Mat3& cr_orth, const Vec3& rec_lengths, float d
   // The operator images of the site met so far.
   std::vector<Vec3> distinct;
   for (std::size_t s = 0; s < sites; ++s) {
-    const Vec3& x = positions[static_cast<std::size_t>(site_atoms_[site_atom_start_[s]])];
+    const Vec3& x = positions[sites_.Atoms_Of(s).front()];
     distinct.clear();
     for (int l = 0; l < num_ops; ++l) {
       const Vec3 xx = operators.empty() ? x
@@ -158,7 +172,7 @@ Image_Search::Image_Search(const Mat3& cr_orth, const Vec3& rec_lengths, float d
         continue;
       distinct.push_back(xx);
       for (int c = 0; c < static_cast<int>(points.size()); ++c) {
-        Image im{static_cast<int>(s), l, c, xx, points[static_cast<std::size_t>(c)], {}};
+        Image im{s, l, c, xx, points[static_cast<std::size_t>(c)], {}};
         bool placed = true;
         for (int q = 0; q < 3 && placed; ++q) {
           const double y = static_cast<double>(xx[q]) + static_cast<double>(im.c[q]);
@@ -215,53 +229,27 @@ Image_Search::Image_Search(const Mat3& cr_orth, const Vec3& rec_lengths, float d
   for (std::size_t e = 0; e < by_site_.size(); ++e) images_[next[bin[e]]++] = by_site_[e];
 }
 
-void Image_Search::Start_Accepted(const Vec3& xo) {
-  accepted_.assign(1, xo);
-  grid_head_.clear();
-  grid_next_.clear();
-}
-
-void Image_Search::Add_Accepted(const Vec3& x1) {
-  accepted_.push_back(x1);
-  if (accepted_.size() < Grid_From) return;
-  auto put = [this](std::size_t e) {
-    const std::size_t b = Grid_Bucket(Grid_Cell_Of(accepted_[e]), grid_head_.size());
-    grid_next_[e] = grid_head_[b];
-    grid_head_[b] = e;
-  };
-  if (2 * accepted_.size() > grid_head_.size()) {
-    grid_head_.assign(std::max<std::size_t>(4 * accepted_.size(), 256), None);
-    grid_next_.assign(accepted_.size(), None);
-    for (std::size_t e = 0; e < accepted_.size(); ++e) put(e);
-  } else {
-    grid_next_.push_back(None);
-    put(accepted_.size() - 1);
+bool Image_Search::Candidate(const Vec3& xo, const Image& im, const Vec3i& shift, Neighbour_Image& f) const {
+  f.Operator = im.op;
+  f.Lattice = im.lattice;
+  f.Shift = shift;
+  for (std::size_t q = 0; q < 3; ++q) {
+    f.Translation[q] = im.c[q] + static_cast<float>(shift[q]);
+    f.Position[q] = im.xx[q] + f.Translation[q];
+    if (std::fabs(f.Position[q] - xo[q]) * spacing_[q] > dmax_) return false;
   }
-}
-
-bool Image_Search::Repeat(const Vec3& x1) const {
-  if (grid_head_.empty())
-    return std::any_of(accepted_.begin(), accepted_.end(), [&x1](const Vec3& p) { return Within_Repeat(p, x1); });
-  // A repeat differs by at most 0.001 on each axis, so it lies in the
-  // position's cell of the grid or in one next to it.
-  const std::array<std::int64_t, 3> c = Grid_Cell_Of(x1);
-  for (std::int64_t d0 = -1; d0 <= 1; ++d0)
-    for (std::int64_t d1 = -1; d1 <= 1; ++d1)
-      for (std::int64_t d2 = -1; d2 <= 1; ++d2)
-        for (std::size_t e = grid_head_[Grid_Bucket({c[0] + d0, c[1] + d1, c[2] + d2}, grid_head_.size())];
-             e != None; e = grid_next_[e])
-          if (Within_Repeat(accepted_[e], x1)) return true;
-  return false;
+  f.Distance = Cartesian_Distance(cr_orth_, xo, f.Position);
+  return f.Distance >= 0.001f && f.Distance <= dmax_;
 }
 
 void Image_Search::Accept(const Vec3& xo, std::size_t begin, std::size_t end, std::size_t limit,
                           std::vector<Neighbour_Image>& out) {
-  Start_Accepted(xo);
+  repeats_.Start(xo);
   std::size_t n = 0;
   for (std::size_t e = begin; e < end && n <= limit; ++e) {
     const Neighbour_Image& f = found_[e];
-    if (Repeat(f.Position)) continue;
-    Add_Accepted(f.Position);
+    if (repeats_.Holds(f.Position)) continue;
+    repeats_.Add(f.Position);
     out.push_back(f);
     ++n;
   }
@@ -306,19 +294,12 @@ bool Image_Search::Accept_By_Site(const Vec3& xo, std::size_t limit) {
         for (std::size_t e = bin_start_[b]; e < bin_start_[b + 1]; ++e) {
           const Image& im = images_[e];
           Vec3i shift;
-          Vec3 translation, x1;
-          bool pass = true;
-          for (int q = 0; q < 3 && pass; ++q) {
-            shift[q] = static_cast<int>(n[q] - im.cell[q]);
-            translation[q] = im.c[q] + static_cast<float>(shift[q]);
-            x1[q] = im.xx[q] + translation[q];
-            pass = !(std::fabs(x1[q] - xo[q]) * spacing_[q] > dmax_);
-          }
-          if (!pass) continue;
-          const float d = Cartesian_Distance(cr_orth_, xo, x1);
-          if (!(d >= 0.001f && d <= dmax_)) continue;
-          found_.push_back({im.site, im.op, im.lattice, shift, translation, x1, d});
-          const std::size_t s = static_cast<std::size_t>(im.site);
+          for (std::size_t q = 0; q < 3; ++q) shift[q] = static_cast<int>(n[q] - im.cell[q]);
+          Neighbour_Image f;
+          if (!Candidate(xo, im, shift, f)) continue;
+          f.Atom = static_cast<int>(im.site);
+          found_.push_back(f);
+          const std::size_t s = im.site;
           if (site_stamp_[s] != stamp_) {
             site_stamp_[s] = stamp_;
             proven -= 1.0;
@@ -362,17 +343,15 @@ void Image_Search::Find(const Vec3& xo, std::vector<Neighbour_Image>& out, std::
   }
   // The images of each site for each of its atoms, in the order of the
   // atoms.
-  std::vector<std::pair<int, std::size_t>> atoms;  // atom, its site's group
-  for (std::size_t g = 0; g < site_groups_.size(); ++g) {
-    const std::size_t s = site_groups_[g].site;
-    for (std::size_t a = site_atom_start_[s]; a < site_atom_start_[s + 1]; ++a) atoms.emplace_back(site_atoms_[a], g);
-  }
+  std::vector<std::pair<std::size_t, std::size_t>> atoms;  // atom, its site's group
+  for (std::size_t g = 0; g < site_groups_.size(); ++g)
+    for (std::size_t atom : sites_.Atoms_Of(site_groups_[g].site)) atoms.emplace_back(atom, g);
   std::sort(atoms.begin(), atoms.end());
   for (const auto& [atom, g] : atoms)
     for (std::size_t e = site_groups_[g].begin; e < site_groups_[g].end; ++e) {
       if (out.size() > limit) return;
       out.push_back(site_accepted_[e]);
-      out.back().Atom = atom;
+      out.back().Atom = static_cast<int>(atom);
     }
 }
 
@@ -381,7 +360,7 @@ std::size_t Image_Search::Count(const Vec3& xo, std::size_t limit) {
   if (!Accept_By_Site(xo, limit)) return over;
   std::size_t n = 0;
   for (const Site_Group& g : site_groups_) {
-    const std::size_t atoms = site_atom_start_[g.site + 1] - site_atom_start_[g.site];
+    const std::size_t atoms = sites_.Atoms_Of(g.site).size();
     if ((g.end - g.begin) > (over - n) / atoms) return over;
     n += (g.end - g.begin) * atoms;
     if (n >= over) return over;
@@ -392,13 +371,13 @@ std::size_t Image_Search::Count(const Vec3& xo, std::size_t limit) {
 void Image_Search::Find_By_Loop(const Vec3& xo, std::vector<Neighbour_Image>& out, std::size_t limit) {
   out.clear();
   // The accepted images of each site, computed once for all its atoms.
-  std::vector<std::vector<Neighbour_Image>> of_site(site_image_start_.size() - 1);
+  std::vector<std::vector<Neighbour_Image>> of_site(sites_.Sites());
   std::vector<char> done(of_site.size(), 0);
-  for (std::size_t k = 0; k < site_of_.size() && out.size() <= limit; ++k) {
-    const std::size_t s = static_cast<std::size_t>(site_of_[k]);
+  for (std::size_t k = 0; k < sites_.Atoms() && out.size() <= limit; ++k) {
+    const std::size_t s = sites_.Site_Of(k);
     if (!done[s]) {
       done[s] = 1;
-      Start_Accepted(xo);
+      repeats_.Start(xo);
       std::vector<Neighbour_Image>& list = of_site[s];
       const std::size_t room = limit - out.size();  // at most this many more, plus one
       const std::size_t end = site_image_start_[s + 1];
@@ -423,20 +402,11 @@ void Image_Search::Find_By_Loop(const Vec3& xo, std::vector<Neighbour_Image>& ou
           for (std::int64_t t1 = lo[1]; t1 <= hi[1] && list.size() <= room; ++t1)
             for (std::int64_t t2 = lo[2]; t2 <= hi[2] && list.size() <= room; ++t2)
               for (std::size_t e = g; e < h && list.size() <= room; ++e) {
-                const Image& im = by_site_[e];
                 const Vec3i shift{static_cast<int>(t0), static_cast<int>(t1), static_cast<int>(t2)};
-                Vec3 translation, x1;
-                bool pass = true;
-                for (int q = 0; q < 3 && pass; ++q) {
-                  translation[q] = im.c[q] + static_cast<float>(shift[q]);
-                  x1[q] = im.xx[q] + translation[q];
-                  pass = !(std::fabs(x1[q] - xo[q]) * spacing_[q] > dmax_);
-                }
-                if (!pass) continue;
-                const float d = Cartesian_Distance(cr_orth_, xo, x1);
-                if (!(d >= 0.001f && d <= dmax_) || Repeat(x1)) continue;
-                Add_Accepted(x1);
-                list.push_back({static_cast<int>(k), im.op, im.lattice, shift, translation, x1, d});
+                Neighbour_Image f;
+                if (!Candidate(xo, by_site_[e], shift, f) || repeats_.Holds(f.Position)) continue;
+                repeats_.Add(f.Position);
+                list.push_back(f);
               }
         g = h;
       }

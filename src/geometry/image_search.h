@@ -39,6 +39,7 @@
 #include <string_view>
 #include <vector>
 
+#include "geometry/fractional_grid.h"
 #include "geometry/geometry_calc.h"
 
 namespace TNVL_Geometry_Calc::detail {
@@ -72,6 +73,43 @@ inline constexpr double Max_Box_Translations = 65536.0;
 // holds coordinates of a few cells at most; a larger one is a damaged file.
 inline constexpr double Max_Position = 4096.0;
 
+// The atoms grouped into sites by the bits of their positions, the sites in
+// order of first appearance.
+class Site_Table {
+ public:
+  explicit Site_Table(std::span<const Vec3> positions);
+  std::size_t Sites() const { return atom_start_.size() - 1; }
+  std::size_t Atoms() const { return site_of_.size(); }
+  std::size_t Site_Of(std::size_t atom) const { return site_of_[atom]; }
+  // The atoms of a site, ascending.
+  std::span<const std::size_t> Atoms_Of(std::size_t site) const {
+    return std::span<const std::size_t>(atoms_).subspan(atom_start_[site], atom_start_[site + 1] - atom_start_[site]);
+  }
+
+ private:
+  std::vector<std::size_t> site_of_;     // per atom
+  std::vector<std::size_t> atoms_;       // the atoms of each site, ascending
+  std::vector<std::size_t> atom_start_;  // the atoms of site s: [atom_start_[s], atom_start_[s + 1])
+};
+
+// The positions accepted around a central position for one site, for the
+// repeat test: whether a position lies within 0.001 (sum of the absolute
+// fractional differences) of the centre or of one of them.
+class Repeat_Set {
+ public:
+  Repeat_Set();
+  // The centre alone.
+  void Start(const Vec3& xo);
+  void Add(const Vec3& x1);
+  bool Holds(const Vec3& x1) const;
+
+ private:
+  std::vector<Vec3> accepted_;  // the centre and the positions accepted
+  // Past a few positions, all of them on a grid of cells a little wider
+  // than the 0.001 of the test.
+  Fractional_Grid grid_;
+};
+
 class Image_Search {
  public:
   // The images of `positions` under `operators` (the positions as given
@@ -91,21 +129,24 @@ class Image_Search {
   // The number of images Find would give out: min(all of them, limit + 1).
   std::size_t Count(const Vec3& xo, std::size_t limit = std::numeric_limits<std::size_t>::max());
 
-  // True when the box spans more than Max_Box_Translations or a position
-  // (or an image of it) lies beyond Max_Position: nothing is searched, and
-  // the caller says why with Refusal.
-  bool Refused() const { return refused_; }
-  // Why the search was refused, as the message of the operation named.
-  std::string Refusal(std::string_view operation) const;
+  // True, with the module's error set to why as the message of the
+  // operation named, when the box spans more than Max_Box_Translations or a
+  // position (or an image of it) lies beyond Max_Position: nothing is
+  // searched.
+  bool Refuse(std::string_view operation) const;
 
  private:
   struct Image {
-    int site, op, lattice;
+    std::size_t site;
+    int op, lattice;
     Vec3 xx;                          // operator image of the site
     Vec3 c;                           // lattice point
     std::array<std::int32_t, 3> cell; // floor(xx + c): the cell the image lies in
   };
 
+  // The image im translated by shift into f, true when it passes the plane
+  // filter and the distance window around xo; f.Atom is left as it was.
+  bool Candidate(const Vec3& xo, const Image& im, const Vec3i& shift, Neighbour_Image& f) const;
   // The candidates around xo gathered, and the accepted images of each
   // site, at most limit + 1 per site, into site_accepted_ and
   // site_groups_; false, with nothing accepted, when the candidates prove
@@ -119,11 +160,6 @@ class Image_Search {
   // limit + 1 of them.
   void Accept(const Vec3& xo, std::size_t begin, std::size_t end, std::size_t limit,
               std::vector<Neighbour_Image>& out);
-  // Whether x1 lies within 0.001 (sum of the absolute fractional
-  // differences) of a position accepted for the current site.
-  bool Repeat(const Vec3& x1) const;
-  void Start_Accepted(const Vec3& xo);
-  void Add_Accepted(const Vec3& x1);
 
   Mat3 cr_orth_{};
   Vec3 spacing_{};               // 1/a*, 1/b*, 1/c*
@@ -134,13 +170,11 @@ class Image_Search {
   double farthest_ = 0.0;        // the largest |coordinate| of the images
   std::array<double, 3> half_width_{};  // dmax / spacing, with a margin
   std::array<int, 3> bins_{1, 1, 1};
+  Site_Table sites_;
   std::vector<Image> images_;    // grouped by bin
   std::vector<std::size_t> bin_start_;  // images of bin b: [bin_start_[b], bin_start_[b + 1])
   std::vector<Image> by_site_;   // the same images by site, operator and lattice point
   std::vector<std::size_t> site_image_start_;  // images of site s in by_site_
-  std::vector<int> site_of_;               // per atom
-  std::vector<int> site_atoms_;            // the atoms of each site, ascending
-  std::vector<std::size_t> site_atom_start_;
   std::vector<Neighbour_Image> found_;  // work list of one query
   std::vector<std::size_t> site_stamp_;  // the query that last met each site
   std::size_t stamp_ = 0;
@@ -149,11 +183,7 @@ class Image_Search {
     std::size_t site, begin, end;  // a site's accepted images in site_accepted_
   };
   std::vector<Site_Group> site_groups_;
-  std::vector<Vec3> accepted_;          // xo and the images accepted for one site
-  // Past a few accepted positions, those of accepted_ by cell of a grid of
-  // 0.0011 in fractional coordinates, for the repeat test.
-  std::vector<std::size_t> grid_head_;  // per bucket, the last position put there
-  std::vector<std::size_t> grid_next_;  // per position, the one put before it in its bucket
+  Repeat_Set repeats_;
 };
 
 }  // namespace TNVL_Geometry_Calc::detail

@@ -109,14 +109,10 @@ void Calc_Distances_Angles(float dmax, float dangl, const Cell_Type& cell,
   }
 
   try {
-    std::vector<Vec3> positions(static_cast<std::size_t>(n));
-    for (int k = 0; k < n; ++k) positions[static_cast<std::size_t>(k)] = atoms.Atoms[static_cast<std::size_t>(k)].Position;
+    const std::vector<Vec3> positions = detail::Positions_Of(atoms, n);
     detail::Image_Search search(cell.Cr_Orth_cel, cell.Rec_Lengths, dmax, positions,
                                 detail::Reduced_Operators(group), detail::Lattice_Points(group));
-    if (search.Refused()) {
-      Set_Geometry_Error(search.Refusal("Calc_Distances_Angles"));
-      return;
-    }
+    if (search.Refuse("Calc_Distances_Angles")) return;
     // The distances of every atom counted before any is stored: a table
     // beyond the bound is refused before it is made. The counting stops at
     // the first atom beyond Coord_Max, which the search below stops at.

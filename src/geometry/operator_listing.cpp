@@ -21,14 +21,10 @@ void Write_Distance_Listing(std::ostream& out, float dmax, const Cell_Type& cell
     for (const std::string& line : detail::Inversion_Operator_Block(group)) Put(out, line);
   }
   const int n = TNVL_Atom_TypeDef::Atoms_Held(atoms);
-  std::vector<Vec3> positions(static_cast<std::size_t>(n));
-  for (int k = 0; k < n; ++k) positions[static_cast<std::size_t>(k)] = atoms.Atoms[static_cast<std::size_t>(k)].Position;
+  const std::vector<Vec3> positions = detail::Positions_Of(atoms, n);
   detail::Image_Search search(cell.Cr_Orth_cel, cell.Rec_Lengths, dmax, positions, detail::Reduced_Operators(group),
                               detail::Lattice_Points(group));
-  if (search.Refused()) {
-    Set_Geometry_Error(search.Refusal("Write_Distance_Listing"));
-    return;
-  }
+  if (search.Refuse("Write_Distance_Listing")) return;
   std::vector<detail::Neighbour_Image> found;
   for (int i = 0; i < n; ++i) {
     const Vec3& xi = positions[static_cast<std::size_t>(i)];

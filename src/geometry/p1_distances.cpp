@@ -33,10 +33,7 @@ void P1_dist(float Dmax, const Cell_Type& Cell, const Space_Group_Type& SpG, Ato
     const int rows = std::min(n, std::min(Ac.List_Atoms, static_cast<int>(Ac.Atom_Words.size())));
     std::vector<Vec3> positions(Ac.Positions.begin(), Ac.Positions.begin() + n);
     detail::Image_Search search(Cell.Cr_Orth_cel, Cell.Rec_Lengths, Dmax, positions, {}, detail::Lattice_Points(SpG));
-    if (search.Refused()) {
-      Set_Geometry_Error(search.Refusal("P1_dist"));
-      return;
-    }
+    if (search.Refuse("P1_dist")) return;
     std::vector<int> matrix(Lun ? static_cast<std::size_t>(n) * static_cast<std::size_t>(n) : 0, 0);
     std::vector<detail::Neighbour_Image> found;
     int ndist = 0;

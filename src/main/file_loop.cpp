@@ -20,6 +20,7 @@
 
 #include "bonds/bvs_energy_calc.h"
 #include "formats/io_formats.h"
+#include "geometry/geometry_calc.h"
 #include "main/valmira_program.h"
 #include "text/file_units.h"
 #include "text/fixed_text.h"
@@ -33,6 +34,11 @@ namespace {
 namespace Bonds = TNVL_BVS_Energy_Calc;
 namespace Formats = TNVL_IO_Formats;
 namespace FU = TNVL_File_Units;
+namespace Geometry = TNVL_Geometry_Calc;
+
+// The tolerance of the symmetry comparisons of the charge assignment, and of
+// the orbits the close-atom search expands as it does.
+constexpr float Symmetry_Tolerance = 0.0025f;
 
 // The longest file name read from the prompt or a list line: the longest
 // path the system opens (PATH_MAX). A longer one names no file, and the
@@ -316,11 +322,10 @@ Run_State::Outcome Run_State::Treat_Read(const File_Entry& entry, const Input_Fi
   };
   warn(Formats::IO_Formats_Warning_Message);
   warn(Occupancy_Warning(group_, atoms_));
-  const Close_Atoms close = Find_Close_Atoms(cell_, group_, atoms_);
-  if (!close.Error.empty()) return Structure_Failed(close.Error, true);
-  warn(close.Warning);
+  warn(Geometry::Find_Close_Atoms(cell_, group_, atoms_, Symmetry_Tolerance));
+  if (Geometry::Geometry_Error_Flag) return Structure_Failed(Geometry::Geometry_Error_Message, true);
 
-  Bonds::Set_Valmira(group_, cell_, atoms_, 0.0025f, report_text);
+  Bonds::Set_Valmira(group_, cell_, atoms_, Symmetry_Tolerance, report_text);
   if (const std::string error = Charge_Flag_Error(out_); !error.empty()) return Structure_Failed(error, true);
 
   // Charges beyond any oxidation state of their element: on the screen, and

@@ -94,31 +94,6 @@ bool Names_No_File(std::string_view code);
 std::string Occupancy_Warning(const Space_Group_Type& group, const Atom_List_Type& atoms);
 
 // ---------------------------------------------------------------------------
-// Atoms closer than 0.5 A
-// ---------------------------------------------------------------------------
-
-// The atoms of the cell (each atom's orbit under the group) that lie closer
-// than 0.5 A to one another and hold more than one site's worth of
-// occupancy: those on a spot and within 0.5 A of it, an image of its own
-// under a lattice translation among them, whose site occupancies sum to
-// more than 1.01. Warning: " => Warning! Atoms closer than 0.5 A: " with the
-// labels of the first atom on such a spot and of its first partner in atom
-// order (the same label twice for an atom and its image) and their shortest
-// distance with three decimals ("Na1 Na2 0.000"); blank when there is none,
-// as for a site shared or split by atoms whose occupancies sum to 1. Error:
-// a structure whose search would visit more than 10^8 bins or compare more
-// than 10^8 pairs of positions, refused before the search (" => Error! The
-// search for atoms closer than 0.5 A would visit <n> bins (at most
-// 100000000)", "... would compare <n> pairs of positions (at most
-// 100000000)").
-struct Close_Atoms {
-  std::string Warning;
-  std::string Error;
-};
-Close_Atoms Find_Close_Atoms(const Cell_Type& cell, const Space_Group_Type& group,
-                             const Atom_List_Type& atoms);
-
-// ---------------------------------------------------------------------------
 // Output structure file and mobile species
 // ---------------------------------------------------------------------------
 

@@ -386,6 +386,39 @@ TEST(NeighbourSearch, OverflowKeepsTheLoopsFirstSlots) {
   }
 }
 
+// An atom 0.00045 off a mirror of a cube of 2.4 A: each image of its site
+// lies 0.0009 (in fractions of c) from the mirror image of another, and of
+// every such pair the first found is the neighbour, the second a repeat.
+// By hand, Cl1 at the centre sees 32 Na within 4 A (8 at a sqrt(3)/2 and 24
+// at a sqrt(11)/2, one of each pair) and 18 Cl (6 at a, 12 at a sqrt(2)):
+// more accepted images of the Na site than the repeat test compares one by
+// one, so the repeats past them are found by its grid.
+TEST(NeighbourSearch, ImagesWithinTheRepeatToleranceOfOneFoundAreRepeats) {
+  const Cell_Type cell = Cubic(2.4f);
+  const Space_Group_Type g = Make_Group("P 4/m m m");
+  const Atom_List_Type atoms = Make_Atoms({{"Na1", {0, 0, 0.00045f}}, {"Cl1", {0.5f, 0.5f, 0.5f}}});
+  const auto expect_cl1 = [&](const std::vector<Reference_Slot>& loop, const char* search) {
+    ASSERT_FALSE(Geometry_Error_Flag) << Geometry_Error_Message;
+    ASSERT_EQ(Coord_Count[1], 50) << search;
+    int sodium = 0;
+    for (int s = 0; s < 50; ++s) {
+      sodium += Coord_Atom(s, 1) == 1;
+      EXPECT_EQ(Coord_Atom(s, 1), loop[static_cast<std::size_t>(s)].atom) << search << " slot " << s;
+      EXPECT_EQ(Coord_Dist(s, 1), loop[static_cast<std::size_t>(s)].dist) << search << " slot " << s;
+    }
+    EXPECT_EQ(sodium, 32) << search;
+  };
+  Calc_Distances_Angles(4.0f, 0.0f, cell, g, atoms);
+  expect_cl1(Direct_Search(cell, 4.0f, Positions(atoms), Reduced_And_Inverted(g), g.Centring_Vectors)[1],
+             "Calc_Distances_Angles");
+  const auto full = Direct_Search(cell, 4.0f, Positions(atoms), g.Sym_Ops, {Vec3{0, 0, 0}});
+  ASSERT_EQ(full[1].size(), 50u);
+  Fill_Coordination_Table(Coord_Max + 1, 4.0f, cell, g, atoms);
+  expect_cl1(full[1], "Fill_Coordination_Table");
+  Calc_Distances_Angles_Std(4.0f, 0.0f, cell, g, atoms);
+  expect_cl1(full[1], "Calc_Distances_Angles_Std");
+}
+
 // A cell whose search box spans more than 2^16 translations is refused
 // before any search, by every search of the module.
 TEST(NeighbourSearch, BoxOfTooManyTranslationsIsRefused) {

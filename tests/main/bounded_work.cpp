@@ -78,7 +78,7 @@ TEST_F(BoundedWork, CrowdOnTwoSpots) {
 }
 
 // Sodium and chlorine 1 A apart in a cube of 10,000 A: a pair, and a
-// cluster of 20 x 20 x 20 atoms. The close-atom pass compares the pairs
+// cluster of 20 x 20 x 20 atoms; and a pair 50 A apart. The close-atom pass compares the pairs
 // within reach, not every atom with the cluster; the sites of the charge
 // assignment would merge neighbours, and the cell is refused for it.
 TEST_F(BoundedWork, NeighboursInAHugeCell) {
@@ -86,6 +86,11 @@ TEST_F(BoundedWork, NeighboursInAHugeCell) {
   Write("pair.tnv", head + "Atom Na1 Na 0 0 0\nAtom Cl1 Cl 0.000282 0 0\n");
   Expect_Refused("pair", " => Error! The cell of 10000.0 x 10000.0 x 10000.0 A is too large: sites within 0.01 in "
                          "fractional coordinates lie 2.820 A apart (Na1 and Cl1)");
+  // 0.005 apart on either side of a boundary of the cells, 1/80 wide, that
+  // hold the sites found: the site of the first is found from the second.
+  Write("apart.tnv", head + "Atom Na1 Na 0.0224 0 0\nAtom Cl1 Cl 0.0274 0 0\n");
+  Expect_Refused("apart", " => Error! The cell of 10000.0 x 10000.0 x 10000.0 A is too large: sites within 0.01 in "
+                          "fractional coordinates lie 50.000 A apart (Na1 and Cl1)");
   std::string text = head;
   int k = 0;
   for (int i = 0; i < 20; ++i)

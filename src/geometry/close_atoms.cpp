@@ -1,0 +1,230 @@
+// Atoms of the cell closer than 0.5 A that hold more than one site's worth
+// of occupancy: a row given twice, a TNV file doubled, three halves of a
+// split site. The charge assignment counts every one of them as an atom of
+// its own, so that the program says so before the charges; a site that two
+// species share (Y 0.89 and Ba 0.11 on one spot), or a site split over
+// positions whose occupancies sum to one, is no such case.
+//
+// The atoms of the cell are those the charge assignment expands (each
+// atom's orbit under the group, its coinciding images merged under the
+// tolerance of the charge assignment), each with its site occupancy; the
+// atoms on one spot (the same position, bit for bit) are taken together. A
+// spot is crowded when its occupancy and that of the atoms within 0.5 A of
+// it, its own images under lattice translations among them, sum to more
+// than 1.01 (the slack of occupancies given to two decimals). The neighbour
+// search of the module passes over images nearer than 0.001 A, which is
+// just the case of a row given twice, so the spots are searched here: on a
+// periodic grid over the unit cell with cells at least 0.5 A across the
+// lattice planes, each spot compared with those of the cells that can hold
+// a spot within 0.5 A of it. Both the cells visited and the pairs of spots
+// compared are counted before the search, and a structure that would need
+// more than a stated number of either is refused.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <tuple>
+#include <vector>
+
+#include "geometry/fractional_grid.h"
+#include "geometry/geometry_calc.h"
+#include "math/math_general.h"
+#include "text/fixed_text.h"
+#include "text/format.h"
+
+namespace TNVL_Geometry_Calc {
+
+namespace {
+
+using Cell_Index = Fractional_Grid::Cell;
+
+constexpr double Close_Distance = 0.5;  // angstrom
+// More occupancy than this within 0.5 A of a spot is more than one site.
+constexpr double Full_Site = 1.01;
+// Cells visited, and pairs of spots compared, by the whole search: each
+// about a second of work.
+constexpr double Max_Cell_Visits = 1.0e8;
+constexpr double Max_Pairs = 1.0e8;
+// Cells along an axis at most (cells of 0.5 A across the planes of a cell
+// of 5e5 A).
+constexpr double Max_Axis_Cells = 1048576.0;
+
+// The atoms of the cell on one spot.
+struct Spot {
+  std::array<double, 3> f{};       // fractional position in [0, 1)
+  double occupancy = 0.0;          // of its atoms together
+  std::vector<std::size_t> atoms;  // their indices in the atom list, one per cell atom, ascending
+};
+
+// The distance between the spot a and the image of the spot c translated
+// by t (in cells).
+double Distance(const Mat3& m, const Spot& a, const Spot& c, const Cell_Index& t) {
+  std::array<double, 3> d{};
+  for (std::size_t q = 0; q < 3; ++q) d[q] = c.f[q] + static_cast<double>(t[q]) - a.f[q];
+  double squared = 0.0;
+  for (std::size_t r = 0; r < 3; ++r) {
+    const double x = m[r][0] * d[0] + m[r][1] * d[1] + m[r][2] * d[2];
+    squared += x * x;
+  }
+  return std::sqrt(squared);
+}
+
+// The atoms of the cell, each with its site occupancy, gathered on their
+// spots in order of position.
+std::vector<Spot> Spots_Of(const Space_Group_Type& group, const Atom_List_Type& atoms, std::size_t held,
+                           float tolerance) {
+  struct Cell_Atom {
+    std::array<double, 3> f{};
+    double occupancy = 0.0;
+    std::size_t atom = 0;
+  };
+  std::vector<Cell_Atom> cell_atoms;
+  {
+    const TNVL_Math_General::Math_Tolerance_Guard guard(tolerance);
+    const double general = static_cast<double>(std::max(group.Multiplicity, 1));
+    std::vector<Vec3> orbit;
+    for (std::size_t i = 0; i < held; ++i) {
+      int m = 0;
+      TNVL_Crystallographic_Symmetry::Get_Orbit(atoms.Atoms[i].Position, group, m, orbit);
+      const double site = static_cast<double>(atoms.Atoms[i].Occ) * general / static_cast<double>(std::max(m, 1));
+      for (const Vec3& x : orbit) {
+        Cell_Atom a;
+        a.atom = i;
+        a.occupancy = std::isfinite(site) ? site : 0.0;
+        for (std::size_t q = 0; q < 3; ++q) {
+          const double v = x[q];
+          a.f[q] = std::isfinite(v) ? v - std::floor(v) : 0.0;
+          if (a.f[q] >= 1.0) a.f[q] = 0.0;
+        }
+        cell_atoms.push_back(a);
+      }
+    }
+  }
+  std::sort(cell_atoms.begin(), cell_atoms.end(), [](const Cell_Atom& a, const Cell_Atom& b) {
+    return std::tie(a.f, a.atom) < std::tie(b.f, b.atom);
+  });
+  std::vector<Spot> spots;
+  for (const Cell_Atom& a : cell_atoms) {
+    if (spots.empty() || spots.back().f != a.f) spots.push_back(Spot{a.f, 0.0, {}});
+    spots.back().occupancy += a.occupancy;
+    spots.back().atoms.push_back(a.atom);
+  }
+  return spots;
+}
+
+}  // namespace
+
+std::string Find_Close_Atoms(const Cell_Type& cell, const Space_Group_Type& group, const Atom_List_Type& atoms,
+                             float tolerance) {
+  Reset_Geometry_Error();
+  const auto held = static_cast<std::size_t>(std::max(TNVL_Atom_TypeDef::Atoms_Held(atoms), 0));
+  if (held == 0) return {};
+  std::array<double, 3> rho{};  // 0.5 A in fractions of each axis
+  for (std::size_t q = 0; q < 3; ++q) {
+    const double reciprocal = cell.Rec_Lengths[q];
+    if (!(std::isfinite(reciprocal) && reciprocal > 0.0)) return {};
+    rho[q] = Close_Distance * reciprocal;
+  }
+  const std::vector<Spot> spots = Spots_Of(group, atoms, held, tolerance);
+
+  // Cells per axis: as many as fit 0.5 A between lattice planes. A spot's
+  // partners lie within reach[q] cells of its own on each axis.
+  Cell_Index cells{};
+  Cell_Index reach{};
+  double per_cell = 1.0;
+  for (std::size_t q = 0; q < 3; ++q) {
+    cells[q] = static_cast<std::int64_t>(std::clamp(std::floor(1.0 / rho[q]), 1.0, Max_Axis_Cells));
+    const double across = rho[q] * static_cast<double>(cells[q]);
+    reach[q] = static_cast<std::int64_t>(std::min(std::ceil(across), 1.0e12));
+    per_cell *= 2.0 * static_cast<double>(reach[q]) + 1.0;
+  }
+  Fractional_Grid grid = Fractional_Grid::Periodic(cells);
+  std::vector<Cell_Index> cell_of;
+  cell_of.reserve(spots.size());
+  for (const Spot& s : spots) {
+    cell_of.push_back(grid.Cell_Of(s.f));
+    grid.Add(cell_of.back());
+  }
+  const double visits = static_cast<double>(grid.Cells_Held()) * per_cell;
+  if (visits > Max_Cell_Visits) {
+    Set_Geometry_Error(" => Error! The search for atoms closer than 0.5 A would visit " + TNVL_Format::Count(visits) +
+                       " bins (at most " + TNVL_Format::Count(Max_Cell_Visits) + ")");
+    return {};
+  }
+
+  // The pairs of spots counted before they are compared.
+  std::uint64_t pairs = 0;
+  grid.Each_Cell([&](const Cell_Index& c) {
+    std::uint64_t partners = 0;
+    for (std::int64_t u0 = c[0] - reach[0]; u0 <= c[0] + reach[0]; ++u0)
+      for (std::int64_t u1 = c[1] - reach[1]; u1 <= c[1] + reach[1]; ++u1)
+        for (std::int64_t u2 = c[2] - reach[2]; u2 <= c[2] + reach[2]; ++u2) partners += grid.Count_In({u0, u1, u2});
+    pairs += grid.Count_In(c) * partners;
+  });
+  if (static_cast<double>(pairs) > Max_Pairs) {
+    Set_Geometry_Error(" => Error! The search for atoms closer than 0.5 A would compare " +
+                       TNVL_Format::Count(static_cast<double>(pairs)) + " pairs of positions (at most " +
+                       TNVL_Format::Count(Max_Pairs) + ")");
+    return {};
+  }
+
+  // The occupancy within 0.5 A of each spot, and whether another atom lies
+  // there: one of its own or an image within reach. `close` sees each image
+  // within 0.5 A of a spot once.
+  const Mat3& m = cell.Cr_Orth_cel;
+  const auto each_close_pair = [&](const auto& close) {
+    for (std::size_t s = 0; s < spots.size(); ++s)
+      grid.Each_Near(cell_of[s], reach, [&](std::size_t g, const Cell_Index& t) {
+        if (g == s && t == Cell_Index{}) return;
+        const double d = Distance(m, spots[s], spots[g], t);
+        if (d < Close_Distance) close(s, spots[g], d);
+      });
+  };
+  std::vector<double> within(spots.size());
+  std::vector<char> partnered(spots.size());
+  for (std::size_t s = 0; s < spots.size(); ++s) {
+    within[s] = spots[s].occupancy;
+    partnered[s] = spots[s].atoms.size() > 1;
+  }
+  each_close_pair([&](std::size_t s, const Spot& c, double) {
+    within[s] += c.occupancy;
+    partnered[s] = 1;
+  });
+  // The first atom, in atom order, on a crowded spot; its first partner in
+  // atom order (the same atom for an image of its own) and their shortest
+  // distance over the crowded spots of the first.
+  std::size_t first = held;
+  for (std::size_t s = 0; s < spots.size(); ++s)
+    if (partnered[s] && within[s] > Full_Site) first = std::min(first, spots[s].atoms.front());
+  if (first == held) return {};
+  const auto crowded_with_first = [&](std::size_t s) {
+    return partnered[s] && within[s] > Full_Site &&
+           std::binary_search(spots[s].atoms.begin(), spots[s].atoms.end(), first);
+  };
+  std::size_t partner = held;
+  double shortest = Close_Distance;
+  const auto consider = [&](std::size_t atom, double d) {
+    if (atom < partner) {
+      partner = atom;
+      shortest = d;
+    } else if (atom == partner) {
+      shortest = std::min(shortest, d);
+    }
+  };
+  for (std::size_t s = 0; s < spots.size(); ++s) {
+    if (!crowded_with_first(s)) continue;
+    // The other atoms on the spot, at no distance.
+    const auto own = std::find(spots[s].atoms.begin(), spots[s].atoms.end(), first);
+    for (auto a = spots[s].atoms.begin(); a != spots[s].atoms.end(); ++a)
+      if (a != own) consider(*a, 0.0);
+  }
+  each_close_pair([&](std::size_t s, const Spot& c, double d) {
+    if (!crowded_with_first(s)) return;
+    for (std::size_t atom : c.atoms) consider(atom, d);
+  });
+  const auto label = [&](std::size_t k) { return std::string(TNVL_Text::trim(atoms.Atoms[k].Label)); };
+  return " => Warning! Atoms closer than 0.5 A: " + label(first) + " " + label(partner) + " " +
+         TNVL_Format::F(shortest, 0, 3);
+}
+
+}  // namespace TNVL_Geometry_Calc

@@ -1,0 +1,113 @@
+// The cells of a fractional grid, held by a table of open addressing.
+#include "geometry/fractional_grid.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace TNVL_Geometry_Calc {
+
+namespace {
+
+std::int64_t Floor(double x) { return static_cast<std::int64_t>(std::floor(x)); }
+
+std::int64_t Floor_Div(std::int64_t a, std::int64_t b) {
+  std::int64_t q = a / b;
+  if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
+  return q;
+}
+
+std::size_t Hash(const Fractional_Grid::Cell& c) {
+  std::uint64_t h = static_cast<std::uint64_t>(c[0]) * 0x9E3779B97F4A7C15ull;
+  h ^= static_cast<std::uint64_t>(c[1]) * 0xC2B2AE3D27D4EB4Full + (h >> 29);
+  h ^= static_cast<std::uint64_t>(c[2]) * 0x165667B19E3779F9ull + (h >> 31);
+  return static_cast<std::size_t>(h ^ (h >> 32));
+}
+
+}  // namespace
+
+Fractional_Grid Fractional_Grid::Periodic(const Cell& n) {
+  Cell cells{};
+  for (std::size_t q = 0; q < 3; ++q) cells[q] = std::max<std::int64_t>(n[q], 1);
+  return Fractional_Grid(cells, 1.0, true);
+}
+
+Fractional_Grid Fractional_Grid::Open(double width) { return Fractional_Grid({1, 1, 1}, width, false); }
+
+Fractional_Grid::Cell Fractional_Grid::Cell_Of(const std::array<double, 3>& x) const {
+  Cell c{};
+  for (std::size_t q = 0; q < 3; ++q) {
+    const double v = x[q];
+    c[q] = periodic_ ? std::min(Floor((v - std::floor(v)) * static_cast<double>(n_[q])), n_[q] - 1)
+                     : Floor(v / width_);
+  }
+  return c;
+}
+
+Fractional_Grid::Cell Fractional_Grid::Cell_Of(const TNVL_Math::Vec3& x) const {
+  return Cell_Of(std::array<double, 3>{static_cast<double>(x[0]), static_cast<double>(x[1]),
+                                       static_cast<double>(x[2])});
+}
+
+Fractional_Grid::Cell Fractional_Grid::Home(const Cell& c, Cell& t) const {
+  if (!periodic_) {
+    t = {};
+    return c;
+  }
+  Cell home{};
+  for (std::size_t q = 0; q < 3; ++q) {
+    t[q] = Floor_Div(c[q], n_[q]);
+    home[q] = c[q] - t[q] * n_[q];
+  }
+  return home;
+}
+
+std::size_t Fractional_Grid::Probe(const Cell& c) const {
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t b = Hash(c) & mask;
+  while (slots_[b].head != None && slots_[b].cell != c) b = (b + 1) & mask;
+  return b;
+}
+
+std::size_t Fractional_Grid::Find(const Cell& c) const {
+  if (slots_.empty()) return None;
+  const std::size_t b = Probe(c);
+  return slots_[b].head == None ? None : b;
+}
+
+void Fractional_Grid::Grow() {
+  std::vector<Slot> old(std::max<std::size_t>(2 * slots_.size(), 64));
+  old.swap(slots_);
+  for (const Slot& s : old)
+    if (s.head != None) slots_[Probe(s.cell)] = s;
+}
+
+void Fractional_Grid::Add(const Cell& c) {
+  if (2 * (held_ + 1) > slots_.size()) Grow();
+  Cell t{};
+  const Cell home = Home(c, t);
+  Slot& slot = slots_[Probe(home)];
+  const std::size_t id = next_.size();
+  next_.push_back(None);
+  if (slot.head == None) {
+    slot = {home, id, id, 0};
+    ++held_;
+  } else {
+    next_[slot.tail] = id;
+    slot.tail = id;
+  }
+  ++slot.count;
+}
+
+void Fractional_Grid::Clear() {
+  if (held_ > 0) std::fill(slots_.begin(), slots_.end(), Slot{});
+  next_.clear();
+  held_ = 0;
+}
+
+std::size_t Fractional_Grid::Count_In(const Cell& c) const {
+  Cell t{};
+  const std::size_t slot = Find(Home(c, t));
+  return slot == None ? 0 : slots_[slot].count;
+}
+
+}  // namespace TNVL_Geometry_Calc

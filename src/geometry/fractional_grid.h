@@ -1,0 +1,104 @@
+// Fractional_Grid: which points lie within a tolerance of a position, in
+// fractional coordinates.
+//
+// The points are held by the cells of a grid. With cells at least as wide
+// as the tolerance along each axis, every point within the tolerance of a
+// position lies in the position's cell or in a cell next to it (within
+// `reach` cells along an axis where the cells are narrower than the
+// tolerance); the caller visits those cells and compares their points with
+// its own test. A periodic grid of n cells per axis spans the unit cell, a
+// position taken modulo 1, and gives with each point met the lattice
+// translation that brings it next to the position; an open grid of cells
+// of one width spans all space. The cells are visited in ascending order,
+// and the points of a cell in the order they were added, so that a search
+// over a grid meets its candidates in an order that depends on the points
+// alone.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#include "math/math_types.h"
+
+namespace TNVL_Geometry_Calc {
+
+class Fractional_Grid {
+ public:
+  using Cell = std::array<std::int64_t, 3>;
+
+  // n[q] cells along axis q (at least 1) over the unit cell.
+  static Fractional_Grid Periodic(const Cell& n);
+  // Cells of `width` along every axis over all space.
+  static Fractional_Grid Open(double width);
+
+  // The cell of the position x: floor(x mod 1 * n), at most n - 1, on a
+  // periodic grid; floor(x / width) on an open one.
+  Cell Cell_Of(const std::array<double, 3>& x) const;
+  Cell Cell_Of(const TNVL_Math::Vec3& x) const;
+
+  // Puts the next point, whose id is the number of points put before it,
+  // into the cell c (taken modulo n on a periodic grid).
+  void Add(const Cell& c);
+  // No points, the cells kept.
+  void Clear();
+  std::size_t Size() const { return next_.size(); }
+  // The cells that hold a point.
+  std::size_t Cells_Held() const { return held_; }
+  // The points of the cell c (taken modulo n on a periodic grid).
+  std::size_t Count_In(const Cell& c) const;
+
+  // visit(id, t) for the points of the cells within reach[q] of c along each
+  // axis: the cells in ascending order of their indices (the last axis
+  // fastest), the points of each in the order added; t is the translation
+  // in cells that brings the point to the cell visited (zero on an open
+  // grid).
+  template <class Visit>
+  void Each_Near(const Cell& c, const Cell& reach, Visit&& visit) const {
+    if (held_ == 0) return;
+    for (std::int64_t u0 = c[0] - reach[0]; u0 <= c[0] + reach[0]; ++u0)
+      for (std::int64_t u1 = c[1] - reach[1]; u1 <= c[1] + reach[1]; ++u1)
+        for (std::int64_t u2 = c[2] - reach[2]; u2 <= c[2] + reach[2]; ++u2) {
+          Cell t{};
+          const std::size_t slot = Find(Home({u0, u1, u2}, t));
+          if (slot == None) continue;
+          for (std::size_t id = slots_[slot].head; id != None; id = next_[id]) visit(id, t);
+        }
+  }
+
+  // visit(c) for every cell that holds a point, in no stated order.
+  template <class Visit>
+  void Each_Cell(Visit&& visit) const {
+    for (const Slot& s : slots_)
+      if (s.head != None) visit(s.cell);
+  }
+
+ private:
+  static constexpr std::size_t None = std::numeric_limits<std::size_t>::max();
+  struct Slot {
+    Cell cell{};
+    std::size_t head = None;  // the first point of the cell, None for a free slot
+    std::size_t tail = None;  // its last point
+    std::size_t count = 0;
+  };
+
+  Fractional_Grid(const Cell& n, double width, bool periodic) : n_(n), width_(width), periodic_(periodic) {}
+  // The cell c brought into the unit cell on a periodic grid, t the
+  // translation in cells that brings it back to c.
+  Cell Home(const Cell& c, Cell& t) const;
+  // The slot of cell c (as held), None when the cell holds no point.
+  std::size_t Find(const Cell& c) const;
+  std::size_t Probe(const Cell& c) const;
+  void Grow();
+
+  Cell n_{1, 1, 1};
+  double width_ = 1.0;
+  bool periodic_ = true;
+  std::vector<Slot> slots_;         // open addressing, a power of two
+  std::vector<std::size_t> next_;   // per point, the next of its cell
+  std::size_t held_ = 0;
+};
+
+}  // namespace TNVL_Geometry_Calc
