@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -396,8 +395,9 @@ TEST(CIFStructure, Failures) {
        " => No Space Group/No Symmetry information in this file"},
       {"unknown symmetry", Replaced(Replaced(plain, "'F m -3 m'", "?"), "225", "?"),
        " => No Space Group/No Symmetry information in this file"},
-      {"number out of range", Replaced(Replaced(plain, "'F m -3 m'", "?"), "225", "231"), ""},
-      {"bad symbol", Replaced(plain, "'F m -3 m'", "'Q 9 z'"), ""},
+      {"number out of range", Replaced(Replaced(plain, "'F m -3 m'", "?"), "225", "231"),
+       " =>  The number of the space group should be in the interval [1,230]"},
+      {"bad symbol", Replaced(plain, "'F m -3 m'", "'Q 9 z'"), " =>  IBRAVL is Equal Zero"},
       {"unknown coordinate", Replaced(plain, "Cl1 Cl- 0.5 0.5 0.5", "Cl1 Cl- 0.5 ? 0.5"),
        " Error reading atoms: Cl1"},
       {"no z", Replaced(plain, "_atom_site_fract_z", "_atom_site_fract_q"), " Error reading atoms"},
@@ -408,8 +408,7 @@ TEST(CIFStructure, Failures) {
   for (const Case& c : cases) {
     const Structure s = Read_CIF_Text(c.text);
     EXPECT_TRUE(IO::IO_Formats_Error_Flag) << c.what;
-    const std::string message = c.message.empty() ? " => " + CS::Symmetry_Error_Message : c.message;
-    EXPECT_EQ(IO::IO_Formats_Error_Message, message) << c.what;
+    EXPECT_EQ(IO::IO_Formats_Error_Message, c.message) << c.what;
     for (int i = 0; i < s.atoms.N_Atoms; ++i) EXPECT_EQ(s.atoms.Atoms[i].Mult, 0) << c.what;
   }
 
@@ -486,16 +485,6 @@ TEST(CIFStructure, DataNamesInEveryCaseAndSpelling) {
   }
 }
 
-// The operator texts of a CIF text, as the single-item reader gives them.
-std::vector<std::string> Read_CIF_Operators(const std::string& text) {
-  const std::vector<std::string> lines = Lines_Of(text);
-  std::vector<std::string> ops(IO::CIF_Max_Operators);
-  int start = 1, count = 0;
-  IO::Read_CIF_Symmetry_Operators(lines, start, static_cast<int>(lines.size()), count, ops);
-  ops.resize(static_cast<std::size_t>(count));
-  return ops;
-}
-
 // A bare symbol with operators of an origin no table holds (shifted by
 // 1/8, 1/4, 3/8), which build no group: the symbol's group stands, with the
 // warning. The operators alone end in the error of the operator route.
@@ -505,10 +494,13 @@ TEST(CIFStructure, OperatorsOfAnotherOriginUnderABareSymbol) {
     int number;
     const char* symbol;
     std::map<std::string, double> content;
+    const char* operators_error;  // the operators alone: the space-group construction's error
   };
   const Case cases[] = {
-      {"corundum_shifted_operators.cif", 167, "R -3 c", {{"Al", 12.0}, {"O", 18.0}}},
-      {"spinel_shifted_operators.cif", 227, "F d -3 m", {{"Al", 16.0}, {"Mg", 8.0}, {"O", 32.0}}},
+      {"corundum_shifted_operators.cif", 167, "R -3 c", {{"Al", 12.0}, {"O", 18.0}},
+       " =>  Dimension of Table exceeded (II):    25"},
+      {"spinel_shifted_operators.cif", 227, "F d -3 m", {{"Al", 16.0}, {"Mg", 8.0}, {"O", 32.0}},
+       " =>  Dimension of Table exceeded (I)"},
   };
   for (const Case& c : cases) {
     const std::string text = File_Text(Data_Path("formats/" + std::string(c.file)));
@@ -526,11 +518,7 @@ TEST(CIFStructure, OperatorsOfAnotherOriginUnderABareSymbol) {
     const std::string operators_only = text.substr(0, symbol_line) + text.substr(text.find('\n', symbol_line) + 1);
     Read_CIF_Text(operators_only);
     EXPECT_TRUE(IO::IO_Formats_Error_Flag) << c.file;
-    CS::Space_Group_Type listed;
-    const std::vector<std::string> ops = Read_CIF_Operators(operators_only);
-    CS::Set_SpaceGroup("  ", listed, std::span<const std::string>(ops), static_cast<int>(ops.size()), "GEN");
-    ASSERT_TRUE(CS::Symmetry_Error_Flag) << c.file;
-    EXPECT_EQ(IO::IO_Formats_Error_Message, " => " + CS::Symmetry_Error_Message) << c.file;
+    EXPECT_EQ(IO::IO_Formats_Error_Message, c.operators_error) << c.file;
     EXPECT_EQ(IO::IO_Formats_Warning_Message, "") << c.file;
   }
 }

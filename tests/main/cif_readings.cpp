@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <string>
 
-#include "formats/io_formats.h"
 #include "program_fixture.h"
 
 namespace {
@@ -33,10 +32,13 @@ TEST_F(CIFReadings, ListedOperatorsThatAreNotTheSymbolsAreSaid) {
     const char* code;
     const char* symbol;
     const char* charges;
+    const char* operators_error;  // the reading's error without the symbol
   };
   const Case cases[] = {
-      {"corundum_shifted_operators", "R -3 c", "    Al1 :  3.00\n    O1  : -2.00\n"},
-      {"spinel_shifted_operators", "F d -3 m", "    Mg1 :  2.00\n    Al1 :  3.00\n    O1  : -2.00\n"},
+      {"corundum_shifted_operators", "R -3 c", "    Al1 :  3.00\n    O1  : -2.00\n",
+       " =>  Dimension of Table exceeded (II):    25\n"},
+      {"spinel_shifted_operators", "F d -3 m", "    Mg1 :  2.00\n    Al1 :  3.00\n    O1  : -2.00\n",
+       " =>  Dimension of Table exceeded (I)\n"},
   };
   for (const Case& c : cases) {
     const std::string name = std::string(c.code) + ".cif";
@@ -59,15 +61,9 @@ TEST_F(CIFReadings, ListedOperatorsThatAreNotTheSymbolsAreSaid) {
     ASSERT_NE(symbol, std::string::npos);
     text.erase(symbol, text.find('\n', symbol) + 1 - symbol);
     Write("operators_only.cif", text);
-    namespace IO = TNVL_IO_Formats;
-    IO::Cell_Type cell;
-    IO::Space_Group_Type group;
-    IO::Atom_List_Type atoms;
-    IO::Read_Structure_File((dir_ / "operators_only.cif").string(), cell, group, atoms, "CIF");
-    ASSERT_TRUE(IO::IO_Formats_Error_Flag) << c.code;
     const Result alone = Run({"operators_only", "-f_stop"});
     EXPECT_NE(alone.status, 0) << c.code;
-    EXPECT_NE(alone.out.find(IO::IO_Formats_Error_Message + "\n"), std::string::npos) << c.code << "\n" << alone.out;
+    EXPECT_NE(alone.out.find(c.operators_error), std::string::npos) << c.code << "\n" << alone.out;
     EXPECT_EQ(alone.out.find(" => Warning!"), std::string::npos) << c.code << "\n" << alone.out;
   }
 }
