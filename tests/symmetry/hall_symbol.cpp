@@ -1,7 +1,6 @@
 // The Hall-symbol interpreter.
 #include <gtest/gtest.h>
 
-#include <map>
 #include <string>
 #include <vector>
 
@@ -207,30 +206,6 @@ TEST(HallSymbol, PartsWrittenWithoutBlanks) {
       {"Q2", "Q2"},
   };
   for (const auto& [compact, spaced] : cases) EXPECT_EQ(Spaced_Hall_Symbol(compact), spaced) << compact;
-}
-
-// Every tabulated Hall symbol with its blanks removed gives the operators of
-// its spaced form; "P 3 2" and "P 6 2" cannot, their compact forms being
-// those of "P 32" and "P 62".
-TEST(HallSymbol, EveryTabulatedSymbolWithoutBlanks) {
-  const auto settings = setting_fixture::load();
-  std::map<std::string, const setting_fixture::Setting*> by_hall;
-  for (const auto& s : settings) by_hall.emplace(s.hall, &s);
-  int read_as_screw = 0;
-  for (const auto& s : settings) {
-    std::string compact;
-    for (char c : s.hall)
-      if (c != ' ') compact += c;
-    Result r = interpret(compact);
-    ASSERT_FALSE(r.error) << compact << ": " << r.message;
-    const bool screw = s.hall == "P 3 2" || s.hall == "P 6 2";
-    const auto& expected = screw ? *by_hall.at(s.hall == "P 3 2" ? "P 32" : "P 62") : s;
-    read_as_screw += screw;
-    EXPECT_TRUE(setting_fixture::same_group(expected, r.nops, r.rot, r.tra, r.centric, r.centre,
-                                            work_lattice()))
-        << s.row << " " << compact;
-  }
-  EXPECT_EQ(read_as_screw, 2);
 }
 
 // A part that repeats an operator already in the table adds nothing.

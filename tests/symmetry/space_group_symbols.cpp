@@ -1,8 +1,9 @@
 // Space-group symbols as other programs and tables write them: the e-glide
 // symbols of International Tables since 2002 and every Hall symbol of
 // gemmi's table, with and without blanks (hm_aliases.tsv and
-// hall_symbols.tsv, made once by tools/make_space_group_symbol_fixture.py);
-// and groups whose symbols repeat an operator.
+// hall_symbols.tsv, made once by tools/make_space_group_symbol_fixture.py),
+// and the settings table's own Hall spellings without blanks; and groups
+// whose symbols repeat an operator.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -40,6 +41,16 @@ const std::vector<Hall_Entry>& hall_entries() {
   return entries;
 }
 
+// gemmi's settings by their Hall symbol.
+const std::map<std::string, const Setting*>& gemmi_by_hall() {
+  static const std::map<std::string, const Setting*> settings = [] {
+    std::map<std::string, const Setting*> out;
+    for (const Hall_Entry& e : hall_entries()) out.emplace(e.s.hall, &e.s);
+    return out;
+  }();
+  return settings;
+}
+
 const Hall_Entry& by_gemmi_hm(const std::string& hm) {
   for (const Hall_Entry& e : hall_entries())
     if (e.gemmi_hm == hm) return e;
@@ -74,13 +85,24 @@ TEST(SpaceGroupSymbols, EGlideSymbolsAreTheTableRowsTheyName) {
   EXPECT_TRUE(Symmetry_Error_Flag);
 }
 
+// The settings table's Hall symbols (the operators of International Tables,
+// expanded by python3-gemmi), by their spelling.
+const std::map<std::string, Setting>& tabulated_by_hall() {
+  static const std::map<std::string, Setting> settings = [] {
+    std::map<std::string, Setting> out;
+    for (const Setting& s : setting_fixture::load()) out.emplace(s.hall, s);
+    return out;
+  }();
+  return settings;
+}
+
 // Every Hall symbol of gemmi's table, spaced and without blanks, builds
 // gemmi's operators and names the table's row of those operators; 14
 // settings that the table does not hold ("C 4 2" for C 4 2 2) stay unnamed.
+// A symbol the table holds is spelled as the table spells it.
 TEST(SpaceGroupSymbols, EveryHallSymbolOfGemmiWithAndWithoutBlanks) {
   ASSERT_EQ(hall_entries().size(), 555u);
-  std::map<std::string, const Setting*> by_hall;
-  for (const Hall_Entry& e : hall_entries()) by_hall.emplace(e.s.hall, &e.s);
+  const auto& by_hall = gemmi_by_hall();
   int unnamed = 0;
   Space_Group_Type g;
   for (const Hall_Entry& e : hall_entries()) {
@@ -96,9 +118,36 @@ TEST(SpaceGroupSymbols, EveryHallSymbolOfGemmiWithAndWithoutBlanks) {
       EXPECT_EQ(g.Group_Number, s.hm.empty() ? 0 : s.number);
       EXPECT_EQ(g.Setting_Type, "Generated from Hall symbol");
       EXPECT_TRUE(setting_fixture::each_operator_once(g));
+      if (tabulated_by_hall().contains(s.hall)) {
+        EXPECT_EQ(g.Hall_Symbol, s.hall);
+      }
     }
   }
   EXPECT_EQ(unnamed, 14);
+}
+
+// The settings table's own Hall spellings, which gemmi's table lacks ("R 1",
+// "P 2ac 2ab -1ab", "P 31 2c (0 0 1)", "-F 4cvw 2vw 3"), without blanks: the
+// operators of International Tables, the group number and the table's
+// spelling.
+TEST(SpaceGroupSymbols, TabulatedHallSymbolsGemmiLacksWithoutBlanks) {
+  int own = 0;
+  Space_Group_Type g;
+  for (const auto& [hall, s] : tabulated_by_hall()) {
+    if (gemmi_by_hall().contains(hall)) continue;
+    ++own;
+    std::string compact;
+    for (char c : hall)
+      if (c != ' ') compact += c;
+    SCOPED_TRACE(compact);
+    Set_SpaceGroup(compact, g, std::nullopt, std::nullopt, "HAL");
+    ASSERT_FALSE(Symmetry_Error_Flag) << Symmetry_Error_Message;
+    EXPECT_TRUE(setting_fixture::same_group(s, g));
+    EXPECT_EQ(g.Group_Number, s.number);
+    EXPECT_EQ(g.Hall_Symbol, hall);
+    EXPECT_TRUE(setting_fixture::each_operator_once(g));
+  }
+  EXPECT_EQ(own, 69);
 }
 
 // Symbols that name an operator twice hold it once; so does a list that
