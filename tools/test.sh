@@ -1,14 +1,48 @@
 #!/usr/bin/env bash
 # Builds the project twice (Release, then Debug with AddressSanitizer and
-# UndefinedBehaviorSanitizer) and runs the whole test suite in each build.
+# UndefinedBehaviorSanitizer) and runs the whole test suite in each build:
+# each test program is one CTest entry, so its tests run in one process, and
+# the GoogleTest totals of the build follow, with the name of every failed
+# test. A failure ends the run after its build's totals.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
+
+# The totals of the GoogleTest XML reports in a folder, and the failed tests.
+totals() {
+  local variant=$1 results=$2
+  shopt -s nullglob
+  local reports=("$results"/*.xml)
+  shopt -u nullglob
+  if [ ${#reports[@]} -eq 0 ]; then
+    echo "== $variant: no GoogleTest reports in $results"
+    return
+  fi
+  awk -v variant="$variant" -v programs="${#reports[@]}" '
+    function value(name,   m) {
+      return match($0, " " name "=\"[0-9]+\"") ? substr($0, RSTART + length(name) + 3, RLENGTH - length(name) - 4) + 0 : 0
+    }
+    /<testsuite / { tests += value("tests"); failed += value("failures"); skipped += value("skipped");
+                    disabled += value("disabled") }
+    /<testcase / { match($0, / name="[^"]*"/); test = substr($0, RSTART + 7, RLENGTH - 8)
+                   match($0, / classname="[^"]*"/); test = substr($0, RSTART + 12, RLENGTH - 13) "." test }
+    /<failure / { if (!(test in named)) { named[test] = 1; names = names "\n   failed: " test } }
+    END {
+      run = tests - disabled
+      printf "== %s: %d tests run (%d reports), %d passed, %d failed, %d skipped%s\n",
+             variant, run, programs, run - failed - skipped, failed, skipped, names
+    }' "${reports[@]}"
+}
+
+status=0
 for variant in release sanitize; do
   dir=build/$variant
   if [ "$variant" = sanitize ]; then flags=-DVALMIRA_SANITIZE=ON; else flags=; fi
   echo "== $variant build"
   cmake -S . -B "$dir" $flags -DVALMIRA_BENCH=OFF >/dev/null
   cmake --build "$dir" -j "$jobs"
-  ctest --test-dir "$dir" -j "$jobs" --output-on-failure
+  rm -rf "$dir/tests/results"
+  ctest --test-dir "$dir" -j "$jobs" --output-on-failure || status=$?
+  totals "$variant" "$dir/tests/results"
+  [ "$status" -eq 0 ] || exit "$status"
 done

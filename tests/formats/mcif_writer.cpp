@@ -25,20 +25,20 @@ using CIF_Writer_Test::Fixed_Clock;
 using Formats_Test::Lines_Of;
 using TNVL_Math::Vec3;
 
-struct Magnetic_Structure {
+struct MCIF_Structure {
   IO::Cell_Type cell;
   IO::Magnetic_Space_Group_Type group;
   IO::Atom_List_Type atoms;
 };
 
-std::string MCIF_Text(const Magnetic_Structure& s, const IO::Cell_Type* cell = nullptr) {
+std::string MCIF_Text(const MCIF_Structure& s, const IO::Cell_Type* cell = nullptr) {
   std::ostringstream out;
   IO::Write_MCIF(out, s.cell, s.group, s.atoms, cell);
   return out.str();
 }
 
-Magnetic_Structure Read_MCIF(const std::string& text) {
-  Magnetic_Structure s;
+MCIF_Structure Read_MCIF(const std::string& text) {
+  MCIF_Structure s;
   const std::vector<std::string> lines = Lines_Of(text);
   testing::internal::CaptureStdout();
   IO::Read_MCIF_Lines(lines, "written.mcif", s.cell, s.group, s.atoms);
@@ -48,9 +48,9 @@ Magnetic_Structure Read_MCIF(const std::string& text) {
 
 // Every operator: rotation, translation in 24ths within the cell, moment
 // rotation and time reversal.
-using Operator_Key = std::tuple<std::vector<int>, std::vector<int>, std::vector<int>, int>;
-std::set<Operator_Key> Operators(const IO::Magnetic_Space_Group_Type& g) {
-  std::set<Operator_Key> out;
+using Magnetic_Operator_Key = std::tuple<std::vector<int>, std::vector<int>, std::vector<int>, int>;
+std::set<Magnetic_Operator_Key> Operators(const IO::Magnetic_Space_Group_Type& g) {
+  std::set<Magnetic_Operator_Key> out;
   for (int i = 0; i < g.Multip; ++i) {
     std::vector<int> r, t, m;
     for (int a = 0; a < 3; ++a) {
@@ -83,8 +83,8 @@ bool Has_Line(const std::string& text, const std::string& line) {
 
 // A small structure in P 1 with the identity and the inversion with time
 // reversal.
-Magnetic_Structure Small() {
-  Magnetic_Structure s;
+MCIF_Structure Small() {
+  MCIF_Structure s;
   s.group = Magnetic_Test::Group_Of({"x,y,z,+1", "-x,-y,-z,-1"});
   s.group.M_Cell = true;
   CM::Set_Cell({5.0f, 6.0f, 7.0f}, {90, 100, 90}, s.cell);
@@ -107,7 +107,7 @@ Magnetic_Structure Small() {
 // The reader's MnF2 written out (clock fixed) is the committed document,
 // which the reader and gemmi read.
 TEST(MagneticCifWriter, MnF2DocumentIsTheGoldenFile) {
-  Magnetic_Structure read;
+  MCIF_Structure read;
   testing::internal::CaptureStdout();
   IO::Read_MCIF_Structure(Formats_Test::Structure_Path("mnf2.mcif"), read.cell, read.group, read.atoms);
   testing::internal::GetCapturedStdout();
@@ -117,7 +117,7 @@ TEST(MagneticCifWriter, MnF2DocumentIsTheGoldenFile) {
   EXPECT_EQ(text, Formats_Test::File_Text(Formats_Test::Data_Path("formats/mnf2_written.mcif")));
   CIF_Writer_Test::Expect_Peer_Outline("mnf2_written.mcif", text);
 
-  Magnetic_Structure back;
+  MCIF_Structure back;
   IO::Read_MCIF_Structure(Formats_Test::Data_Path("formats/mnf2_written.mcif"), back.cell, back.group, back.atoms);
   ASSERT_FALSE(IO::IO_Formats_Error_Flag) << IO::IO_Formats_Error_Message;
   EXPECT_EQ(Operators(back.group), Operators(read.group));
@@ -171,7 +171,7 @@ TEST(MagneticCifWriter, DatabaseGroupsRoundTrip) {
   for (const int n : groups) {
     const int parent = MDB::bns_number_parts(1, n);
     const int system = static_cast<int>(std::lower_bound(System_Ends, System_Ends + 7, parent) - System_Ends);
-    Magnetic_Structure s;
+    MCIF_Structure s;
     IO::Set_Shubnikov_Group(std::to_string(n), "", s.group, std::nullopt, true, true);
     ASSERT_FALSE(IO::IO_Formats_Error_Flag) << n << IO::IO_Formats_Error_Message;
     s.group.M_Cell = true;
@@ -203,7 +203,7 @@ TEST(MagneticCifWriter, DatabaseGroupsRoundTrip) {
     }
     const std::string text = MCIF_Text(s);
     CIF_Writer_Test::Expect_Peer_Outline("group_" + std::to_string(n) + ".mcif", text);
-    const Magnetic_Structure back = Read_MCIF(text);
+    const MCIF_Structure back = Read_MCIF(text);
     const bool grey = s.group.Mag_Type == 2;
     ASSERT_FALSE(IO::IO_Formats_Error_Flag) << n << IO::IO_Formats_Error_Message;
     EXPECT_EQ(back.cell.Lengths, s.cell.Lengths) << n;
@@ -258,17 +258,17 @@ TEST(MagneticCifWriter, GreyGroupsReadBackGrey) {
   for (int n = 1; n <= MDB::Num_Magnetic_Groups; ++n) {
     if (MDB::magtype(n) != 2) continue;
     ++grey;
-    Magnetic_Structure s;
+    MCIF_Structure s;
     IO::Set_Shubnikov_Group(std::to_string(n), "", s.group, std::nullopt, true, true);
     ASSERT_FALSE(IO::IO_Formats_Error_Flag) << n << IO::IO_Formats_Error_Message;
     ASSERT_EQ(s.group.Mag_Type, 2) << n;
     s.group.M_Cell = true;
     CM::Set_Cell({5.1f, 5.7f, 6.3f}, {90, 90, 90}, s.cell);
-    const Magnetic_Structure back = Read_MCIF(MCIF_Text(s));
+    const MCIF_Structure back = Read_MCIF(MCIF_Text(s));
     ASSERT_FALSE(IO::IO_Formats_Error_Flag) << n << IO::IO_Formats_Error_Message;
     EXPECT_EQ(back.group.Mag_Type, 2) << n << " " << s.group.BNS_Symbol;
     EXPECT_EQ(back.group.Multip, 2 * s.group.Multip) << n;
-    const Magnetic_Structure again = Read_MCIF(MCIF_Text(back));
+    const MCIF_Structure again = Read_MCIF(MCIF_Text(back));
     ASSERT_FALSE(IO::IO_Formats_Error_Flag) << n << IO::IO_Formats_Error_Message;
     EXPECT_EQ(again.group.Mag_Type, 2) << n;
     EXPECT_EQ(Operators(again.group), Operators(back.group)) << n;
@@ -280,7 +280,7 @@ TEST(MagneticCifWriter, GreyGroupsReadBackGrey) {
 // The lines the records decide, case by case.
 TEST(MagneticCifWriter, LinesFollowTheRecords) {
   const Fixed_Clock clock;
-  Magnetic_Structure s = Small();
+  MCIF_Structure s = Small();
   std::string text = MCIF_Text(s);
   EXPECT_EQ(Lines_From(text, "#  ---", 7),
             (std::vector<std::string>{"#  --------------------------------------", "#  Magnetic CIF file generated by Tarnvel",
@@ -342,7 +342,7 @@ TEST(MagneticCifWriter, LinesFollowTheRecords) {
   EXPECT_EQ(Lines_From(text, "_magnetic_propagation_vector_kxkykz", 2).back(), "k1  '1/2,0,1/2'");
   EXPECT_EQ(Lines_From(text, "_atom_site_magnetic_moment_symmetry_constraints_mxmymz", 2).back(), "Fe1 mx,0,mz");
   CIF_Writer_Test::Expect_Peer_Outline("small_items.mcif", text);
-  const Magnetic_Structure back = Read_MCIF(text);
+  const MCIF_Structure back = Read_MCIF(text);
   ASSERT_FALSE(IO::IO_Formats_Error_Flag) << IO::IO_Formats_Error_Message;
   EXPECT_EQ(back.group.Num_Irreps, 2);
   EXPECT_EQ(back.group.Irrep_Action[1], "secondary");
@@ -354,7 +354,7 @@ TEST(MagneticCifWriter, LinesFollowTheRecords) {
 // rather than lose characters; negative deviations write the value alone.
 TEST(MagneticCifWriter, AtomRowsNeverCutAndUnknownValues) {
   const Fixed_Clock clock;
-  Magnetic_Structure s = Small();
+  MCIF_Structure s = Small();
   IO::Atom_Type& a = s.atoms.Atoms[0];
   a.Label = "Fe1_long_label";
   a.Position = {0.123456f, -0.5f, 0.25f};
@@ -424,7 +424,7 @@ TEST(MagneticCifWriter, AtomRowsNeverCutAndUnknownValues) {
 TEST(MagneticCifWriter, EmptyLabelReadsBackEmpty) {
   const Fixed_Clock clock;
   for (const std::string label : {"", "   "}) {
-    Magnetic_Structure s = Small();
+    MCIF_Structure s = Small();
     IO::Atom_Type& a = s.atoms.Atoms[0];
     a.Label = label;
     a.Thermal_Type = "aniso";
@@ -435,7 +435,7 @@ TEST(MagneticCifWriter, EmptyLabelReadsBackEmpty) {
     EXPECT_EQ(Lines_From(text, "''", 1),
               Lines{"''      Fe   0.10000      0.20000      0.30000      0.00000    1.00000      2 ."});
     EXPECT_EQ(Lines_From(text, " '' ", 1), Lines{" ''  0.01000  0.02000  0.03000  0.00000  0.00000  0.00000  Fe"});
-    const Magnetic_Structure r = Read_MCIF(text);
+    const MCIF_Structure r = Read_MCIF(text);
     ASSERT_FALSE(IO::IO_Formats_Error_Flag) << IO::IO_Formats_Error_Message;
     ASSERT_EQ(r.atoms.N_Atoms, 1);
     const IO::Atom_Type& b = r.atoms.Atoms[0];

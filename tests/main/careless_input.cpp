@@ -26,8 +26,6 @@ std::string After_Banner(const std::string& out) {
 }
 
 const std::string Error_End = "\n => PROGRAM VALMIRA finished in error!\n";
-const std::string End_Lines =
-    "\n  Total number of treated files:     1\n  CPU-Time: (masked)\n  CPU-Time: (masked)\n";
 
 // Sodium chloride in the caesium chloride arrangement, P 1, a = 4.1 A: Na+1
 // and Cl-1, 3.55 A apart.

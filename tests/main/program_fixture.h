@@ -31,6 +31,13 @@ std::string Read(const fs::path& p) {
   return s.str();
 }
 
+// The lines that end the output of a run that treated one file.
+const std::string End_Lines =
+    "\n"
+    "  Total number of treated files:     1\n"
+    "  CPU-Time: (masked)\n"
+    "  CPU-Time: (masked)\n";
+
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> out;
   std::istringstream in(text);

@@ -29,11 +29,6 @@ std::string Skip_Banner(const std::string& out) {
   return out.substr(credit_end + 1);
 }
 
-const std::string End_Lines =
-    "\n"
-    "  Total number of treated files:     1\n"
-    "  CPU-Time: (masked)\n"
-    "  CPU-Time: (masked)\n";
 const std::string Pause = " => Please, press <cr> to finish the program\n";
 
 // The golden file with the report's credit line (line 9) taken from the file

@@ -10,6 +10,7 @@
 namespace {
 
 using namespace TNVL_Crystallographic_Symmetry;
+using setting_fixture::work_lattice;
 
 struct Result {
   int system = -9, centric = -9, lattice = -9, nops = -9, ngen = -9;
@@ -30,11 +31,6 @@ Result interpret(std::string_view hall) {
   r.message = Symmetry_Error_Message;
   for (int k = 0; k < r.nops; ++k) r.texts.push_back(Get_Operator_Text(r.rot[k], r.tra[k]));
   return r;
-}
-
-std::vector<Vec3> work_lattice() {
-  return std::vector<Vec3>(Work_Lattice_Vectors.begin(),
-                           Work_Lattice_Vectors.begin() + Work_Num_Lattice_Points);
 }
 
 TEST(HallSymbol, TriclinicAndMonoclinic) {

@@ -17,11 +17,11 @@
 namespace {
 
 using namespace TNVL_Crystallographic_Symmetry;
-using setting_fixture::Setting;
+using Fixture_Setting = setting_fixture::Setting;
 
 struct Hall_Entry {
   std::string gemmi_hm, compact;
-  Setting s;  // number, Hall symbol, the table's symbol of its operators, operators
+  Fixture_Setting s;  // number, Hall symbol, the table's symbol of its operators, operators
 };
 
 const std::vector<Hall_Entry>& hall_entries() {
@@ -42,9 +42,9 @@ const std::vector<Hall_Entry>& hall_entries() {
 }
 
 // gemmi's settings by their Hall symbol.
-const std::map<std::string, const Setting*>& gemmi_by_hall() {
-  static const std::map<std::string, const Setting*> settings = [] {
-    std::map<std::string, const Setting*> out;
+const std::map<std::string, const Fixture_Setting*>& gemmi_by_hall() {
+  static const std::map<std::string, const Fixture_Setting*> settings = [] {
+    std::map<std::string, const Fixture_Setting*> out;
     for (const Hall_Entry& e : hall_entries()) out.emplace(e.s.hall, &e.s);
     return out;
   }();
@@ -66,7 +66,7 @@ TEST(SpaceGroupSymbols, EGlideSymbolsAreTheTableRowsTheyName) {
   Space_Group_Type g;
   for (const auto& f : lines) {
     ASSERT_EQ(f.size(), 5u);
-    Setting s;
+    Fixture_Setting s;
     s.number = std::stoi(f[1]);
     setting_fixture::parse_operators(f[3], f[4], s);
     SCOPED_TRACE(f[0]);
@@ -87,10 +87,10 @@ TEST(SpaceGroupSymbols, EGlideSymbolsAreTheTableRowsTheyName) {
 
 // The settings table's Hall symbols (the operators of International Tables,
 // expanded by python3-gemmi), by their spelling.
-const std::map<std::string, Setting>& tabulated_by_hall() {
-  static const std::map<std::string, Setting> settings = [] {
-    std::map<std::string, Setting> out;
-    for (const Setting& s : setting_fixture::load()) out.emplace(s.hall, s);
+const std::map<std::string, Fixture_Setting>& tabulated_by_hall() {
+  static const std::map<std::string, Fixture_Setting> settings = [] {
+    std::map<std::string, Fixture_Setting> out;
+    for (const Fixture_Setting& s : setting_fixture::load()) out.emplace(s.hall, s);
     return out;
   }();
   return settings;
@@ -112,7 +112,8 @@ TEST(SpaceGroupSymbols, EveryHallSymbolOfGemmiWithAndWithoutBlanks) {
       Set_SpaceGroup(text, g, std::nullopt, std::nullopt, "HAL");
       ASSERT_FALSE(Symmetry_Error_Flag) << Symmetry_Error_Message;
       // The compact forms of "P 3 2" and "P 6 2" are those of "P 32" and "P 62".
-      const Setting& s = text == "P32" ? *by_hall.at("P 32") : text == "P62" ? *by_hall.at("P 62") : e.s;
+      const Fixture_Setting& s =
+          text == "P32" ? *by_hall.at("P 32") : text == "P62" ? *by_hall.at("P 62") : e.s;
       EXPECT_TRUE(setting_fixture::same_group(s, g));
       EXPECT_EQ(g.HM_Symbol, s.hm);
       EXPECT_EQ(g.Group_Number, s.hm.empty() ? 0 : s.number);
