@@ -1,9 +1,11 @@
 // A magnetic structure written with Write_MCIF and read back with the
 // magnetic CIF reader: the operator count written and the same atoms, or an
-// error naming an atom whose value was written as asterisks.
+// error naming an atom whose value was written as asterisks; every moment
+// written reads back (written again, the moment rows are the same).
 #pragma once
 
 #include <algorithm>
+#include <set>
 #include <sstream>
 #include <string_view>
 
@@ -39,16 +41,30 @@ inline void Require_MCIF_Read_Back(const TNVL_IO_Formats::Cell_Type& cell,
   Require(static_cast<std::size_t>(group2.Multip) == (grey ? 2 * n : n));
   Require(atoms2.N_Atoms == atoms.N_Atoms);
   // The same labels but for blanks around them, unless no CIF quoting holds
-  // the label (a single and a double quote, each before a blank or at the end).
+  // the label (a single and a double quote, each before a blank or at the
+  // end) or it holds a line end (written as a blank).
   auto closes = [](std::string_view t, char q) {
     for (std::size_t k = 0; k < t.size(); ++k)
       if (t[k] == q && (k + 1 == t.size() || std::string_view(" \t\r\v\f").find(t[k + 1]) != t.npos)) return true;
     return false;
   };
+  bool labels_kept = true;
+  std::set<std::string_view> labels;
   for (int i = 0; i < atoms.N_Atoms && i < atoms2.N_Atoms; ++i) {
     const std::string_view label = TNVL_Text::trim(atoms.Atoms[i].Label);
-    Require(TNVL_Text::trim(atoms2.Atoms[i].Label) == label || (closes(label, '\'') && closes(label, '"')));
+    const bool kept = TNVL_Text::trim(atoms2.Atoms[i].Label) == label;
+    Require(kept || (closes(label, '\'') && closes(label, '"')) || label.find_first_of("\r\n") != label.npos);
+    labels_kept = labels_kept && kept && labels.insert(label).second;
   }
+  // Moments are matched to atoms by label: with every label its atom's own.
+  if (!labels_kept) return;
+  auto moment_rows = [](const std::string& text) {
+    const std::size_t head = text.find("_atom_site_moment_crystalaxis_z\n");
+    return head == std::string::npos ? std::string() : text.substr(head);
+  };
+  std::ostringstream again;
+  IO::Write_MCIF(again, cell2, group2, atoms2, &cell2);
+  Require(moment_rows(again.str()) == moment_rows(out.str()));
 }
 
 }  // namespace Fuzz_Input

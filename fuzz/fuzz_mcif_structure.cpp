@@ -1,13 +1,16 @@
-// Magnetic CIF reader. A structure read holds operator lists of one length,
-// a reduced set within them and atoms whose multiplicities the group allows;
+// Magnetic CIF reader, with the magnetic database held for the check of the
+// BNS number. A structure read holds operator lists of one length, a
+// reduced set within them and atoms whose multiplicities the group allows;
 // written with Write_MCIF it reads back.
 #include "formats/io_formats.h"
 #include "fuzz_input.h"
+#include "fuzz_magnetic_database.h"
 #include "fuzz_mcif_read_back.h"
 
 namespace IO = TNVL_IO_Formats;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  Fuzz_Input::Hold_Magnetic_Database();
   const std::vector<std::string> lines = Fuzz_Input::Lines(data, size);
   IO::Cell_Type cell;
   IO::Magnetic_Space_Group_Type group;

@@ -221,23 +221,32 @@ inline std::size_t Ewald_Phase_Table_Limit = 4096;
 
 // The terms the sum's boxes hold in the cell, per pair of point charges in
 // real space and in all in reciprocal space: the products over the axes of
-// 2 (trunc(cut-off / plane spacing) + 1) + 1.
+// 2 (trunc(cut-off / plane spacing) + 1) + 1; and about how many of the
+// reciprocal vectors lie within the cut-off, those the sum keeps: the
+// reciprocal lattice points in its sphere, V Rc^3 / (6 pi^2) (1.08 V for
+// 4 per angstrom).
 struct Ewald_Box {
   double Real_Images;
   double Reciprocal_Vectors;
+  double Reciprocal_Within;
 };
 Ewald_Box Ewald_Box_Of(const Mat3& cr_orth, float volume,
                        const Ewald_Parameters& parameters = Ewald_Standard);
-// The most of each a sum takes on. Real space: 2^22, lattice planes about
-// 0.15 A apart in a cube; a crystal's cell has its planes at least 1 A
-// apart, under 20,000 images. Reciprocal space: 2^26, a cube of about
-// 3e7 A^3 (the box holds about 2 V of them); the largest crystal cells,
-// those of proteins and viruses, stay within 1e7 A^3.
+// The most of each a sum takes on. Real space: 2^22 images per pair,
+// lattice planes about 0.15 A apart in a cube; a crystal's cell has its
+// planes at least 1 A apart, under 20,000 images. Reciprocal space: 2^26
+// vectors in the box, which every sum runs through; 2^21 vectors within
+// the cut-off, which it keeps (about 100 MB, a cube of 125 A: a cell of two
+// atoms in it takes seconds); and 2^36 of those vectors times the point
+// charges, the terms of the structure factors of every set of charges
+// (rock salt in P 1 in a cube of 96 A, 40,000 atoms, takes 4e10).
 inline constexpr double Ewald_Max_Real_Images = 4194304.0;
 inline constexpr double Ewald_Max_Reciprocal_Vectors = 67108864.0;
-// Empty when the sum can be taken in the cell, else the message that says
-// which box is beyond its bound, with its count.
-std::string Ewald_Refusal(const Mat3& cr_orth, float volume,
+inline constexpr double Ewald_Max_Reciprocal_Within = 2097152.0;
+inline constexpr double Ewald_Max_Reciprocal_Terms = 68719476736.0;
+// Empty when the sum over that many point charges can be taken in the cell,
+// else the message that says which bound is passed, with its count.
+std::string Ewald_Refusal(const Mat3& cr_orth, float volume, std::size_t points,
                           const Ewald_Parameters& parameters = Ewald_Standard);
 
 // The geometry of the point charges at the fractional positions (the first
@@ -283,6 +292,9 @@ inline std::string Charge_Warning_Message;
 // Limits of the charge assignment.
 inline constexpr float Valmira_Neighbour_Cutoff = 4.0f;         // angstrom
 inline constexpr float Valmira_Site_Tolerance = 0.01f;          // fractional, per coordinate
+// Positions this far apart (angstrom) or more are two atoms, never one site:
+// the distance of the program's warning on atoms too close to be both there.
+inline constexpr float Valmira_Site_Merge_Distance = 0.5f;
 inline constexpr float Valmira_Neutrality_Tolerance = 1.0e-4f;  // |sum of valence x Occ|
 inline constexpr int Valmira_Max_Energy_Solutions = 100;        // more: only minimum penalty
 inline constexpr double Valmira_Equivalent_Energy = 0.001;      // eV per atom

@@ -928,19 +928,33 @@ void Structure_Factors_From_Axes(const Ewald_Geometry& g, std::span<const float>
 
 Ewald_Box Ewald_Box_Of(const Mat3& cr_orth, float volume, const Ewald_Parameters& parameters) {
   const Lattice_Measure m = Measure_Of(cr_orth, volume, parameters);
-  return {Box_Count(m.real_reach), Box_Count(m.recip_reach)};
+  const double cut = parameters.Reciprocal_Cutoff;
+  return {Box_Count(m.real_reach), Box_Count(m.recip_reach),
+          std::fabs(static_cast<double>(volume)) * cut * cut * cut / (6.0 * Pi * Pi)};
 }
 
-std::string Ewald_Refusal(const Mat3& cr_orth, float volume, const Ewald_Parameters& parameters) {
+std::string Ewald_Refusal(const Mat3& cr_orth, float volume, std::size_t points,
+                          const Ewald_Parameters& parameters) {
   const Ewald_Box box = Ewald_Box_Of(cr_orth, volume, parameters);
+  const std::string within =
+      " reciprocal vectors within " + TNVL_Format::F(parameters.Reciprocal_Cutoff, 0, 1) + " 1/A";
   if (!(box.Real_Images <= Ewald_Max_Real_Images))
     return " => Calc_Ewald_Energy: " + TNVL_Format::Count(box.Real_Images) + " real-space images within " +
            TNVL_Format::F(parameters.Real_Cutoff, 0, 1) + " A, more than " +
            TNVL_Format::Count(Ewald_Max_Real_Images) + ": the cell is too small";
   if (!(box.Reciprocal_Vectors <= Ewald_Max_Reciprocal_Vectors))
-    return " => Calc_Ewald_Energy: " + TNVL_Format::Count(box.Reciprocal_Vectors) + " reciprocal vectors within " +
-           TNVL_Format::F(parameters.Reciprocal_Cutoff, 0, 1) + " 1/A, more than " +
+    return " => Calc_Ewald_Energy: " + TNVL_Format::Count(box.Reciprocal_Vectors) + within + ", more than " +
            TNVL_Format::Count(Ewald_Max_Reciprocal_Vectors) + ": the cell is too large";
+  // The vectors kept, and their terms for every point.
+  const double kept = std::round(box.Reciprocal_Within);
+  if (!(kept <= Ewald_Max_Reciprocal_Within))
+    return " => Calc_Ewald_Energy: about " + TNVL_Format::Count(kept) + within + " to keep, more than " +
+           TNVL_Format::Count(Ewald_Max_Reciprocal_Within) + ": the cell is too large";
+  const double terms = kept * static_cast<double>(points);
+  if (!(terms <= Ewald_Max_Reciprocal_Terms))
+    return " => Calc_Ewald_Energy: about " + TNVL_Format::Count(kept) + within + " for " +
+           TNVL_Format::Count(static_cast<double>(points)) + " point charges, " + TNVL_Format::Count(terms) +
+           " terms, more than " + TNVL_Format::Count(Ewald_Max_Reciprocal_Terms) + ": the cell is too large";
   return {};
 }
 
@@ -980,7 +994,7 @@ void Prepare_Ewald_Geometry(const Mat3& cr_orth, float volume, std::span<const V
   g.Pair_Sums.clear();
   g.Refused = false;
   if (g.N == 0) return;
-  if (!Ewald_Refusal(cr_orth, volume, parameters).empty()) {
+  if (!Ewald_Refusal(cr_orth, volume, positions.size(), parameters).empty()) {
     g.Refused = true;
     g.N = 0;
     return;

@@ -42,6 +42,7 @@ struct Valmira_Work {
   Atoms_Cell_Type Site_List;
   std::vector<int> Site_Index;        // per cell position, from 0
   std::vector<float> Site_Occupancy;  // per site: sum of the Occ of its atoms
+  std::vector<int> Site_Atom;         // per site: the atom of its first position
 
   int N_Ions = 0;
   std::vector<int> Element_Index;  // per atom: its ion, from 0

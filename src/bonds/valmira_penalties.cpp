@@ -217,9 +217,10 @@ Step Rank_Solutions(Valmira_Work& w) {
   if (w.N_Solutions > Valmira_Max_Energy_Solutions) Keep_Minimum_Penalty(w, minimum);
   Exchange_Sort(w, 0, w.N_Solutions - 1, w.Penalty);
 
-  // The sum's boxes are set by the cell alone: a cell beyond their bounds
-  // is refused before any of its work.
-  const std::string refusal = Ewald_Refusal(w.Cell.Cr_Orth_cel, w.Cell.Volume);
+  // The sum's work is set by the cell and the sites: a structure beyond its
+  // bounds is refused before any of its work.
+  const std::string refusal =
+      Ewald_Refusal(w.Cell.Cr_Orth_cel, w.Cell.Volume, static_cast<std::size_t>(w.Site_List.N_Atoms));
   if (!refusal.empty()) return Fail(refusal);
   Compute_Energies(w);
   Order_By_Energy_Within_Penalties(w);

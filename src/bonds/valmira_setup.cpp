@@ -14,6 +14,7 @@
 #include "tables/bvs_parameter_tables.h"
 #include "tables/element_tables.h"
 #include "text/fixed_text.h"
+#include "text/format.h"
 
 namespace TNVL_BVS_Energy_Calc {
 
@@ -159,12 +160,32 @@ class Site_Grid {
   int count_ = 0;
 };
 
-void Find_Distinct_Sites(Valmira_Work& w) {
+// The distance in the cell between two positions that are one site.
+float Site_Distance(const Mat3& cr_orth, const Vec3& p, const Vec3& q) {
+  Vec3 d{};
+  for (std::size_t c = 0; c < 3; ++c) {
+    const float x = p[c] - q[c];
+    d[c] = x - std::nearbyint(x);
+  }
+  float squared = 0.0f;
+  for (std::size_t r = 0; r < 3; ++r) {
+    const float x = cr_orth[r][0] * d[0] + cr_orth[r][1] * d[1] + cr_orth[r][2] * d[2];
+    squared += x * x;
+  }
+  return std::sqrt(squared);
+}
+
+// The cell positions gathered into distinct sites. The tolerance of a site
+// is fractional: in a cell large enough it takes atoms apart, beyond any
+// rounding or displacement off a special position, for one site, and the
+// cell is refused.
+Step Find_Distinct_Sites(Valmira_Work& w) {
   const int n = w.Cell_Atoms.N_Atoms;
   TNVL_Atom_TypeDef::Allocate_Atoms_Cell(n, 1, 0.0f, w.Site_List);
   w.Site_Index.assign(static_cast<std::size_t>(n), 0);
   w.Site_Occupancy.assign(static_cast<std::size_t>(n), 0.0f);
   int sites = 0;
+  w.Site_Atom.clear();
   Site_Grid grid;
   for (int i = 0; i < w.N_Atoms; ++i) {
     const Atom_Type& atom = w.Atoms.Atoms[static_cast<std::size_t>(i)];
@@ -175,13 +196,25 @@ void Find_Distinct_Sites(Valmira_Work& w) {
       if (site < 0) {
         site = sites++;
         w.Site_List.Positions[static_cast<std::size_t>(site)] = x;
+        w.Site_Atom.push_back(i);
         grid.Add(x);
+      } else if (const Vec3& y = w.Site_List.Positions[static_cast<std::size_t>(site)];
+                 !(Site_Distance(w.Cell.Cr_Orth_cel, x, y) < Valmira_Site_Merge_Distance)) {
+        const Vec3& a = w.Cell.Lengths;
+        const Atom_Type& other = w.Atoms.Atoms[static_cast<std::size_t>(w.Site_Atom[static_cast<std::size_t>(site)])];
+        return Fail(" => Error! The cell of " + TNVL_Format::List_Real(a[0]) + " x " + TNVL_Format::List_Real(a[1]) +
+                    " x " + TNVL_Format::List_Real(a[2]) + " A is too large: sites within " +
+                    TNVL_Format::List_Real(Valmira_Site_Tolerance) + " in fractional coordinates lie " +
+                    TNVL_Format::F(Site_Distance(w.Cell.Cr_Orth_cel, x, y), 0, 3) + " A apart (" +
+                    std::string(TNVL_Text::trim(other.Label)) + " and " + std::string(TNVL_Text::trim(atom.Label)) +
+                    ")");
       }
       w.Site_Index[static_cast<std::size_t>(p)] = site;
       w.Site_Occupancy[static_cast<std::size_t>(site)] += atom.Occ;
     }
   }
   w.Site_List.N_Atoms = sites;
+  return Step::Go_On;
 }
 
 // Normalised symbols, atomic numbers, element numbers and anion candidates.
@@ -220,7 +253,7 @@ Step Set_Up(Valmira_Work& w) {
   if (!(w.Cell.Volume > 0.0f))
     return Fail(" => Error! The cell has no volume. Check the cell parameters");
   if (Expand_To_Cell(w) == Step::Failed) return Step::Failed;
-  Find_Distinct_Sites(w);
+  if (Find_Distinct_Sites(w) == Step::Failed) return Step::Failed;
   TNVL_Element_Tables::Set_Element_Table();
   TNVL_BVS_Parameter_Tables::Set_Reported_Oxidation_States();
   TNVL_BVS_Parameter_Tables::Set_Usual_Oxidation_States();

@@ -77,14 +77,17 @@ bool row_number(const CIF_Value& value, float fallback, float& number, float& de
   return Read_CIF_Number(value, number, deviation);
 }
 
-// Reads the atoms of the atom-site loop; false with the error state set.
-bool read_sites(const CIF_Loop& loop, const Site_Columns& c, std::vector<Atom_Type>& read) {
+// Reads the atoms of the atom-site loop, and whether each gives its
+// occupancy ("?" and "." give none); false with the error state set.
+bool read_sites(const CIF_Loop& loop, const Site_Columns& c, std::vector<Atom_Type>& read,
+                std::vector<bool>& occupancy_given) {
   if (!loop.Complete() && !loop.Values.empty()) {
     Set_IO_Formats_Error(Detail::Incomplete_Loop_Message(loop.Names.front(), loop));
     return false;
   }
   const int rows = loop.Num_Rows();
   read.assign(rows, Atom_Type{});
+  occupancy_given.assign(rows, false);
   for (int r = 0; r < rows; ++r) {
     Atom_Type& atom = read[r];
     std::string type_word;
@@ -93,6 +96,13 @@ bool read_sites(const CIF_Loop& loop, const Site_Columns& c, std::vector<Atom_Ty
       atom.Label = TNVL_Text::cut(TNVL_Text::trim(loop.Value(r, c.label).Text), AT::Label_Length);
     }
     if (!type_word.empty()) {
+      // A type symbol given must name an element: a label without one is
+      // read by its first letters.
+      if (Detail::Element_Of_Type_Symbol(TNVL_Text::trim(type_word)).empty()) {
+        const std::string label = c.label >= 0 ? atom.Label : TNVL_Format::I(r + 1, 0);
+        Set_IO_Formats_Error(" => Error! Unknown chemical symbol for atom: " + label);
+        return false;
+      }
       atom.Form_Symbol = form_symbol(type_word);
       atom.Chem_Symbol = chemical_symbol(atom.Form_Symbol);
     } else {
@@ -115,7 +125,10 @@ bool read_sites(const CIF_Loop& loop, const Site_Columns& c, std::vector<Atom_Ty
     }
 
     atom.Occ = 1.0f;
-    if (c.occupancy >= 0 && !row_number(loop.Value(r, c.occupancy), 1.0f, atom.Occ, atom.Occ_Std)) return fail();
+    if (c.occupancy >= 0) {
+      if (!row_number(loop.Value(r, c.occupancy), 1.0f, atom.Occ, atom.Occ_Std)) return fail();
+      occupancy_given[r] = !loop.Value(r, c.occupancy).Is_Unknown();
+    }
 
     // The U column wins over the B column; an unknown U leaves B to decide.
     float value = 0.0f, deviation = 0.0f;
@@ -203,7 +216,10 @@ bool read_atoms(const CIF_Block& block, Atom_List_Type& atoms) {
   }
 
   std::vector<Atom_Type> read;
-  if (!read_sites(*loop, c, read) || !read_aniso(block, read)) return false;
+  std::vector<bool> occupancy_given;
+  if (!read_sites(*loop, c, read, occupancy_given) || !read_aniso(block, read) ||
+      !Detail::Take_Given_Occupancies(read, occupancy_given))
+    return false;
 
   // Occupancies relative to the largest one read; the first full atom leads.
   float largest = 0.0f;

@@ -133,22 +133,24 @@ void prefer_listed_operators(const CIF_Block& block, Space_Group_Type& group) {
   // Hall symbol of a group that has none).
   std::string_view symbol = TNVL_Text::trim(group.HM_Symbol);
   if (symbol.empty()) symbol = TNVL_Text::trim(group.Hall_Symbol);
-  IO_Formats_Warning_Message = " => Warning! The listed symmetry operators are not those of " +
-                               std::string(symbol) + ": the symbol's operators are used";
+  Add_IO_Formats_Warning(" => Warning! The listed symmetry operators are not those of " + std::string(symbol) +
+                         ": the symbol's operators are used");
 }
 
 // Builds the group from the first source of the block that gives one: a
 // Hermann-Mauguin symbol, a Hall symbol (both checked against the listed
 // operators), else the listed operators, else the number of the group (its
-// standard setting). The message is blank on success.
-void build_group(const CIF_Block& block, Space_Group_Type& group, std::string& message) {
+// standard setting; a rhombohedral group, like its bare symbol, on the axes
+// of the cell). The message is blank on success.
+void build_group(const CIF_Block& block, const Cell_Type& cell, Space_Group_Type& group,
+                 std::string& message) {
   bool any_source = false;
   message.clear();
   for (std::string_view item : HM_Items) {
     const std::string text = CIF_Symbol_Text(block, item);
     if (TNVL_Text::is_blank(text)) continue;
     any_source = true;
-    CS::Set_SpaceGroup(Normalise_HM_Symbol(text), group);
+    CS::Set_SpaceGroup_On_Cell(Normalise_HM_Symbol(text), cell, group, std::nullopt, text);
     if (!CS::Symmetry_Error_Flag) return prefer_listed_operators(block, group);
   }
   for (std::string_view item : Hall_Items) {
@@ -173,7 +175,7 @@ void build_group(const CIF_Block& block, Space_Group_Type& group, std::string& m
       const std::string text = CIF_Symbol_Text(block, item);
       if (TNVL_Text::is_blank(text)) continue;
       any_source = true;
-      CS::Set_SpaceGroup(text, group, std::nullopt, std::nullopt, "ITC");
+      CS::Set_SpaceGroup_On_Cell(text, cell, group, "ITC");
       if (!CS::Symmetry_Error_Flag) return;
       break;
     }
@@ -184,13 +186,13 @@ void build_group(const CIF_Block& block, Space_Group_Type& group, std::string& m
 }
 
 // Site multiplicity, weighted occupancy (its deviation weighted alike) and
-// displacements of a read atom.
+// displacements of a read atom. An occupancy read is kept however small: the
+// atoms given as empty were left out.
 void finish_atom(Atom_Type& atom, const Space_Group_Type& group, const Cell_Type& cell) {
   atom.Mult = CS::Get_Site_Multiplicity(atom.Position, group);
   const float g = std::max(static_cast<float>(group.Multiplicity), 1.0f);
   const float mult = static_cast<float>(atom.Mult);
-  const float r = atom.Occ * mult / g;
-  atom.Occ = r >= 1.0e-5f ? r : mult / g;
+  atom.Occ = atom.Occ * mult / g;
   atom.Occ_Std = atom.Occ_Std * mult / g;
   if (atom.Thermal_Type == "aniso") {
     Detail::Convert_To_Beta(atom, cell);
@@ -237,6 +239,8 @@ void Read_CIF_Structure(Lines lines, int n, Cell_Type& cell, Space_Group_Type& g
     float v = 0.0f, d = 0.0f;
     if (!value || !Read_CIF_Number(*value, v, d))
       return fail(" => Cell parameter missing or unreadable: " + std::string(Cell_Items[i]));
+    if (i >= 3)
+      if (const std::string error = Detail::Cell_Angle_Error(Cell_Items[i], v); !error.empty()) return fail(error);
     (i < 3 ? lengths : angles)[i % 3] = v;
     (i < 3 ? lengths_std : angles_std)[i % 3] = std::max(d, 0.0f);
   }
@@ -249,8 +253,9 @@ void Read_CIF_Structure(Lines lines, int n, Cell_Type& cell, Space_Group_Type& g
   if (IO_Formats_Error_Flag) return fail(IO_Formats_Error_Message);
 
   std::string message;
-  build_group(block, group, message);
+  build_group(block, cell, group, message);
   if (!message.empty()) return fail(message);
+  if (!Detail::Group_Fits_Cell(cell, group)) return fail(IO_Formats_Error_Message);
 
   for (int i = 0; i < TNVL_Atom_TypeDef::Atoms_Held(atoms); ++i) finish_atom(atoms.Atoms[i], group, cell);
 }

@@ -3,6 +3,9 @@
 // The lines are cut into tokens once (data names, reserved words, values),
 // and the tokens are gathered into blocks of items and loops. A loop's values
 // run to the next data name or reserved word, whatever the line breaks.
+// CR, LF and CR LF all end a line: a line held with a CR in it (a file of
+// CR line ends, or CR CR LF, cut at its LFs only) is read as the lines the
+// CRs end, its tokens numbered with the line that holds them.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -27,6 +30,7 @@ struct Token {
   Token_Kind kind;
   std::string_view text;  // Data: the block name
   int line;
+  int physical_line;  // counting every line end, CR ones too
   bool quoted = false;
   bool text_field = false;
 };
@@ -57,8 +61,8 @@ bool starts_with_word(std::string_view text, std::string_view word) {
 }
 
 // The token an unquoted word makes.
-Token classify(std::string_view word, int line) {
-  Token t{Token_Kind::Value, word, line};
+Token classify(std::string_view word, int line, int physical_line) {
+  Token t{Token_Kind::Value, word, line, physical_line};
   if (word[0] == '_') {
     t.kind = Token_Kind::Name;
   } else if (starts_with_word(word, "data_")) {
@@ -101,9 +105,11 @@ void for_each_word(std::string_view text, std::size_t from, Word&& word) {
 }
 
 // Cuts the text of one line (from position `from`) into tokens.
-void tokenize_line(std::string_view text, std::size_t from, int line, std::vector<Token>& tokens) {
+void tokenize_line(std::string_view text, std::size_t from, int line, int physical_line,
+                   std::vector<Token>& tokens) {
   for_each_word(text, from, [&](std::string_view word, bool quoted) {
-    tokens.push_back(quoted ? Token{Token_Kind::Value, word, line, true, false} : classify(word, line));
+    tokens.push_back(quoted ? Token{Token_Kind::Value, word, line, physical_line, true, false}
+                            : classify(word, line, physical_line));
   });
 }
 
@@ -114,31 +120,34 @@ bool tokenize(Lines lines, int first, int last, std::vector<Token>& tokens, std:
               std::string& error) {
   const int top = std::min<int>(last, static_cast<int>(lines.size()));
   bool in_field = false;
-  int field_line = 0;
+  int field_line = 0, field_physical = 0, physical = 0;
   std::string field;
   for (int l = std::max(first, 1); l <= top; ++l) {
-    std::string_view text = lines[l - 1];
+    std::string_view held = lines[l - 1];
     // A byte-order mark before the first line is no text.
-    if (l == 1 && text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
-    if (in_field) {
-      if (!text.empty() && text[0] == ';') {
-        in_field = false;
-        tokens.push_back({Token_Kind::Value, fields.emplace_back(std::move(field)), field_line, true, true});
-        field.clear();
-        tokenize_line(text, 1, l, tokens);
+    if (l == 1 && held.substr(0, 3) == "\xEF\xBB\xBF") held.remove_prefix(3);
+    Detail::For_Each_CR_Line(held, [&](std::string_view text) {
+      ++physical;
+      if (in_field) {
+        if (!text.empty() && text[0] == ';') {
+          in_field = false;
+          tokens.push_back(
+              {Token_Kind::Value, fields.emplace_back(std::move(field)), field_line, field_physical, true, true});
+          field.clear();
+          tokenize_line(text, 1, l, physical, tokens);
+        } else {
+          field += '\n';
+          field += TNVL_Text::trim_right(text);
+        }
+      } else if (!text.empty() && text[0] == ';') {
+        in_field = true;
+        field_line = l;
+        field_physical = physical;
+        field = std::string(TNVL_Text::trim_right(text.substr(1)));
       } else {
-        field += '\n';
-        field += TNVL_Text::trim_right(text);
+        tokenize_line(text, 0, l, physical, tokens);
       }
-      continue;
-    }
-    if (!text.empty() && text[0] == ';') {
-      in_field = true;
-      field_line = l;
-      field = std::string(TNVL_Text::trim_right(text.substr(1)));
-      continue;
-    }
-    tokenize_line(text, 0, l, tokens);
+    });
   }
   if (in_field) {
     error = " => The text field that begins on line " + TNVL_Format::I(field_line, 0) +
@@ -246,7 +255,8 @@ bool Parse_CIF(Lines lines, int first, int last, std::vector<CIF_Block>& blocks,
           item.Has_Value = true;
           item.Value = value_of(tokens[t++]);
           if (!item.Value.Text_Field)
-            while (t < n && tokens[t].kind == Token_Kind::Value && tokens[t].line == item.Value.Line)
+            while (t < n && tokens[t].kind == Token_Kind::Value &&
+                   tokens[t].physical_line == tokens[t - 1].physical_line)
               item.Line_Rest.push_back(value_of(tokens[t++]));
         }
         break;

@@ -1,5 +1,6 @@
 // What the CIF writers share: the date line, value texts and rows of
 // minimum-width columns.
+#include <algorithm>
 #include <string>
 
 #include "formats/cif_writers_detail.h"
@@ -27,7 +28,12 @@ std::string Value_Text(float value, float deviation) {
   return text;
 }
 
-std::string CIF_Word(std::string_view text) {
+std::string CIF_Word(std::string_view held) {
+  // A CR or LF would end the line, and the value with it: each is a blank.
+  std::string one_line(held);
+  std::replace(one_line.begin(), one_line.end(), '\r', ' ');
+  std::replace(one_line.begin(), one_line.end(), '\n', ' ');
+  const std::string_view text = one_line;
   // The characters that end an unquoted CIF word.
   constexpr std::string_view Blanks = " \t\r\v\f";
   const std::string lower = TNVL_String_Tools::To_Lower_Case(text);

@@ -21,7 +21,8 @@ std::string Value_Text(float value, float deviation);
 
 // A text as one CIF value that reads back as the text: as it stands when it
 // is a plain word, else between quotes (a blank inside, a leading "_", "#",
-// "$", quote, bracket or ";", or a reserved word such as "loop_").
+// "$", quote, bracket or ";", or a reserved word such as "loop_"). A CR or
+// LF in it, which would end the line, is written as a blank.
 std::string CIF_Word(std::string_view text);
 
 // The U tensor of an anisotropic atom and its deviations: "u_ij" as held,

@@ -21,17 +21,46 @@ inline bool Is_Parent_Group_Number(int n) { return n >= 0 && n <= 230; }
 // record, as every structure reader does on entry; no data block is named.
 void Reset_Structure(Space_Group_Type& group, Atom_List_Type& atoms, Job_Info_Type* job = nullptr);
 
+// True when the cell has the metric of the group a reader built (every
+// rotation keeps it, within 1 % in a length and 1 degree in an angle). False
+// otherwise, with the group reset and the error " => Error! The cell ...
+// does not have the metric of <symbol>" set: no reader gives a group that
+// does not map its cell onto itself.
+bool Group_Fits_Cell(const Cell_Type& cell, Space_Group_Type& group);
+
 // An anisotropic atom's U_ij or B_ij values, and their deviations, as beta
 // coefficients of the cell; Aniso_Kind becomes "beta".
 void Convert_To_Beta(Atom_Type& atom, const Cell_Type& cell);
 
 // Reads the ATOM lines of lines first..last (indented or not) in line order
-// and hands each atom read to take, with its 0-based rank. With aniso, a
-// U_ij, B_ij or beta line right after an ATOM line inside the range is read
-// into that atom. The first bad line ends the reading with its message.
+// and hands each atom read to take, with its 0-based rank and whether its
+// line gave the occupancy. With aniso, a U_ij, B_ij or beta line right after
+// an ATOM line inside the range is read into that atom. With elements, the
+// type of an atom without a moment must name an element
+// (Element_Of_Type_Symbol), else " => Error! Unknown chemical symbol for
+// atom: <label>". The first bad line ends the reading with its message.
 // Returns the number of atoms handed over.
-int Read_TNV_Atom_Lines(Lines lines, int first, int last, bool aniso,
-                        const std::function<void(int, const Atom_Type&)>& take);
+int Read_TNV_Atom_Lines(Lines lines, int first, int last, bool aniso, bool elements,
+                        const std::function<void(int, const Atom_Type&, bool)>& take);
+
+// The element a type symbol names: one or two letters that are an element
+// symbol (in any case), followed by nothing but digits, signs and points (a
+// charge or a number: "Fe3+", "O2-", "Fe+3", "Fe2.5+", "Ca1"); blank for a
+// type that names no element ("Uue", "Naxx", "Ow", "Xx").
+std::string Element_Of_Type_Symbol(std::string_view type);
+
+// The occupancies as read. Only an occupancy not given means a full site
+// (the caller gives it); an atom given an occupancy of 0 is absent, and is
+// left out with the warning " => Warning! <label> has occupancy 0: left
+// out". False, with the error " => Error! <label> has occupancy <occ>:
+// occupancies are 0 or more", for one given a negative occupancy. given[i]
+// tells whether atom i's occupancy was given; it is left out with its atom.
+bool Take_Given_Occupancies(std::vector<Atom_Type>& atoms, std::vector<bool>& given);
+
+// Blank when an angle read for the cell item lies between 1e-5 (the cell
+// setter takes a smaller one for 90) and 180 degrees; else " => Bad cell
+// parameters: <item> = <angle> degrees makes no cell".
+std::string Cell_Angle_Error(std::string_view item, float angle);
 
 // True when the text module's last number reader stopped because its room
 // was full: the text held more values than the reader takes.
@@ -74,6 +103,25 @@ int MRV_Phase_Count(std::span<const std::string> working, bool& found);
 // The first line of each phase (the first line after a "Data for PHASE"
 // marker that is no comment), at most count of them.
 std::vector<int> MRV_Phase_First_Lines(std::span<const std::string> working, int count);
+
+// Makes the magnetic database available and keeps it, as Set_Shubnikov_Group
+// with keep_database does: the database held when it was read from the
+// current MEROVANE path, else read now. False, with the error state as it
+// was, when it cannot be read.
+bool Hold_Magnetic_Database();
+
+// Calls line(text) for each line that the CRs of a held line end, and for
+// the text after its last CR (the held line itself when it holds none): CR,
+// LF and CR LF all end a CIF line, and lines are held cut at LF only.
+template <class Line>
+void For_Each_CR_Line(std::string_view held, Line&& line) {
+  while (true) {
+    const std::size_t cr = held.find('\r');
+    line(held.substr(0, cr));
+    if (cr == std::string_view::npos) return;
+    held.remove_prefix(cr + 1);
+  }
+}
 
 // The values of one CIF line: blank-separated words, a word in single or
 // double quotes taken without them (a quote closes only before a blank or

@@ -40,8 +40,21 @@ std::string collapse_blanks(std::string_view text) {
   return out;
 }
 
+// A remark files add to a symbol: the origin choice, or the group's number
+// ("no. 14", "No 14", "number 14").
+bool known_remark(const std::string& remark) {
+  if (remark == "origin choice 1" || remark == "origin choice 2") return true;
+  for (std::string_view head : {"no.", "no", "number"}) {
+    if (!remark.starts_with(head)) continue;
+    const std::string_view number = TNVL_Text::trim(std::string_view(remark).substr(head.size()));
+    if (!number.empty() && number.find_first_not_of("0123456789") == std::string_view::npos) return true;
+  }
+  return false;
+}
+
 // Removes the remarks in parentheses; an "origin choice 1" or "2" among them
-// is returned as "1" or "2".
+// is returned as "1" or "2". Any other text in parentheses ("P 21212(a)")
+// stays, so that the symbol is not read without it.
 std::string remove_remarks(std::string_view text, std::string& origin) {
   std::string out;
   std::size_t i = 0;
@@ -53,6 +66,11 @@ std::string remove_remarks(std::string_view text, std::string& origin) {
     const std::size_t close = text.find(')', i);
     const std::size_t end = close == std::string_view::npos ? text.size() : close;
     const std::string remark = collapse_blanks(ST::To_Lower_Case(text.substr(i + 1, end - i - 1)));
+    if (!known_remark(remark)) {
+      out += text.substr(i, end + 1 - i);
+      i = end + 1;
+      continue;
+    }
     if (remark == "origin choice 1") origin = "1";
     if (remark == "origin choice 2") origin = "2";
     out += ' ';

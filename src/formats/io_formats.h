@@ -40,6 +40,7 @@
 #include "math/math_types.h"
 #include "molecules/molecular_crystals.h"
 #include "symmetry/crystallographic_symmetry.h"
+#include "text/file_units.h"
 
 namespace TNVL_IO_Formats {
 
@@ -72,11 +73,14 @@ void Reset_IO_Formats_Error();
 // characters.
 void Set_IO_Formats_Error(std::string_view message);
 
-// A warning on the structure the last reading gave (a line in the
-// program's " => Warning! ..." style), blank when there is none. Set by the
-// structure readers, cleared by Read_Structure_File before it reads; the
-// error state does not touch it.
+// The warnings on the structure the last reading gave (lines in the
+// program's " => Warning! ..." style, joined by line ends), blank when there
+// is none. Set by the structure readers, cleared by Read_Structure_File and
+// the TNV and CIF structure readers before they read; the error state does
+// not touch it.
 inline std::string IO_Formats_Warning_Message;
+// Adds a line to the warnings.
+void Add_IO_Formats_Warning(std::string_view line);
 
 // Name of the data block the last CIF structure reading chose (the text after
 // "data_"); blank after a TNV reading and before any.
@@ -95,6 +99,9 @@ inline constexpr unsigned long long Max_Structure_File_Bytes = 256ULL << 20;
 struct File_List_Type {
   int Num_Lines = 0;
   std::vector<std::string> Line;
+  // The file the lines were read from (or that was opened and refused);
+  // none for lines read through a unit.
+  TNVL_File_Units::File_Identity Identity{};
 };
 
 // Loads the whole file into the list (released first). A missing or empty
@@ -111,6 +118,13 @@ struct File_List_Type {
 // permission denied", or the system's reason), a failed read ("Error reading
 // line <n> of the file <name>"). Does not clear the error state.
 void Read_File_To_List(std::string_view filename, File_List_Type& list);
+
+// The same read of a named file (never through a unit), which tells a
+// missing file from an empty one: Missing when nothing has the name (the
+// list empty, the error state untouched), Refused with the error state set
+// as above, else Read with the lines, none for an empty file.
+enum class Lines_Read { Read, Missing, Refused };
+Lines_Read Read_Lines_Of_File(std::string_view filename, File_List_Type& list);
 
 // ============================================================================
 // TNV atom lines
@@ -142,7 +156,8 @@ void Read_TNV_Aniso_Line(std::string_view line, Atom_Type& atom, std::string_vie
 // the list in line order; N_Atoms becomes the number read (the list grows
 // when it holds fewer atoms). The error state is cleared at each ATOM line;
 // the first bad line ends the reading with its message and the atoms before
-// it in the list.
+// it in the list. The type of an atom without a moment must name an element
+// (" => Error! Unknown chemical symbol for atom: <label>").
 void Read_TNV_Atom_Block(Lines lines, int first, int last, Atom_List_Type& list);
 
 // ============================================================================
@@ -211,21 +226,28 @@ inline constexpr int TNV_Max_Operator_Lines = 192;
 // The cell line of lines first..last with its deviations: Set_Cell with the
 // frame code ("A" when none is given) and the six deviations. Clears the
 // error state; sets " Bad Cell Parameters..." for a missing line, anything
-// but six values, or a cell Set_Cell rejects.
+// but six values, or a cell Set_Cell rejects, and " => Bad cell parameters:
+// Cell beta = 0.0 degrees makes no cell" for an angle below 1e-5 degrees or
+// of 180 or more (which Set_Cell would take for 90).
 void Read_TNV_Cell_Std(Lines lines, int first, int last, Cell_Type& cell,
                        std::optional<std::string_view> frame_code = std::nullopt);
 
 // Reads phase `phase` (1 when absent) of lines 1..n: the job information
 // (when a record is given), the cell, the group and the atoms, then completes
-// each atom: Mult from the group, Occ = Mult / Multiplicity when the file
-// gives none (a value given is taken as already weighted), U_IJ and B_IJ
-// values and their deviations turned into beta. On entry the atoms are
-// released, the group and the job record reset; the cell changes only when
-// its line is good. Failures: " => Phase number out of range", " Bad Cell
-// Parameters...", " Problems reading the Space Group symbol/number", " =>
-// Too many symmetry operator lines: <count> (at most 192)", " => " + the
-// symmetry module's message when no group can be built, and the ATOM-line
-// messages.
+// each atom: Mult from the group, Occ = Mult / Multiplicity when its line
+// gives none (a value given is taken as already weighted; an atom given 0
+// is left out with a warning in IO_Formats_Warning_Message, cleared on
+// entry), U_IJ and B_IJ values and their deviations turned into beta. The
+// type of an atom without a moment must name an element. On entry the
+// atoms are released, the group and the job record reset; the cell changes
+// only when its line is good. Failures: " => Phase number out of range",
+// " Bad Cell Parameters...", " => Bad cell parameters: <item> = <angle>
+// degrees makes no cell", " Problems reading the Space Group
+// symbol/number", " => Too many symmetry operator lines: <count> (at most
+// 192)", " => " + the symmetry module's message when no group can be
+// built, the ATOM-line messages, " => Error! Unknown chemical symbol for
+// atom: <label>" and " => Error! <label> has occupancy <occ>: occupancies
+// are 0 or more".
 void Read_TNV_Structure(Lines lines, int n, Cell_Type& cell, Space_Group_Type& group,
                         Atom_List_Type& atoms,
                         std::optional<std::string_view> frame_code = std::nullopt,
@@ -415,12 +437,14 @@ bool Read_CIF_Number(const CIF_Value& value, float& number, float& deviation);
 // The symbol as Set_SpaceGroup reads it. Screw subscripts written with an
 // underscore ("P2_1/c", "P 6_3/m m c", "I4_1/amd", "P2_12_12_1") become the
 // library's form ("P 21/c", "P 63/m m c", "I 41/a m d", "P 21 21 21");
-// "(origin choice 1)" and "(origin choice 2)" become ":1" and ":2" and other
-// remarks in parentheses go; then the setting suffixes are rewritten:
-// ":2" and ":H" go, "R" or ":R" gives ":R", a trailing "S" means origin
-// choice 1 and "Z" origin choice 2 for a group with two origins ("F d -3 m S"
-// is "F d -3 m:1") and goes otherwise, "S1"/"Z1" give ":1", "HS" goes and
-// "RS" gives ":R". A blank text stays blank.
+// "(origin choice 1)" and "(origin choice 2)" become ":1" and ":2", the
+// group's number in parentheses ("(No. 14)") goes, and any other text in
+// parentheses stays ("P 21212(a)" is read with its "(a)", so refused, and a
+// Hall symbol keeps its change of basis); then the setting suffixes are
+// rewritten: ":2" and ":H" go, "R" or ":R" gives ":R", a trailing "S" means
+// origin choice 1 and "Z" origin choice 2 for a group with two origins
+// ("F d -3 m S" is "F d -3 m:1") and goes otherwise, "S1"/"Z1" give ":1",
+// "HS" goes and "RS" gives ":R". A blank text stays blank.
 std::string Normalise_HM_Symbol(std::string_view symbol);
 
 // ============================================================================
@@ -452,8 +476,9 @@ inline constexpr int CIF_Max_Operators = 192;
 // " (data_<name>)". Does not clear the error state: it returns at once when
 // the flag is already set. Failures: " => Too many phases in this file ",
 // " => There is no data block <k> in this file", " => Cell parameter
-// missing or unreadable: <item>", " => " + the cell module's message, the
-// messages of Read_CIF_Atoms, " => No Space Group/No Symmetry information in
+// missing or unreadable: <item>", " => Bad cell parameters: <item> =
+// <angle> degrees makes no cell" (an angle below 1e-5 or of 180 or more),
+// " => " + the cell module's message, the messages of Read_CIF_Atoms, " => No Space Group/No Symmetry information in
 // this file ", " => " + the symmetry module's message, " => Too many
 // symmetry operators: <count> (at most 192)", and the tokenizer's.
 void Read_CIF_Structure(Lines lines, int n, Cell_Type& cell, Space_Group_Type& group,
@@ -475,14 +500,19 @@ void Read_CIF_HM_Symbol(Lines lines, int& start, int end, std::string& symbol);
 // _atom_site_aniso_U_ij, or the six B_ij: kind "b_ij"). Labels come from
 // _atom_site_label (else the chemical symbol and the row number), symbols
 // from _atom_site_type_symbol (else the label): "Fe3+" gives the form symbol
-// "Fe+3", "Na+" gives "Na+1", and a two-letter symbol that names no element
-// falls back to its first letter. A coordinate "." is 0 (as database
-// exports write a zero), "?" no coordinate. An unknown occupancy is 1, an
-// unknown U or B 0. The occupancies and their deviations are then divided
-// by the largest occupancy when that is above 0, and the first fully
-// occupied atom is moved to the head. Charge
-// is not set. Fails with " Error reading atoms" (no x, y, z items),
-// " Error reading atoms: <label>" (a value that cannot be read) or " =>
+// "Fe+3", "Na+" gives "Na+1"; a type symbol must name an element
+// (Detail::Element_Of_Type_Symbol), while a label without one falls back
+// from a two-letter symbol that names no element to its first letter. A
+// coordinate "." is 0 (as database exports write a zero), "?" no
+// coordinate. An occupancy not given (no column, "?" or ".") is 1; an atom
+// given 0 is left out, with " => Warning! <label> has occupancy 0: left
+// out" added to IO_Formats_Warning_Message; an unknown U or B is 0. The
+// occupancies and their deviations are then divided by the largest
+// occupancy when that is above 0, and the first fully occupied atom is
+// moved to the head. Charge is not set. Fails with " Error reading atoms"
+// (no x, y, z items), " Error reading atoms: <label>" (a value that cannot
+// be read), " => Error! Unknown chemical symbol for atom: <label>", " =>
+// Error! <label> has occupancy <occ>: occupancies are 0 or more" or " =>
 // Wrong number of values in the loop of <name> (line <n>)"; the list is
 // then empty. Does not clear the error state.
 void Read_CIF_Atoms(const CIF_Block& block, Atom_List_Type& atoms);
@@ -748,8 +778,9 @@ void Write_SHX_Template(std::string_view filename, int job, std::string_view tit
 // code); any other mode, or none, Read_TNV_Structure (frame code, phase, job).
 // The file's extension is never looked at. With a file list whose Num_Lines
 // is not 0 its lines are read and the file is not opened; otherwise the file
-// is loaded (and, with a file list, its lines kept there; the caller sets
-// Num_Lines to 0 before the next file). Resets the atoms, the group, the job
+// is loaded (and, with a file list, its lines kept there, and its Identity
+// set whenever the file was opened, even when it was refused; the caller
+// sets Num_Lines to 0 before the next file). Resets the atoms, the group, the job
 // record and the error state on entry; the cell changes only when a reader
 // sets it. "The file <name> contains nothing" for a missing or empty file; a
 // file that cannot be read fails with the text module's message.

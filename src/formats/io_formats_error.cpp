@@ -17,4 +17,9 @@ void Set_IO_Formats_Error(std::string_view message) {
       std::string(TNVL_Text::trim_right(message.substr(0, IO_Formats_Message_Length)));
 }
 
+void Add_IO_Formats_Warning(std::string_view line) {
+  if (!IO_Formats_Warning_Message.empty()) IO_Formats_Warning_Message += '\n';
+  IO_Formats_Warning_Message += line;
+}
+
 }  // namespace TNVL_IO_Formats

@@ -101,11 +101,22 @@ void Read_TNV_Magnetic_Structure(Lines lines, int n_lines, Cell_Type& cell,
 
 // A magnetic CIF file: the first data block's cell, group items and loops,
 // operators (completed by Complete_MCIF_Space_Group), irreducible
-// representations, propagation vectors, atoms with moments, moment
-// constraints and magnetic form-factor codes. Writes the centring rows it
-// reads and "  Decoding symmetry operators 1" to standard output. Clears the
-// error state; "The file <name> contains nothing" and the messages of the
-// items, loops, operators and atoms.
+// representations, propagation vectors (_magnetic_propagation_vector or
+// _parent_propagation_vector), atoms with moments, moment constraints and
+// magnetic form-factor codes. The file is read as CIF: items and loops by
+// their data names (any letter case, dotted or underscore spelling), a
+// loop's columns in any order and its rows over lines as they come, line
+// ends CR, LF or CR LF; "?" and "." in a column the reader does not need
+// are values not given. A loop without a column the reader needs is refused
+// with a message naming it. Writes the centring rows it reads and
+// "  Decoding symmetry operators 1" to standard output. Clears the error
+// state; "The file <name> contains nothing", the loader's messages of a
+// file it does not read, and the messages of the items, loops, operators
+// and atoms; a first block without operators before a second names the
+// line where the second begins. IO_Formats_Warning_Message (cleared on
+// entry) says when the operators are those of another group of the
+// magnetic database than the BNS number the file states (checked when
+// MEROVANE names a readable database, which then stays loaded).
 void Read_MCIF_Structure(std::string_view file_name, Cell_Type& cell,
                          Magnetic_Space_Group_Type& group, Atom_List_Type& atoms);
 

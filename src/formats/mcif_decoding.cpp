@@ -29,7 +29,6 @@ namespace CM = TNVL_Crystal_Metrics;
 namespace CS = TNVL_Crystallographic_Symmetry;
 namespace ST = TNVL_String_Tools;
 using TNVL_Math::Mat3i;
-using TNVL_Text::adjust_left;
 using TNVL_Text::trim_right;
 
 constexpr std::size_t npos = std::string::npos;
@@ -38,21 +37,6 @@ constexpr float Eight_Pi_Squared = 78.95683f;
 bool fail(std::string_view message) {
   Set_IO_Formats_Error(message);
   return false;
-}
-
-// The words of a row as CIF values (quoted ones without their quotes).
-std::vector<std::string> words_of(std::string_view row) { return Detail::CIF_Line_Words(row); }
-
-// The row without its first word, left-adjusted.
-std::string without_identifier(std::string_view row) {
-  std::string rest = adjust_left(row);
-  ST::Cut_First_Word(rest);
-  return rest;
-}
-
-std::string first_word(std::string_view text) {
-  const std::string t = adjust_left(text);
-  return t.substr(0, t.find(' '));
 }
 
 // The moment text of a moment rotation: -x+y,-x,z gives -mx+my,-mx,mz.
@@ -86,11 +70,12 @@ bool lattice_rotation(const Mat3i& r) {
   return std::abs(TNVL_Math_3D::Compute_Determinant_3x3(r)) == 1;
 }
 
-// One operator row: identifier, "x,y,z,t", optionally "mx,my,mz". Without a
-// moment part the moment rotation is t det(R) R.
-bool decode_operator(const std::string& row, Magnetic_Space_Group_Type& g, std::size_t k) {
-  const std::string rest = without_identifier(row);
-  const std::string word = first_word(rest);
+// An operator as the file gives it, "x,y,z,t" and, when given, its moment
+// part "mx,my,mz" (blanks within dropped). Without a moment part the moment
+// rotation is t det(R) R. row is the row as messages quote it.
+bool decode_operator(const std::string& xyz, const std::string& moment_part, const std::string& row,
+                     Magnetic_Space_Group_Type& g, std::size_t k) {
+  const std::string word = ST::Remove_Blanks(xyz);
   std::string position;
   int time = 0;
   if (!split_time_reversal(word, position, time))
@@ -102,8 +87,7 @@ bool decode_operator(const std::string& row, Magnetic_Space_Group_Type& g, std::
   const bool finite = std::isfinite(tr[0]) && std::isfinite(tr[1]) && std::isfinite(tr[2]);
   if (CS::Symmetry_Error_Flag || !lattice_rotation(rot) || !finite)
     return fail(" Error reading the symmetry operator in line: " + row);
-  std::string after = rest.substr(std::min(rest.size(), word.size()));
-  const std::string moment_word = first_word(after);
+  const std::string moment_word = ST::Remove_Blanks(moment_part);
   std::string mtext;
   if (!moment_word.empty()) {
     std::string uvw = moment_word;
@@ -139,42 +123,13 @@ bool read_number(std::string_view word, float& value, float& deviation) {
   return true;
 }
 
-bool unknown(std::string_view word) { return word == "?" || word == "."; }
-
-// Columns (1-based, 0 absent) of the fields, each listed with its accepted
-// names; a header takes the first field whose name it contains, names
-// compared as CIF names are.
-template <std::size_t N>
-std::array<int, N> columns(const std::vector<std::string>& headers,
-                           const std::array<std::vector<std::string_view>, N>& fields) {
-  std::array<int, N> out{};
-  for (std::size_t j = 1; j < headers.size(); ++j) {
-    const std::string name = CIF_Name_Key(first_word(headers[j]));
-    bool found = false;
-    for (std::size_t f = 0; f < N && !found; ++f)
-      for (std::string_view candidate : fields[f])
-        if (name.find(CIF_Name_Key(candidate)) != npos) {
-          out[f] = static_cast<int>(j) + 1;
-          found = true;
-          break;
-        }
-  }
-  return out;
-}
-
 std::string row_error(std::string_view what, std::size_t number, std::string_view reason,
                       std::string_view row) {
   return " Error reading " + std::string(what) + " #" + TNVL_Format::I(static_cast<long long>(number), 4) +
          " -> " + std::string(reason) + ", read: " + std::string(trim_right(row));
 }
 
-constexpr std::string_view Count_Reason = "The number of itemes expected for this line is not correct!";
 constexpr std::string_view Number_Reason = "A number cannot be read in this line!";
-
-// Word of a column (1-based); blank when the column is absent.
-std::string word_at(const std::vector<std::string>& words, int column) {
-  return column > 0 && column <= static_cast<int>(words.size()) ? words[column - 1] : std::string();
-}
 
 void set_symbols(Atom_Type& atom, std::string_view t, bool from_type) {
   const auto up = [](char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); };
@@ -209,17 +164,20 @@ bool Set_MCIF_Cell(Magnetic_Space_Group_Type& group, const MCIF_Work& work, Cell
 
 bool Build_MCIF_Operators(Magnetic_Space_Group_Type& g, const MCIF_Work& work,
                           std::string_view file_name) {
-  const std::string no_operators =
-      " No symmetry operators have been provided in the MCIF file " + std::string(trim_right(file_name));
-  if (work.first_rows.empty() && work.second_rows.empty()) return fail(no_operators);
+  const MCIF_Loop& ops = work.operators;
+  const std::size_t n = ops.rows();
+  if (n == 0) {
+    // Only the first data block is read: a second one may hold the operators.
+    if (work.second_block_line > 0)
+      return fail(" A second data block starts at line " + TNVL_Format::I(work.second_block_line, 0) +
+                  " of the MCIF file " + std::string(trim_right(file_name)) +
+                  ": only the first is read, and it provides no symmetry operators");
+    return fail(" No symmetry operators have been provided in the MCIF file " + std::string(trim_right(file_name)));
+  }
   // Centrings stated without moment parts and no centring beyond the
-  // identity: the operators are the first family's full list.
-  const bool full_list = work.centring_without_moments && work.centring_rows.size() < 2;
-  const std::vector<std::string>& rows =
-      full_list || work.second_rows.empty() ? work.first_rows : work.second_rows;
-  if (rows.empty()) return fail(no_operators);
-  const std::size_t n = rows.size();
-  const std::size_t c = full_list ? 0 : work.centring_rows.size();
+  // identity: the operators are the full list.
+  const bool full_list = work.centrings_without_moments && work.centrings.rows() < 2;
+  const std::size_t c = full_list ? 0 : work.centrings.rows();
   if (full_list) std::cout << "  Decoding symmetry operators 1" << '\n';
   const std::size_t total = c > 0 ? n * c : n;
   if (total > static_cast<std::size_t>(Max_Magnetic_Operators))
@@ -230,18 +188,24 @@ bool Build_MCIF_Operators(Magnetic_Space_Group_Type& g, const MCIF_Work& work,
   g.MSym_Op.assign(total, {});
   g.Symop_Text.assign(total, {});
   g.MSymop_Text.assign(total, {});
-  for (std::size_t i = 0; i < n; ++i)
-    if (!decode_operator(rows[i], g, i)) return false;
+  const int xyz = ops.column(MCIF_Names::Operator_Xyz);
+  const int mxmymz = ops.column(MCIF_Names::Operator_Moment);
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::string moment = ops.not_given(i, mxmymz) ? std::string() : ops.text(i, mxmymz);
+    if (!decode_operator(ops.text(i, xyz), moment, MCIF_Row_Text(work, ops, i), g, i)) return false;
+  }
+  const MCIF_Loop& centrings = work.centrings;
+  const int shift_column = centrings.column(MCIF_Names::Centring_Xyz);
   for (std::size_t k = 1; k < c; ++k) {
-    const std::string& row = work.centring_rows[k];
     std::string position;
     int time = 0;
-    if (!split_time_reversal(first_word(without_identifier(row)), position, time))
-      return fail(" Error reading the time inversion in line: " + row);
+    if (!split_time_reversal(ST::Remove_Blanks(centrings.text(k, shift_column)), position, time))
+      return fail(" Error reading the time inversion in line: " + MCIF_Row_Text(work, centrings, k));
     Mat3i unused{};
     Vec3 shift{};
     CS::Read_Operator_Text(position, 1, unused, shift);
-    if (CS::Symmetry_Error_Flag) return fail(" Error reading the symmetry operator in line: " + row);
+    if (CS::Symmetry_Error_Flag)
+      return fail(" Error reading the symmetry operator in line: " + MCIF_Row_Text(work, centrings, k));
     for (std::size_t j = 0; j < n; ++j) {
       const std::size_t m = n * k + j;
       Vec3 t = g.Sym_Op[j].Translation;
@@ -257,7 +221,8 @@ bool Build_MCIF_Operators(Magnetic_Space_Group_Type& g, const MCIF_Work& work,
 }
 
 bool Decode_MCIF_Irreps_And_Kvecs(Magnetic_Space_Group_Type& g, const MCIF_Work& work) {
-  const std::size_t ni = work.irrep_rows.size();
+  const MCIF_Loop& irreps = work.irreps;
+  const std::size_t ni = irreps.rows();
   g.Num_Irreps = static_cast<int>(ni);
   g.Irrep_Dim.assign(ni, 0);
   g.Small_Irrep_Dim.assign(ni, 0);
@@ -265,37 +230,51 @@ bool Decode_MCIF_Irreps_And_Kvecs(Magnetic_Space_Group_Type& g, const MCIF_Work&
   g.Irrep_Id.assign(ni, {});
   g.Irrep_Direction.assign(ni, {});
   g.Irrep_Action.assign(ni, {});
-  const auto& col = work.irrep_columns;
-  auto integer = [](const std::string& w) {
+  const int id = irreps.column({"_irrep_id"});
+  const int dim = irreps.column({"_irrep_dimension"});
+  const int small = irreps.column({"_small_irrep_dimension", "_irrep_small_dimension"});
+  const int direction = irreps.column({"_irrep_direction_type"});
+  const int action = irreps.column({"_irrep_action"});
+  const int modes = irreps.column({"_irrep_modes_number"});
+  auto integer = [&](std::size_t row, int column) {
     int v = 0;
-    return TNVL_Format::Read_List(w, v) ? v : 0;
+    return column >= 0 && TNVL_Format::Read_List(irreps.text(row, column), v) ? v : 0;
   };
   for (std::size_t i = 0; i < ni; ++i) {
-    const std::vector<std::string> w = words_of(work.irrep_rows[i]);
-    g.Irrep_Id[i] = TNVL_Text::cut(word_at(w, 1), CS::MG_Irrep_Id_Length);
+    g.Irrep_Id[i] = TNVL_Text::cut(irreps.text(i, id), CS::MG_Irrep_Id_Length);
     if (g.Irrep_Id[i] == "?") {
       g.Num_Irreps = 0;
       break;
     }
-    if (col[1]) g.Irrep_Dim[i] = integer(word_at(w, col[1]));
-    if (col[2]) g.Small_Irrep_Dim[i] = integer(word_at(w, col[2]));
-    if (col[5]) g.Irrep_Modes_Number[i] = integer(word_at(w, col[5]));
-    if (col[3]) g.Irrep_Direction[i] = TNVL_Text::cut(word_at(w, col[3]), CS::MG_Irrep_Text_Length);
-    if (col[4]) g.Irrep_Action[i] = TNVL_Text::cut(word_at(w, col[4]), CS::MG_Irrep_Text_Length);
+    g.Irrep_Dim[i] = integer(i, dim);
+    g.Small_Irrep_Dim[i] = integer(i, small);
+    g.Irrep_Modes_Number[i] = integer(i, modes);
+    if (direction >= 0) g.Irrep_Direction[i] = TNVL_Text::cut(irreps.text(i, direction), CS::MG_Irrep_Text_Length);
+    if (action >= 0) g.Irrep_Action[i] = TNVL_Text::cut(irreps.text(i, action), CS::MG_Irrep_Text_Length);
   }
 
-  const std::size_t nk = work.kvec_loop ? work.kvec_rows.size() : 0;
+  // A vector in one column ('0,0,1/2', [1/2 0 0]) or in three.
+  const MCIF_Loop& kvecs = work.kvecs;
+  const std::size_t nk = kvecs.rows();
   g.Num_Kv = static_cast<int>(nk);
   g.Kv.assign(nk, Vec3{});
   g.Kv_Label.assign(nk, {});
+  const int label = kvecs.column(MCIF_Names::Kvec_Label);
+  const int one = kvecs.column(MCIF_Names::Kvec_Vector);
+  std::array<int, 3> three{};
+  for (std::size_t c = 0; c < 3; ++c) three[c] = kvecs.column({MCIF_Names::Kvec_Components[c]});
   for (std::size_t i = 0; i < nk; ++i) {
-    const std::string& row = work.kvec_rows[i];
-    g.Kv_Label[i] = TNVL_Text::cut(first_word(row), CS::MG_Irrep_Id_Length);
-    std::string v(TNVL_Text::trim(without_identifier(row)));
-    if (v.size() >= 2 && (v.front() == '\'' || v.front() == '"') && v.back() == v.front())
-      v = v.substr(1, v.size() - 2);
-    std::replace(v.begin(), v.end(), ',', ' ');
-    const std::vector<std::string> parts = words_of(v);
+    g.Kv_Label[i] = TNVL_Text::cut(kvecs.text(i, label), CS::MG_Irrep_Id_Length);
+    std::string v;
+    if (one >= 0) {
+      v = kvecs.text(i, one);
+    } else {
+      for (int c : three) v += kvecs.text(i, c) + ' ';
+    }
+    for (char& ch : v)
+      if (ch == ',' || ch == '[' || ch == ']') ch = ' ';
+    const std::vector<std::string> parts = Detail::CIF_Line_Words(v);
+    const std::string row = MCIF_Row_Text(work, kvecs, i);
     if (parts.size() != 3) return fail(" Error reading the propagation vector in line: " + row);
     for (int x = 0; x < 3; ++x) {
       ST::Reset_String_Tools_Error();
@@ -308,71 +287,83 @@ bool Decode_MCIF_Irreps_And_Kvecs(Magnetic_Space_Group_Type& g, const MCIF_Work&
 
 void Fill_MCIF_Atoms(const Magnetic_Space_Group_Type& group, const MCIF_Work& work,
                      Atom_List_Type& atoms) {
-  const std::size_t na = work.site_rows.size();
-  if (na == 0) {
+  const MCIF_Loop& sites = work.sites;
+  const std::size_t na = sites.rows();
+  if (sites.values.empty()) {
     atoms = Atom_List_Type{};
     return;
   }
-  enum { Type, X, Y, Z, U_Iso, B_Iso, Occ, Mult, Wyckoff, Symmform };
-  const auto site = columns<10>(
-      work.site_names,
-      {{{"_atom_site_type_symbol"}, {"_atom_site_fract_x"}, {"_atom_site_fract_y"},
-        {"_atom_site_fract_z"}, {"_atom_site_u_iso_or_equiv"}, {"_atom_site_b_iso_or_equiv"},
-        {"_atom_site_occupancy"}, {"_atom_site_symmetry_multiplicity"},
-        {"_atom_site_wyckoff_label", "_atom_site_wyckoff_symbol"}, {"_atom_site_fract_symmform"}}});
-  if (!site[X] || !site[Y] || !site[Z]) {
-    Set_IO_Formats_Error(" Error reading the asymmetric unit of atoms");
-    return;
-  }
-  const auto moment = columns<7>(
-      work.moment_names,
-      {{{"_atom_site_moment_crystalaxis_x"},
-        {"_atom_site_moment_crystalaxis_y"},
-        {"_atom_site_moment_crystalaxis_z"},
-        {"_atom_site_moment_symmform"},
-        {"_atom_site_moment_spherical_modulus", "_atom_site_moment_magnitude"},
-        {"_atom_site_moment_spherical_azimuthal"},
-        {"_atom_site_moment_spherical_polar"}}});
-  if (!work.moment_rows.empty() && (!moment[0] || !moment[1] || !moment[2])) {
-    Set_IO_Formats_Error(" Error reading the magnetic moments of magnetic atoms");
-    return;
-  }
-  const auto aniso = columns<7>(
-      work.aniso_names,
-      {{{"_atom_site_aniso_type_symbol"}, {"_atom_site_aniso_u_11"}, {"_atom_site_aniso_u_22"},
-        {"_atom_site_aniso_u_33"}, {"_atom_site_aniso_u_12"}, {"_atom_site_aniso_u_13"},
-        {"_atom_site_aniso_u_23"}}});
+  // Needed: the label and the coordinates.
+  const int label = sites.column({"_atom_site_label", "_magnetic_atom_site_label"});
+  const std::array<int, 3> xyz = {sites.column({"_atom_site_fract_x"}), sites.column({"_atom_site_fract_y"}),
+                                  sites.column({"_atom_site_fract_z"})};
+  constexpr std::array<std::string_view, 4> site_needs = {"_atom_site_label", "_atom_site_fract_x",
+                                                          "_atom_site_fract_y", "_atom_site_fract_z"};
+  const std::array<int, 4> site_has = {label, xyz[0], xyz[1], xyz[2]};
+  for (std::size_t k = 0; k < 4; ++k)
+    if (site_has[k] < 0)
+      return Set_IO_Formats_Error(" Error reading the asymmetric unit of atoms: the loop has no column " +
+                                  std::string(site_needs[k]));
+  const int type = sites.column({"_atom_site_type_symbol"});
+  const int u_iso = sites.column({"_atom_site_U_iso_or_equiv"});
+  const int b_iso = sites.column({"_atom_site_B_iso_or_equiv"});
+  const int occupancy = sites.column({"_atom_site_occupancy"});
+  const int mult = sites.column({"_atom_site_symmetry_multiplicity"});
+  const int wyckoff = sites.column({"_atom_site_Wyckoff_label", "_atom_site_Wyckoff_symbol"});
 
+  const MCIF_Loop& moments = work.moments;
+  const int moment_label = moments.column({"_atom_site_moment.label", "_magnetic_atom_site_moment_label"});
+  const std::array<int, 3> moment_xyz = {moments.column({"_atom_site_moment.crystalaxis_x"}),
+                                         moments.column({"_atom_site_moment.crystalaxis_y"}),
+                                         moments.column({"_atom_site_moment.crystalaxis_z"})};
+  const int magnitude = moments.column({"_atom_site_moment.spherical_modulus", "_atom_site_moment.magnitude"});
+  if (!moments.values.empty()) {
+    constexpr std::array<std::string_view, 4> moment_needs = {
+        "_atom_site_moment.label", "_atom_site_moment.crystalaxis_x", "_atom_site_moment.crystalaxis_y",
+        "_atom_site_moment.crystalaxis_z"};
+    const std::array<int, 4> moment_has = {moment_label, moment_xyz[0], moment_xyz[1], moment_xyz[2]};
+    for (std::size_t k = 0; k < 4; ++k)
+      if (moment_has[k] < 0)
+        return Set_IO_Formats_Error(" Error reading the magnetic moments of magnetic atoms: the loop has no column " +
+                                    std::string(moment_needs[k]));
+  }
+  const MCIF_Loop& anisos = work.anisos;
+  const int aniso_label = anisos.column({"_atom_site_aniso_label"});
+  if (!anisos.values.empty() && aniso_label < 0)
+    return Set_IO_Formats_Error(
+        " Error reading the anisotropic parameters of atoms: the loop has no column _atom_site_aniso_label");
+  const std::array<int, 6> aniso_u = {anisos.column({"_atom_site_aniso_U_11"}), anisos.column({"_atom_site_aniso_U_22"}),
+                                      anisos.column({"_atom_site_aniso_U_33"}), anisos.column({"_atom_site_aniso_U_12"}),
+                                      anisos.column({"_atom_site_aniso_U_13"}), anisos.column({"_atom_site_aniso_U_23"})};
+
+  if (!Check_MCIF_Loop_Rows(work, sites, "atom")) return;
   TNVL_Atom_TypeDef::Allocate_Atom_List(static_cast<int>(na), atoms);
   for (std::size_t i = 0; i < na; ++i) {
-    const std::string& row = work.site_rows[i];
-    const std::vector<std::string> w = words_of(row);
-    if (w.size() < work.site_names.size())
-      return Set_IO_Formats_Error(row_error("atom", i + 1, Count_Reason, row));
+    const std::string row_text = MCIF_Row_Text(work, sites, i);
+    auto number_error = [&] { Set_IO_Formats_Error(row_error("atom", i + 1, Number_Reason, row_text)); };
     Atom_Type& atom = atoms.Atoms[i];
-    atom.Label = TNVL_Text::cut(w[0], 20);
-    if (site[Type]) set_symbols(atom, word_at(w, site[Type]), true);
+    atom.Label = TNVL_Text::cut(sites.text(i, label), 20);
+    // A type symbol not given: the symbols of the label.
+    if (!sites.not_given(i, type)) set_symbols(atom, sites.text(i, type), true);
     else set_symbols(atom, atom.Label, false);
     for (int x = 0; x < 3; ++x)
-      if (!read_number(word_at(w, site[X + x]), atom.Position[x], atom.Position_Std[x]))
-        return Set_IO_Formats_Error(row_error("atom", i + 1, Number_Reason, row));
-    // An optional number: absent or unknown keeps the default.
+      if (!read_number(sites.text(i, xyz[x]), atom.Position[x], atom.Position_Std[x])) return number_error();
+    // An optional number: absent or not given keeps the default.
     auto optional = [&](int column, float& value, float& deviation) {
-      const std::string word = word_at(w, column);
-      if (column == 0 || unknown(word)) return 0;
-      return read_number(word, value, deviation) ? 1 : -1;
+      if (sites.not_given(i, column)) return 0;
+      return read_number(sites.text(i, column), value, deviation) ? 1 : -1;
     };
     float u = 0, u_std = 0;
-    int given = optional(site[U_Iso], u, u_std);
-    if (given < 0) return Set_IO_Formats_Error(row_error("atom", i + 1, Number_Reason, row));
+    int given = optional(u_iso, u, u_std);
+    if (given < 0) return number_error();
     if (given > 0) {
       atom.Ueq = u;
       atom.Biso = Eight_Pi_Squared * u;
       atom.Biso_Std = Eight_Pi_Squared * u_std;
     } else {
       float b = 0, b_std = 0;
-      given = optional(site[B_Iso], b, b_std);
-      if (given < 0) return Set_IO_Formats_Error(row_error("atom", i + 1, Number_Reason, row));
+      given = optional(b_iso, b, b_std);
+      if (given < 0) return number_error();
       atom.Ueq = b / Eight_Pi_Squared;
       atom.Biso = b;
       atom.Biso_Std = b_std;
@@ -380,13 +371,10 @@ void Fill_MCIF_Atoms(const Magnetic_Space_Group_Type& group, const MCIF_Work& wo
     atom.Aniso_Kind = "u_ij";
     atom.Occ = 1.0f;
     atom.Occ_Std = 0.0f;
-    if (optional(site[Occ], atom.Occ, atom.Occ_Std) < 0)
-      return Set_IO_Formats_Error(row_error("atom", i + 1, Number_Reason, row));
+    if (optional(occupancy, atom.Occ, atom.Occ_Std) < 0) return number_error();
     int m = 0;
-    const std::string mult_word = word_at(w, site[Mult]);
-    if (site[Mult] && !unknown(mult_word)) {
-      if (!TNVL_Format::Read_List(mult_word, m))
-        return Set_IO_Formats_Error(row_error("atom", i + 1, Number_Reason, row));
+    if (!sites.not_given(i, mult)) {
+      if (!TNVL_Format::Read_List(sites.text(i, mult), m)) return number_error();
     } else {
       std::vector<Vec3> orbit;
       CS::Get_Orbit_Mag(atom.Position, group, m, orbit);
@@ -396,21 +384,20 @@ void Fill_MCIF_Atoms(const Magnetic_Space_Group_Type& group, const MCIF_Work& wo
     const float multiplicity = static_cast<float>(std::max(group.Multip, 1));
     atom.Occ = atom.Occ * static_cast<float>(m) / multiplicity;
     atom.Occ_Std = atom.Occ_Std * static_cast<float>(m) / multiplicity;
-    const std::string letter = word_at(w, site[Wyckoff]);
-    if (site[Wyckoff] && !letter.empty()) atom.Site_Letter = letter.substr(0, 1);
+    const std::string letter = sites.text(i, wyckoff);
+    if (!sites.not_given(i, wyckoff) && !letter.empty()) atom.Site_Letter = letter.substr(0, 1);
   }
 
-  for (std::size_t r = 0; r < work.aniso_rows.size(); ++r) {
-    const std::string& row = work.aniso_rows[r];
-    const std::vector<std::string> w = words_of(row);
-    if (w.size() < work.aniso_names.size())
-      return Set_IO_Formats_Error(row_error("anisotropic parameters", r + 1, Count_Reason, row));
+  if (!Check_MCIF_Loop_Rows(work, anisos, "anisotropic parameters")) return;
+  for (std::size_t r = 0; r < anisos.rows(); ++r) {
+    const std::string name = anisos.text(r, aniso_label);
     for (Atom_Type& atom : atoms.Atoms) {
-      if (atom.Thermal_Type == "aniso" || atom.Label != w[0]) continue;
+      if (atom.Thermal_Type == "aniso" || atom.Label != name) continue;
       for (int k = 0; k < 6; ++k) {
-        if (!aniso[k + 1]) continue;
-        if (!read_number(word_at(w, aniso[k + 1]), atom.Aniso[k], atom.Aniso_Std[k]))
-          return Set_IO_Formats_Error(row_error("anisotropic parameters", r + 1, Number_Reason, row));
+        if (anisos.not_given(r, aniso_u[k])) continue;
+        if (!read_number(anisos.text(r, aniso_u[k]), atom.Aniso[k], atom.Aniso_Std[k]))
+          return Set_IO_Formats_Error(
+              row_error("anisotropic parameters", r + 1, Number_Reason, MCIF_Row_Text(work, anisos, r)));
       }
       atom.Thermal_Type = "aniso";
       atom.Biso = 0.0f;
@@ -418,58 +405,57 @@ void Fill_MCIF_Atoms(const Magnetic_Space_Group_Type& group, const MCIF_Work& wo
     }
   }
 
-  for (std::size_t r = 0; r < work.moment_rows.size(); ++r) {
-    const std::string& row = work.moment_rows[r];
-    const std::vector<std::string> w = words_of(row);
-    if (w.size() != work.moment_names.size())
-      return Set_IO_Formats_Error(row_error("magnetic moment", r + 1, Count_Reason, row));
+  if (!Check_MCIF_Loop_Rows(work, moments, "magnetic moment")) return;
+  for (std::size_t r = 0; r < moments.rows(); ++r) {
+    const std::string name = moments.text(r, moment_label);
     for (Atom_Type& atom : atoms.Atoms) {
-      if (atom.Label != w[0]) continue;
+      if (atom.Label != name) continue;
+      auto number_error = [&] {
+        Set_IO_Formats_Error(row_error("magnetic moment", r + 1, Number_Reason, MCIF_Row_Text(work, moments, r)));
+      };
       for (int x = 0; x < 3; ++x)
-        if (!read_number(word_at(w, moment[x]), atom.Moment_Components[x], atom.Moment_Std[x]))
-          return Set_IO_Formats_Error(row_error("magnetic moment", r + 1, Number_Reason, row));
-      float magnitude = 99.0f, unused = 0;
-      if (moment[4] && !read_number(word_at(w, moment[4]), magnitude, unused))
-        return Set_IO_Formats_Error(row_error("magnetic moment", r + 1, Number_Reason, row));
-      atom.Moment = magnitude;
+        if (!read_number(moments.text(r, moment_xyz[x]), atom.Moment_Components[x], atom.Moment_Std[x]))
+          return number_error();
+      // A magnitude not given (no column, "?" or "."): 99.
+      float value = 99.0f, unused = 0;
+      if (!moments.not_given(r, magnitude) && !read_number(moments.text(r, magnitude), value, unused))
+        return number_error();
+      atom.Moment = value;
     }
   }
 
-  for (const std::string& row : work.constraint_rows) {
-    // The label, then "mx,0,mz" (blanks allowed within) or "mx 0 mz".
-    const std::vector<std::string> w = words_of(row);
-    const bool commas = std::any_of(w.begin(), w.end(), [](const std::string& x) { return x.find(',') != npos; });
-    if (w.size() < (commas ? 2u : 4u))
-      return Set_IO_Formats_Error(" Error reading the moment constraints in line: " + row);
-    const std::string& label = w[0];
-    std::string c;
-    if (commas)
-      for (std::size_t k = 1; k < w.size(); ++k) c += w[k];
-    else
-      c = w[1] + "," + w[2] + "," + w[3];
+  for (const MCIF_Constraint& row : work.constraints) {
+    // "mx,0,mz": every "m" a blank, then the three expressions.
+    std::string c = row.constraint;
     std::replace(c.begin(), c.end(), 'm', ' ');
     std::replace(c.begin(), c.end(), 'M', ' ');
     TNVL_Math::Mat3 a{};
-    ST::Parse_Symbol_Matrix(ST::Remove_Blanks(c), a, "xyz");
-    if (ST::String_Tools_Error_Flag)
-      return Set_IO_Formats_Error(" Error reading the moment constraints in line: " + row);
+    if (!c.empty()) ST::Parse_Symbol_Matrix(ST::Remove_Blanks(c), a, "xyz");
+    if (c.empty() || ST::String_Tools_Error_Flag)
+      return Set_IO_Formats_Error(" Error reading the moment constraints in line: " + row.row);
     for (Atom_Type& atom : atoms.Atoms) {
-      if (atom.Label != label) continue;
+      if (atom.Label != row.label) continue;
       const Vec3 m = atom.Moment_Components;
       for (int x = 0; x < 3; ++x) atom.Moment_Components[x] = (a[x][0] * m[0] + a[x][1] * m[1]) + a[x][2] * m[2];
-      atom.Info = TNVL_Text::cut(std::string(trim_right(row)), 80);
+      atom.Info = TNVL_Text::cut(row.row, 80);
       atom.Moment = 99.0f;
       break;
     }
   }
 
-  for (const std::string& row : work.type_rows) {
-    const std::vector<std::string> w = words_of(row);
-    if (w.size() < 2) continue;
+  // The magnetic form-factor symbol of an atom type, from the column that
+  // names it.
+  const MCIF_Loop& types = work.types;
+  const int type_symbol = types.column({"_atom_type_symbol"});
+  int form_factor = -1;
+  for (std::size_t k = 0; k < types.names.size() && form_factor < 0; ++k)
+    if (CIF_Name_Key(types.names[k]).find("form_factor") != npos) form_factor = static_cast<int>(k);
+  for (std::size_t r = 0; form_factor >= 0 && r < types.rows(); ++r) {
+    const std::string symbol = types.text(r, type_symbol), form = types.text(r, form_factor);
     for (Atom_Type& atom : atoms.Atoms) {
-      if (atom.Chem_Symbol != w[0]) continue;
-      atom.Form_Symbol = TNVL_Text::cut(w[1], 4);
-      if (w[1] != ".") atom.Moment = 99.0f;
+      if (atom.Chem_Symbol != symbol) continue;
+      atom.Form_Symbol = TNVL_Text::cut(form, 4);
+      if (form != ".") atom.Moment = 99.0f;
     }
   }
 

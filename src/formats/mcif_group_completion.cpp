@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "formats/magnetic_structure_files.h"
+#include "formats/mcif_detail.h"
 #include "math/math_general.h"
 #include "text/format.h"
 
@@ -67,13 +68,6 @@ std::string operator_text(const Sym::Sym_Oper_Type& op, float time) {
   return Sym::Get_Operator_Text(op.Rotation, Reduce_To_Unit_Range(op.Translation)) + (time < 0.0f ? ",-1" : ",+1");
 }
 
-bool same_modulo_lattice(const Vec3& a, const Vec3& b) {
-  for (int c = 0; c < 3; ++c) {
-    const float d = a[c] - b[c];
-    if (std::fabs(d - std::round(d)) > 2.0e-4f) return false;
-  }
-  return true;
-}
 
 // The first n operators are a group when the product of each generator with
 // each operator is among them (same rotation and time reversal, translations
@@ -92,7 +86,7 @@ std::string closure_fault(const Magnetic_Space_Group_Type& g, int n, int reduced
       const Sym::Sym_Oper_Type op = Sym::Multiply_Sym_Opers(g.Sym_Op[a], g.Sym_Op[b]);
       const float time = g.MSym_Op[a].Phas * g.MSym_Op[b].Phas;
       auto equal = [&](int k) {
-        return g.MSym_Op[k].Phas == time && same_modulo_lattice(g.Sym_Op[k].Translation, op.Translation);
+        return g.MSym_Op[k].Phas == time && Detail::Same_Modulo_Lattice(g.Sym_Op[k].Translation, op.Translation);
       };
       const auto same = by_rotation.find(op.Rotation);
       if (same == by_rotation.end() || std::none_of(same->second.begin(), same->second.end(), equal))
@@ -294,6 +288,14 @@ void Complete_MCIF_Space_Group(Magnetic_Space_Group_Type& g) {
     g.Symop_Text[k] = g.Symop_Text[k].substr(0, std::min<std::size_t>(40, g.Symop_Text[k].size()));
     g.MSymop_Text[k] = g.MSymop_Text[k].substr(0, std::min<std::size_t>(40, g.MSymop_Text[k].size()));
   }
+}
+
+bool Detail::Same_Modulo_Lattice(const Vec3& a, const Vec3& b) {
+  for (int c = 0; c < 3; ++c) {
+    const float d = a[c] - b[c];
+    if (std::fabs(d - std::round(d)) > 2.0e-4f) return false;
+  }
+  return true;
 }
 
 }  // namespace TNVL_IO_Formats

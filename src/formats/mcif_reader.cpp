@@ -1,20 +1,22 @@
-// Read_MCIF_Structure: a magnetic CIF file read in one pass over its lines.
-// An item is recognised by the first word of its line and takes its value
-// from the rest of that line; a loop by its first data name, its further
-// names and its rows, which end at a blank line, the end of the file or a
-// line beginning with "_", "loop_" or "data_". Names are compared in lower
-// case; items, atom loops and their columns also in the dotted spelling of
-// the newer dictionaries. After the pass the cell is set, the operator list
-// built and completed, and the propagation vectors, representations and
-// atoms filled (mcif_decoding.cpp). Only the first data block is read.
+// Read_MCIF_Structure: a magnetic CIF file read by the CIF tokenizer that
+// every CIF reader shares. Items and loops are found by their data names,
+// compared as CIF names are (any letter case, the dotted spelling of the
+// newer dictionaries read as the underscore one); a loop's columns may come
+// in any order, its rows share lines or run over several, and a value may
+// stand on the line after its name. The items and the loops of the group
+// are taken in file order during the pass; after it the cell is set, the
+// operator list built and completed, and the propagation vectors,
+// representations and atoms filled (mcif_decoding.cpp). Only the first data
+// block is read.
 #include <algorithm>
-#include <fstream>
+#include <iostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "formats/io_formats.h"
+#include "formats/cif_writers_detail.h"
 #include "formats/formats_detail.h"
+#include "formats/io_formats.h"
 #include "formats/mcif_detail.h"
 #include "text/fixed_text.h"
 #include "text/format.h"
@@ -25,103 +27,196 @@ namespace TNVL_IO_Formats {
 namespace {
 
 namespace ST = TNVL_String_Tools;
-using TNVL_Text::adjust_left;
-using TNVL_Text::trim;
 using TNVL_Text::trim_right;
 using namespace Detail;
-
-constexpr std::size_t npos = std::string::npos;
 
 // True when the word is one of the data names, compared as CIF names are.
 bool is_any(std::string_view word, std::initializer_list<std::string_view> names) {
   return std::any_of(names.begin(), names.end(), [&](std::string_view n) { return Same_CIF_Name(word, n); });
 }
 
-// True when the word is one of the names exactly as spelled: the first data
-// names of the loops tell loop forms apart by their dots.
-bool is_listed(std::string_view word, std::initializer_list<std::string_view> names) {
-  return std::find(names.begin(), names.end(), word) != names.end();
+bool holds(const CIF_Loop& loop, std::initializer_list<std::string_view> names) {
+  return std::any_of(names.begin(), names.end(), [&](std::string_view n) { return loop.Column(n) >= 0; });
 }
 
-bool contains(std::string_view line, std::string_view name) { return line.find(name) != npos; }
-
-std::string lower_left(std::string_view line) { return ST::To_Lower_Case(adjust_left(line)); }
-
-// The value with a matching pair of quotes removed.
-std::string unquoted(std::string_view value) {
-  const std::string v(trim(value));
-  if (v.size() >= 2 && (v.front() == '\'' || v.front() == '"') && v.back() == v.front())
-    return v.substr(1, v.size() - 2);
-  return v;
+bool holds_prefix(const CIF_Loop& loop, std::string_view prefix) {
+  const std::string key = CIF_Name_Key(prefix);
+  return std::any_of(loop.Names.begin(), loop.Names.end(),
+                     [&](const std::string& n) { return CIF_Name_Key(n).starts_with(key); });
 }
 
-// The pass over the lines, with its position.
+// True when the loop holds a name that begins so, spelled exactly (in lower
+// case): the older forms of the operator and centring loops differ by their
+// dots only.
+bool spelled(const CIF_Loop& loop, std::string_view prefix) {
+  return std::any_of(loop.Names.begin(), loop.Names.end(),
+                     [&](const std::string& n) { return n.starts_with(prefix); });
+}
+
+// The data names of the loops, as the dictionaries spell them.
+constexpr auto Transform_Prefix = "_space_group_magn_transforms";
+const std::initializer_list<std::string_view> Irrep_Names = {"_irrep_id"};
+const std::initializer_list<std::string_view> Kvec_Names = {
+    "_magnetic_propagation_vector_seq_id", "_magnetic_propagation_vector_kxkykz",
+    "_magnetic_propagation_vector_kx",     "_magnetic_propagation_vector_ky",
+    "_magnetic_propagation_vector_kz",     "_parent_propagation_vector.id",
+    "_parent_propagation_vector.kxkykz"};
+const std::initializer_list<std::string_view> Operator_Names = {
+    "_space_group_symop_magn_operation.xyz",    "_space_group_symop_magn_operation",
+    "_space_group_symop_magn_operation.id",     "_space_group_symop.magn_id",
+    "_space_group_symop_magn_operation.mxmymz", "_magnetic_space_group_symop_id",
+    "_magnetic_space_group_symop_operation_xyz", "_magnetic_space_group_symop_operation",
+    "_magnetic_space_group_symop_operation_mxmymz", "_space_group_magn_symop_operation.id",
+    "_space_group_magn_symop_operation.xyz",    "_space_group_magn_symop_operation.mxmymz"};
+const std::initializer_list<std::string_view> Centring_Names = {
+    "_space_group_symop_magn_centering.id", "_space_group_symop_magn_centering.xyz",
+    "_space_group_symop_magn_centering", "_space_group_symop_magn_centering.mxmymz"};
+const std::initializer_list<std::string_view> Type_Names = {"_atom_type_symbol"};
+const std::initializer_list<std::string_view> Constraint_Labels = {
+    "_magnetic_atom_site_moment_symmetry_constraints_label"};
+const std::initializer_list<std::string_view> Constraint_Texts = {
+    "_atom_site_magnetic_moment_symmetry_constraints_mxmymz",
+    "_magnetic_atom_site_moment_symmetry_constraints_mxmymz"};
+const std::initializer_list<std::string_view> Site_Names = {"_atom_site_fract_x", "_atom_site_label",
+                                                            "_magnetic_atom_site_label"};
+const std::initializer_list<std::string_view> Aniso_Names = {
+    "_atom_site_aniso_label", "_atom_site_aniso_U_11", "_atom_site_aniso_U_22", "_atom_site_aniso_U_33",
+    "_atom_site_aniso_U_12",  "_atom_site_aniso_U_13", "_atom_site_aniso_U_23"};
+const std::initializer_list<std::string_view> Moment_Names = {
+    "_atom_site_moment.label", "_magnetic_atom_site_moment_label", "_atom_site_moment.crystalaxis_x",
+    "_atom_site_moment.crystalaxis_y", "_atom_site_moment.crystalaxis_z"};
+
+// A list in brackets written without quotes is cut by the tokenizer at its
+// blanks: "[1/2", "0", "0]" become the one value "[1/2 0 0]".
+std::vector<CIF_Value> joined_lists(const std::vector<CIF_Value>& values) {
+  std::vector<CIF_Value> out;
+  out.reserve(values.size());
+  int depth = 0;
+  for (const CIF_Value& v : values) {
+    const bool opens = !v.Quoted && depth == 0 && v.Text.starts_with('[');
+    if (depth > 0) out.back().Text += ' ' + v.Text;
+    else out.push_back(v);
+    if (opens || depth > 0)
+      for (const char c : v.Text) depth += c == '[' ? 1 : c == ']' ? -1 : 0;
+    depth = std::max(depth, 0);
+  }
+  return out;
+}
+
+MCIF_Loop taken(const CIF_Loop& loop) {
+  MCIF_Loop t;
+  t.found = true;
+  t.line = loop.Line;
+  t.names = loop.Names;
+  t.values = joined_lists(loop.Values);
+  return t;
+}
+
+// The text of an item: its value and the further words of its line (an
+// unquoted symbol of several words), a text field's lines joined by blanks.
+std::string item_text(const CIF_Item& item) {
+  if (!item.Has_Value) return {};
+  std::string text = item.Value.Text;
+  for (const CIF_Value& more : item.Line_Rest) text += ' ' + more.Text;
+  std::replace(text.begin(), text.end(), '\n', ' ');
+  return std::string(TNVL_Text::trim(text));
+}
+
+std::string no_column(std::string_view what, std::string_view name) {
+  return " Error reading " + std::string(what) + ": the loop has no column " + std::string(name);
+}
+
+// The moment-constraint rows. As CIF rows when every constraint is one
+// value of three expressions ("mx,0,mz"); otherwise each line of the loop
+// is a row, its first value the label and the others the constraint, as
+// older files write it ("Fe1 mx mx mz", "Fe1 mx, 0, mz").
+std::vector<MCIF_Constraint> constraint_rows(const MCIF_Work& work, const MCIF_Loop& loop) {
+  std::vector<MCIF_Constraint> out;
+  const int label = loop.column(Constraint_Labels), text = loop.column(Constraint_Texts);
+  const auto three_parts = [](const std::string& t) { return std::count(t.begin(), t.end(), ',') == 2; };
+  bool as_rows = loop.values.size() % loop.width() == 0;
+  for (std::size_t r = 0; as_rows && r < loop.rows(); ++r) as_rows = three_parts(loop.text(r, text));
+  if (as_rows) {
+    for (std::size_t r = 0; r < loop.rows(); ++r)
+      out.push_back({loop.text(r, label), loop.text(r, text), MCIF_Row_Text(work, loop, r)});
+    return out;
+  }
+  for (std::size_t i = 0; i < loop.values.size();) {
+    std::size_t end = i + 1;
+    while (end < loop.values.size() && loop.values[end].Line == loop.values[i].Line) ++end;
+    MCIF_Constraint c{loop.values[i].Text, {}, std::string(trim_right(work.lines[loop.values[i].Line - 1]))};
+    const bool commas = std::any_of(loop.values.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                                    loop.values.begin() + static_cast<std::ptrdiff_t>(end),
+                                    [](const CIF_Value& v) { return v.Text.find(',') != std::string::npos; });
+    for (std::size_t k = i + 1; k < end; ++k) {
+      if (!commas && k > i + 1) c.constraint += ',';
+      c.constraint += loop.values[k].Text;
+    }
+    if (!commas && end - i < 4) c.constraint.clear();  // three parts needed
+    out.push_back(std::move(c));
+    i = end;
+  }
+  return out;
+}
+
+// The pass over the items and loops of the first data block (and of what
+// precedes its "data_" line), in file order.
 class Pass {
  public:
-  Pass(Lines lines, std::string_view name, Magnetic_Space_Group_Type& group, MCIF_Work& work)
-      : lines_(lines), name_(name), g_(group), w_(work) {}
+  Pass(Magnetic_Space_Group_Type& group, MCIF_Work& work) : g_(group), w_(work) {}
 
-  bool run() {
-    bool block_seen = false;
-    for (i_ = 0; i_ < lines_.size(); ++i_) {
-      const std::string& raw = lines_[i_];
-      if (raw.empty() || raw[0] == '!' || raw[0] == '#' || TNVL_Text::is_blank(raw)) continue;
-      const std::string line = adjust_left(raw);
-      const std::string lower = ST::To_Lower_Case(line);
-      const std::string keyword = lower.substr(0, lower.find(' '));
-      if (keyword.starts_with("data_")) {
-        if (block_seen) break;  // only the first data block
-        block_seen = true;
-        continue;
-      }
-      if (keyword == "loop_") {
-        if (!loop()) return false;
-        continue;
-      }
-      const std::size_t end = line.find(' ');
-      const std::string value = end == npos ? std::string() : adjust_left(line.substr(end + 1));
-      if (!item(keyword, value)) return false;
+  bool run(const std::vector<CIF_Block>& blocks) {
+    struct Entry {
+      int line;
+      const CIF_Item* item;
+      const CIF_Loop* loop;
+    };
+    std::vector<Entry> entries;
+    for (std::size_t b = 0; b < blocks.size() && b < 2; ++b) {
+      for (const CIF_Item& item : blocks[b].Items) entries.push_back({item.Line, &item, nullptr});
+      for (const CIF_Loop& loop : blocks[b].Loops) entries.push_back({loop.Line, nullptr, &loop});
     }
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.line < b.line; });
+    for (const Entry& e : entries)
+      if (!(e.item ? item(e.item->Name, item_text(*e.item)) : loop(*e.loop))) return false;
     return true;
   }
 
  private:
   bool item(const std::string& key, const std::string& value) {
     if (is_any(key, {"_magnetic_space_group_standard_setting"})) {
-      if (ST::To_Lower_Case(unquoted(value)) == "yes") g_.Standard_Setting = true;
+      if (ST::To_Lower_Case(value) == "yes") g_.Standard_Setting = true;
     } else if (is_any(key, {"_parent_space_group_name_h-m", "_parent_space_group_name_h-m_alt"})) {
-      g_.Parent_Symbol = TNVL_Text::cut(unquoted(value), 20);
+      g_.Parent_Symbol = TNVL_Text::cut(value, 20);
     } else if (is_any(key, {"_parent_space_group_it_number"})) {
-      const std::string v = unquoted(value);
       int number = 0;
-      if (v == "?" || v == ".") {
+      if (value == "?" || value == ".") {
         g_.Parent_Number = 0;
-      } else if (TNVL_Format::Read_List(v, number) && Detail::Is_Parent_Group_Number(number)) {
+      } else if (TNVL_Format::Read_List(value, number) && Detail::Is_Parent_Group_Number(number)) {
         g_.Parent_Number = number;
       } else {
-        Set_IO_Formats_Error(" Error reading the number of the parent space group");
-        return false;
+        return fail(" Error reading the number of the parent space group");
       }
     } else if (is_any(key, {"_magnetic_space_group_bns_number", "_space_group_magn_number_bns"})) {
-      g_.BNS_Number = unquoted(value);
+      g_.BNS_Number = value;
     } else if (is_any(key, {"_magnetic_space_group_bns_name", "_space_group_magn_name_bns"})) {
-      g_.BNS_Symbol = ST::Remove_Blanks(unquoted(value));
+      g_.BNS_Symbol = ST::Remove_Blanks(value);
     } else if (is_any(key, {"_space_group_magn_name_uni"})) {
-      g_.UNI_Symbol = ST::Remove_Blanks(unquoted(value));
+      g_.UNI_Symbol = ST::Remove_Blanks(value);
     } else if (is_any(key, {"_magnetic_space_group_og_number", "_space_group_magn_number_og"})) {
-      g_.OG_Number = unquoted(value);
+      g_.OG_Number = value;
     } else if (is_any(key, {"_magnetic_space_group_point_group", "_space_group_magn_point_group"})) {
-      g_.Mag_PG_Symbol = ST::Remove_Blanks(unquoted(value));
+      g_.Mag_PG_Symbol = ST::Remove_Blanks(value);
     } else if (is_any(key, {"_magnetic_space_group_og_name", "_space_group_magn_name_og"})) {
-      g_.OG_Symbol = ST::Remove_Blanks(unquoted(value));
+      g_.OG_Symbol = ST::Remove_Blanks(value);
     } else if (is_any(key, {"_magnetic_space_group_transform_from_parent_pp_abc",
                             "_parent_space_group_child_transform_pp_abc"})) {
-      g_.Trn_From_Parent = ST::Remove_Blanks(unquoted(value));
+      g_.Trn_From_Parent = ST::Remove_Blanks(value);
     } else if (is_any(key, {"_parent_space_group_transform_pp_abc"})) {
-      g_.Trn_To_Parent = ST::Remove_Blanks(unquoted(value));
+      g_.Trn_To_Parent = ST::Remove_Blanks(value);
     } else if (is_any(key, {"_magnetic_space_group_transform_to_standard_pp_abc",
                             "_space_group_magn_transform_bns_pp_abc"})) {
-      g_.Trn_To_Standard = ST::Remove_Blanks(unquoted(value));
+      g_.Trn_To_Standard = ST::Remove_Blanks(value);
     } else {
       static constexpr std::array<std::array<std::string_view, 2>, 6> cell_items = {{
           {"_magnetic_cell_length_a", "_cell_length_a"},
@@ -136,12 +231,9 @@ class Pass {
         std::array<float, 6> v{}, d{};
         int count = 0;
         ST::Parse_Values_Std(ST::To_Lower_Case(value), v, d, count);
-        if (ST::String_Tools_Error_Flag || count < 1) {
-          Set_IO_Formats_Error(" Error reading the magnetic unit cell parameter '" +
-                               std::string(Cell_Parameter_Names[k]) + "' -> " +
-                               std::string(trim_right(ST::String_Tools_Error_Message)));
-          return false;
-        }
+        if (ST::String_Tools_Error_Flag || count < 1)
+          return fail(" Error reading the magnetic unit cell parameter '" + std::string(Cell_Parameter_Names[k]) +
+                      "' -> " + std::string(trim_right(ST::String_Tools_Error_Message)));
         w_.cell[k] = v[0];
         w_.cell_std[k] = d[0];
         w_.cell_given[k] = true;
@@ -151,190 +243,233 @@ class Pass {
     return true;
   }
 
-  // Line k (0-based) left-adjusted and lower-cased; blank beyond the file.
-  std::string header(std::size_t k) const { return k < lines_.size() ? lower_left(lines_[k]) : std::string(); }
-
-  // The rows from line `from` on, up to a line that ends them; the pass
-  // resumes at that line.
-  void rows(std::size_t from, std::vector<std::string>& out, bool echo = false) {
-    out.clear();
-    std::size_t k = from;
-    for (; k < lines_.size(); ++k) {
-      const std::string& raw = lines_[k];
-      if (TNVL_Text::is_blank(raw)) break;
-      const std::string low = lower_left(raw);
-      if (low.starts_with("_") || low.starts_with("loop_") || low.starts_with("data_")) break;
-      if (low.starts_with("#")) continue;
-      out.push_back(std::string(trim_right(raw)));
-      if (echo) std::cout << TNVL_Format::I(static_cast<long long>(out.size()), 3) << "  " << out.back() << '\n';
-    }
-    i_ = k - 1;  // the loop's ++ visits the ending line
-  }
-
   bool fail(std::string_view message) {
     Set_IO_Formats_Error(message);
     return false;
   }
 
-  // Header lines from L + 1 on (lines that begin with "_"): each takes the
-  // next column; returns the line after the last one.
-  std::size_t column_headers(std::size_t L, std::vector<std::string>& names) {
-    names.assign(1, header(L));
-    std::size_t k = L + 1;
-    while (k < lines_.size() && header(k).starts_with("_")) names.push_back(header(k++));
-    return k;
-  }
-
-  bool loop() {
-    const std::size_t L = i_ + 1;
-    if (L >= lines_.size()) {
-      i_ = lines_.size();
+  // A loop the reader takes replaces an earlier one of its kind; a loop of
+  // no kind it knows is passed over.
+  bool loop(const CIF_Loop& cif) {
+    namespace N = MCIF_Names;
+    MCIF_Loop t = taken(cif);
+    if (holds_prefix(cif, Transform_Prefix)) return transforms(t);
+    if (holds(cif, Irrep_Names)) return keep(std::move(t), w_.irreps, "irreducible representation");
+    if (holds(cif, Kvec_Names)) {
+      const bool columns = std::all_of(N::Kvec_Components.begin(), N::Kvec_Components.end(),
+                                       [&](std::string_view c) { return t.column({c}) >= 0; });
+      if (t.column(N::Kvec_Vector) < 0 && !columns)
+        return fail(no_column("the propagation vector loop", N::Kvec_Vector[holds_prefix(cif, "_parent") ? 1 : 0]));
+      return keep(std::move(t), w_.kvecs, "propagation vector");
+    }
+    if (holds(cif, Operator_Names)) {
+      if (t.column(N::Operator_Xyz) < 0)
+        return fail(holds_prefix(cif, "_magnetic_space_group_symop")
+                        ? no_column("the _magnetic_space_group_symop_operation loop", N::Operator_Xyz[2])
+                        : no_column("the _space_group_symop_magn_operation loop", N::Operator_Xyz[0]));
+      // The loop of the full list outranks one whose rows the centrings
+      // do not multiply, as older files give both.
+      const bool second = spelled(cif, "_space_group_symop.magn_id") || spelled(cif, "_space_group_symop_magn_id");
+      if (operators_second_ && !second) return true;
+      operators_second_ = second;
+      return keep(std::move(t), w_.operators, "symmetry operator");
+    }
+    if (holds(cif, Centring_Names)) {
+      if (t.column(N::Centring_Xyz) < 0)
+        return fail(no_column("the _space_group_symop_magn_centering loop", N::Centring_Xyz[0]));
+      const bool without_moments = t.column(N::Centring_Moment) < 0;
+      if (!keep(std::move(t), w_.centrings, "centring operator")) return false;
+      w_.centrings_echoed = spelled(cif, "_space_group_symop.magn_centering");
+      w_.centrings_without_moments = w_.centrings_echoed && without_moments;
+      if (w_.centrings_echoed)
+        for (std::size_t r = 0; r < w_.centrings.rows(); ++r)
+          std::cout << TNVL_Format::I(static_cast<long long>(r + 1), 3) << "  " << MCIF_Row_Text(w_, w_.centrings, r)
+                    << '\n';
       return true;
     }
-    const std::string first = header(L);
-    const std::string key = first.substr(0, first.find(' '));
-    const std::string h1 = header(L + 1), h2 = header(L + 2), h3 = header(L + 3);
-    if (key == "_space_group_magn_transforms.id") {
-      if (!contains(h1, "_space_group_magn_transforms") || !contains(h2, "_space_group_magn_transforms"))
-        return fail(" Error reading _space_group_magn_transforms in loop");
-      std::vector<std::string> r;
-      rows(L + 3, r);
-      if (!r.empty()) {
-        std::array<std::string, 20> words;
-        int count = 0;
-        ST::Split_Words(r[0], words, count);
-        if (count >= 3 && words[2].starts_with("BNS")) g_.Trn_To_Standard = words[1];
-      }
-    } else if (key == "_irrep_id") {
-      w_.irrep_columns.fill(0);
-      std::size_t k = L + 1;
-      int column = 1;
-      for (; k < lines_.size() && header(k).starts_with("_"); ++k) {
-        const std::string h = header(k);
-        ++column;
-        if (contains(h, "_irrep_dimension")) w_.irrep_columns[1] = column;
-        else if (contains(h, "_small_irrep_dimension") || contains(h, "_irrep_small_dimension")) w_.irrep_columns[2] = column;
-        else if (contains(h, "_irrep_direction_type")) w_.irrep_columns[3] = column;
-        else if (contains(h, "_irrep_action")) w_.irrep_columns[4] = column;
-        else if (contains(h, "_irrep_modes_number")) w_.irrep_columns[5] = column;
-        else if (contains(h, "_irrep_presence")) w_.irrep_columns[6] = column;
-      }
-      rows(k, w_.irrep_rows);
-    } else if (key == "_magnetic_propagation_vector_seq_id") {
-      std::size_t k = L + 1;
-      w_.kvec_one_column = false;
-      for (; k < lines_.size() && header(k).starts_with("_"); ++k) {
-        if (!contains(header(k), "_magnetic_propagation_vector"))
-          return fail(" Error reading the propagation vector loop");
-        if (contains(header(k), "_magnetic_propagation_vector_kxkykz")) w_.kvec_one_column = true;
-      }
-      w_.kvec_loop = true;
-      rows(k, w_.kvec_rows);
-    } else if (key == "_magnetic_space_group_symop_id") {
-      for (const std::string* h : {&h1, &h2, &h3})
-        if (!contains(*h, "_magnetic_space_group_symop_operation"))
-          return fail(" Error reading the _magnetic_space_group_symop_operation loop");
-      rows(L + 4, w_.first_rows);
-      g_.Multip = static_cast<int>(w_.first_rows.size());
-    } else if (is_listed(key, {"_space_group_symop_magn_operation.id", "_space_group_symop_magn.id",
-                               "_space_group_symop.magn_operation_id"})) {
-      if (!contains(h1, "_space_group_symop_magn_operation.xyz") &&
-          !contains(h1, "_space_group_symop.magn_operation_xyz"))
-        return fail(" Error reading the _space_group_symop_magn_operation loop");
-      rows(L + 2, w_.first_rows);
-      g_.Multip = static_cast<int>(w_.first_rows.size());
-    } else if (is_listed(key, {"_space_group_symop.magn_id", "_space_group_symop_magn_id",
-                               "_space_group_magn_symop_operation.id"})) {
-      // The full operator list, with or without a moment-part column.
-      if (!contains(h1, "_space_group_symop.magn_operation") &&
-          !contains(h1, "_space_group_symop_magn_operation") &&
-          !contains(h1, "_space_group_magn_symop_operation.xyz"))
-        return fail(key == "_space_group_symop_magn_id"
-                        ? " Error reading the _space_group_symop.magn_operation loop"
-                        : " Error reading the _space_group_symop_magn_operation loop");
-      const bool moment_column = contains(h2, "_space_group_symop.magn_operation_mxmymz") ||
-                                 contains(h2, "_space_group_symop_magn_operation_mxmymz") ||
-                                 contains(h2, "_space_group_magn_symop_operation.mxmymz");
-      rows(moment_column ? L + 3 : L + 2, w_.second_rows);
-    } else if (key == "_space_group_symop.magn_centering_id") {
-      if (!contains(h1, "_space_group_symop.magn_centering") && !contains(h1, "_space_group_symop_magn_centering"))
-        return fail(" Error reading the _space_group_symop_magn_centering loop");
-      const bool moment_column = contains(h2, "_space_group_symop.magn_centering_mxmymz") ||
-                                 contains(h2, "_space_group_symop_magn_centering_mxmymz");
-      w_.centring_without_moments = !moment_column;
-      rows(moment_column ? L + 3 : L + 2, w_.centring_rows, true);
-    } else if (key == "_space_group_symop_magn_centering.id") {
-      if (!contains(h1, "_space_group_symop_magn_centering.xyz") &&
-          !contains(h1, "_space_group_symop.magn_centering.xyz"))
-        return fail(" Error reading the _space_group_symop_magn_centering.xyz loop");
-      rows(L + 2, w_.centring_rows);
-    } else if (key == "_atom_type_symbol") {
-      for (const std::string* h : {&h1, &h2, &h3})
-        if (!contains(*h, "_atom_type")) return fail(" Error reading the _atom_type_symbol in loop");
-      rows(L + 4, w_.type_rows);
-    } else if (key == "_magnetic_atom_site_moment_symmetry_constraints_label") {
-      if (!contains(h1, "_atom_site_magnetic_moment_symmetry_constraints_mxmymz") &&
-          !contains(h1, "_magnetic_atom_site_moment_symmetry_constraints_mxmymz"))
-        return fail(" Error reading the magnetic_atom_site_moment_symmetry_constraints loop");
-      rows(L + 2, w_.constraint_rows);
+    if (holds(cif, Type_Names)) return keep(std::move(t), w_.types, "atom type");
+    if (holds(cif, Constraint_Labels) || holds(cif, Constraint_Texts)) {
+      const char* what = "the magnetic_atom_site_moment_symmetry_constraints loop";
+      if (t.column(Constraint_Labels) < 0) return fail(no_column(what, *Constraint_Labels.begin()));
+      if (t.column(Constraint_Texts) < 0) return fail(no_column(what, *Constraint_Texts.begin()));
+      w_.constraints = constraint_rows(w_, t);
       g_.M_Constr = true;
-    } else if (is_any(key, {"_magnetic_atom_site_label", "_atom_site_label"})) {
-      rows(column_headers(L, w_.site_names), w_.site_rows);
-    } else if (is_any(key, {"_atom_site_aniso_label"})) {
-      rows(column_headers(L, w_.aniso_names), w_.aniso_rows);
-    } else if (is_any(key, {"_magnetic_atom_site_moment_label", "_atom_site_moment_label"})) {
-      rows(column_headers(L, w_.moment_names), w_.moment_rows);
-    } else {
-      i_ = L;  // an unknown loop: its lines are read as ordinary lines
+      return true;
     }
+    // Rows of atoms are checked with the atoms, once the group is complete.
+    if (holds(cif, Aniso_Names)) w_.anisos = std::move(t);
+    else if (holds(cif, Moment_Names)) w_.moments = std::move(t);
+    else if (holds(cif, Site_Names) && (!w_.sites.found || cif.Column("_atom_site_fract_x") >= 0)) w_.sites = std::move(t);
     return true;
   }
 
-  Lines lines_;
-  std::string_view name_;
+  bool keep(MCIF_Loop t, MCIF_Loop& into, std::string_view what) {
+    if (!Check_MCIF_Loop_Rows(w_, t, what)) return false;
+    into = std::move(t);
+    return true;
+  }
+
+  // The transformation to the standard setting: that of the first row when
+  // its source is BNS. The transformation and the source are the columns
+  // of those names, else the second and third, as older files have them.
+  bool transforms(const MCIF_Loop& t) {
+    if (t.width() < 3) return fail(" Error reading _space_group_magn_transforms in loop");
+    if (!Check_MCIF_Loop_Rows(w_, t, "transformation")) return false;
+    if (t.rows() == 0) return true;
+    int pp = t.column({"_space_group_magn_transforms.pp_abc"});
+    int source = t.column({"_space_group_magn_transforms.source"});
+    if (pp < 0) pp = 1;
+    if (source < 0) source = 2;
+    if (t.text(0, source).starts_with("BNS")) g_.Trn_To_Standard = ST::Remove_Blanks(t.text(0, pp));
+    return true;
+  }
+
   Magnetic_Space_Group_Type& g_;
   MCIF_Work& w_;
-  std::size_t i_ = 0;
+  bool operators_second_ = false;
 };
 
 }  // namespace
+
+namespace Detail {
+
+int MCIF_Loop::column(std::span<const std::string_view> candidates) const {
+  for (std::string_view name : candidates)
+    for (std::size_t i = 0; i < names.size(); ++i)
+      if (Same_CIF_Name(names[i], name)) return static_cast<int>(i);
+  return -1;
+}
+
+const CIF_Value* MCIF_Loop::at(std::size_t row, int column) const {
+  if (column < 0) return nullptr;
+  const std::size_t k = row * names.size() + static_cast<std::size_t>(column);
+  return k < values.size() ? &values[k] : nullptr;
+}
+
+std::string MCIF_Loop::text(std::size_t row, int column) const {
+  const CIF_Value* v = at(row, column);
+  return v ? v->Text : std::string();
+}
+
+bool MCIF_Loop::not_given(std::size_t row, int column) const {
+  const CIF_Value* v = at(row, column);
+  return !v || v->Is_Unknown();
+}
+
+std::string MCIF_Row_Text(const MCIF_Work& work, const MCIF_Loop& loop, std::size_t row) {
+  const std::size_t w = loop.width(), first = row * w, last = first + w - 1;
+  if (w == 0 || last >= loop.values.size()) return {};
+  const int line = loop.values[first].Line;
+  const bool alone = loop.values[last].Line == line && (first == 0 || loop.values[first - 1].Line != line) &&
+                     (last + 1 == loop.values.size() || loop.values[last + 1].Line != line) &&
+                     line >= 1 && static_cast<std::size_t>(line) <= work.lines.size() &&
+                     work.lines[line - 1].find('\r') == std::string::npos &&
+                     std::none_of(loop.values.begin() + static_cast<std::ptrdiff_t>(first),
+                                  loop.values.begin() + static_cast<std::ptrdiff_t>(last) + 1,
+                                  [](const CIF_Value& v) { return v.Text_Field; });
+  if (alone) return std::string(trim_right(work.lines[line - 1]));
+  std::string text;
+  for (std::size_t k = first; k <= last; ++k) {
+    const CIF_Value& v = loop.values[k];
+    if (k > first) text += ' ';
+    text += v.Quoted ? CIF_Word(v.Text) : v.Text;
+  }
+  return text;
+}
+
+bool Check_MCIF_Loop_Rows(const MCIF_Work& work, const MCIF_Loop& loop, std::string_view what) {
+  const std::size_t w = loop.width();
+  if (w == 0 || loop.values.size() % w == 0) return true;
+  // The values line by line. A line that begins a row and holds a part of
+  // one is a row written over several lines when the lines after it end
+  // that row on a line end; the first that is not is the faulty row.
+  struct Run {
+    int line;
+    std::size_t count;
+  };
+  std::vector<Run> runs;
+  for (const CIF_Value& v : loop.values) {
+    if (runs.empty() || runs.back().line != v.Line) runs.push_back({v.Line, 0});
+    ++runs.back().count;
+  }
+  std::size_t done = 0;
+  for (std::size_t i = 0; i < runs.size();) {
+    std::size_t j = i, total = done;
+    do total += runs[j++].count;
+    while (total % w != 0 && j < runs.size());
+    if (total % w != 0) {
+      const int line = runs[i].line;
+      if (line < 1 || static_cast<std::size_t>(line) > work.lines.size()) break;
+      Set_IO_Formats_Error(" Error reading " + std::string(what) + " #" +
+                           TNVL_Format::I(static_cast<long long>(done / w + 1), 4) +
+                           " -> The number of itemes expected for this line is not correct!, read: " +
+                           std::string(trim_right(work.lines[line - 1])));
+      return false;
+    }
+    done = total;
+    i = j;
+  }
+  CIF_Loop shape;
+  shape.Line = loop.line;
+  shape.Names = loop.names;
+  Set_IO_Formats_Error(Incomplete_Loop_Message(loop.names.front(), shape));
+  return false;
+}
+
+}  // namespace Detail
 
 void Read_MCIF_Lines(Lines lines, std::string_view name, Cell_Type& cell,
                      Magnetic_Space_Group_Type& group, Atom_List_Type& atoms) {
   atoms = Atom_List_Type{};
   group = Magnetic_Space_Group_Type{};
   Reset_IO_Formats_Error();
+  IO_Formats_Warning_Message.clear();
   TNVL_Crystallographic_Symmetry::Init_Magnetic_Space_Group(group);
+  // Lines held with CRs in them are cut there, so that lines are counted
+  // as the file's line ends give them.
+  std::vector<std::string> cut;
+  if (std::any_of(lines.begin(), lines.end(), [](const std::string& l) { return l.find('\r') != std::string::npos; })) {
+    for (const std::string& line : lines)
+      For_Each_CR_Line(line, [&](std::string_view text) { cut.emplace_back(trim_right(text)); });
+    lines = cut;
+  }
+  std::vector<CIF_Block> blocks;
+  std::string syntax_error;
+  if (!Parse_CIF(lines, 1, static_cast<int>(lines.size()), blocks, syntax_error))
+    return Set_IO_Formats_Error(syntax_error);
   MCIF_Work work;
-  Pass pass(lines, name, group, work);
-  if (!pass.run()) return;
+  work.lines = lines;
+  if (blocks.size() > 2) work.second_block_line = blocks[2].Line;
+  Pass pass(group, work);
+  if (!pass.run(blocks)) return;
   if (!Set_MCIF_Cell(group, work, cell)) return;
   if (!Build_MCIF_Operators(group, work, name)) return;
   Complete_MCIF_Space_Group(group);
   if (IO_Formats_Error_Flag) return;
   if (!Decode_MCIF_Irreps_And_Kvecs(group, work)) return;
   Fill_MCIF_Atoms(group, work, atoms);
+  if (IO_Formats_Error_Flag) return;
+  IO_Formats_Warning_Message = MCIF_BNS_Warning(group);
 }
 
 void Read_MCIF_Structure(std::string_view file_name, Cell_Type& cell,
                          Magnetic_Space_Group_Type& group, Atom_List_Type& atoms) {
+  // The module's loader: a regular file of bounded size, whole lines, tabs
+  // read as blanks.
   const std::string name(trim_right(file_name));
-  // Whole lines: nothing is cut, tabs read as blanks.
-  std::vector<std::string> lines;
-  std::ifstream in(name, std::ios::binary);
-  for (std::string line; in && std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    std::replace(line.begin(), line.end(), '\t', ' ');
-    lines.push_back(std::string(trim_right(line)));
-  }
-  if (lines.empty()) {
+  File_List_Type list;
+  Reset_IO_Formats_Error();
+  Read_File_To_List(name, list);
+  if (IO_Formats_Error_Flag) {
+    const std::string message = IO_Formats_Error_Message;
     atoms = Atom_List_Type{};
     group = Magnetic_Space_Group_Type{};
     Reset_IO_Formats_Error();
-    Set_IO_Formats_Error("The file " + name + " contains nothing");
-    return;
+    IO_Formats_Warning_Message.clear();
+    return Set_IO_Formats_Error(message);
   }
-  Read_MCIF_Lines(lines, name, cell, group, atoms);
+  const auto n = std::min(list.Line.size(), static_cast<std::size_t>(std::max(list.Num_Lines, 0)));
+  Read_MCIF_Lines(Lines(list.Line).first(n), name, cell, group, atoms);
 }
 
 }  // namespace TNVL_IO_Formats

@@ -31,7 +31,7 @@ constexpr std::string_view Unknown = " ?";
 
 std::string trimmed(std::string_view text) { return std::string(trim_right(text)); }
 
-// A text of a record as one CIF value: "?" when blank.
+// A text of a record, trimmed: "?" when blank.
 std::string or_unknown(std::string_view text) {
   const std::string t(TNVL_Text::trim(text));
   return t.empty() ? std::string("?") : t;
@@ -40,6 +40,12 @@ std::string or_unknown(std::string_view text) {
 // A text (an atom label, a type symbol) as one CIF value, trimmed; an empty
 // one as an empty quoted value ("?" would read back as a label).
 std::string cif_value(std::string_view text) { return Detail::CIF_Word(TNVL_Text::trim(text)); }
+
+// A text of a record as one CIF value (quoted when it holds blanks): "?"
+// when blank.
+std::string value_or_unknown(std::string_view text) {
+  return TNVL_Text::is_blank(text) ? std::string("?") : cif_value(text);
+}
 
 // A text as a CIF value padded to at least `width` columns.
 std::string padded_word(std::string_view text, std::size_t width) {
@@ -160,9 +166,9 @@ void irreps(std::ostream& out, const Magnetic_Space_Group_Type& g) {
   if (modes) out << "_irrep_modes_number\n";
   for (int i = 0; i < n; ++i) {
     Column_Row row;
-    row.add(or_unknown(g.Irrep_Id[i]) + "  ").add(F::I(g.Irrep_Dim[i], 4));
+    row.add(value_or_unknown(g.Irrep_Id[i]) + "  ").add(F::I(g.Irrep_Dim[i], 4));
     if (small) row.add(g.Small_Irrep_Dim[i] > 0 ? F::I(g.Small_Irrep_Dim[i], 4) : std::string("   ?"));
-    row.add("   " + or_unknown(g.Irrep_Direction[i]) + "  " + or_unknown(g.Irrep_Action[i]));
+    row.add("   " + value_or_unknown(g.Irrep_Direction[i]) + "  " + value_or_unknown(g.Irrep_Action[i]));
     if (modes) row.add(g.Irrep_Modes_Number[i] > 0 ? F::I(g.Irrep_Modes_Number[i], 4) : std::string("   ?"));
     out << trimmed(row.str()) << '\n';
   }
@@ -187,7 +193,7 @@ void propagation_vectors(std::ostream& out, const Magnetic_Space_Group_Type& g) 
   for (std::size_t i = 0; i < n; ++i) {
     const std::string v = trimmed(TNVL_String_Tools::Format_Vector_Fractions(g.Kv[i]));
     const std::string inner = v.size() >= 2 ? v.substr(1, v.size() - 2) : v;
-    out << or_unknown(g.Kv_Label[i]) << "  '" << inner << "'\n";
+    out << value_or_unknown(g.Kv_Label[i]) << "  '" << inner << "'\n";
   }
 }
 
@@ -281,15 +287,20 @@ void aniso_sites(std::ostream& out, const Atom_List_Type& atoms, int n, const Ce
   }
 }
 
+// True when a moment component is not zero (within 0.01): the atom has its
+// moment row, whatever its magnitude (files give signed magnitudes, or none).
+bool has_moment(const Atom_Type& a) {
+  return std::any_of(a.Moment_Components.begin(), a.Moment_Components.end(),
+                     [](float m) { return std::fabs(m) >= 0.01f; });
+}
+
 void moments(std::ostream& out, const Atom_List_Type& atoms, int n) {
-  const bool any = std::any_of(atoms.Atoms.begin(), atoms.Atoms.begin() + n,
-                               [](const Atom_Type& a) { return a.Moment >= 0.01f; });
-  if (!any) return;
+  if (std::none_of(atoms.Atoms.begin(), atoms.Atoms.begin() + n, has_moment)) return;
   out << " \nloop_\n_atom_site_moment_label\n_atom_site_moment_crystalaxis_x\n"
          "_atom_site_moment_crystalaxis_y\n_atom_site_moment_crystalaxis_z\n";
   for (int i = 0; i < n; ++i) {
     const Atom_Type& a = atoms.Atoms[i];
-    if (a.Moment < 0.01f) continue;
+    if (!has_moment(a)) continue;
     Column_Row row;
     row.add(cif_value(a.Label), 8);
     for (int k = 0; k < 3; ++k) row.add(trimmed(Value_Text(a.Moment_Components[k], a.Moment_Std[k])), 12);

@@ -105,8 +105,10 @@ bool MRV_Working_Lines(Lines lines, int n, std::vector<std::string>& working) {
   working.reserve(static_cast<std::size_t>(std::max(n, 0)));
   for (int i = 1; i <= n; ++i) {
     const std::string_view line = TNVL_Text::trim(lines[static_cast<std::size_t>(i - 1)]);
-    // Any line may hold a landmark: none is read cut.
-    if (line.size() > Working_Width) {
+    // Any line may hold a landmark: none is read cut. A comment ("!") of
+    // any length is passed over, as the molecule readers pass it over; it
+    // is held whole for its landmarks.
+    if (line.size() > Working_Width && !line.starts_with('!')) {
       Set_IO_Formats_Error(ST::Long_Line_Message(i, Working_Width));
       working.clear();
       return false;
@@ -159,6 +161,7 @@ void Read_MRV_Phase(Lines lines, int n, Cell_Type& cell, Space_Group_Type& group
   };
 
   // Cell: the line after the one naming alpha and gamma.
+  bool cell_read = false;
   for (int i = first; i <= last; ++i) {
     if (W(i).find("alpha") == std::string::npos || W(i).find("gamma") == std::string::npos) continue;
     const int j = i < last ? data_line_after(i) : 0;
@@ -173,6 +176,7 @@ void Read_MRV_Phase(Lines lines, int n, Cell_Type& cell, Space_Group_Type& group
         return;
       }
       cell = new_cell;
+      cell_read = true;
     }
     break;
   }
@@ -194,6 +198,9 @@ void Read_MRV_Phase(Lines lines, int n, Cell_Type& cell, Space_Group_Type& group
       Set_IO_Formats_Error(" => " + CS::Symmetry_Error_Message);
       return;
     }
+    // A phase without its cell line keeps the caller's cell: nothing to
+    // hold the group against.
+    if (cell_read && !Detail::Group_Fits_Cell(cell, group)) return;
     break;
   }
 

@@ -1,5 +1,10 @@
 // Conventions every structure reader shares.
+#include <cmath>
+
 #include "formats/formats_detail.h"
+#include "symmetry/space_group_construction.h"
+#include "tables/element_tables.h"
+#include "text/fixed_text.h"
 #include "text/format.h"
 #include "text/string_tools.h"
 
@@ -16,6 +21,15 @@ void Reset_Structure(Space_Group_Type& group, Atom_List_Type& atoms, Job_Info_Ty
   static const Space_Group_Type empty{};
   group = empty;
   IO_Formats_Data_Block.clear();
+}
+
+bool Group_Fits_Cell(const Cell_Type& cell, Space_Group_Type& group) {
+  namespace CS = TNVL_Crystallographic_Symmetry;
+  CS::Check_Cell_Metric(cell, group);
+  if (!CS::Symmetry_Error_Flag) return true;
+  group = Space_Group_Type{};
+  Set_IO_Formats_Error(" => " + CS::Symmetry_Error_Message);
+  return false;
 }
 
 void Convert_To_Beta(Atom_Type& atom, const Cell_Type& cell) {
@@ -38,6 +52,50 @@ bool Values_Overflowed() {
 std::string Incomplete_Loop_Message(std::string_view name, const CIF_Loop& loop) {
   return " => Wrong number of values in the loop of " + std::string(name) + " (line " +
          TNVL_Format::I(loop.Line, 0) + ")";
+}
+
+bool Take_Given_Occupancies(std::vector<Atom_Type>& atoms, std::vector<bool>& given) {
+  given.resize(atoms.size(), false);
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < atoms.size(); ++i) {
+    Atom_Type& atom = atoms[i];
+    const bool stated = given[i];
+    const std::string label(TNVL_Text::trim(atom.Label));
+    if (stated && atom.Occ < 0.0f) {
+      Set_IO_Formats_Error(" => Error! " + label + " has occupancy " + TNVL_Format::List_Real(atom.Occ) +
+                           ": occupancies are 0 or more");
+      return false;
+    }
+    if (stated && atom.Occ == 0.0f) {
+      Add_IO_Formats_Warning(" => Warning! " + label + " has occupancy 0: left out");
+      continue;
+    }
+    if (kept != i) {
+      atoms[kept] = std::move(atom);
+      given[kept] = stated;
+    }
+    ++kept;
+  }
+  atoms.resize(kept);
+  given.resize(kept);
+  return true;
+}
+
+std::string Cell_Angle_Error(std::string_view item, float angle) {
+  if (std::isfinite(angle) && angle >= 1.0e-5f && angle < 180.0f) return {};
+  return " => Bad cell parameters: " + std::string(item) + " = " + TNVL_Format::List_Real(angle) +
+         " degrees makes no cell";
+}
+
+std::string Element_Of_Type_Symbol(std::string_view type) {
+  const auto is_letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+  std::size_t letters = 0;
+  while (letters < type.size() && is_letter(type[letters])) ++letters;
+  if (letters < 1 || letters > 2) return {};
+  if (type.substr(letters).find_first_not_of("0123456789+-.") != std::string_view::npos) return {};
+  std::string symbol;
+  TNVL_Element_Tables::Get_Chem_Symbol(type.substr(0, letters), symbol);
+  return symbol.size() == letters && symbol != "**" ? symbol : std::string();
 }
 
 }  // namespace TNVL_IO_Formats::Detail

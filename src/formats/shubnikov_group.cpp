@@ -195,6 +195,18 @@ bool right_divide(const Mat3i& r, const Mat3i& p, Mat3i& out) {
 
 }  // namespace
 
+bool Detail::Hold_Magnetic_Database() {
+  if (TNVL_Text::is_blank(merovane())) return false;  // no database named
+  const bool flag = IO_Formats_Error_Flag;
+  const std::string message = IO_Formats_Error_Message;
+  bool own = false;
+  const bool loaded = load_database(own);
+  if (!loaded) release_database(false, own);
+  IO_Formats_Error_Flag = flag;
+  IO_Formats_Error_Message = message;
+  return loaded;
+}
+
 void Set_Shubnikov_Group(std::string_view group_key, std::string_view setting,
                          Magnetic_Space_Group_Type& group,
                          std::optional<std::string_view> parent_text, bool mxyz_notation,

@@ -321,6 +321,7 @@ void Read_SHX_Structure(Lines lines, int n, Cell_Type& cell, Space_Group_Type& g
     Set_IO_Formats_Error(" => " + CS::Symmetry_Error_Message);
     return;
   }
+  if (!Detail::Group_Fits_Cell(cell, group)) return;
 
   std::vector<std::string> symbols = Sfac_Words(lines, start, n);
   if (symbols.size() > SHX_Max_Symbols) symbols.resize(SHX_Max_Symbols);

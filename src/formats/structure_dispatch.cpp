@@ -24,6 +24,7 @@ void Read_Structure_File(std::string_view filename, Cell_Type& cell, Space_Group
   const File_List_Type* source = file_list;
   if (!file_list || file_list->Num_Lines == 0) {
     Read_File_To_List(filename, loaded);
+    if (file_list) file_list->Identity = loaded.Identity;
     if (IO_Formats_Error_Flag) return Detail::Reset_Structure(group, atoms, job);
     if (file_list) {
       *file_list = std::move(loaded);

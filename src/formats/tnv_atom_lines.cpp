@@ -68,10 +68,16 @@ float charge_from_type(std::string_view t) {
   return sign * (is_digit(digit) ? static_cast<float>(digit - '0') : 1.0f);
 }
 
-}  // namespace
+// What Read_TNV_Atom_Line met on the line besides the atom.
+struct Atom_Line {
+  int values = 0;         // the numbers read after the type
+  bool magnetic = false;  // the line has a moment part
+  std::string type;       // the type word, whole
+};
 
-void Read_TNV_Atom_Line(std::string& line, Atom_Type& atom) {
+Atom_Line Read_Atom_Line(std::string& line, Atom_Type& atom) {
   Reset_IO_Formats_Error();
+  Atom_Line read;
   AT::Init_Atom_Type(atom);
 
   if (const std::size_t hash = line.find('#'); hash != std::string::npos) {
@@ -84,16 +90,18 @@ void Read_TNV_Atom_Line(std::string& line, Atom_Type& atom) {
     line.resize(m);
   }
   const bool magnetic = !TNVL_Text::is_blank(moment);
+  read.magnetic = magnetic;
 
   std::string word;
   ST::Cut_First_Word(line, nullptr, &word);
   if (ST::To_Upper_Case(TNVL_Text::cut(word, 4)) != "ATOM") {
     Set_IO_Formats_Error(" Error reading the ATOM keyword");
-    return;
+    return read;
   }
   ST::Cut_First_Word(line, nullptr, &word);
   atom.Label = TNVL_Text::cut(word, AT::Label_Length);
   ST::Cut_First_Word(line, nullptr, &word);
+  read.type = word;
   const std::string type = TNVL_Text::cut(word, Type_Length);
 
   // The chemical symbol: of a magnetic form-factor code (MFE3, JHO3) its
@@ -102,7 +110,7 @@ void Read_TNV_Atom_Line(std::string& line, Atom_Type& atom) {
     const char first = upper(at(type, 1));
     if (first != 'M' && first != 'J') {
       Set_IO_Formats_Error(" Error reading the magnetic form factor of ATOM: " + atom.Label);
-      return;
+      return read;
     }
     if (type.size() >= 2) {
       atom.Chem_Symbol = std::string(1, upper(type[1]));
@@ -120,11 +128,11 @@ void Read_TNV_Atom_Line(std::string& line, Atom_Type& atom) {
   ST::Parse_Values_Std(line, v, d, n);
   if (n < 1 || !all_finite(v, d, n) || holds_asterisk_field(line)) {
     Set_IO_Formats_Error("Error reading parameters of atom:" + atom.Label);
-    return;
+    return read;
   }
   if (n < 3) {
     Set_IO_Formats_Error("Error reading Coordinates of atom:" + atom.Label);
-    return;
+    return read;
   }
   for (int i = 0; i < 3; ++i) {
     atom.Position[i] = v[i];
@@ -148,7 +156,7 @@ void Read_TNV_Atom_Line(std::string& line, Atom_Type& atom) {
     ST::Parse_Values_Std(moment, m, md, k);
     if (k < 3 || !all_finite(m, md, k) || holds_asterisk_field(moment)) {
       Set_IO_Formats_Error("Error reading magnetic moment components of atom:" + atom.Label);
-      return;
+      return read;
     }
     for (int i = 0; i < 3; ++i) {
       atom.Moment_Components[i] = m[i];
@@ -157,7 +165,13 @@ void Read_TNV_Atom_Line(std::string& line, Atom_Type& atom) {
     if (atom.Moment < 0.001f)
       atom.Moment = std::max({std::fabs(m[0]), std::fabs(m[1]), std::fabs(m[2])});
   }
+  read.values = n;
+  return read;
 }
+
+}  // namespace
+
+void Read_TNV_Atom_Line(std::string& line, Atom_Type& atom) { Read_Atom_Line(line, atom); }
 
 void Read_TNV_Aniso_Line(std::string_view line, Atom_Type& atom, std::string_view kind) {
   Reset_IO_Formats_Error();
@@ -176,8 +190,8 @@ void Read_TNV_Aniso_Line(std::string_view line, Atom_Type& atom, std::string_vie
   atom.Thermal_Type = "aniso";
 }
 
-int Detail::Read_TNV_Atom_Lines(Lines lines, int first, int last, bool aniso,
-                                const std::function<void(int, const Atom_Type&)>& take) {
+int Detail::Read_TNV_Atom_Lines(Lines lines, int first, int last, bool aniso, bool elements,
+                                const std::function<void(int, const Atom_Type&, bool)>& take) {
   const int top = std::min<int>(last, static_cast<int>(lines.size()));
   int count = 0;
   Atom_Type work;
@@ -185,8 +199,12 @@ int Detail::Read_TNV_Atom_Lines(Lines lines, int first, int last, bool aniso,
     const std::string_view text = TNVL_Text::trim(lines[i - 1]);
     if (ST::To_Upper_Case(text.substr(0, 4)) != "ATOM") continue;
     std::string copy(text);
-    Read_TNV_Atom_Line(copy, work);
+    const Atom_Line read = Read_Atom_Line(copy, work);
     if (IO_Formats_Error_Flag) break;
+    if (elements && !read.magnetic && Element_Of_Type_Symbol(read.type).empty()) {
+      Set_IO_Formats_Error(" => Error! Unknown chemical symbol for atom: " + work.Label);
+      break;
+    }
     // The anisotropic line of the atom follows it inside the block.
     if (aniso && i < top) {
       const std::string_view next = TNVL_Text::trim(lines[i]);
@@ -198,13 +216,13 @@ int Detail::Read_TNV_Atom_Lines(Lines lines, int first, int last, bool aniso,
         ++i;
       }
     }
-    take(count++, work);
+    take(count++, work, read.values >= 5);
   }
   return count;
 }
 
 void Read_TNV_Atom_Block(Lines lines, int first, int last, Atom_List_Type& list) {
-  list.N_Atoms = Detail::Read_TNV_Atom_Lines(lines, first, last, true, [&](int k, const Atom_Type& atom) {
+  list.N_Atoms = Detail::Read_TNV_Atom_Lines(lines, first, last, true, true, [&](int k, const Atom_Type& atom, bool) {
     if (k >= static_cast<int>(list.Atoms.size())) list.Atoms.resize(k + 1);
     list.Atoms[k] = atom;
   });

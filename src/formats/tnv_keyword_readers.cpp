@@ -154,7 +154,7 @@ void Read_TNV_Transformation(Lines lines, int first, int last, Mat3& matrix, Vec
 }
 
 void Read_TNV_Atoms(Lines lines, int first, int last, Point_List_Type& points) {
-  points.Num_Points = Detail::Read_TNV_Atom_Lines(lines, first, last, false, [&](int k, const Atom_Type& atom) {
+  const auto take = [&](int k, const Atom_Type& atom, bool) {
     // A list without room grows; the three arrays keep one extent.
     const std::size_t need = static_cast<std::size_t>(k) + 1;
     if (points.Name.size() < need) points.Name.resize(need);
@@ -163,7 +163,8 @@ void Read_TNV_Atoms(Lines lines, int first, int last, Point_List_Type& points) {
     points.Name[k] = atom.Label;
     points.Code[k] = 0;
     points.Position[k] = atom.Position;
-  });
+  };
+  points.Num_Points = Detail::Read_TNV_Atom_Lines(lines, first, last, false, false, take);
 }
 
 }  // namespace TNVL_IO_Formats

@@ -40,18 +40,20 @@ void operator_lines(Lines lines, int first, int last, std::vector<std::string>& 
   }
 }
 
-// Builds the group of the block: from its symbol line, else from its
+// Builds the group of the block: from its symbol line (a bare symbol or
+// number of a rhombohedral group on the axes of the cell), else from its
 // generator or operator lines. False with the error state set.
-bool read_group(Lines lines, int first, int last, Space_Group_Type& group) {
+bool read_group(Lines lines, int first, int last, const Cell_Type& cell, Space_Group_Type& group) {
   Reset_IO_Formats_Error();
   std::string symbol;
   Read_TNV_Space_Group_Symbol(lines, first, last, symbol);
   if (!IO_Formats_Error_Flag) {
-    CS::Set_SpaceGroup(symbol, group);
+    CS::Set_SpaceGroup_On_Cell(symbol, cell, group);
     if (CS::Symmetry_Error_Flag) {
       // Perhaps a Hermann-Mauguin symbol as other programs write it (P2_1/c).
       const std::string alternative = Normalise_HM_Symbol(symbol);
-      if (!alternative.empty() && alternative != symbol) CS::Set_SpaceGroup(alternative, group);
+      if (!alternative.empty() && alternative != symbol)
+        CS::Set_SpaceGroup_On_Cell(alternative, cell, group, std::nullopt, symbol);
     }
   } else {
     std::vector<std::string> generators, operators;
@@ -76,10 +78,11 @@ bool read_group(Lines lines, int first, int last, Space_Group_Type& group) {
   return true;
 }
 
-// Multiplicity, occupancy and beta values of an atom read from a TNV file.
-void complete_atom(Atom_Type& atom, const Space_Group_Type& group, const Cell_Type& cell) {
+// Multiplicity, occupancy and beta values of an atom read from a TNV file:
+// an atom whose line gives no occupancy fills its site.
+void complete_atom(Atom_Type& atom, bool occupancy_given, const Space_Group_Type& group, const Cell_Type& cell) {
   atom.Mult = CS::Get_Site_Multiplicity(atom.Position, group);
-  if (atom.Occ < 1.0e-5f)
+  if (!occupancy_given)
     atom.Occ = static_cast<float>(atom.Mult) / static_cast<float>(std::max(group.Multiplicity, 1));
   if (atom.Thermal_Type == "aniso") Detail::Convert_To_Beta(atom, cell);
 }
@@ -95,6 +98,12 @@ void Read_TNV_Cell_Std(Lines lines, int first, int last, Cell_Type& cell,
   ST::Read_Keyword_Values_Std(lines, start, last, "cell", v, d, n, '\0', Prefix);
   Cell_Type new_cell;
   if (n == 6 && !Detail::Values_Overflowed()) {
+    constexpr std::array<std::string_view, 3> names = {"Cell alpha", "Cell beta", "Cell gamma"};
+    for (std::size_t i = 0; i < 3; ++i)
+      if (const std::string error = Detail::Cell_Angle_Error(names[i], v[3 + i]); !error.empty()) {
+        Set_IO_Formats_Error(error);
+        return;
+      }
     const Vec3 lengths{v[0], v[1], v[2]}, angles{v[3], v[4], v[5]};
     const Vec3 lengths_std{d[0], d[1], d[2]}, angles_std{d[3], d[4], d[5]};
     CM::Set_Cell(lengths, angles, new_cell, frame_code.value_or("A"), &lengths_std, &angles_std);
@@ -111,6 +120,7 @@ void Read_TNV_Structure(Lines lines, int n, Cell_Type& cell, Space_Group_Type& g
                         std::optional<int> phase, Job_Info_Type* job) {
   Detail::Reset_Structure(group, atoms, job);
   Reset_IO_Formats_Error();
+  IO_Formats_Warning_Message.clear();
 
   // The phase block: phase p runs from its phase_ line through the next one.
   const int top = std::max(0, std::min<int>(n, static_cast<int>(lines.size())));
@@ -130,16 +140,25 @@ void Read_TNV_Structure(Lines lines, int n, Cell_Type& cell, Space_Group_Type& g
 
   Read_TNV_Cell_Std(lines, first, last, cell, frame_code);
   if (IO_Formats_Error_Flag) return;
-  if (!read_group(lines, first, last, group)) return;
+  if (!read_group(lines, first, last, cell, group) || !Detail::Group_Fits_Cell(cell, group)) return;
 
   int count = 0;
   for (int i = first; i <= last; ++i)
     if (key_form(lines[i - 1]).starts_with("atom")) ++count;
   if (count == 0) return;
   AT::Allocate_Atom_List(count, atoms);
-  Read_TNV_Atom_Block(lines, first, last, atoms);
+  std::vector<bool> given;
+  const auto take = [&](int k, const Atom_Type& atom, bool occupancy_given) {
+    if (k >= static_cast<int>(atoms.Atoms.size())) atoms.Atoms.resize(static_cast<std::size_t>(k) + 1);
+    atoms.Atoms[static_cast<std::size_t>(k)] = atom;
+    given.push_back(occupancy_given);
+  };
+  atoms.N_Atoms = Detail::Read_TNV_Atom_Lines(lines, first, last, true, true, take);
   if (IO_Formats_Error_Flag) return;
-  for (int i = 0; i < AT::Atoms_Held(atoms); ++i) complete_atom(atoms.Atoms[i], group, cell);
+  atoms.Atoms.resize(static_cast<std::size_t>(atoms.N_Atoms));
+  if (!Detail::Take_Given_Occupancies(atoms.Atoms, given)) return;
+  atoms.N_Atoms = static_cast<int>(atoms.Atoms.size());
+  for (std::size_t i = 0; i < atoms.Atoms.size(); ++i) complete_atom(atoms.Atoms[i], given[i], group, cell);
 }
 
 }  // namespace TNVL_IO_Formats

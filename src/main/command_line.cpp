@@ -1,8 +1,7 @@
-// The program's command line, the lines of a list file, the prompt reply,
-// and the test that a path is the record file.
-#include <filesystem>
+// The program's command line, the lines of a list file and the prompt
+// reply.
+#include <algorithm>
 #include <string>
-#include <system_error>
 
 #include "main/valmira_program.h"
 #include "text/fixed_text.h"
@@ -18,13 +17,22 @@ bool Contains(std::string_view text, std::string_view part) {
   return text.find(part) != std::string_view::npos;
 }
 
-// Cuts the code before the first occurrence of the extension, which becomes
-// the extension text.
-void Cut_Extension(std::string& code, std::string& extension, std::string_view ext) {
-  const std::size_t p = code.find(ext);
-  if (p == std::string::npos) return;
-  code.resize(p);
-  extension = std::string(ext);
+// Where the file's own name begins: after the last "/" or "\" of the text.
+std::size_t Own_Name_Start(std::string_view text) {
+  const std::size_t slash = text.find_last_of("/\\");
+  return slash == std::string_view::npos ? 0 : slash + 1;
+}
+
+// A ".tnv" or ".cif" (any case) that ends the file's own name after
+// something else is the extension: cut from the code into the extension
+// text, as given.
+void Cut_Extension(std::string& code, std::string& extension) {
+  const std::size_t name = Own_Name_Start(code);
+  if (code.size() < name + 5) return;
+  const std::string_view end = std::string_view(code).substr(code.size() - 4);
+  if (!Is_Structure_Extension(end)) return;
+  extension = std::string(end);
+  code.resize(code.size() - 4);
 }
 
 std::string Joined(std::span<const std::string> words) {
@@ -36,9 +44,12 @@ std::string Joined(std::span<const std::string> words) {
   return text;
 }
 
+// The text without its line end and without the blanks around it, a tab
+// counting as a blank.
 std::string Trimmed(std::string_view text) {
-  std::string_view t = text;
-  while (!t.empty() && (t.back() == '\r' || t.back() == '\n')) t.remove_suffix(1);
+  std::string t(text);
+  while (!t.empty() && (t.back() == '\r' || t.back() == '\n')) t.pop_back();
+  std::replace(t.begin(), t.end(), '\t', ' ');
   return std::string(TNVL_Text::trim(t));
 }
 
@@ -49,11 +60,11 @@ Command_Line Parse_Command_Line(std::span<const std::string> arguments) {
   if (arguments.empty()) return c;
   c.File_Code = arguments[0];
   if (Contains(Joined(arguments), "-f_stop")) c.Pause = false;
-  Cut_Extension(c.File_Code, c.Extension, ".tnv");
-  Cut_Extension(c.File_Code, c.Extension, ".cif");
-  if (Contains(c.File_Code, ".buf")) {
+  if (c.File_Code.ends_with(".buf")) {
     c.List_Mode = true;
     c.Pause = true;
+  } else {
+    Cut_Extension(c.File_Code, c.Extension);
   }
   c.Argument_Given = true;
   if (arguments.size() >= 2) {
@@ -68,8 +79,7 @@ Command_Line Parse_Command_Line(std::span<const std::string> arguments) {
 
 File_Entry Parse_List_Line(std::string_view line) {
   const std::string text = Trimmed(line);
-  const std::size_t slash = text.find_last_of("/\\");
-  const std::size_t name = slash == std::string::npos ? 0 : slash + 1;
+  const std::size_t name = Own_Name_Start(text);
   const std::size_t dot = text.rfind('.');
   File_Entry e;
   if (dot != std::string::npos && dot >= name) {
@@ -85,24 +95,16 @@ File_Entry Parse_List_Line(std::string_view line) {
 File_Entry Parse_Prompt_Reply(std::string_view reply) {
   File_Entry e;
   e.File_Code = Trimmed(reply);
-  Cut_Extension(e.File_Code, e.Extension, ".cif");
-  Cut_Extension(e.File_Code, e.Extension, ".tnv");
+  Cut_Extension(e.File_Code, e.Extension);
   e.Output_Code = e.File_Code;
   return e;
 }
 
-bool Is_Record_File(std::string_view path) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  const fs::path given(path);
-  const fs::path record = fs::current_path(ec) / Record_File_Name;
-  if (fs::exists(given, ec) && fs::exists(record, ec) && fs::equivalent(given, record, ec))
-    return true;
-  // A relative name that does not exist yet stays relative in
-  // weakly_canonical, so both sides are made absolute first.
-  const fs::path a = fs::weakly_canonical(fs::absolute(given, ec), ec);
-  const fs::path b = fs::weakly_canonical(record, ec);
-  return !a.empty() && a == b;
+bool Is_Structure_Extension(std::string_view extension) {
+  const std::string lower = TNVL_String_Tools::To_Lower_Case(extension);
+  return lower == ".tnv" || lower == ".cif";
 }
+
+bool Names_No_File(std::string_view code) { return Own_Name_Start(code) == code.size(); }
 
 }  // namespace Valmira_Program

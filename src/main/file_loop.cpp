@@ -2,19 +2,21 @@
 // prompt or list file), and for each one the reading, the report, the
 // charge assignment, the flag tests and the outputs; then the end-of-run
 // lines and the final pause.
-#include <sys/stat.h>
-
 #include <algorithm>
+#include <cerrno>
 #include <ctime>
-#include <fstream>
 #include <istream>
+#include <limits>
 #include <map>
+#include <memory>
 #include <new>
 #include <optional>
+#include <ostream>
 #include <span>
 #include <stdexcept>
-#include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "bonds/bvs_energy_calc.h"
 #include "formats/io_formats.h"
@@ -22,6 +24,7 @@
 #include "text/file_units.h"
 #include "text/fixed_text.h"
 #include "text/format.h"
+#include "text/string_tools.h"
 
 namespace Valmira_Program {
 
@@ -29,16 +32,12 @@ namespace {
 
 namespace Bonds = TNVL_BVS_Energy_Calc;
 namespace Formats = TNVL_IO_Formats;
-
 namespace FU = TNVL_File_Units;
 
-// True when both names exist and are one file (through a link, or spelt
-// otherwise).
-bool Same_File(const std::string& a, const std::string& b) {
-  struct stat sa {}, sb {};
-  return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-         sa.st_ino == sb.st_ino;
-}
+// The longest file name read from the prompt or a list line: the longest
+// path the system opens (PATH_MAX). A longer one names no file, and the
+// bound keeps a reply without end from filling the memory.
+constexpr std::size_t Max_Name_Length = 4096;
 
 void Write_Banner(std::ostream& out) {
   out << "\n\n"
@@ -50,6 +49,68 @@ void Write_Banner(std::ostream& out) {
       << "    ***********************************************\n"
       << Bonds::Valmira_Credit_Line << "\n\n";
 }
+
+// A count right-adjusted in a field of `width` places, widened when it has
+// more digits (a field of asterisks would lose them).
+std::string Count_Field(long long count, int width) {
+  const int digits = static_cast<int>(TNVL_Format::I(count, 0).size());
+  return TNVL_Format::I(count, std::max(width, digits));
+}
+
+// The structure file an entry names.
+struct Input_File {
+  std::string name;
+  bool tnv = false;
+  FU::File_Identity identity{};
+  std::string error;  // why it cannot be read; blank when it can
+};
+
+// The file an entry reads: the one its extension names, else code.tnv
+// when it exists (a folder of that name does not count), else code.cif.
+// Only a regular file is read.
+Input_File Choose_Input(const File_Entry& entry) {
+  Input_File input;
+  FU::File_Status status;
+  if (Is_Structure_Extension(entry.Extension)) {
+    input.name = entry.File_Code + entry.Extension;
+    input.tnv = TNVL_String_Tools::To_Lower_Case(entry.Extension) == ".tnv";
+    status = FU::Status_Of_File(input.name);
+    if (status.Kind == FU::File_Kind::Missing && status.Error == 0) {
+      input.error = " File: " + input.name + " doesn't exist!";
+      return input;
+    }
+  } else {
+    input.name = entry.File_Code + ".tnv";
+    input.tnv = true;
+    status = FU::Status_Of_File(input.name);
+    const bool passed_over = (status.Kind == FU::File_Kind::Missing && status.Error == 0) ||
+                             status.Kind == FU::File_Kind::Directory;
+    if (passed_over) {
+      const FU::File_Status cif = FU::Status_Of_File(entry.File_Code + ".cif");
+      if (cif.Kind != FU::File_Kind::Missing || cif.Error != 0) {
+        input.name = entry.File_Code + ".cif";
+        input.tnv = false;
+        status = cif;
+      } else if (status.Kind == FU::File_Kind::Missing) {
+        input.error = " File: " + entry.File_Code + ".tnv (or .cif) doesn't exist!";
+        return input;
+      }
+    }
+  }
+  if (status.Kind == FU::File_Kind::Missing)
+    input.error = FU::Cannot_Read_Message(input.name, status.Error);
+  else if (status.Kind != FU::File_Kind::Regular)
+    input.error = FU::Not_Regular_Message(input.name, status.Kind);
+  input.identity = status.Identity;
+  return input;
+}
+
+// A file no output of the run may be: an input read (the list file, a
+// structure file) or the record file.
+struct Kept_File {
+  std::string name;
+  bool input = true;
+};
 
 // What one run keeps from structure to structure.
 class Run_State {
@@ -67,20 +128,18 @@ class Run_State {
     out_ << message << "\n\n" << Error_Line << '\n';
     return 1;
   }
-  // A structure that cannot be treated: in list mode its message alone, and
-  // the run goes on; otherwise the run ends (with the error line when
-  // `error_line`).
-  Outcome Structure_Failed(const std::string& message, bool error_line) {
-    if (command_.List_Mode || !error_line)
-      out_ << message << '\n';
-    else
-      out_ << message << "\n\n" << Error_Line << '\n';
-    ++not_treated_;
-    return command_.List_Mode ? Outcome::Failed : Outcome::Stop;
-  }
+  Outcome Structure_Failed(const std::string& message, bool error_line);
+  Outcome Run_Stopped(const std::string& message);
+  bool Close_Report_In_Error(const std::string& message);
   std::optional<File_Entry> Next_Entry();
+  bool Read_Reply(std::string& reply);
+  int Open_List();
+  void Keep(const FU::File_Identity& identity, const std::string& name, bool input) {
+    if (identity.Known()) kept_.try_emplace({identity.Device, identity.Inode}, Kept_File{name, input});
+  }
+  std::string Conflict(const Whole_File& output) const;
   Outcome Treat(const File_Entry& entry);
-  Outcome Treat_Read(const File_Entry& entry, const std::string& input, bool from_tnv);
+  Outcome Treat_Read(const File_Entry& entry, const Input_File& input);
   void End_Of_Run();
   int Finish(int status);
 
@@ -88,15 +147,20 @@ class Run_State {
   std::istream& in_;
   std::ostream& out_;
   bool interactive_;
-  std::ifstream list_;
-  std::ofstream record_;
+  std::vector<std::string> list_lines_;
+  std::size_t next_line_ = 0;
+  std::unique_ptr<Whole_File> record_;
+  // The report of the structure being treated, while it is open.
+  std::unique_ptr<Whole_File> report_;
+  std::string report_error_;
+  std::map<std::pair<unsigned long long, unsigned long long>, Kept_File> kept_;  // by device and inode
   bool argument_used_ = false;
   int file_counter_ = 0;
   int treated_ = 0;
   int not_treated_ = 0;
   int stop_status_ = 0;
   // List mode: the output code of each structure whose outputs this run
-  // has begun to write, with the structure.
+  // has written, with the structure.
   std::map<std::string, std::string> outputs_written_;
   std::clock_t start_ = 0;
   Cell_Type cell_;
@@ -104,26 +168,76 @@ class Run_State {
   Atom_List_Type atoms_;
 };
 
+// A structure that cannot be treated: in list mode its message alone, and
+// the run goes on; otherwise the run ends (with the error line when
+// `error_line`). An open report ends with the message and the error line.
+Run_State::Outcome Run_State::Structure_Failed(const std::string& message, bool error_line) {
+  out_ << message << '\n';
+  if (!Close_Report_In_Error(message)) out_ << report_error_ << '\n';
+  if (error_line && !command_.List_Mode) out_ << '\n' << Error_Line << '\n';
+  ++not_treated_;
+  return command_.List_Mode ? Outcome::Failed : Outcome::Stop;
+}
+
+// An error that ends the run, in list mode too: the message, an empty line
+// and the error line, on the screen and in an open report.
+Run_State::Outcome Run_State::Run_Stopped(const std::string& message) {
+  out_ << message << '\n';
+  if (!Close_Report_In_Error(message)) out_ << report_error_ << '\n';
+  out_ << '\n' << Error_Line << '\n';
+  stop_status_ = 1;
+  return Outcome::Stop;
+}
+
+// An open report ends with the message and the error line, and is closed;
+// false, with the reason in report_error_, when it could not be written.
+bool Run_State::Close_Report_In_Error(const std::string& message) {
+  if (!report_) return true;
+  report_->Stream() << message << "\n\n" << Error_Line << '\n';
+  const bool written = report_->Close();
+  report_error_ = report_->Error();
+  report_.reset();
+  return written;
+}
+
+bool Run_State::Read_Reply(std::string& reply) {
+  reply.clear();
+  for (char c = 0; in_.get(c) && c != '\n';) {
+    if (reply.size() == Max_Name_Length) return false;
+    reply += c;
+  }
+  return true;
+}
+
 std::optional<File_Entry> Run_State::Next_Entry() {
   if (command_.List_Mode) {
-    for (std::string line; std::getline(list_, line);) {
+    while (next_line_ < list_lines_.size()) {
+      std::string& line = list_lines_[next_line_++];
+      if (TNVL_Text::trim(line).size() > Max_Name_Length) {
+        out_ << TNVL_String_Tools::Long_Line_Message(static_cast<int>(next_line_), Max_Name_Length) << '\n';
+        ++not_treated_;
+        continue;
+      }
       const File_Entry e = Parse_List_Line(line);
+      line = std::string();
       if (!e.File_Code.empty() || !e.Extension.empty()) return e;
     }
     return std::nullopt;
   }
-  if (command_.Argument_Given) {
-    if (argument_used_) return std::nullopt;
-    argument_used_ = true;
-    return File_Entry{command_.File_Code, command_.Extension, command_.File_Code};
-  }
   if (argument_used_) return std::nullopt;
   argument_used_ = true;
-  out_ << " => Code of the file xx.tnv(cif) (give xx): " << std::flush;
-  std::string reply;
-  if (!std::getline(in_, reply)) reply.clear();
-  const File_Entry e = Parse_Prompt_Reply(reply);
-  if (e.File_Code.empty()) {
+  File_Entry e{command_.File_Code, command_.Extension, command_.File_Code};
+  if (!command_.Argument_Given) {
+    out_ << " => Code of the file xx.tnv(cif) (give xx): " << std::flush;
+    std::string reply;
+    if (!Read_Reply(reply)) {
+      out_ << " => Error! The reply is longer than " << Max_Name_Length << " characters\n";
+      stop_status_ = 1;
+      return std::nullopt;
+    }
+    e = Parse_Prompt_Reply(reply);
+  }
+  if (Names_No_File(e.File_Code)) {
     out_ << " => No file has been provided!\n";
     stop_status_ = 1;
     return std::nullopt;
@@ -131,72 +245,74 @@ std::optional<File_Entry> Run_State::Next_Entry() {
   return e;
 }
 
-Run_State::Outcome Run_State::Treat(const File_Entry& entry) {
-  const std::string tnv = entry.File_Code + ".tnv";
-  const std::string cif = entry.File_Code + ".cif";
-  // The TNV file when its name exists, else the CIF file; only a regular
-  // file is read.
-  const FU::File_Kind tnv_kind = FU::Kind_Of_File(tnv);
-  const bool from_tnv = tnv_kind != FU::File_Kind::Missing;
-  const std::string& input = from_tnv ? tnv : cif;
-  const FU::File_Kind kind = from_tnv ? tnv_kind : FU::Kind_Of_File(cif);
-  if (kind == FU::File_Kind::Missing)
-    return Structure_Failed(" File: " + entry.File_Code + ".tnv (or .cif) doesn't exist!", false);
-  if (kind != FU::File_Kind::Regular) return Structure_Failed(FU::Not_Regular_Message(input, kind), false);
+// Blank when the opened output is none of the files the run keeps, else the
+// message that refuses it.
+std::string Run_State::Conflict(const Whole_File& output) const {
+  const auto kept = kept_.find({output.Identity().Device, output.Identity().Inode});
+  if (kept == kept_.end()) return {};
+  return " => Error! The output file " + output.Name() + " is the " +
+         (kept->second.input ? "input file " : "record file ") + kept->second.name + ": it is not written over";
+}
 
-  const std::string shown = entry.File_Code + entry.Extension;
-  const std::string report_name = entry.Output_Code + ".vlm";
-  const std::string output_name = entry.Output_Code + "_vlm.tnv";
+Run_State::Outcome Run_State::Treat(const File_Entry& entry) {
+  const Input_File input = Choose_Input(entry);
+  if (!input.error.empty()) return Structure_Failed(input.error, false);
+
   // In list mode two structures of one name in different folders would
   // write the same outputs.
   if (command_.List_Mode) {
     const auto earlier = outputs_written_.find(entry.Output_Code);
     if (earlier != outputs_written_.end())
-      return Structure_Failed(" => Error! " + shown + " would write over " + report_name + " and " + output_name +
-                                  ", the outputs of " + earlier->second + ": not treated",
+      return Structure_Failed(" => Error! " + input.name + " would write over " + entry.Output_Code + ".vlm and " +
+                                  entry.Output_Code + "_vlm.tnv, the outputs of " + earlier->second +
+                                  ": not treated",
                               false);
   }
-  // An output that is the input itself (through a link) is never written.
-  for (const std::string* output : {&report_name, &output_name})
-    if (Same_File(*output, input))
-      return Structure_Failed(
-          " => Error! The output file " + *output + " is the input file " + input + ": it is not written over", false);
 
   // An allocation that fails ends this structure, not the run.
   try {
-    return Treat_Read(entry, input, from_tnv);
+    return Treat_Read(entry, input);
   } catch (const std::bad_alloc&) {
   } catch (const std::length_error&) {
   }
-  return Structure_Failed(" => Error! Not enough memory to treat the structure of " + input, true);
+  return Structure_Failed(" => Error! Not enough memory to treat the structure of " + input.name, true);
 }
 
-Run_State::Outcome Run_State::Treat_Read(const File_Entry& entry, const std::string& input, bool from_tnv) {
-  Formats::Read_Structure_File(input, cell_, group_, atoms_, from_tnv ? "TNV" : "CIF");
-  if (!from_tnv && Formats::IO_Formats_Error_Flag)
+Run_State::Outcome Run_State::Treat_Read(const File_Entry& entry, const Input_File& input) {
+  Formats::File_List_Type lines;
+  Formats::Read_Structure_File(input.name, cell_, group_, atoms_, input.tnv ? "TNV" : "CIF", std::nullopt,
+                               nullptr, &lines);
+  Keep(input.identity, input.name, true);
+  Keep(lines.Identity, input.name, true);
+  lines = Formats::File_List_Type{};
+  if (!input.tnv && Formats::IO_Formats_Error_Flag)
     return Structure_Failed(Formats::IO_Formats_Error_Message, false);
 
+  // Both outputs are opened before anything is written, the structure file
+  // only when it exists (it is made when it is written): neither may be a
+  // file of the run.
+  Whole_File output(entry.Output_Code + "_vlm.tnv", Whole_File::Opening::If_It_Exists);
+  if (!output.Error().empty())
+    return output.Not_Regular() ? Structure_Failed(output.Error(), false) : Run_Stopped(output.Error());
+  if (const std::string conflict = Conflict(output); !conflict.empty()) return Structure_Failed(conflict, false);
+  auto report = std::make_unique<Whole_File>(entry.Output_Code + ".vlm");
+  if (!report->Is_Open())
+    return report->Not_Regular() ? Structure_Failed(report->Error(), false) : Run_Stopped(report->Error());
+  if (const std::string conflict = Conflict(*report); !conflict.empty()) return Structure_Failed(conflict, false);
+  report_ = std::move(report);
+  std::ostream& report_text = report_->Stream();
+
   ++file_counter_;
-  const std::string report_name = entry.Output_Code + ".vlm";
-  if (command_.List_Mode) outputs_written_.emplace(entry.Output_Code, entry.File_Code + entry.Extension);
-  Whole_File report_file(report_name);
-  std::ostream& report = report_file.Stream();
-  if (!report_file.Is_Open()) {
-    stop_status_ = Stop_In_Error(" => The file " + report_name + " cannot be opened");
-    return Outcome::Stop;
-  }
-  out_ << "  => Treating the file: #" << TNVL_Format::I(file_counter_, 6) << "  "
-       << entry.File_Code << entry.Extension << '\n';
-  if (Formats::IO_Formats_Error_Flag)
-    return Structure_Failed(Formats::IO_Formats_Error_Message, true);
+  out_ << "  => Treating the file: #" << Count_Field(file_counter_, 6) << "  " << input.name << '\n';
+  if (Formats::IO_Formats_Error_Flag) return Structure_Failed(Formats::IO_Formats_Error_Message, true);
   if (TNVL_Atom_TypeDef::Atoms_Held(atoms_) <= 0)
-    return Structure_Failed(" => Error! No atoms in the structure of " + input, true);
+    return Structure_Failed(" => Error! No atoms in the structure of " + input.name, true);
   // Warnings on the structure read, before the charges: on the screen and
   // at the head of the report.
   const auto warn = [&](const std::string& warning) {
     if (warning.empty()) return;
     out_ << warning << '\n';
-    report << warning << '\n';
+    report_text << warning << '\n';
   };
   warn(Formats::IO_Formats_Warning_Message);
   warn(Occupancy_Warning(group_, atoms_));
@@ -204,44 +320,90 @@ Run_State::Outcome Run_State::Treat_Read(const File_Entry& entry, const std::str
   if (!close.Error.empty()) return Structure_Failed(close.Error, true);
   warn(close.Warning);
 
-  Bonds::Set_Valmira(group_, cell_, atoms_, 0.0025f, report);
-  if (!Check_Charge_Flags(out_, command_.List_Mode)) {
-    ++not_treated_;
-    return command_.List_Mode ? Outcome::Failed : Outcome::Stop;
-  }
+  Bonds::Set_Valmira(group_, cell_, atoms_, 0.0025f, report_text);
+  if (const std::string error = Charge_Flag_Error(out_); !error.empty()) return Structure_Failed(error, true);
 
-  Write_Formal_Charges(report, atoms_);
+  // Charges beyond any oxidation state of their element: on the screen, and
+  // in the report before the charges.
+  const std::vector<std::string> beyond = Charge_Range_Warnings(atoms_);
+  for (const std::string& warning : beyond) warn(warning);
+  if (!beyond.empty()) report_text << '\n';
+  Write_Formal_Charges(report_text, atoms_);
   const std::string species = Choose_Mobile_Species(atoms_, command_.Species_Argument);
-  const std::string output_name = entry.Output_Code + "_vlm.tnv";
-  Whole_File output(output_name);
-  if (!output.Is_Open()) {
-    stop_status_ = Stop_In_Error(" => The file " + output_name + " cannot be opened");
-    return Outcome::Stop;
-  }
+  output.Create();
+  if (!output.Is_Open())
+    return output.Not_Regular() ? Structure_Failed(output.Error(), true) : Run_Stopped(output.Error());
+  if (const std::string conflict = Conflict(output); !conflict.empty()) return Structure_Failed(conflict, true);
   Write_Valmira_TNV(output.Stream(), cell_, group_, atoms_, species, command_.Softbvs);
-  output.Close();
-  report_file.Close();
-  if (command_.List_Mode) record_ << output_name << '\n' << std::flush;
+  if (!output.Close()) return Structure_Failed(output.Error(), true);
+  if (!report_->Close()) {
+    const std::string error = report_->Error();
+    report_.reset();
+    return Structure_Failed(error, true);
+  }
+  report_.reset();
+  if (command_.List_Mode) {
+    outputs_written_.emplace(entry.Output_Code, input.name);
+    record_->Stream() << output.Name() << '\n';
+    if (!record_->Flush()) return Structure_Failed(record_->Error(), true);
+  }
   ++treated_;
   return Outcome::Treated;
+}
+
+// The list file read whole, and the record file opened; 0, or the exit
+// status of the error that ends the run.
+int Run_State::Open_List() {
+  const std::string& name = command_.File_Code;
+  Formats::File_List_Type list;
+  Formats::Reset_IO_Formats_Error();
+  try {
+    const Formats::Lines_Read read = Formats::Read_Lines_Of_File(name, list);
+    if (read == Formats::Lines_Read::Missing) return Stop_In_Error(FU::Cannot_Read_Message(name, ENOENT));
+    if (read == Formats::Lines_Read::Refused) return Stop_In_Error(Formats::IO_Formats_Error_Message);
+  } catch (const std::bad_alloc&) {
+    return Stop_In_Error(" => Error! Not enough memory to read the list file " + name);
+  }
+  Keep(list.Identity, name, true);
+  list_lines_ = std::move(list.Line);
+  record_ = std::make_unique<Whole_File>(std::string(Record_File_Name));
+  if (!record_->Is_Open()) return Stop_In_Error(record_->Error());
+  if (record_->Identity() == list.Identity) {
+    record_->Discard();
+    return Stop_In_Error(
+        " => The list file cannot be tnv_buffer.buf: the program records its output files there");
+  }
+  // The record of an earlier run is emptied.
+  if (!record_->Flush()) return Stop_In_Error(record_->Error());
+  Keep(record_->Identity(), record_->Name(), false);
+  return 0;
 }
 
 void Run_State::End_Of_Run() {
   const double seconds = static_cast<double>(std::clock() - start_) / CLOCKS_PER_SEC;
   const float t = static_cast<float>(seconds);
   out_ << '\n'
-       << "  Total number of treated files: " << TNVL_Format::I(treated_, 5) << '\n'
+       << "  Total number of treated files: " << Count_Field(treated_, 5) << '\n'
        << "  CPU-Time: " << TNVL_Format::F(t, 10, 2) << " seconds\n"
        << "  CPU-Time: " << TNVL_Format::F(t / 60.0f, 10, 2) << " minutes\n";
   if (command_.List_Mode && not_treated_ > 0)
-    out_ << " => Files not treated: " << TNVL_Format::I(not_treated_, 5) << '\n';
+    out_ << " => Files not treated: " << Count_Field(not_treated_, 5) << '\n';
 }
 
 int Run_State::Finish(int status) {
+  if (record_ && record_->Is_Open() && !record_->Close()) {
+    out_ << record_->Error() << '\n';
+    status = 1;
+  }
   if (command_.Pause) {
     out_ << " => Please, press <cr> to finish the program" << std::flush;
-    std::string ignored;
-    if (!(interactive_ && std::getline(in_, ignored))) out_ << '\n';
+    // The line is passed over, not kept: it may be of any length.
+    bool line = false;
+    if (interactive_) {
+      in_.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+      line = in_.gcount() > 0 || !in_.eof();
+    }
+    if (!line) out_ << '\n';
   }
   out_ << std::flush;
   return status;
@@ -252,22 +414,7 @@ int Run_State::Run() {
       !TNVL_Text::is_blank(command_.Species_Argument) && !error.empty())
     return Finish(Stop_In_Error(error));
   if (command_.List_Mode) {
-    if (Is_Record_File(command_.File_Code))
-      return Finish(Stop_In_Error(
-          " => The list file cannot be tnv_buffer.buf: the program records its output files "
-          "there"));
-    // Only a regular file is read as a list: a directory reads as an empty
-    // list, a device or a FIFO may never end.
-    if (const FU::File_Kind kind = FU::Kind_Of_File(command_.File_Code);
-        kind != FU::File_Kind::Missing && kind != FU::File_Kind::Regular)
-      return Finish(Stop_In_Error(FU::Not_Regular_Message(command_.File_Code, kind)));
-    list_.open(command_.File_Code);
-    if (!list_)
-      return Finish(Stop_In_Error(" => The file " + command_.File_Code + " cannot be opened"));
-    record_.open(std::string(Record_File_Name), std::ios::out | std::ios::trunc);
-    if (!record_)
-      return Finish(
-          Stop_In_Error(" => The file " + std::string(Record_File_Name) + " cannot be opened"));
+    if (const int status = Open_List(); status != 0) return Finish(status);
   }
   start_ = std::clock();
   while (const std::optional<File_Entry> entry = Next_Entry()) {
@@ -294,16 +441,11 @@ std::string Occupancy_Warning(const Space_Group_Type& group, const Atom_List_Typ
   return {};
 }
 
-bool Check_Charge_Flags(std::ostream& out, bool list_mode) {
-  const auto error = [&](const std::string& message) {
-    out << message << '\n';
-    if (!list_mode) out << '\n' << Error_Line << '\n';
-    return false;
-  };
-  if (Bonds::BVS_Error_Flag) return error(Bonds::BVS_Error_Message);
-  if (Bonds::Charge_Error_Flag) return error(Bonds::Charge_Error_Message);
+std::string Charge_Flag_Error(std::ostream& out) {
+  if (Bonds::BVS_Error_Flag) return Bonds::BVS_Error_Message;
+  if (Bonds::Charge_Error_Flag) return Bonds::Charge_Error_Message;
   if (Bonds::Charge_Warning_Flag) out << Bonds::Charge_Warning_Message << '\n';
-  return true;
+  return {};
 }
 
 int Run_Valmira(std::span<const std::string> arguments, std::istream& in, std::ostream& out,

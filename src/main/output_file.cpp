@@ -1,8 +1,14 @@
 // After the charge assignment: the block of formal charges of the report,
-// the mobile species, and the output structure file with its BVEL and
+// the charges beyond the oxidation states of their element, the mobile
+// species, and the output structure file with its BVEL and
 // percolation instructions.
+#include <algorithm>
+#include <cmath>
 #include <ostream>
+#include <set>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "formats/io_formats.h"
 #include "main/valmira_program.h"
@@ -21,6 +27,28 @@ void Write_Formal_Charges(std::ostream& out, const Atom_List_Type& atoms) {
     out << "    " << TNVL_Text::fit(atom.Label, 4) << ": " << TNVL_Format::F(atom.Charge, 5, 2)
         << '\n';
   }
+}
+
+std::vector<std::string> Charge_Range_Warnings(const Atom_List_Type& atoms) {
+  std::vector<std::string> warnings;
+  std::set<std::string> labels;
+  const auto signed_integer = [](int v) { return (v > 0 ? "+" : "") + TNVL_Format::I(v, 0); };
+  const auto held = static_cast<std::size_t>(TNVL_Atom_TypeDef::Atoms_Held(atoms));
+  for (const auto& atom : std::span(atoms.Atoms).first(held)) {
+    // The states stand before the first 0 of the element's slots.
+    const std::span<const int> slots = TNVL_BVS_Parameter_Tables::Reported_States_Of(atom.Z);
+    const auto states = slots.first(static_cast<std::size_t>(std::find(slots.begin(), slots.end(), 0) - slots.begin()));
+    const float charge = atom.Charge;
+    if (states.empty() || std::fabs(charge) < Charge_Shown_Tolerance) continue;
+    const auto [lowest, highest] = std::minmax_element(states.begin(), states.end());
+    if (charge <= *highest + Charge_Shown_Tolerance && charge >= *lowest - Charge_Shown_Tolerance) continue;
+    if (!labels.insert(atom.Label).second) continue;
+    warnings.push_back(" => Warning! " + atom.Label + " takes " + (charge > 0.0f ? "+" : "") +
+                       TNVL_Format::F(charge, 0, 2) + ", beyond the oxidation states of " +
+                       std::string(TNVL_Text::trim(atom.Chem_Symbol)) + " (" + signed_integer(*lowest) + " to " +
+                       signed_integer(*highest) + ")");
+  }
+  return warnings;
 }
 
 std::string Choose_Mobile_Species(const Atom_List_Type& atoms, std::string_view species_argument) {

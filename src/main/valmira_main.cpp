@@ -1,6 +1,7 @@
 // The entry of the program Valmira.
 #include <unistd.h>
 
+#include <csignal>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -8,6 +9,9 @@
 #include "main/valmira_program.h"
 
 int main(int argc, char** argv) {
+  // A write past the file-size limit fails with its reason, which the
+  // program reports, rather than ending the process.
+  std::signal(SIGXFSZ, SIG_IGN);
   const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   return Valmira_Program::Run_Valmira(arguments, std::cin, std::cout, isatty(STDIN_FILENO) == 1);
 }

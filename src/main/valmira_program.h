@@ -15,10 +15,12 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "atoms/atom_typedef.h"
 #include "cell/crystal_metrics.h"
 #include "symmetry/crystallographic_symmetry.h"
+#include "text/file_units.h"
 
 namespace Valmira_Program {
 
@@ -36,7 +38,7 @@ inline constexpr std::size_t Species_Length = 6;
 
 struct Command_Line {
   std::string File_Code;         // argument 1 without its ".tnv" or ".cif"
-  std::string Extension;         // the ".tnv" or ".cif" cut from it
+  std::string Extension;         // the ".tnv" or ".cif" cut from it, as given
   std::string Species_Argument;  // argument 2, at most 6 characters; blank when absent
   bool Pause = true;             // wait for Enter at the end
   bool List_Mode = false;        // argument 1 names a list file (".buf")
@@ -44,15 +46,19 @@ struct Command_Line {
   bool Softbvs = false;          // the output file gets a "SOFTBVS" line
 };
 
-// The arguments after the program name. "-f_stop" anywhere (exact case)
-// drops the pause, except in list mode; "SOFTBVS" in any case in arguments 2
-// onwards sets Softbvs; argument 2 is the mobile species unless it reads
-// "SOFTBV" or "WAIT" in any case or starts with "-".
+// The arguments after the program name. Argument 1 is a list file when its
+// name ends in ".buf"; otherwise a ".tnv" or ".cif" in any case that ends
+// the file's own name (after the last "/" or "\") is its extension.
+// "-f_stop" anywhere (exact case) drops the pause, except in list mode;
+// "SOFTBVS" in any case in arguments 2 onwards sets Softbvs; argument 2 is
+// the mobile species unless it reads "SOFTBV" or "WAIT" in any case or
+// starts with "-".
 Command_Line Parse_Command_Line(std::span<const std::string> arguments);
 
 // One structure of the run: its file code (with its directory, if any), the
-// extension text shown in the "Treating the file" line, and the stem of the
-// output names.
+// extension given with it, and the stem of the output names. An extension
+// ".tnv" or ".cif" (any case) names the file read; without one, code.tnv is
+// read, or code.cif when there is no such file.
 struct File_Entry {
   std::string File_Code;
   std::string Extension;
@@ -60,19 +66,21 @@ struct File_Entry {
 };
 
 // A line of a list file (a structure file name with its extension): the code
-// is the text before the last "." of the name after the last "/" or "\" (the
-// whole line when there is none); the outputs go to the working directory
-// under the name after the last "/" or "\". Blank and surrounding blanks are
-// removed first.
+// is the text before the last "." of the name after the last "/" or "\"
+// (the whole line when there is none); the outputs go to the working
+// directory under the name after the last "/" or "\". The line end and the
+// blanks around the text (tabs counting as blanks) are removed first.
 File_Entry Parse_List_Line(std::string_view line);
 
-// A reply to the prompt: cut before the first ".cif", then before the first
-// ".tnv".
+// A reply to the prompt, its line end and surrounding blanks removed: its
+// extension is cut as that of argument 1.
 File_Entry Parse_Prompt_Reply(std::string_view reply);
 
-// True when the path names the record file "tnv_buffer.buf" of the working
-// directory, however it is spelled.
-bool Is_Record_File(std::string_view path);
+// True for ".tnv" and ".cif" in any case.
+bool Is_Structure_Extension(std::string_view extension);
+
+// True when the code has no name of its own: empty, or a folder ("dir/").
+bool Names_No_File(std::string_view code);
 
 // ---------------------------------------------------------------------------
 // Site occupancies
@@ -89,15 +97,20 @@ std::string Occupancy_Warning(const Space_Group_Type& group, const Atom_List_Typ
 // Atoms closer than 0.5 A
 // ---------------------------------------------------------------------------
 
-// The first close pair among the atoms of the cell (each atom's orbit under
-// the group): two atoms, or an atom and an image of its own, closer than
-// 0.5 A. Warning: " => Warning! Atoms closer than 0.5 A: " with the labels of
-// the first atom that has a partner and of its first partner in atom order
-// (the same label twice for an atom and its image) and their shortest
-// distance with three decimals ("Na1 Na2 0.000"); blank when there is none.
-// Error: a cell whose search would visit more than 10^8 bins, refused
-// before the search (" => Error! The search for atoms closer than 0.5 A
-// would visit <n> bins (at most 100000000)").
+// The atoms of the cell (each atom's orbit under the group) that lie closer
+// than 0.5 A to one another and hold more than one site's worth of
+// occupancy: those on a spot and within 0.5 A of it, an image of its own
+// under a lattice translation among them, whose site occupancies sum to
+// more than 1.01. Warning: " => Warning! Atoms closer than 0.5 A: " with the
+// labels of the first atom on such a spot and of its first partner in atom
+// order (the same label twice for an atom and its image) and their shortest
+// distance with three decimals ("Na1 Na2 0.000"); blank when there is none,
+// as for a site shared or split by atoms whose occupancies sum to 1. Error:
+// a structure whose search would visit more than 10^8 bins or compare more
+// than 10^8 pairs of positions, refused before the search (" => Error! The
+// search for atoms closer than 0.5 A would visit <n> bins (at most
+// 100000000)", "... would compare <n> pairs of positions (at most
+// 100000000)").
 struct Close_Atoms {
   std::string Warning;
   std::string Error;
@@ -122,6 +135,17 @@ std::string Species_Error(std::string_view species);
 // four characters of its label, ":", a blank and the charge (F5.2).
 void Write_Formal_Charges(std::ostream& out, const Atom_List_Type& atoms);
 
+// A charge from the mixed-valence path restores neutrality whatever it
+// takes. One warning per atom label whose charge lies outside the range of
+// its element's reported oxidation states (the table the candidate valences
+// come from): " => Warning! Co1 takes +21.00, beyond the oxidation states of
+// Co (-3 to +5)", the charge signed with two decimals and the lowest and
+// highest states as signed integers. A charge that shows as a bound or as
+// 0.00 (a structure without anions) is not beyond; an element without
+// reported states has no range.
+inline constexpr float Charge_Shown_Tolerance = 0.005f;
+std::vector<std::string> Charge_Range_Warnings(const Atom_List_Type& atoms);
+
 // The species argument when it is not blank; otherwise the first Li, Na or H
 // atom of non-negative charge, or the atom of smallest non-negative charge
 // (below 15), or the first atom: its symbol, the sign and the nearest integer
@@ -142,24 +166,60 @@ void Write_Valmira_TNV(std::ostream& out, const Cell_Type& cell, const Space_Gro
 // ---------------------------------------------------------------------------
 
 // A text file written whole: opened (created when missing) at once, its text
-// gathered in Stream() and written at Close() or at the end of the object,
-// replacing the old content without emptying the file first (see
-// whole_file.cpp). The file ends with exactly the text written.
+// gathered in Stream() and written at Flush() or Close(), each flush after
+// the text written before, over the old content without emptying the file
+// first (see whole_file.cpp). The file then ends with exactly the text
+// written; a file closed by the end of the object alone is left as it was.
+// Only a regular file is opened, without waiting: a name that is a FIFO, a
+// device or a folder is refused.
 class Whole_File {
  public:
-  explicit Whole_File(const std::string& name);
+  enum class Opening {
+    Create,        // created when missing
+    If_It_Exists,  // opened only when it exists (Create() makes it later)
+  };
+  explicit Whole_File(std::string name, Opening opening = Opening::Create);
   ~Whole_File();
   Whole_File(const Whole_File&) = delete;
   Whole_File& operator=(const Whole_File&) = delete;
 
   bool Is_Open() const { return descriptor_ >= 0; }
+  const std::string& Name() const { return name_; }
+  // Why the file could not be opened or written: " => Error! The file x.vlm
+  // is a FIFO, not a regular file", "... cannot be opened: <reason>", "...
+  // could not be written: <reason>" (the system's reason); blank otherwise,
+  // and for a file opened If_It_Exists that does not exist.
+  const std::string& Error() const { return error_; }
+  // True when the name exists as another kind of file than a regular one.
+  bool Not_Regular() const { return not_regular_; }
+  // The file opened (none while it is not open).
+  const TNVL_File_Units::File_Identity& Identity() const { return identity_; }
+  // Opens, creating it, a file that was opened If_It_Exists and did not
+  // exist; nothing when it is open or refused.
+  void Create();
   std::ostream& Stream() { return text_; }
-  // Writes the text and closes the file; false when the file was not open
-  // or could not be written.
+  // Writes the text gathered since the last flush and cuts the file after
+  // it; false, with Error() set, when the file is not open or the system
+  // refuses the write.
+  bool Flush();
+  // Flushes and closes; false when the file was not open or could not be
+  // written or closed.
   bool Close();
+  // Closes without writing what was not flushed.
+  void Discard();
 
  private:
+  void Open(bool create);
+  void Set_Open_Error(int error);
+  void Set_Not_Regular(TNVL_File_Units::File_Kind kind);
+  void Set_Write_Error(int error);
+
+  std::string name_;
   int descriptor_ = -1;
+  std::string error_;
+  bool not_regular_ = false;
+  TNVL_File_Units::File_Identity identity_{};
+  unsigned long long written_ = 0;
   std::ostringstream text_;
 };
 
@@ -167,11 +227,11 @@ class Whole_File {
 // The run
 // ---------------------------------------------------------------------------
 
-// After the charge assignment: the bond-valence error, the charge error and
-// the charge warning, in that order, each message written to `out`. False
-// after an error: its message and, outside list mode, an empty line and the
-// error line.
-bool Check_Charge_Flags(std::ostream& out, bool list_mode);
+// After the charge assignment, in this order: the bond-valence error, the
+// charge error, the charge warning. The message of the first error that is
+// set; blank when neither is, and then the warning, when it is set, is
+// written to `out`.
+std::string Charge_Flag_Error(std::ostream& out);
 
 // The whole run on the arguments after the program name: prompts and the
 // final pause read `in` (the pause waits only when `interactive`), the

@@ -60,11 +60,17 @@ bool texts_to_read(std::span<const std::string> generators, int num_texts, int& 
   return true;
 }
 
-// Reads texts 1..n into the work operators; stops at the first bad text.
+// Reads texts 1..n into the work operators; stops at the first bad text,
+// whose message names it.
 bool read_texts(std::span<const std::string> generators, int n) {
   for (int i = 0; i < n; ++i) {
     Read_Operator_Text(generators[i], 1, Work_Rotations[i], Work_Translations[i]);
-    if (Symmetry_Error_Flag) return false;
+    if (Symmetry_Error_Flag) {
+      const std::string_view text = TNVL_Text::trim(generators[i]);
+      if (Symmetry_Error_Message.find(text) == std::string::npos)
+        Set_Symmetry_Error(Symmetry_Error_Message + ": \"" + std::string(text) + "\"");
+      return false;
+    }
   }
   return true;
 }
@@ -209,8 +215,11 @@ void Build_Route_HAL(Space_Group_Type& group, int row) {
   interpret_hall(r);
   if (Symmetry_Error_Flag) return;
   if (row < 1) {
-    group.Hall_Symbol = TNVL_String_Tools::To_Upper_Case(
-        TNVL_Text::trim_right(TNVL_Text::cut(Work_Symbol, SG_Hall_Symbol_Length)));
+    // A symbol longer than the record holds (one with a change of basis) is
+    // not kept cut: the cut text would be another symbol.
+    const std::string_view hall = TNVL_Text::trim(Work_Symbol);
+    if (hall.size() <= SG_Hall_Symbol_Length)
+      group.Hall_Symbol = TNVL_String_Tools::To_Upper_Case(hall);
   } else {
     Set_Tabulated_Fields(group, row);
   }

@@ -52,6 +52,11 @@ void Reset_Symmetry_Error();
 // characters. For the operations of the module that report a failure.
 void Set_Symmetry_Error(std::string_view message);
 
+// Said after the table-size errors of the closures: the most operators of a
+// space group in its conventional cell are 192 (F m -3 m).
+inline constexpr std::string_view Group_Size_Text =
+    ": the operators do not close into a group of at most 192 operators";
+
 // ============================================================================
 // Symmetry operators
 // ============================================================================
@@ -85,6 +90,22 @@ int Get_Rotation_Type(const Mat3i& rotation);
 // True when some rotation 2..n has a column 0 or 1 whose absolute values sum
 // beyond 1 (a rotation referred to hexagonal axes); n is cut to the list.
 bool Has_Hexagonal_Rotations(int n, std::span<const Mat3i> rotations);
+
+// Largest denominator of one translation component that operators are read
+// with: origins in eighths, sixteenths or 24ths are written so, while a
+// decimal that no fraction of at most 48ths meets within 2.0e-4 is no
+// crystallographic translation.
+inline constexpr int Max_Component_Denominator = 48;
+// Largest common denominator of a list of translations.
+inline constexpr int Max_Translation_Denominator = 5040;
+// The smallest multiple D of `base` (12 for the closures, whose lattice
+// patterns are in twelfths) such that every component of the translations
+// is a whole number of 1/D within 2.0e-4, each component's own denominator
+// being at most Max_Component_Denominator; 0 when there is none up to
+// Max_Translation_Denominator.
+int Translation_Denominator(std::span<const Vec3> translations, int base);
+// The component in units of 1/D (nearest integer, halves away from zero).
+int Translation_Units(float x, int denominator);
 
 // ============================================================================
 // Operator texts ("-y,x-y,z+1/3")
@@ -422,10 +443,17 @@ void Get_Lattice_Type_From_Ops(int& system, int& centric, int& lattice_index, in
 // data. The arrays need room for 24 operators. A symbol that does not read
 // as written is read with the blanks of Spaced_Hall_Symbol ("-P2ybc"), so
 // that a symbol written with its blanks keeps its reading ("P 42" is the
-// 4-fold screw, "P42" is "P 4 2"). Clears the error state; a symbol that is
-// not a well-formed Hall symbol either way sets the flag as written (with
-// " IBRAVL is Equal Zero" for a lattice letter outside P A B C I R F, a
-// blank message otherwise).
+// 4-fold screw, "P42" is "P 4 2"). The first 16 characters are read, or the
+// whole symbol when it ends in a change of basis: an origin shift V by v,
+// in twelfths ("(0 0 -1)") or as an operator ("(x+1/4,y,z)", in any
+// fraction a translation is read in), taken to every operator S as
+// V S V^-1, the inversion included ("-P 1 (3 0 0)" has its centre at
+// 1/4,0,0: -x+1/2,-y,-z). Clears the error state; a symbol that is not a
+// well-formed Hall symbol either way sets the flag as written (with
+// " IBRAVL is Equal Zero" followed by the symbol for a lattice letter
+// outside P A B C I R F, " Only a change of origin is read in a Hall
+// symbol, not (<operator>)" for a change of basis with a rotation, a blank
+// message otherwise).
 void Interpret_Hall_Symbol(int& system, int& centric, int& lattice_index, int& num_ops,
                            std::span<Mat3i> rotations, std::span<Vec3> translations,
                            std::string& lattice_symbol, Vec3& centre, int& num_generators,
@@ -471,10 +499,40 @@ bool Is_Coordinate_Letter(std::string_view text);  // x X y Y z Z
 // ("P21/c", "Fm-3m", "p 21 21 21"), or when it is a symbol of International
 // Tables since 2002 that the table spells the older way: the e-glide
 // symbols of groups 39, 41, 64, 67 and 68 in any axis setting and B b m b
-// (66), in their compact, spaced or full spelling ("Cmce", "C m c e" and
-// "C 2/m 2/c 21/e" are "C M C A"; a ":1" after one is kept). Empty when no
-// tabulated symbol matches.
+// (66), in their compact or spaced spelling ("Cmce" and "C m c e" are
+// "C M C A"; a ":1" after one is kept). Empty when no tabulated symbol
+// matches.
 std::string Find_Tabulated_HM_Symbol(std::string_view symbol);
+
+// True when the symbol reads as a Hermann-Mauguin symbol of some setting: a
+// lattice letter and one to three direction symbols that pass the syntax
+// check and whose rotations and planes make a crystallographic point group
+// as International Tables write it in one of its settings ("1 2 1", "m 2 m",
+// "4/m m m", "-3 1 m", "m -3 m", and the full "2/m 2/m 2/m"). So the
+// symbols of settings the table does not hold (B 1 2 1, C 4 2 2) are read;
+// a symbol of no point group (P 4 2 m, P 1 2 2) is not. The error state is
+// left as it was.
+bool Is_Point_Group_HM_Symbol(std::string_view symbol);
+
+// A full Hermann-Mauguin symbol as its short symbol, the one the table
+// writes: the rotation of each direction that the short symbol writes by
+// its plane alone is dropped, and kept in `axes` to be checked against the
+// group ("P 21/b 21/n 21/m" is "P B N M" with 21 along a, b and c;
+// "P 4/m 2/m 2/m" is "P 4/M M M", "F 41/d -3 2/m" is "F D -3 M",
+// "P -3 1 2/m" is "P -3 1 M"; a ":" suffix is kept). The directions are
+// those of the crystal system (`system`, 3 orthorhombic .. 7 cubic).
+struct Full_HM_Symbol {
+  struct Axis {
+    int direction = 0;     // 1..3, the place in the symbol
+    std::string rotation;  // "2", "21", "4", "41", "42", "43"
+  };
+  std::string short_symbol;  // upper case
+  int system = 0;
+  std::vector<Axis> axes;
+};
+// False when the symbol is no full symbol (no direction to shorten; a
+// monoclinic full symbol is the table's own).
+bool Read_Full_HM_Symbol(std::string_view symbol, Full_HM_Symbol& full);
 
 // Row (1..612) of the setting table that group `number` with the origin or
 // axes choice after its ":" denotes: no choice gives the group's first row,

@@ -1,5 +1,6 @@
 // Check of a generator text before it is read into an operator: its
 // rotation part must have integer coefficients and determinant +1 or -1.
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -7,6 +8,7 @@
 #include "math/math_general.h"
 #include "symmetry/space_group_construction.h"
 #include "text/fixed_text.h"
+#include "text/format.h"
 #include "text/string_tools.h"
 #include "text/symbol_texts.h"
 
@@ -42,6 +44,36 @@ std::string strip_translation(std::string e) {
     }
   }
   return e;
+}
+
+// What makes a generator text no operator, for the message: the number of
+// its parts, a part that is no expression in x, y and z, or the rotation
+// its parts make.
+std::string text_fault(std::string_view text, bool non_integer, int determinant) {
+  const std::size_t parts = static_cast<std::size_t>(std::count(text.begin(), text.end(), ',')) + 1;
+  if (parts != 3) return "has " + TNVL_Format::I(static_cast<long long>(parts), 0) + (parts == 1 ? " part" : " parts") + ", not 3";
+  std::size_t start = 0;
+  for (int k = 1; k <= 3; ++k) {
+    const std::size_t end = std::min(text.find(',', start), text.size());
+    const std::string_view part = TNVL_Text::trim(text.substr(start, end - start));
+    const bool readable = !part.empty() && part.find_first_not_of("0123456789xyzXYZ+-/. ") == std::string_view::npos;
+    if (!readable) return "has an unreadable part " + TNVL_Format::I(k, 0);
+    start = end + 1;
+  }
+  if (non_integer) return "has a coefficient that is no whole number";
+  return "has a rotation of determinant " + TNVL_Format::I(determinant, 0);
+}
+
+// The message followed by the text and its fault, the text shortened so
+// that the whole fits the message a reader gives with its " => " in front.
+std::string with_text(std::string_view message, std::string_view text, const std::string& fault) {
+  constexpr std::size_t room = Symmetry_Message_Length - 4;
+  const std::string_view shown_text = TNVL_Text::trim(text);
+  const std::size_t fixed = message.size() + 5 + fault.size();  // ': "', '" '
+  std::string shown(shown_text);
+  if (fixed + shown.size() > room) shown = fixed + 8 < room ? std::string(shown_text.substr(0, room - fixed - 3)) + "..." : "";
+  const std::string_view separator = message.ends_with('!') ? " " : ": ";
+  return std::string(message) + std::string(separator) + "\"" + shown + "\" " + fault;
 }
 
 }  // namespace
@@ -106,13 +138,14 @@ void Check_Generator_Text(std::string_view text, bool& ok, std::string* symbol_t
   for (int i = 0; i < 3; ++i)
     for (int j = 0; j < 3; ++j) deviation += std::fabs(n[i][j] - m[i][j]);
   if (deviation > 2.0e-4f) {
-    Set_Symmetry_Error("The matrix corresponding to a generator has non-integer values!");
+    Set_Symmetry_Error(with_text("The matrix corresponding to a generator has non-integer values!", text,
+                                 text_fault(text, true, dn)));
     return;
   }
   if (std::fabs(std::fabs(d) - 1.0f) > 2.0e-4f) {
-    Set_Symmetry_Error(
-        "The matrix corresponding to a generator has a determinant with absolute value "
-        "different of 1.0");
+    Set_Symmetry_Error(with_text(
+        "The matrix corresponding to a generator has a determinant with absolute value different of 1.0",
+        text, text_fault(text, false, dn)));
     return;
   }
   ok = true;

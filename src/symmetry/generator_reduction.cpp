@@ -17,20 +17,28 @@ constexpr Mat3i Identity{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
 constexpr Mat3i Minus_Identity{{{-1, 0, 0}, {0, -1, 0}, {0, 0, -1}}};
 constexpr Mat3i Zero{};
 
-int mod12(int v) { return ((v % 12) + 12) % 12; }
-
-Vec3i twelfths(const Vec3& t) {
-  using TNVL_Math_General::nint;
-  return {nint(12.0f * t[0]), nint(12.0f * t[1]), nint(12.0f * t[2])};
-}
-
-// The twelfths of a translation taken modulo the lattice (0..11), so that a
-// translation of any size gives twelfths whose sums and differences hold in
-// an int.
-Vec3i lattice_twelfths(const Vec3& t) {
-  const Vec3i v = twelfths({t[0] - std::floor(t[0]), t[1] - std::floor(t[1]), t[2] - std::floor(t[2])});
-  return {mod12(v[0]), mod12(v[1]), mod12(v[2])};
-}
+// Translations are compared as whole numbers of 1/D of the cell edges: D is
+// 12 for the translations of the tables, and a multiple of 12 for those of
+// an origin in eighths or 24ths, so that they too are compared exactly.
+struct Grid {
+  int d = 12;
+  int mod(int v) const { return ((v % d) + d) % d; }
+  Vec3i units(const Vec3& t) const {
+    return {Translation_Units(t[0], d), Translation_Units(t[1], d), Translation_Units(t[2], d)};
+  }
+  // The units of a translation taken modulo the lattice (0..D-1), so that a
+  // translation of any size gives units whose sums and differences hold in
+  // an int.
+  Vec3i lattice_units(const Vec3& t) const {
+    const Vec3i v = units({t[0] - std::floor(t[0]), t[1] - std::floor(t[1]), t[2] - std::floor(t[2])});
+    return {mod(v[0]), mod(v[1]), mod(v[2])};
+  }
+  float fraction(int v) const { return static_cast<float>(v) / static_cast<float>(d); }
+  Vec3i scaled(const Vec3i& twelfths) const {
+    const int s = d / 12;
+    return {s * twelfths[0], s * twelfths[1], s * twelfths[2]};
+  }
+};
 
 // Entry by entry, which the compiler keeps inline.
 bool same_matrix(const Mat3i& a, const Mat3i& b) {
@@ -93,6 +101,11 @@ void Build_Group_From_Generators(int& system, int& centric, int& lattice_index, 
     return;
   }
   const int n = std::max(num_ops, 0);
+  // Translations that are no whole numbers of a common denominator (decimals
+  // written to three places) are taken to the nearest twelfth.
+  Grid grid;
+  if (const int d = Translation_Denominator(translations.first(static_cast<std::size_t>(n)), 12); d > 0)
+    grid.d = d;
   auto drop = [&](int k) {
     rotations[k] = Zero;
     translations[k] = Vec3{};
@@ -110,20 +123,19 @@ void Build_Group_From_Generators(int& system, int& centric, int& lattice_index, 
       const bool equal = same_matrix(rotations[j], rotations[i]);
       if (!equal && !same_matrix(rotations[j], opposite)) continue;
       plain[j] = true;
-      const Vec3i a = lattice_twelfths(translations[i]);
-      const Vec3i b = lattice_twelfths(translations[j]);
+      const Vec3i a = grid.lattice_units(translations[i]);
+      const Vec3i b = grid.lattice_units(translations[j]);
       if (equal) {
-        const Vec3i d{mod12(b[0] - a[0]), mod12(b[1] - a[1]), mod12(b[2] - a[2])};
+        const Vec3i d{grid.mod(b[0] - a[0]), grid.mod(b[1] - a[1]), grid.mod(b[2] - a[2])};
         if (d == Vec3i{0, 0, 0}) {
           drop(j);
         } else {
           rotations[j] = Identity;
-          for (int c = 0; c < 3; ++c) translations[j][c] = static_cast<float>(d[c]) / 12.0f;
+          for (int c = 0; c < 3; ++c) translations[j][c] = grid.fraction(d[c]);
         }
       } else {
         rotations[j] = Minus_Identity;
-        for (int c = 0; c < 3; ++c)
-          translations[j][c] = static_cast<float>(mod12(a[c] + b[c])) / 12.0f;
+        for (int c = 0; c < 3; ++c) translations[j][c] = grid.fraction(grid.mod(a[c] + b[c]));
       }
     }
   }
@@ -135,7 +147,7 @@ void Build_Group_From_Generators(int& system, int& centric, int& lattice_index, 
        flag_r = false, flag_f = false, flag_z = false;
   for (int k = 0; k < n; ++k) {
     if (rotations[k] != Identity) continue;
-    const Vec3i a = twelfths(translations[k]);
+    const Vec3i a = grid.units(translations[k]);
     if (a != Vec3i{0, 0, 0}) {
       if (count >= Max_Generator_Translations) {
         Set_Symmetry_Error(" More than 192 pure translations among the generators");
@@ -144,7 +156,7 @@ void Build_Group_From_Generators(int& system, int& centric, int& lattice_index, 
       list[count++] = translations[k];
       int row = -1;
       for (int m = 0; m < 6 && row < 0; ++m)
-        if (a == Centring_Twelfths_Table[m]) row = m;
+        if (a == grid.scaled(Centring_Twelfths_Table[m])) row = m;
       switch (row) {
         case 0: flag_a = true; break;
         case 1: flag_b = true; break;
@@ -206,7 +218,7 @@ void Build_Group_From_Generators(int& system, int& centric, int& lattice_index, 
   int state = centric;
   for (int k = 0; k < n; ++k) {
     if (rotations[k] != Minus_Identity) continue;
-    if (twelfths(translations[k]) == Vec3i{0, 0, 0}) {
+    if (grid.units(translations[k]) == Vec3i{0, 0, 0}) {
       centric = 2;
       state = 2;
       centre = {0.0f, 0.0f, 0.0f};  // no centre of an earlier inversion stays
@@ -232,13 +244,13 @@ void Build_Group_From_Generators(int& system, int& centric, int& lattice_index, 
   std::vector<Vec3i> z;
   if (lattice_index == 8) {
     for (int v = 0; v < num_vectors; ++v) {
-      const Vec3i t = twelfths(list[v]);
-      z.push_back({mod12(t[0]), mod12(t[1]), mod12(t[2])});
+      const Vec3i t = grid.units(list[v]);
+      z.push_back({grid.mod(t[0]), grid.mod(t[1]), grid.mod(t[2])});
     }
   }
   int ops = kept;
   if (Close_Generator_Table(system, centric, lattice_index, ops, rotations, translations,
-                            lattice_symbol, centre, z))
+                            lattice_symbol, centre, z, grid.d))
     num_ops = ops;
 }
 

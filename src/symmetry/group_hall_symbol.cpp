@@ -473,9 +473,19 @@ int derive_setting(const Space_Group_Type& group, std::string& text) {
     text += ' ';
   }
 
-  // 14. The tabulated setting of that symbol.
+  // 14. The tabulated setting of that symbol. The tables' translations are
+  // twelfths: a group with translations in eighths (an origin the tables do
+  // not use) is none of their settings, whatever its symbol rounds to.
   const std::string key(TNVL_Text::trim_right(text.substr(0, 16)));
   int row = 0;
+  std::vector<Vec3> translations;
+  for (const Work_Op& op : ops) translations.push_back(op.t);
+  translations.push_back(Vec3{2.0f * group.Centre_Of_Symmetry[0], 2.0f * group.Centre_Of_Symmetry[1],
+                              2.0f * group.Centre_Of_Symmetry[2]});
+  if (Translation_Denominator(translations, 12) != 12) {
+    if (text[0] != '-') text = TNVL_Text::fit(" " + text, 40);
+    return 0;
+  }
   // The first row that spells the symbol exactly. The index gives the first
   // row of the symbol in any case and spacing: when that row spells it
   // exactly no earlier one can; otherwise the table is searched in order.

@@ -207,13 +207,60 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 // An origin shift written without blanks, "(00-1)": one component per digit
 // with its sign.
 std::string spaced_shift(std::string_view inner) {
-  if (inner.find(' ') != std::string_view::npos) return std::string(inner);
+  if (inner.find_first_of(" ,") != std::string_view::npos) return std::string(inner);
   std::string out;
   for (char c : inner) {
     if (!out.empty() && out.back() != '-') out += ' ';
     out += c;
   }
   return out;
+}
+
+// The change of basis of a Hall symbol, the text between its parentheses:
+// three numbers of twelfths ("0 0 -1") or an operator ("x+1/4,y,z"). Only a
+// change of origin is read: false for another operator, with the message
+// set, and for a malformed text, with the flag alone.
+bool read_change_of_basis(std::string_view inner, Vec3& shift) {
+  shift = Vec3{};
+  if (inner.find(',') != std::string_view::npos) {
+    Mat3i rotation{};
+    Read_Operator_Text(inner, 1, rotation, shift);
+    if (Symmetry_Error_Flag) {
+      fail();
+      return false;
+    }
+    if (rotation != Mat3i{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}) {
+      Set_Symmetry_Error(" Only a change of origin is read in a Hall symbol, not (" + std::string(inner) + ")");
+      return false;
+    }
+    return true;
+  }
+  int nv = 0;
+  std::size_t i = 0;
+  while (i < inner.size()) {
+    if (inner[i] == ' ') {
+      ++i;
+      continue;
+    }
+    std::size_t j = i;
+    bool negative = false;
+    if (inner[j] == '-') {
+      negative = true;
+      ++j;
+    }
+    const std::size_t digits = j;
+    int value = 0;
+    while (j < inner.size() && inner[j] >= '0' && inner[j] <= '9' && j - digits < 4)
+      value = 10 * value + (inner[j++] - '0');
+    if (j == digits || (j < inner.size() && inner[j] != ' ') || nv == 3) {
+      fail();
+      return false;
+    }
+    shift[nv++] = static_cast<float>(negative ? -value : value) / 12.0f;
+    i = j;
+  }
+  if (nv == 0) fail();
+  return nv > 0;
 }
 
 }  // namespace
@@ -304,17 +351,25 @@ void interpret_text(int& system, int& centric, int& lattice_index, int& num_ops,
 
   std::size_t len = TNVL_Text::len_trim(w);
 
+  // A change of basis, the last part: "(0 0 -1)" or "(x+1/4,y,z)". It is
+  // applied to the whole group once the table is built.
+  const std::size_t paren = w.find('(');
+  bool malformed = false;
+  std::string_view change_of_basis;
+  if (paren != std::string::npos && paren < len) {
+    if (paren == 0 || w[paren - 1] != ' ' || w[len - 1] != ')') malformed = true;
+    change_of_basis = std::string_view(w).substr(paren + 1, len >= paren + 2 ? len - paren - 2 : 0);
+    len = paren > 0 ? paren - 1 : 0;
+  }
+
   // Inversion: a leading "-" puts it at the origin; otherwise a last "-1"
   // token, with its translation, is cut off the symbol.
-  bool malformed = false;
   std::size_t lat = 0;
   if (len > 0 && w[0] == '-') {
     centric = 2;
     lat = 1;
   } else {
-    const std::size_t paren = w.find('(');
-    const std::string_view region =
-        std::string_view(w).substr(0, paren == std::string::npos ? len : std::min(len, paren + 1));
+    const std::string_view region = std::string_view(w).substr(0, len);
     const std::size_t k = region.rfind("-1");
     if (k != std::string_view::npos) {
       std::size_t end = w.find(' ', k);
@@ -345,6 +400,8 @@ void interpret_text(int& system, int& centric, int& lattice_index, int& num_ops,
   }
   lattice_index = static_cast<int>(li) + 1;
   if (malformed) return fail();
+  Vec3 shift{};
+  if (paren != std::string::npos && !read_change_of_basis(change_of_basis, shift)) return;
 
   // Tokens, separated by single blanks.
   std::vector<Generator> gens;
@@ -355,39 +412,6 @@ void interpret_text(int& system, int& centric, int& lattice_index, int& num_ops,
   }
   while (pos < len) {
     if (w[pos] == ' ') return fail();  // two blanks in a row
-    if (w[pos] == '(') {
-      // Origin shift in twelfths, (x y z); the last token.
-      if (w[len - 1] != ')') return fail();
-      const std::string_view inner = std::string_view(w).substr(pos + 1, len - 1 - (pos + 1));
-      Vec3i v{};
-      int nv = 0;
-      std::size_t i = 0;
-      while (i < inner.size()) {
-        if (inner[i] == ' ') {
-          ++i;
-          continue;
-        }
-        std::size_t j = i;
-        bool negative = false;
-        if (inner[j] == '-') {
-          negative = true;
-          ++j;
-        }
-        const std::size_t digits = j;
-        int value = 0;
-        while (j < inner.size() && inner[j] >= '0' && inner[j] <= '9' && j - digits < 4)
-          value = 10 * value + (inner[j++] - '0');
-        if (j == digits || (j < inner.size() && inner[j] != ' ')) return fail();
-        if (nv == 3) return fail();
-        v[nv++] = negative ? -value : value;
-        i = j;
-      }
-      for (Generator& g : gens) {
-        const Vec3i rv = rotate(g.rotation, v);
-        for (int c = 0; c < 3; ++c) g.translation[c] += v[c] - rv[c];
-      }
-      break;
-    }
     std::size_t end = w.find(' ', pos);
     if (end == std::string::npos || end > len) end = len;
     const std::string_view token = std::string_view(w).substr(pos, end - pos);
@@ -519,11 +543,32 @@ void interpret_text(int& system, int& centric, int& lattice_index, int& num_ops,
     }
   }
 
+  // The change of basis V, an origin shift by v, takes every operator S of
+  // the group, the inversion included, to V S V^-1: (R, t + v - R v), and
+  // the inversion to one at v. Worked in units of 1/D, D a multiple of 12
+  // that holds v exactly.
+  const int d = Translation_Denominator(std::span<const Vec3>(&shift, 1), 12);
+  if (d == 0) return fail();
+  const int scale = d / 12;
+  const Vec3i v{Translation_Units(shift[0], d), Translation_Units(shift[1], d),
+                Translation_Units(shift[2], d)};
+  auto mod_d = [d](int x) { return ((x % d) + d) % d; };
   num_ops = static_cast<int>(table.size());
   for (int k = 0; k < num_ops; ++k) {
-    rotations[k] = table[k].rotation;
+    const Table_Op& op = table[k];
+    rotations[k] = op.rotation;
+    const Vec3i rv = rotate(op.rotation, v);
     for (int c = 0; c < 3; ++c)
-      translations[k][c] = static_cast<float>(table[k].translation[c]) / 12.0f;
+      translations[k][c] =
+          static_cast<float>(mod_d(scale * op.translation[c] + v[c] - rv[c])) / static_cast<float>(d);
+  }
+  if (centric != 1 && v != Vec3i{}) {
+    // The inversion (-1, 2 c) becomes (-1, 2 c + 2 v).
+    Vec3i twice{};
+    for (int c = 0; c < 3; ++c)
+      twice[c] = mod_d(Translation_Units(2.0f * centre[c], d) + 2 * v[c]);
+    centric = twice == Vec3i{} ? 2 : 0;
+    for (int c = 0; c < 3; ++c) centre[c] = 0.5f * static_cast<float>(twice[c]) / static_cast<float>(d);
   }
   Set_Lattice_From_Letter(std::string_view(&lattice, 1));
   char family = ' ';
@@ -537,8 +582,10 @@ void Interpret_Hall_Symbol(int& system, int& centric, int& lattice_index, int& n
                            std::span<Mat3i> rotations, std::span<Vec3> translations,
                            std::string& lattice_symbol, Vec3& centre, int& num_generators,
                            std::string_view hall) {
-  // Work text: 16 characters, upper case, left-adjusted.
-  std::string w = TNVL_Text::fit(hall, 16);
+  // Work text: 16 characters, upper case, left-adjusted; a symbol with a
+  // change of basis is read whole, since the change is its last part.
+  const std::string_view given = TNVL_Text::trim(hall);
+  std::string w = given.find('(') != std::string_view::npos ? std::string(given) : TNVL_Text::fit(hall, 16);
   TNVL_String_Tools::Make_Upper_Case(w);
   w = TNVL_Text::adjust_left(w);
   auto interpret = [&](const std::string& text) {
@@ -550,9 +597,13 @@ void Interpret_Hall_Symbol(int& system, int& centric, int& lattice_index, int& n
   // A symbol that does not read as written may lack the blanks between its
   // parts. When it fails that way too, its own failure is the one told.
   const std::string spaced = Spaced_Hall_Symbol(w);
-  if (spaced == TNVL_Text::trim_right(w)) return;
-  interpret(spaced);
-  if (Symmetry_Error_Flag) interpret(w);
+  if (spaced != TNVL_Text::trim_right(w)) {
+    interpret(spaced);
+    if (Symmetry_Error_Flag) interpret(w);
+  }
+  if (Symmetry_Error_Flag && lattice_index == 0 && !given.empty())
+    Set_Symmetry_Error(std::string(Symmetry_Error_Message) + ": the Hall symbol " + std::string(given) +
+                       " does not begin with a lattice letter (P, A, B, C, I, R or F)");
 }
 
 }  // namespace TNVL_Crystallographic_Symmetry

@@ -3,8 +3,10 @@
 // from the rules of each crystal system.
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "math/math_general.h"
 #include "symmetry/crystallographic_symmetry.h"
@@ -133,15 +135,13 @@ constexpr std::array<HM_Alias, 25> HM_Aliases = {{
     {"CCCE", "C C C A"}, {"AEAA", "A B A A"}, {"BBEB", "B B C B"},  // 68
 }};
 
-// The table's spelling of an alias, compact ("Cmce"), spaced ("C m c e")
-// or full ("C 2/m 2/c 21/e"), its key written without blanks and in upper
-// case; a suffix (":1") is kept. Empty when the key is no alias.
+// The table's spelling of an alias, compact ("Cmce") or spaced ("C m c e"),
+// its key written without blanks and in upper case; a suffix (":1") is
+// kept. Empty when the key is no alias. (A full symbol, "C 2/m 2/c 21/e",
+// is read through its short symbol: Read_Full_HM_Symbol.)
 std::string aliased_symbol(std::string_view key) {
   const std::size_t colon = key.find(':');
-  std::string base(key.substr(0, colon));
-  for (std::string_view rotation : {"21/", "2/"})
-    for (std::size_t p = base.find(rotation); p != std::string::npos; p = base.find(rotation))
-      base.erase(p, rotation.size());
+  const std::string base(key.substr(0, colon));
   for (const HM_Alias& a : HM_Aliases)
     if (a.spelling == base)
       return std::string(a.tabulated) +
@@ -609,6 +609,48 @@ void build_cubic(HM_Work& w, int lattice_index) {
   w.g = g;
 }
 
+// Cuts an upper-case symbol into its lattice letter and direction symbols:
+// the lattice index (1 P, 2 A, 3 B, 4 C, 5 I, 6 R, 7 F), 0 when the symbol
+// is not so written (another lattice letter, a letter not followed by a
+// blank, more than three directions or four characters in one, no
+// direction).
+int cut_symbol(std::string_view work, HM_Work& w) {
+  int lattice_index = 0;
+  int direction = -1;
+  int position = 0;
+  bool previous_non_blank = true;
+  const std::size_t len = TNVL_Text::len_trim(work);
+  for (std::size_t i = 0; i < len; ++i) {
+    const char ch = work[i];
+    if (ch == ' ') {
+      previous_non_blank = false;
+      position = 0;
+      continue;
+    }
+    if (direction < 0) {
+      static constexpr std::string_view letters = "PABCFIR";
+      static constexpr int index_of[7] = {1, 2, 3, 4, 7, 5, 6};
+      const std::size_t li = letters.find(ch);
+      if (li == std::string_view::npos) return 0;
+      lattice_index = index_of[li];
+      w.lattice = ch;
+      direction = 0;
+      previous_non_blank = true;
+      continue;
+    }
+    if (!previous_non_blank) ++direction;
+    // The lattice letter must stand alone; at most three directions of at
+    // most four characters.
+    if (direction == 0 || direction > 3 || position >= 4) return 0;
+    w.dir[direction - 1][position++] = ch;
+    previous_non_blank = true;
+    if (ch == '/') w.inversion_count = 0;
+  }
+  if (direction < 1) return 0;  // a lattice letter alone, or nothing
+  w.directions = direction;
+  return lattice_index;
+}
+
 }  // namespace
 
 void Reduce_Translations(int n, int inversion_count, std::span<Vec3> translations,
@@ -650,47 +692,11 @@ void GET_SO_FROM_HMS(int& crystal_system_index, int& centric_code, int& lattice_
   if (!tabulated.empty()) work = tabulated;
 
   // Cut the symbol into the lattice letter and the direction symbols.
-  int direction = -1;
-  int position = 0;
-  bool previous_non_blank = true;
-  const std::size_t len = TNVL_Text::len_trim(work);
-  for (std::size_t i = 0; i < len; ++i) {
-    const char ch = work[i];
-    if (ch == ' ') {
-      previous_non_blank = false;
-      position = 0;
-      continue;
-    }
-    if (direction < 0) {
-      static constexpr std::string_view letters = "PABCFIR";
-      static constexpr int index_of[7] = {1, 2, 3, 4, 7, 5, 6};
-      const std::size_t li = letters.find(ch);
-      if (li == std::string_view::npos) {
-        wrong_symbol();
-        return;
-      }
-      lattice_index = index_of[li];
-      w.lattice = ch;
-      direction = 0;
-      previous_non_blank = true;
-      continue;
-    }
-    if (!previous_non_blank) ++direction;
-    // The lattice letter must stand alone; at most three directions of at
-    // most four characters.
-    if (direction == 0 || direction > 3 || position >= 4) {
-      wrong_symbol();
-      return;
-    }
-    w.dir[direction - 1][position++] = ch;
-    previous_non_blank = true;
-    if (ch == '/') w.inversion_count = 0;
-  }
-  if (direction < 1) {  // a lattice letter alone, or nothing
+  lattice_index = cut_symbol(work, w);
+  if (lattice_index == 0) {
     wrong_symbol();
     return;
   }
-  w.directions = std::max(direction, 0);
 
   // Crystal system.
   auto dir_has = [&](int d, char ch) {
@@ -753,6 +759,161 @@ void GET_SO_FROM_HMS(int& crystal_system_index, int& centric_code, int& lattice_
     translations[k] = w.t[k];
   }
   Reduce_Translations(num_ops, w.inversion_count, translations, &centric_code);
+}
+
+
+// ---------------------------------------------------------------------------
+// Symbols the table does not hold
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// The point-group symbols of International Tables in every setting of the
+// directions: the rotation or rotoinversion of each direction, "/m" after
+// it when the direction also has a plane, "m" for a plane alone.
+constexpr auto Point_Group_Symbols = std::to_array<std::string_view>({
+    "1", "-1",                                                          // triclinic
+    "2", "m", "2/m", "2 1 1", "1 2 1", "1 1 2", "m 1 1", "1 m 1", "1 1 m",  // monoclinic
+    "2/m 1 1", "1 2/m 1", "1 1 2/m",
+    "2 2 2", "m m 2", "m 2 m", "2 m m", "m m m", "2/m 2/m 2/m",          // orthorhombic
+    "4", "-4", "4/m", "4 2 2", "4 m m", "-4 2 m", "-4 m 2", "4/m m m",   // tetragonal
+    "4/m 2/m 2/m",
+    "3", "-3", "3 2", "3 2 1", "3 1 2", "3 m", "3 m 1", "3 1 m", "-3 m",  // trigonal
+    "-3 m 1", "-3 1 m", "-3 2/m", "-3 2/m 1", "-3 1 2/m",
+    "6", "-6", "6/m", "6 2 2", "6 m m", "-6 m 2", "-6 2 m", "6/m m m",   // hexagonal
+    "6/m 2/m 2/m",
+    "2 3", "m -3", "2/m -3", "4 3 2", "-4 3 m", "m -3 m", "4/m -3 2/m",  // cubic
+    "m 3", "m 3 m"});  // the cubic symbols before 1983, which the table also writes
+
+// The point-group symbol of one direction ("21/c" gives "2/m", "-4" "-4",
+// "n" "m", "63" "6").
+std::string point_group_part(const std::array<char, 4>& cells) {
+  std::string rotation, plane;
+  bool slash = false;
+  for (char c : cells) {
+    if (c == ' ') break;
+    if (c == '/') {
+      slash = true;
+    } else if (c == '-') {
+      rotation += c;
+    } else if (c >= '1' && c <= '6') {
+      // The first digit is the order; a second one is the screw.
+      if (rotation.empty() || rotation == "-") rotation += c;
+    } else {
+      plane = "m";
+    }
+  }
+  if (slash) return rotation + "/" + plane;
+  return rotation.empty() ? plane : rotation;
+}
+
+}  // namespace
+
+bool Is_Point_Group_HM_Symbol(std::string_view symbol) {
+  const bool flag = Symmetry_Error_Flag;
+  const std::string message = Symmetry_Error_Message;
+  HM_Work w;
+  for (auto& d : w.dir) d.fill(' ');
+  const std::string work = TNVL_String_Tools::To_Upper_Case(TNVL_Text::trim(symbol));
+  bool valid = cut_symbol(work, w) != 0;
+  if (valid) {
+    Check_HM_Symbol_Syntax(w.dir);
+    valid = !Symmetry_Error_Flag;
+  }
+  Symmetry_Error_Flag = flag;
+  Symmetry_Error_Message = message;
+  if (!valid) return false;
+  std::string point_group;
+  for (int d = 0; d < w.directions; ++d) {
+    if (d > 0) point_group += ' ';
+    point_group += point_group_part(w.dir[d]);
+  }
+  return std::find(Point_Group_Symbols.begin(), Point_Group_Symbols.end(), point_group) !=
+         Point_Group_Symbols.end();
+}
+
+namespace {
+
+// The parts of one blank-separated piece of a symbol: "-3", "21/c", "m",
+// and in a piece written without blanks each of them in turn ("21/b21/n").
+// A second digit lower than the first is a screw.
+std::vector<std::string> symbol_parts(std::string_view piece) {
+  std::vector<std::string> parts;
+  auto digit = [&](std::size_t k) { return k < piece.size() && piece[k] >= '1' && piece[k] <= '6'; };
+  auto letter = [&](std::size_t k) { return k < piece.size() && std::isalpha(static_cast<unsigned char>(piece[k])); };
+  std::size_t i = 0;
+  while (i < piece.size()) {
+    const std::size_t start = i;
+    if (piece[i] == '-' && digit(i + 1)) {
+      i += 2;
+    } else if (digit(i)) {
+      ++i;
+      if (digit(i) && piece[i] < piece[start]) ++i;
+      if (piece.size() > i + 1 && piece[i] == '/' && letter(i + 1)) i += 2;
+    } else {
+      ++i;
+    }
+    parts.emplace_back(piece.substr(start, i - start));
+  }
+  return parts;
+}
+
+}  // namespace
+
+bool Read_Full_HM_Symbol(std::string_view symbol, Full_HM_Symbol& full) {
+  full = Full_HM_Symbol{};
+  const std::string text = TNVL_String_Tools::To_Upper_Case(TNVL_Text::trim(symbol));
+  const std::size_t colon = text.find(':');
+  const std::string base(TNVL_Text::trim(std::string_view(text).substr(0, colon)));
+  const std::string suffix = colon == std::string::npos ? std::string() : text.substr(colon);
+  if (base.size() < 3 || base[1] != ' ' || std::string_view("PABCFIR").find(base[0]) == std::string_view::npos)
+    return false;
+  std::vector<std::string> parts;
+  std::size_t start = 2;
+  while (start < base.size()) {
+    std::size_t end = base.find(' ', start);
+    if (end == std::string::npos) end = base.size();
+    for (std::string& p : symbol_parts(std::string_view(base).substr(start, end - start)))
+      parts.push_back(std::move(p));
+    start = end + 1;
+    while (start < base.size() && base[start] == ' ') ++start;
+  }
+  const std::size_t n = parts.size();
+  if (n < 2 || n > 3) return false;
+  auto order_of = [](const std::string& p) {
+    const std::size_t k = p[0] == '-' ? 1 : 0;
+    return k < p.size() && p[k] >= '1' && p[k] <= '6' ? p[k] - '0' : 0;
+  };
+  // Which directions the short symbol writes by their plane alone.
+  std::array<bool, 3> reduced{};
+  const bool cubic = parts[1] == "3" || parts[1] == "-3";
+  if (cubic) {
+    full.system = 7;
+    reduced = {true, false, true};
+  } else if (order_of(parts[0]) >= 3) {
+    full.system = order_of(parts[0]) == 4 ? 4 : order_of(parts[0]) == 6 ? 6 : 5;
+    reduced = {false, true, true};
+  } else if (n == 3 && parts[0] != "1" && parts[1] != "1") {
+    full.system = 3;
+    reduced = {true, true, true};
+  } else {
+    return false;  // a monoclinic symbol: its full symbol is the table's own
+  }
+  std::string short_symbol(1, base[0]);
+  bool any = false;
+  for (std::size_t d = 0; d < n; ++d) {
+    std::string part = parts[d];
+    const std::size_t slash = part.find('/');
+    if (reduced[d] && slash != std::string::npos && slash > 0) {
+      full.axes.push_back({static_cast<int>(d) + 1, part.substr(0, slash)});
+      part = part.substr(slash + 1);
+      any = true;
+    }
+    short_symbol += ' ' + part;
+  }
+  if (!any) return false;
+  full.short_symbol = short_symbol + suffix;
+  return true;
 }
 
 }  // namespace TNVL_Crystallographic_Symmetry

@@ -1,7 +1,8 @@
 // Closure of the generators of a space group into its reduced operators:
 // one operator per coset of the lattice translations and, in a centric
 // group, one of each pair (W, -W). Translations are held as integers in
-// twelfths of a cell edge, kept in 0..11, so that the comparisons are exact.
+// twelfths of a cell edge (or in the finer units of translations in eighths
+// or 24ths), kept in 0..D-1, so that the comparisons are exact.
 #include <array>
 #include <string>
 
@@ -21,9 +22,6 @@ struct Table_Entry {
 
 constexpr Mat3i Identity{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
 
-int mod12(int v) { return ((v % 12) + 12) % 12; }
-Vec3i mod12(const Vec3i& v) { return {mod12(v[0]), mod12(v[1]), mod12(v[2])}; }
-
 Mat3i negated(const Mat3i& r) {
   Mat3i out;
   for (int i = 0; i < 3; ++i)
@@ -35,58 +33,67 @@ Mat3i negated(const Mat3i& r) {
 // any usable basis; the products of such generators would grow without bound.
 constexpr long long Max_Coefficient = 1000000;
 
-// a * b as augmented matrices, the translation brought into 0..11. False when
-// a coefficient of the product exceeds Max_Coefficient.
-bool product(const Table_Entry& a, const Table_Entry& b, Table_Entry& out) {
-  for (int i = 0; i < 3; ++i) {
-    const long long a0 = a.r[i][0], a1 = a.r[i][1], a2 = a.r[i][2];
-    for (int j = 0; j < 3; ++j) {
-      const long long c = a0 * b.r[0][j] + a1 * b.r[1][j] + a2 * b.r[2][j];
-      if (c > Max_Coefficient || c < -Max_Coefficient) return false;
-      out.r[i][j] = static_cast<int>(c);
-    }
-    const long long t = a0 * b.t[0] + a1 * b.t[1] + a2 * b.t[2] + a.t[i];
-    out.t[i] = static_cast<int>(((t % 12) + 12) % 12);
-  }
-  return true;
-}
-
 bool product_failed() {
   Set_Symmetry_Error(" Error in generators");
   return false;
 }
 
-// The translation rules of one lattice (index 1 P .. 8 Z).
+// The translation rules of one lattice (index 1 P .. 8 Z), on a grid of D
+// units per cell edge (D a multiple of 12; the rules are written in
+// twelfths, s = D / 12 of these units each).
 class Lattice_Rules {
  public:
-  Lattice_Rules(int index, std::span<const Vec3i> z) : index_(index), z_(z) {}
+  Lattice_Rules(int index, std::span<const Vec3i> z, int denominator)
+      : index_(index), z_(z), d_(denominator), s_(denominator / 12) {}
+
+  int mod(int v) const { return ((v % d_) + d_) % d_; }
+  Vec3i mod(const Vec3i& v) const { return {mod(v[0]), mod(v[1]), mod(v[2])}; }
+  int units(float x) const { return mod(Translation_Units(x, d_)); }
+  float fraction(int v) const { return static_cast<float>(v) / static_cast<float>(d_); }
+
+  // a * b as augmented matrices, the translation brought into 0..D-1. False
+  // when a coefficient of the product exceeds Max_Coefficient.
+  bool product(const Table_Entry& a, const Table_Entry& b, Table_Entry& out) const {
+    for (int i = 0; i < 3; ++i) {
+      const long long a0 = a.r[i][0], a1 = a.r[i][1], a2 = a.r[i][2];
+      for (int j = 0; j < 3; ++j) {
+        const long long c = a0 * b.r[0][j] + a1 * b.r[1][j] + a2 * b.r[2][j];
+        if (c > Max_Coefficient || c < -Max_Coefficient) return false;
+        out.r[i][j] = static_cast<int>(c);
+      }
+      const long long t = a0 * b.t[0] + a1 * b.t[1] + a2 * b.t[2] + a.t[i];
+      out.t[i] = static_cast<int>(((t % d_) + d_) % d_);
+    }
+    return true;
+  }
 
   // Subtracts at most one centring vector; true when it did. For lattice Z
   // the translation becomes the representative of smallest component sum
   // among t minus each centring vector.
   bool reduce(Vec3i& t) const {
+    const int h = 6 * s_, third = 4 * s_, two_thirds = 8 * s_;
     auto sub = [&](int a, int b, int c) {
       t = {t[0] - a, t[1] - b, t[2] - c};
       return true;
     };
     switch (index_) {
-      case 2: return t[1] >= 6 && t[2] >= 6 ? sub(0, 6, 6) : false;
-      case 3: return t[0] >= 6 && t[2] >= 6 ? sub(6, 0, 6) : false;
-      case 4: return t[0] >= 6 && t[1] >= 6 ? sub(6, 6, 0) : false;
-      case 5: return t[0] >= 6 && t[1] >= 6 && t[2] >= 6 ? sub(6, 6, 6) : false;
+      case 2: return t[1] >= h && t[2] >= h ? sub(0, h, h) : false;
+      case 3: return t[0] >= h && t[2] >= h ? sub(h, 0, h) : false;
+      case 4: return t[0] >= h && t[1] >= h ? sub(h, h, 0) : false;
+      case 5: return t[0] >= h && t[1] >= h && t[2] >= h ? sub(h, h, h) : false;
       case 6:
-        if (t[0] >= 8) return t[1] >= 4 && t[2] >= 4 ? sub(8, 4, 4) : false;
-        if (t[0] >= 4) return t[1] >= 8 && t[2] >= 8 ? sub(4, 8, 8) : false;
+        if (t[0] >= two_thirds) return t[1] >= third && t[2] >= third ? sub(two_thirds, third, third) : false;
+        if (t[0] >= third) return t[1] >= two_thirds && t[2] >= two_thirds ? sub(third, two_thirds, two_thirds) : false;
         return false;
       case 7:
-        if (t[1] >= 6 && t[2] >= 6) return sub(0, 6, 6);
-        if (t[1] >= 6 && t[0] >= 6) return sub(6, 6, 0);
-        if (t[1] < 6 && t[0] >= 6 && t[2] >= 6) return sub(6, 0, 6);
+        if (t[1] >= h && t[2] >= h) return sub(0, h, h);
+        if (t[1] >= h && t[0] >= h) return sub(h, h, 0);
+        if (t[1] < h && t[0] >= h && t[2] >= h) return sub(h, 0, h);
         return false;
       case 8: {
         bool made = false;
         for (const Vec3i& c : z_) {
-          const Vec3i cand = mod12(Vec3i{t[0] - c[0], t[1] - c[1], t[2] - c[2]});
+          const Vec3i cand = mod(Vec3i{t[0] - c[0], t[1] - c[1], t[2] - c[2]});
           if (cand[0] + cand[1] + cand[2] < t[0] + t[1] + t[2]) {
             t = cand;
             made = true;
@@ -109,29 +116,30 @@ class Lattice_Rules {
     }
   }
 
-  // A sum or difference of two translations (twelfths, 0..11) that counts
-  // as a lattice translation.
+  // A sum or difference of two translations (0..D-1) that counts as a
+  // lattice translation.
   bool pattern(const Vec3i& v) const {
+    const int h = 6 * s_;
     const bool zero = v[0] == 0 && v[1] == 0 && v[2] == 0;
     switch (index_) {
-      case 2: return (v[1] == 6 && v[2] == 6) || (v[1] == 0 && v[2] == 0);
-      case 3: return (v[0] == 6 && v[2] == 6) || (v[0] == 0 && v[2] == 0);
-      case 4: return (v[0] == 6 && v[1] == 6) || (v[0] == 0 && v[1] == 0);
-      case 5: return zero || (v[0] == 6 && v[1] == 6 && v[2] == 6);
+      case 2: return (v[1] == h && v[2] == h) || (v[1] == 0 && v[2] == 0);
+      case 3: return (v[0] == h && v[2] == h) || (v[0] == 0 && v[2] == 0);
+      case 4: return (v[0] == h && v[1] == h) || (v[0] == 0 && v[1] == 0);
+      case 5: return zero || (v[0] == h && v[1] == h && v[2] == h);
       case 6:
-        return zero || v == Vec3i{8, 4, 4} || v == Vec3i{4, 8, 8};
+        return zero || v == Vec3i{8 * s_, 4 * s_, 4 * s_} || v == Vec3i{4 * s_, 8 * s_, 8 * s_};
       case 7: {
-        int sixes = 0, zeros = 0;
+        int halves = 0, zeros = 0;
         for (int x : v) {
-          sixes += x == 6;
+          halves += x == h;
           zeros += x == 0;
         }
-        return sixes >= 2 || zeros >= 2;
+        return halves >= 2 || zeros >= 2;
       }
       case 8:
         if (zero) return true;
         for (const Vec3i& c : z_)
-          if (mod12(c) == v) return true;
+          if (mod(c) == v) return true;
         return false;
       default: return false;
     }
@@ -140,6 +148,8 @@ class Lattice_Rules {
  private:
   int index_;
   std::span<const Vec3i> z_;
+  int d_;
+  int s_;
 };
 
 // The table with its inversion bookkeeping.
@@ -168,8 +178,8 @@ class Closure_Table {
     for (int m = 0; m < n_; ++m) {
       if (e_[m].r != w.r) continue;
       if (e_[m].t == w.t) return true;
-      const Vec3i s = mod12(Vec3i{w.t[0] + e_[m].t[0], w.t[1] + e_[m].t[1], w.t[2] + e_[m].t[2]});
-      const Vec3i d = mod12(Vec3i{w.t[0] - e_[m].t[0], w.t[1] - e_[m].t[1], w.t[2] - e_[m].t[2]});
+      const Vec3i s = rules_.mod(Vec3i{w.t[0] + e_[m].t[0], w.t[1] + e_[m].t[1], w.t[2] + e_[m].t[2]});
+      const Vec3i d = rules_.mod(Vec3i{w.t[0] - e_[m].t[0], w.t[1] - e_[m].t[1], w.t[2] - e_[m].t[2]});
       if (rules_.pattern(s) || rules_.pattern(d)) return true;
     }
     return false;
@@ -183,14 +193,14 @@ class Closure_Table {
     const Mat3i minus = negated(w.r);
     for (int m = 0; m < n_; ++m) {
       if (e_[m].r != minus) continue;
-      Vec3i implied = mod12(Vec3i{w.t[0] + e_[m].t[0], w.t[1] + e_[m].t[1], w.t[2] + e_[m].t[2]});
+      Vec3i implied = rules_.mod(Vec3i{w.t[0] + e_[m].t[0], w.t[1] + e_[m].t[1], w.t[2] + e_[m].t[2]});
       rules_.reduce(implied);
       if (!inversion_known_) {
         inversion_known_ = true;
         inversion_found_ = true;
         tau_ = implied;
       } else {
-        const Vec3i d = mod12(Vec3i{implied[0] - tau_[0], implied[1] - tau_[1], implied[2] - tau_[2]});
+        const Vec3i d = rules_.mod(Vec3i{implied[0] - tau_[0], implied[1] - tau_[1], implied[2] - tau_[2]});
         if (!rules_.pattern(d) && d != Vec3i{0, 0, 0}) inconsistent_ = true;
       }
       return true;
@@ -213,19 +223,20 @@ class Closure_Table {
 bool Close_Generator_Table(int& system, int& centric, int lattice_index, int& num_ops,
                            std::span<Mat3i> rotations, std::span<Vec3> translations,
                            std::string& lattice_symbol, Vec3& centre,
-                           std::span<const Vec3i> centring_twelfths) {
-  using TNVL_Math_General::nint;
+                           std::span<const Vec3i> centring_units, int denominator) {
   const int n = std::max(num_ops, 0);
   if (n + 1 > Max_Closure_Operators) {
-    Set_Symmetry_Error(" Dimension of Table exceeded (I)");
+    Set_Symmetry_Error(" Dimension of Table exceeded (I)" + std::string(Group_Size_Text));
     return false;
   }
-  const Lattice_Rules rules(lattice_index, centring_twelfths);
+  const Lattice_Rules rules(lattice_index, centring_units, denominator);
 
   // An inversion given among the generators is known from the start.
   Vec3i tau{0, 0, 0};
   if (centric == 0)
-    tau = mod12(Vec3i{nint(24.0f * centre[0]), nint(24.0f * centre[1]), nint(24.0f * centre[2])});
+    tau = rules.mod(Vec3i{Translation_Units(2.0f * centre[0], denominator),
+                          Translation_Units(2.0f * centre[1], denominator),
+                          Translation_Units(2.0f * centre[2], denominator)});
   Closure_Table table(rules, centric != 1, tau);
 
   // 1. The identity, then the generators.
@@ -233,7 +244,7 @@ bool Close_Generator_Table(int& system, int& centric, int lattice_index, int& nu
   for (int k = 0; k < n; ++k) {
     Table_Entry g;
     g.r = rotations[k];
-    for (int i = 0; i < 3; ++i) g.t[i] = mod12(nint(12.0f * translations[k][i]));
+    for (int i = 0; i < 3; ++i) g.t[i] = rules.units(translations[k][i]);
     table.append(g);
   }
 
@@ -245,7 +256,7 @@ bool Close_Generator_Table(int& system, int& centric, int lattice_index, int& nu
     Table_Entry w{Identity, {0, 0, 0}};
     for (int p = 1; p < order; ++p) {
       Table_Entry next;  // the running power keeps its own translation
-      if (!product(w, gen, next)) return product_failed();
+      if (!rules.product(w, gen, next)) return product_failed();
       w = next;
       if (table.identical(w)) continue;
       Table_Entry cand = w;
@@ -253,7 +264,7 @@ bool Close_Generator_Table(int& system, int& centric, int lattice_index, int& nu
       if (rules.drops(cand.t, made)) continue;
       if (table.present(cand) || table.partner(cand)) continue;
       if (table.size() >= Max_Closure_Operators) {
-        Set_Symmetry_Error(" Dimension of Table exceeded (I)");
+        Set_Symmetry_Error(" Dimension of Table exceeded (I)" + std::string(Group_Size_Text));
         return false;
       }
       table.append(cand);
@@ -269,12 +280,12 @@ bool Close_Generator_Table(int& system, int& centric, int lattice_index, int& nu
       for (int i = 0; i < n0; ++i) {
         for (int j = i; j < n0; ++j) {
           Table_Entry w;
-          if (!product(table[i], table[j], w)) return product_failed();
+          if (!rules.product(table[i], table[j], w)) return product_failed();
           rules.reduce(w.t);
           if (table.present(w) || table.partner(w)) continue;
           if (table.size() >= Max_Closure_Operators) {
             Set_Symmetry_Error(" Dimension of Table exceeded (II): " +
-                               TNVL_Format::I(table.size() + 1, 5));
+                               TNVL_Format::I(table.size() + 1, 5) + std::string(Group_Size_Text));
             return false;
           }
           table.append(w);
@@ -292,7 +303,7 @@ bool Close_Generator_Table(int& system, int& centric, int lattice_index, int& nu
   const int total = table.size();
   for (int k = 0; k < total; ++k) {
     rotations[k] = table[k].r;
-    for (int i = 0; i < 3; ++i) translations[k][i] = static_cast<float>(table[k].t[i]) / 12.0f;
+    for (int i = 0; i < 3; ++i) translations[k][i] = rules.fraction(table[k].t[i]);
   }
   num_ops = total;
 
@@ -303,7 +314,7 @@ bool Close_Generator_Table(int& system, int& centric, int lattice_index, int& nu
       centric = 2;
     } else {
       centric = 0;
-      for (int i = 0; i < 3; ++i) centre[i] = 0.5f * (static_cast<float>(t[i]) / 12.0f);
+      for (int i = 0; i < 3; ++i) centre[i] = 0.5f * rules.fraction(t[i]);
     }
   }
 

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <map>
+#include <numeric>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -65,6 +67,15 @@ int compact_hm_row(std::string_view symbol) {
 
 int hall_row(std::string_view symbol) {
   return Tables::Find_Setting_By_Hall_Symbol(symbol);
+}
+
+// The row of a full HM symbol through its short symbol ("P 2/m 2/m 2/m" is
+// P m m m); the rotations it names are kept in `full` for the check of the
+// group built.
+int full_hm_row(std::string_view symbol, Full_HM_Symbol& full) {
+  if (!Read_Full_HM_Symbol(symbol, full)) return 0;
+  const int r = hm_row(full.short_symbol);
+  return r > 0 ? r : compact_hm_row(full.short_symbol);
 }
 
 // The row whose operators the generator table gives for the group of `row`.
@@ -343,6 +354,149 @@ void fill_wyckoff(Space_Group_Type& group, int row) {
   cache[h] = std::move(c);
 }
 
+// A rotation matrix as a key of ordered containers.
+using Rotation_Key = std::array<int, 9>;
+Rotation_Key rotation_key(const Mat3i& r) {
+  return {r[0][0], r[0][1], r[0][2], r[1][0], r[1][1], r[1][2], r[2][0], r[2][1], r[2][2]};
+}
+
+// True when the operators of the completed record are a space group: each
+// rotation held once per lattice point (the reduced operators one per coset
+// of the lattice translations, none of them a pure translation), and every
+// product of two operators one of them modulo whole cell translations. A
+// symbol the table does not hold can name operators that are none ("P 2 2
+// 2a" holds x+1/2,y,z; "-P 4w" a 4-fold screw whose products with the
+// inversion are not its own).
+bool holds_a_group(const Space_Group_Type& g) {
+  const int n = std::min<int>(g.Multiplicity, static_cast<int>(g.Sym_Ops.size()));
+  const int points = std::max(g.Num_Lattice_Points, 1);
+  if (n <= 0) return false;
+  std::vector<Vec3> translations;
+  for (int k = 0; k < n; ++k) translations.push_back(g.Sym_Ops[k].Translation);
+  const int d = Translation_Denominator(translations, 12);
+  if (d == 0) return false;
+  using Key = std::pair<Rotation_Key, Vec3i>;
+  auto key_of = [d](const Mat3i& r, const Vec3& t) {
+    Vec3i u{};
+    for (int i = 0; i < 3; ++i) u[i] = ((Translation_Units(t[i], d) % d) + d) % d;
+    return Key{rotation_key(r), u};
+  };
+  std::vector<Key> keys;
+  std::map<Rotation_Key, int> per_rotation;
+  for (int k = 0; k < n; ++k) {
+    keys.push_back(key_of(g.Sym_Ops[k].Rotation, g.Sym_Ops[k].Translation));
+    ++per_rotation[keys.back().first];
+  }
+  for (const auto& [r, count] : per_rotation)
+    if (count != points) return false;
+  std::sort(keys.begin(), keys.end());
+  if (std::adjacent_find(keys.begin(), keys.end()) != keys.end()) return false;
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < n; ++j) {
+      const Sym_Oper_Type p = Multiply_Sym_Opers(g.Sym_Ops[i], g.Sym_Ops[j]);
+      if (!std::binary_search(keys.begin(), keys.end(), key_of(p.Rotation, p.Translation))) return false;
+    }
+  return true;
+}
+
+// The directions a rotation of a full symbol lies along, by crystal system
+// and place in the symbol, as primitive integer vectors of the cell (all of
+// one set are equivalent under the group).
+std::vector<Vec3i> axis_directions(int system, int direction, bool rhombohedral) {
+  switch (system) {
+    case 3:
+      return {direction == 1 ? Vec3i{1, 0, 0} : direction == 2 ? Vec3i{0, 1, 0} : Vec3i{0, 0, 1}};
+    case 4:
+      if (direction == 2) return {{1, 0, 0}, {0, 1, 0}};
+      return {{1, -1, 0}, {1, 1, 0}};
+    case 5:
+    case 6:
+      if (rhombohedral) return {{1, -1, 0}, {0, 1, -1}, {1, 0, -1}};
+      if (direction == 2) return {{1, 0, 0}, {0, 1, 0}, {1, 1, 0}};
+      return {{1, -1, 0}, {1, 2, 0}, {2, 1, 0}};
+    case 7:
+      if (direction == 1) return {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+      return {{1, -1, 0}, {1, 1, 0}, {0, 1, -1}, {0, 1, 1}, {1, 0, -1}, {1, 0, 1}};
+    default:
+      return {};
+  }
+}
+
+// The axis of a proper rotation of order n: a column of the sum of its
+// powers, primitive, its first non-zero component positive.
+Vec3i rotation_axis(const Mat3i& powers_sum) {
+  for (int j = 0; j < 3; ++j) {
+    Vec3i u{powers_sum[0][j], powers_sum[1][j], powers_sum[2][j]};
+    const int g = std::gcd(std::gcd(std::abs(u[0]), std::abs(u[1])), std::abs(u[2]));
+    if (g == 0) continue;
+    for (int& x : u) x /= g;
+    const int first = u[0] != 0 ? u[0] : u[1] != 0 ? u[1] : u[2];
+    if (first < 0)
+      for (int& x : u) x = -x;
+    return u;
+  }
+  return {};
+}
+
+// True when the group has each rotation that a full symbol names: a
+// rotation of that order along the direction of its place, whose screw
+// component (its translation along the axis, in parts of the shortest
+// lattice translation there) is the symbol's. A full symbol is so never read
+// as a group whose axes it does not name ("P 2/b 2/n 2/m" is not P b n m).
+bool has_named_axes(const Space_Group_Type& g, const Full_HM_Symbol& full) {
+  const std::span<const Vec3> centring(g.Centring_Vectors);
+  auto in_lattice = [&](const Vec3& v) { return Orbit_Detail::lattice_vector(v, centring, Orbit_Tolerance); };
+  const bool rhombohedral = (full.system == 5 || full.system == 6) && !g.Hexagonal_Axes;
+  // The 4+ rotations about x, y and z (Hall's 4x, 4y, 4z).
+  const std::array<Mat3i, 3> four_plus = {Mat3i{{{1, 0, 0}, {0, 0, -1}, {0, 1, 0}}},
+                                          Mat3i{{{0, 0, 1}, {0, 1, 0}, {-1, 0, 0}}},
+                                          Mat3i{{{0, -1, 0}, {1, 0, 0}, {0, 0, 1}}}};
+  for (const Full_HM_Symbol::Axis& axis : full.axes) {
+    const int order = axis.rotation[0] - '0';
+    const int screw = axis.rotation.size() > 1 ? axis.rotation[1] - '0' : 0;
+    const std::vector<Vec3i> directions = axis_directions(full.system, axis.direction, rhombohedral);
+    bool found = false;
+    for (const Sym_Oper_Type& op : g.Sym_Ops) {
+      if (Get_Rotation_Type(op.Rotation) != order) continue;
+      Mat3i sum{};
+      Sym_Oper_Type power{Mat3i{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}, Vec3{}};
+      const Sym_Oper_Type rotation{op.Rotation, Vec3{}};
+      for (int k = 0; k < order; ++k) {
+        for (int i = 0; i < 3; ++i)
+          for (int j = 0; j < 3; ++j) sum[i][j] += power.Rotation[i][j];
+        power = Multiply_Sym_Opers(power, rotation);
+      }
+      const Vec3i u = rotation_axis(sum);
+      if (std::find(directions.begin(), directions.end(), u) == directions.end()) continue;
+      // The shortest lattice translation along the axis, u / k.
+      int k = 1;
+      for (int q = 2; q <= 6; ++q)
+        if (in_lattice(Vec3{static_cast<float>(u[0]) / q, static_cast<float>(u[1]) / q,
+                            static_cast<float>(u[2]) / q}))
+          k = q;
+      // The screw part w = (sum of the powers) t / n, against m / n of that
+      // translation, m the screw digit (taken the other way round for a
+      // 4-fold turning the other way).
+      int m = screw;
+      if (order == 4 && std::find(four_plus.begin(), four_plus.end(), op.Rotation) == four_plus.end())
+        m = (order - screw) % order;
+      Vec3 rest{};
+      for (int i = 0; i < 3; ++i) {
+        float w = 0.0f;
+        for (int j = 0; j < 3; ++j) w += static_cast<float>(sum[i][j]) * op.Translation[j];
+        rest[i] = w / static_cast<float>(order) -
+                  static_cast<float>(m) * static_cast<float>(u[i]) / static_cast<float>(order * k);
+      }
+      if (in_lattice(rest)) {
+        found = true;
+        break;
+      }
+    }
+    if (!found) return false;
+  }
+  return true;
+}
+
 // Sets the record to its default value in place. Assigning a default record
 // would copy its 1,300 blank Wyckoff texts on every build; clearing only the
 // texts that hold something keeps the storage and costs a test each.
@@ -374,9 +528,12 @@ void reset_record(Space_Group_Type& g) {
   g.Asym_Unit = {{{0.0f, 1.0f}, {0.0f, 1.0f}, {0.0f, 1.0f}}};  // the whole cell
 }
 
-// Completion of the record after the route. `hall_route`: the group was
-// built from a Hall symbol that the table does not spell.
-void complete(Space_Group_Type& group, int row, bool fix_route, bool gen_route, bool hall_route) {
+// Completion of the record after the route. `by_operators`: the group was
+// built from a symbol that the table does not spell (a Hall symbol, or a
+// Hermann-Mauguin symbol of a setting it does not hold), whose operators
+// must be a group and name the tabulated setting that holds them. False,
+// with the error set, when they are no group.
+bool complete(Space_Group_Type& group, int row, bool fix_route, bool gen_route, bool by_operators) {
   const int d = group.Num_Reduced_Ops;
   const int lattice_points = group.Num_Lattice_Points;
 
@@ -437,9 +594,14 @@ void complete(Space_Group_Type& group, int row, bool fix_route, bool gen_route, 
     group.Sym_Op_Texts[i] = operator_text(group.Sym_Ops[i].Rotation, group.Sym_Ops[i].Translation);
 
   // A Hall symbol the table spells otherwise ("-C 2ac 2" for its "-C 2bc 2",
-  // "-P2ybc" for "-P 2ybc") names the tabulated setting of its operators, as
-  // a group built from operators does.
-  if (hall_route) {
+  // "-P2ybc" for "-P 2ybc"), or an HM symbol of a setting it does not hold,
+  // names the tabulated setting of its operators, as a group built from
+  // operators does; operators that are no group are refused.
+  if (by_operators) {
+    if (!holds_a_group(group)) {
+      Set_Symmetry_Error(Blank_Route_Message);
+      return false;
+    }
     row = Find_Tabulated_Setting(group);
     if (row >= 1) Set_Tabulated_Fields(group, row);
   }
@@ -466,9 +628,9 @@ void complete(Space_Group_Type& group, int row, bool fix_route, bool gen_route, 
   }
 
   // 8. Wyckoff positions.
-  if (TNVL_Text::is_blank(group.HM_Symbol)) return;
+  if (TNVL_Text::is_blank(group.HM_Symbol)) return true;
   fill_wyckoff(group, row);
-  if (Symmetry_Error_Flag) return;
+  if (Symmetry_Error_Flag) return true;
 
   // 9. Lower case after the lattice letter, up to a ":".
   std::string& hm = group.HM_Symbol;
@@ -476,6 +638,7 @@ void complete(Space_Group_Type& group, int row, bool fix_route, bool gen_route, 
   const std::size_t end = colon == std::string::npos ? std::min<std::size_t>(hm.size(), 20) : colon;
   for (std::size_t i = 1; i < end; ++i)
     if (hm[i] >= 'A' && hm[i] <= 'Z') hm[i] = static_cast<char>(hm[i] - 'A' + 'a');
+  return true;
 }
 
 }  // namespace
@@ -493,6 +656,19 @@ void Set_SpaceGroup(std::string_view text, Space_Group_Type& group,
       TNVL_Text::trim_right(TNVL_Text::cut(TNVL_Text::adjust_left(text), 20)));
   Work_Symbol_Saved = Work_Symbol;
   int row = 0;
+  // A full HM symbol is built as its short symbol, the table's, and its
+  // rotations are checked against the group built.
+  Full_HM_Symbol full;
+  bool check_full_axes = false;
+  std::string route_text(text);
+  auto as_full = [&](int r) {
+    row = r;
+    check_full_axes = true;
+    route_text = Tables::Get_Setting_Row(r).HM_Symbol;
+  };
+  // An HM symbol of a setting the table does not hold ("B 1 2 1"): built by
+  // the HM rules and named by its operators.
+  bool untabulated_hm = false;
 
   std::string before, suffix;
   bool has_suffix = false;
@@ -505,6 +681,7 @@ void Set_SpaceGroup(std::string_view text, Space_Group_Type& group,
     if (Work_Mode == "HMS") {
       row = hm_row(Work_Symbol);
       if (row == 0) row = compact_hm_row(Work_Symbol);
+      if (const int f = row == 0 ? full_hm_row(text, full) : 0; f > 0) as_full(f);
     } else if (Work_Mode == "ITC") {
       int n = 0;
       if (TNVL_Format::Read_List(before, n)) {
@@ -521,6 +698,7 @@ void Set_SpaceGroup(std::string_view text, Space_Group_Type& group,
       } else {
         row = hm_row(Work_Symbol);
         if (row == 0) row = compact_hm_row(Work_Symbol);
+        if (const int f = row == 0 ? full_hm_row(text, full) : 0; f > 0) as_full(f);
       }
       // The generator table gives the standard setting of each group; another
       // setting is built from its Hall symbol.
@@ -530,6 +708,7 @@ void Set_SpaceGroup(std::string_view text, Space_Group_Type& group,
       }
     } else if (Work_Mode == "HAL") {
       row = hall_row(Work_Symbol);
+      if (row == 0) Work_Symbol = TNVL_Text::trim(text);
     }
   } else {
     // 3. Resolution without a mode.
@@ -565,8 +744,18 @@ void Set_SpaceGroup(std::string_view text, Space_Group_Type& group,
         Work_Mode = "HAL";
       } else if (const int c = compact_hm_row(Work_Symbol); c > 0) {
         as_hm(c);
+      } else if (const int f = full_hm_row(text, full); f > 0) {
+        as_hm(f);
+        as_full(f);
+      } else if (Is_Point_Group_HM_Symbol(text)) {
+        Work_Mode = "HMS";
+        untabulated_hm = true;
       } else {
         Work_Mode = generators ? "GEN" : "HAL";
+        // A Hall symbol is read whole: its change of basis, the last part,
+        // may go beyond the 20 characters of the other symbols. The
+        // interpreter reads it in upper case; a failure names it as given.
+        if (!generators) Work_Symbol = TNVL_Text::trim(text);
       }
     }
   }
@@ -583,9 +772,9 @@ void Set_SpaceGroup(std::string_view text, Space_Group_Type& group,
     hall_route = row < 1;
     Build_Route_HAL(group, row);
   } else if (Work_Mode == "HMS") {
-    Build_Route_HMS(text, group, row);
+    Build_Route_HMS(route_text, group, row);
   } else if (Work_Mode == "ITC") {
-    Build_Route_ITC(text, group, row);
+    Build_Route_ITC(route_text, group, row);
   } else {
     Set_Symmetry_Error(" Problems in SpaceGroup");
   }
@@ -594,8 +783,15 @@ void Set_SpaceGroup(std::string_view text, Space_Group_Type& group,
     return;
   }
 
-  // 5. Completion.
-  complete(group, row, fix_route, gen_route, hall_route);
+  // 5. Completion. A symbol read otherwise than the table writes it names
+  // the group it says or none.
+  const bool completed = complete(group, row, fix_route, gen_route, hall_route || untabulated_hm);
+  if (completed && check_full_axes && !has_named_axes(group, full)) Set_Symmetry_Error(Blank_Route_Message);
+  if (!completed || (check_full_axes && Symmetry_Error_Flag)) {
+    const std::string message = Symmetry_Error_Message;
+    reset_record(group);
+    Set_Symmetry_Error(message);
+  }
 }
 
 }  // namespace TNVL_Crystallographic_Symmetry

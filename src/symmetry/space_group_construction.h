@@ -22,6 +22,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cell/crystal_metrics.h"
 #include "math/math_general.h"
 #include "math/math_types.h"
 #include "symmetry/crystallographic_symmetry.h"
@@ -67,9 +68,13 @@ inline constexpr int Max_Generator_Translations = 192;
 // Whatever order the generators come in, every operator of the group is
 // produced once: a product whose rotation is minus that of an operator held
 // reveals the inversion and is not kept, so the reduced operators hold one
-// of each pair (W, -W). Does not clear the error state on entry. Errors:
-// " Lattice Type couldn't be determined", " Dimension of Table exceeded (I)",
-// " Dimension of Table exceeded (II): " with the count in 5 columns, more
+// of each pair (W, -W). Translations are compared exactly as whole numbers
+// of 1/D, D the common denominator of the given translations (12 for those
+// of the tables, 24 for an origin in eighths; Translation_Denominator), or
+// rounded to twelfths when they have none. Does not clear the error state
+// on entry. Errors: " Lattice Type couldn't be determined", " Dimension of
+// Table exceeded (I)", " Dimension of Table exceeded (II): " with the count
+// in 5 columns (both followed by Group_Size_Text), more
 // than 192 pure translations or 23 other generators, and " Error in
 // generators" for generators whose products imply two different centres of
 // symmetry.
@@ -83,15 +88,17 @@ void Build_Group_From_Generators(int& system, int& centric, int& lattice_index, 
 // left by the first stage (without pure translations and inversions) under
 // multiplication modulo the lattice of lattice_index (centring_twelfths: the
 // centring vectors in twelfths, read for lattice Z only) and writes back the
-// reduced operators. centric and centre are updated when the inversion
-// arises as a product; system and character 1 of lattice_symbol from the
-// rotations, character 2 from the lattice index. False (with the error set)
-// when the table overflows or the generators are inconsistent; the arrays
-// and num_ops are then left as they were.
+// reduced operators. Translations are compared in units of 1/denominator
+// (a multiple of 12; centring_units in the same units). centric and centre
+// are updated when the inversion arises as a product; system and character
+// 1 of lattice_symbol from the rotations, character 2 from the lattice
+// index. False (with the error set) when the table overflows or the
+// generators are inconsistent; the arrays and num_ops are then left as they
+// were.
 bool Close_Generator_Table(int& system, int& centric, int lattice_index, int& num_ops,
                            std::span<Mat3i> rotations, std::span<Vec3> translations,
                            std::string& lattice_symbol, Vec3& centre,
-                           std::span<const Vec3i> centring_twelfths);
+                           std::span<const Vec3i> centring_units, int denominator = 12);
 
 // ============================================================================
 // Hall symbol and setting of a group
@@ -154,7 +161,19 @@ inline constexpr int Max_Generator_Texts = Max_Work_Operators;
 // Builds the group from a number ("14", "227:1", "146:H"), a Hermann-Mauguin
 // symbol ("P 1 21/c 1", "F d -3 m:1", "P21/c"), a Hall symbol ("-P 2ybc"),
 // generator texts (mode "GEN") or a full operator list (mode "FIX", text:
-// the lattice letter or blank). mode, when given: "HMS", "ITC", "HAL",
+// the lattice letter or blank). A symbol is never taken for a tabulated
+// setting whose symbol differs from it: a full symbol ("P 2/m 2/m 2/m") is
+// read through its short symbol when the group has the rotations it names;
+// without a mode, a Hermann-Mauguin symbol of a setting the table does not
+// hold (Is_Point_Group_HM_Symbol: "B 1 2 1") is built by the
+// Hermann-Mauguin rules, any other text the table does not hold as a Hall
+// symbol (read whole, with its change of basis). The operators of both
+// must be a group (each rotation once per lattice point, closed under
+// products), and name the tabulated setting that holds them; otherwise the
+// symbol keeps its text and the group number is 0. A symbol read only in
+// part ("P 2 2 2a", whose operators hold x+1/2,y,z) is refused with
+// "Error in the provided symbol/number of the space group" and the record
+// reset. mode, when given: "HMS", "ITC", "HAL",
 // "GEN" or "FIX" in either case. force_hall, when given (whatever its
 // value), builds a tabulated HM symbol from the table's Hall symbol.
 // Clears the error state; on failure sets it and returns with the record as
@@ -164,6 +183,37 @@ void Set_SpaceGroup(std::string_view text, Space_Group_Type& group,
                     std::optional<int> num_texts = std::nullopt,
                     std::optional<std::string_view> mode = std::nullopt,
                     std::optional<bool> force_hall = std::nullopt);
+
+// ============================================================================
+// The group and the metric of the cell
+// ============================================================================
+
+// True when the cell has the metric the group's rotations keep: its lengths
+// within 1 % and its angles within 1 degree of those of the mean of R^T G R
+// over the rotations R (G the cell's metric tensor GD), the nearest metric
+// they keep. True for a group without operators.
+bool Cell_Has_Group_Metric(const TNVL_Crystal_Metrics::Cell_Type& cell, const Space_Group_Type& group);
+
+// Clears the error state; when the cell does not have the group's metric,
+// sets "Error! The cell <a b c alpha beta gamma> does not have the metric of
+// <symbol>", the symbol being the group's Hermann-Mauguin symbol, else its
+// Hall symbol, else "its symmetry operators".
+void Check_Cell_Metric(const TNVL_Crystal_Metrics::Cell_Type& cell, const Space_Group_Type& group);
+
+// Set_SpaceGroup of a symbol or number that a structure with this cell
+// gives. A rhombohedral group (146, 148, 155, 160, 161, 166, 167) named
+// without its axes ("R -3 m", "R-3m", "166"; `written`, the text as the file
+// writes it when `text` is a cleaned form of it, holds no ":" setting, no
+// last letter H or R and is no Hall symbol) takes the axes of the cell: the
+// hexagonal ones when the cell has their metric (a = b, alpha = beta = 90,
+// gamma = 120), the rhombohedral ones (":R") when it has theirs (a = b = c,
+// alpha = beta = gamma) and its angles are not all within 1 degree of 90;
+// any other cell is the error "Error! The cell <a b c alpha beta gamma> has
+// neither the rhombohedral nor the hexagonal metric of <symbol>". Metrics
+// are compared as Cell_Has_Group_Metric does.
+void Set_SpaceGroup_On_Cell(std::string_view text, const TNVL_Crystal_Metrics::Cell_Type& cell,
+                            Space_Group_Type& group, std::optional<std::string_view> mode = std::nullopt,
+                            std::optional<std::string_view> written = std::nullopt);
 
 // Routes of Set_SpaceGroup (mode FIX, GEN, HAL, HMS, ITC): each fills the
 // reduced operators into the work arrays and the fields of the group that
@@ -312,7 +362,14 @@ void Get_Orbit_Mag(const Vec3& point, const Mag_Group& group, int& mult, std::ve
 }
 
 // The same, carrying the moment: moments[m] = M_k moment for the operator k
-// of point m (no translation, no reduction).
+// of point m (no translation, no reduction). M_k, the integer matrix of the
+// operator's MSym_Oper_Type, acts on lattice components: the moment along
+// each cell axis divided by that axis's length. The magnetic readers hold
+// moments in Bohr magnetons along unit vectors of the axes: divide each
+// component by its axis length before, and multiply each component of the
+// images by it after. Where the operators mix axes of different lengths (a
+// hexagonal lattice in a cell of a = 2b, -x+1/3,-2x+y+1/3,z) the moments
+// as read give wrong images.
 template <typename Mag_Group>
 void Get_Orbit_Moments_Mag(const Vec3& point, const Vec3& moment, const Mag_Group& group,
                            int& mult, std::vector<Vec3>& orbit, std::vector<Vec3>& moments,

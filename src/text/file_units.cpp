@@ -1,6 +1,10 @@
 // The registry of numbered units over std::fstream.
 #include "text/file_units.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -53,21 +57,28 @@ bool Is_Connected(int unit) { return is_standard(unit) || find(unit) != nullptr;
 
 bool File_Exists(std::string_view name) { return Kind_Of_File(name) == File_Kind::Regular; }
 
-File_Kind Kind_Of_File(std::string_view name) {
-  if (name.empty()) return File_Kind::Missing;
-  std::error_code ec;
-  const fs::file_status st = fs::status(fs::path(name), ec);
-  switch (st.type()) {
-    case fs::file_type::not_found:
-    case fs::file_type::none: return File_Kind::Missing;
-    case fs::file_type::regular: return File_Kind::Regular;
-    case fs::file_type::directory: return File_Kind::Directory;
-    case fs::file_type::block:
-    case fs::file_type::character: return File_Kind::Device;
-    case fs::file_type::fifo: return File_Kind::Fifo;
-    case fs::file_type::socket: return File_Kind::Socket;
-    default: return ec ? File_Kind::Missing : File_Kind::Other;
+File_Kind Kind_Of_File(std::string_view name) { return Status_Of_File(name).Kind; }
+
+File_Kind Kind_Of_Mode(unsigned int mode) {
+  if (S_ISREG(mode)) return File_Kind::Regular;
+  if (S_ISDIR(mode)) return File_Kind::Directory;
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return File_Kind::Device;
+  if (S_ISFIFO(mode)) return File_Kind::Fifo;
+  if (S_ISSOCK(mode)) return File_Kind::Socket;
+  return File_Kind::Other;
+}
+
+File_Status Status_Of_File(std::string_view name) {
+  File_Status status;
+  if (name.empty() || name.find('\0') != std::string_view::npos) return status;
+  struct stat st {};
+  if (::stat(std::string(name).c_str(), &st) != 0) {
+    if (errno != ENOENT && errno != ENOTDIR) status.Error = errno;
+    return status;
   }
+  status.Kind = Kind_Of_Mode(st.st_mode);
+  status.Identity = {static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino)};
+  return status;
 }
 
 std::string_view Kind_Text(File_Kind kind) {
@@ -87,6 +98,14 @@ std::string Not_Regular_Message(std::string_view name, File_Kind kind) {
   std::string message = " => Error! The file " + std::string(name) + " is " + std::string(Kind_Text(kind));
   if (kind != File_Kind::Other) message += ", not a regular file";
   return message;
+}
+
+std::string System_Reason(int error) {
+  return error == EACCES || error == EPERM ? std::string("permission denied") : std::string(std::strerror(error));
+}
+
+std::string Cannot_Read_Message(std::string_view name, int error) {
+  return " => Error! The file " + std::string(name) + " cannot be read: " + System_Reason(error);
 }
 
 int Unit_Of_File(std::string_view name) {

@@ -35,6 +35,30 @@ bool File_Exists(std::string_view name);
 enum class File_Kind { Missing, Regular, Directory, Device, Fifo, Socket, Other };
 File_Kind Kind_Of_File(std::string_view name);
 
+// The kind of a file mode as stat gives it (st_mode).
+File_Kind Kind_Of_Mode(unsigned int mode);
+
+// A file as the system knows it, whatever name it is reached by (a link, a
+// path spelt otherwise): its device and inode. Zero for none.
+struct File_Identity {
+  unsigned long long Device = 0;
+  unsigned long long Inode = 0;
+  bool Known() const { return Device != 0 || Inode != 0; }
+  bool operator==(const File_Identity&) const = default;
+};
+
+// A name looked up (stat): its kind and, when it exists, its identity.
+// Error is the system's error (errno) when the name cannot be looked up for
+// another reason than its absence (a folder of the path that may not be
+// searched, a loop of links); the kind is then Missing. Missing with Error 0:
+// nothing of that name. A name holding a zero byte names no file.
+struct File_Status {
+  File_Kind Kind = File_Kind::Missing;
+  int Error = 0;
+  File_Identity Identity{};
+};
+File_Status Status_Of_File(std::string_view name);
+
 // The words for a kind that is no regular file: "a directory", "a device",
 // "a FIFO", "a socket", "no regular file"; empty for Missing and Regular.
 std::string_view Kind_Text(File_Kind kind);
@@ -42,6 +66,14 @@ std::string_view Kind_Text(File_Kind kind);
 // " => Error! The file <name> is a directory, not a regular file" (device,
 // FIFO, ...): the message of a name that exists but is no regular file.
 std::string Not_Regular_Message(std::string_view name, File_Kind kind);
+
+// The system's reason for an error (errno) as the messages give it:
+// "permission denied" for a refused access, else the system's own text
+// ("No space left on device", "Too many levels of symbolic links").
+std::string System_Reason(int error);
+
+// " => Error! The file <name> cannot be read: <reason>".
+std::string Cannot_Read_Message(std::string_view name, int error);
 
 // The unit the named file is connected to, -1 when it is not connected.
 int Unit_Of_File(std::string_view name);

@@ -407,35 +407,54 @@ TEST(EwaldEnergy, NoChargeGivesZero) {
 // The boxes of the sum are measured from the cell before any of its work:
 // a cell beyond a bound is refused, with the box and its count named, and
 // its energy is NaN. A cube of 0.15 A (161^3 images per pair) is within
-// the real-space bound, one of 300 A (383^3 vectors) within the
-// reciprocal one, and one of 350 A (447^3) beyond it.
-TEST(EwaldEnergy, CellsBeyondTheBoundsOfTheBoxesAreRefused) {
+// the real-space bound, one of 350 A (447^3) beyond the reciprocal box.
+// The vectors within the cut-off, about 64 V / (6 pi^2) = 1.080759 V (V the
+// volume), are kept: a cube of 120 A holds about 1.87 million, one of 300 A
+// 29 million, beyond the bound of 2^21; and each is summed over the point
+// charges: 100,000 of them in a cube of 100 A are 1.08e11 terms, beyond
+// 2^36.
+TEST(EwaldEnergy, CellsBeyondTheBoundsOfTheSumAreRefused) {
   struct Case {
     float edge;
+    std::size_t points;
     double real, reciprocal;
     const char* refusal;
   };
   const Case cases[] = {
-      {5.64f, 343.0, 729.0, ""},
-      {0.15f, 4173281.0, 27.0, ""},
-      {0.1f, 14348907.0, 27.0,
+      {5.64f, 8, 343.0, 729.0, ""},
+      {0.15f, 2, 4173281.0, 27.0, ""},
+      {0.1f, 2, 14348907.0, 27.0,
        " => Calc_Ewald_Energy: 14348907 real-space images within 12.0 A, more than 4194304: the cell is too small"},
-      {300.0f, 27.0, 56181887.0, ""},
-      {350.0f, 27.0, 89314623.0,
+      {120.0f, 2, 27.0, 3723875.0, ""},
+      {300.0f, 2, 27.0, 56181887.0,
+       " => Calc_Ewald_Energy: about 29180501 reciprocal vectors within 4.0 1/A to keep, more than 2097152: the "
+       "cell is too large"},
+      {350.0f, 2, 27.0, 89314623.0,
        " => Calc_Ewald_Energy: 89314623 reciprocal vectors within 4.0 1/A, more than 67108864: the cell is too "
        "large"},
+      {100.0f, 60000, 27.0, 2146689.0, ""},
+      {100.0f, 100000, 27.0, 2146689.0,
+       " => Calc_Ewald_Energy: about 1080759 reciprocal vectors within 4.0 1/A for 100000 point charges, "
+       "108075900000 terms, more than 68719476736: the cell is too large"},
   };
   for (const Case& c : cases) {
     const Cell_Type cell = Cell_Of({c.edge, c.edge, c.edge}, {90.0f, 90.0f, 90.0f});
     const E::Ewald_Box box = E::Ewald_Box_Of(cell.Cr_Orth_cel, cell.Volume);
     EXPECT_EQ(box.Real_Images, c.real) << c.edge;
     EXPECT_EQ(box.Reciprocal_Vectors, c.reciprocal) << c.edge;
-    EXPECT_EQ(E::Ewald_Refusal(cell.Cr_Orth_cel, cell.Volume), c.refusal) << c.edge;
+    EXPECT_NEAR(box.Reciprocal_Within, 1.080759 * static_cast<double>(cell.Volume), 1.0e-6 * cell.Volume) << c.edge;
+    EXPECT_EQ(E::Ewald_Refusal(cell.Cr_Orth_cel, cell.Volume, c.points), c.refusal) << c.edge;
     if (*c.refusal == '\0') continue;
-    const std::vector<Vec3> x = {{0.0f, 0.0f, 0.0f}, {0.5f, 0.5f, 0.5f}};
+    // The points half +1 at the origin, half -1 at the centre.
+    std::vector<Vec3> x(c.points, Vec3{0.0f, 0.0f, 0.0f});
+    std::vector<float> q(c.points, 1.0f);
+    for (std::size_t k = 1; k < c.points; k += 2) {
+      x[k] = {0.5f, 0.5f, 0.5f};
+      q[k] = -1.0f;
+    }
     const E::Ewald_Geometry g = E::Prepare_Ewald_Geometry(cell.Cr_Orth_cel, cell.Volume, x);
-    EXPECT_TRUE(g.Refused);
-    EXPECT_TRUE(g.Damping.empty());
-    EXPECT_TRUE(std::isnan(E::Ewald_Energy(g, std::vector<float>{1.0f, -1.0f})));
+    EXPECT_TRUE(g.Refused) << c.edge;
+    EXPECT_TRUE(g.Damping.empty()) << c.edge;
+    EXPECT_TRUE(std::isnan(E::Ewald_Energy(g, q))) << c.edge;
   }
 }

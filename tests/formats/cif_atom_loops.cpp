@@ -29,19 +29,28 @@ const std::string Site_Header = "loop_\n_atom_site_label\n_atom_site_type_symbol
 TEST(CIFAtoms, SymbolsFromTypeSymbolsAndLabels) {
   const auto atoms = Read_Atoms(Site_Header +
                                 "Fe1 Fe3+ 0 0 0\nO1 O2- 0 0 0\nFe2 Fe 0 0 0\nCl1 CL1- 0 0 0\nNa1 Na+ 0 0 0\n"
-                                "Ow1 Ow 0 0 0\n");
+                                "Fe3 fe2.5+ 0 0 0\n");
   ASSERT_FALSE(IO::IO_Formats_Error_Flag) << IO::IO_Formats_Error_Message;
   struct Expected {
     const char* chem;
     const char* form;
   };
   const std::vector<Expected> expected = {{"Fe", "Fe+3"}, {"O", "O-2"}, {"Fe", "Fe"},
-                                          {"Cl", "CL-1"}, {"Na", "Na+1"}, {"O", "Ow"}};
+                                          {"Cl", "CL-1"}, {"Na", "Na+1"}, {"Fe", "fe2."}};
   ASSERT_EQ(atoms.N_Atoms, 6);
   for (int i = 0; i < 6; ++i) {
     EXPECT_EQ(atoms.Atoms[i].Chem_Symbol, expected[i].chem) << i;
     EXPECT_EQ(atoms.Atoms[i].Form_Symbol, expected[i].form) << i;
     EXPECT_EQ(atoms.Atoms[i].Charge, 0.0f) << i;  // the charge assignment sets it
+  }
+
+  // A type symbol given must name an element, followed only by a charge
+  // or digits; it is never read by its first letters.
+  for (const char* type : {"Ow", "Uue", "Naxxxxxxxxxxxxxxxxxxxxxxx", "Xx", "Fe3+x", "1"}) {
+    const auto refused = Read_Atoms(Site_Header + "Fe1 Fe 0 0 0\nQ1 " + type + " 0 0 0\n");
+    EXPECT_TRUE(IO::IO_Formats_Error_Flag) << type;
+    EXPECT_EQ(IO::IO_Formats_Error_Message, " => Error! Unknown chemical symbol for atom: Q1") << type;
+    EXPECT_EQ(refused.N_Atoms, 0) << type;
   }
 
   // Without a type column the label gives the symbol.
@@ -107,7 +116,18 @@ TEST(CIFAtoms, OccupanciesRelativeToTheLargest) {
   using V = std::vector<std::pair<std::string, float>>;
   EXPECT_EQ(occupancies("A 0.5 0 0 0\nB 0.25 0 0 0\nC 0.5 0 0 0\n"), (V{{"A", 1.0f}, {"B", 0.5f}, {"C", 1.0f}}));
   EXPECT_EQ(occupancies("A 0.25 0 0 0\nB 0.5 0 0 0\n"), (V{{"B", 1.0f}, {"A", 0.5f}}));
-  EXPECT_EQ(occupancies("A 0 0 0 0\nB 0 0 0 0\n"), (V{{"A", 0.0f}, {"B", 0.0f}}));
+  // Only an occupancy not given is a full site; one of 0 leaves its atom
+  // out, with a warning; a negative one is refused.
+  EXPECT_EQ(occupancies("A ? 0 0 0\nB 0.5 0 0 0\nC . 0 0 0\n"), (V{{"A", 1.0f}, {"B", 0.5f}, {"C", 1.0f}}));
+  IO::IO_Formats_Warning_Message.clear();
+  EXPECT_EQ(occupancies("A 0 0 0 0\nB 0.000001 0 0 0\nC 0.0(0) 0 0 0\n"), (V{{"B", 1.0f}}));
+  EXPECT_EQ(IO::IO_Formats_Warning_Message,
+            " => Warning! A has occupancy 0: left out\n => Warning! C has occupancy 0: left out");
+  EXPECT_EQ(occupancies("A 0 0 0 0\nB 0 0 0 0\n"), V{});
+  EXPECT_FALSE(IO::IO_Formats_Error_Flag);
+  EXPECT_EQ(occupancies("A 0.5 0 0 0\nB -0.25 0 0 0\n"), V{});
+  EXPECT_TRUE(IO::IO_Formats_Error_Flag);
+  EXPECT_EQ(IO::IO_Formats_Error_Message, " => Error! B has occupancy -0.25: occupancies are 0 or more");
 }
 
 TEST(CIFAtoms, AnisotropicLoop) {

@@ -244,7 +244,23 @@ TEST(CIFStructure, CIFSyntaxVariantsReadAsThePlainFile) {
   // Line ends CRLF: the same as LF.
   const Structure crlf = Read_File(Structure_Path("srtio3_crlf.cif"), "CIF");
   ASSERT_FALSE(IO::IO_Formats_Error_Flag) << IO::IO_Formats_Error_Message;
-  Expect_Same_Structure(crlf, Read_File(Structure_Path("srtio3.cif"), "CIF"), "CRLF");
+  const Structure lf = Read_File(Structure_Path("srtio3.cif"), "CIF");
+  Expect_Same_Structure(crlf, lf, "CRLF");
+  // CR alone ends a line too: CR line ends, CR CR LF (a blank line after
+  // each), and lines of a CR alone within the loops. The comment lines at
+  // the head of the file end at their CR.
+  const std::string text = File_Text(Structure_Path("srtio3.cif"));
+  const std::vector<std::pair<std::string, std::string>> line_ends = {
+      {"CR", Replaced(text, "\n", "\r")},
+      {"CR CR LF", Replaced(text, "\n", "\r\r\n")},
+      {"stray CR lines", Replaced(Replaced(text, "\n_atom_site_label", "\n\r\n_atom_site_label"), "\nTi1", "\n\r\nTi1")},
+  };
+  for (const auto& [what, variant] : line_ends) {
+    const Temp_File file("line_ends.cif", variant);
+    const Structure s = Read_File(file.path(), "CIF");
+    ASSERT_FALSE(IO::IO_Formats_Error_Flag) << what << ": " << IO::IO_Formats_Error_Message;
+    Expect_Same_Structure(s, lf, what);
+  }
 }
 
 TEST(CIFStructure, DataBlocksArePhases) {
@@ -390,14 +406,25 @@ TEST(CIFStructure, Failures) {
       {"two values", Replaced(plain, "_cell_length_c                         5.6402", "_cell_length_c 5.6 5.7"),
        " => Cell parameter missing or unreadable: _cell_length_c"},
       {"bad cell", Replaced(plain, "_cell_angle_beta                       90", "_cell_angle_beta 190"),
-       " =>  Bad cell parameters"},
+       " => Bad cell parameters: _cell_angle_beta = 190.0 degrees makes no cell"},
+      // An angle of 0 or a text read as 0 is no right angle.
+      {"zero angle", Replaced(plain, "_cell_angle_beta                       90", "_cell_angle_beta 0"),
+       " => Bad cell parameters: _cell_angle_beta = 0.0 degrees makes no cell"},
+      {"angle read as 0", Replaced(plain, "_cell_angle_beta                       90", "_cell_angle_beta e5"),
+       " => Bad cell parameters: _cell_angle_beta = 0.0 degrees makes no cell"},
+      {"negative angle", Replaced(plain, "_cell_angle_beta                       90", "_cell_angle_beta -90"),
+       " => Bad cell parameters: _cell_angle_beta = -90.0 degrees makes no cell"},
+      {"tiny angle", Replaced(plain, "_cell_angle_beta                       90", "_cell_angle_beta 1e-6"),
+       " => Bad cell parameters: _cell_angle_beta = 1.0E-06 degrees makes no cell"},
+      {"bad length", Replaced(plain, "_cell_length_a", "_cell_length_a -5 #"), " =>  Bad cell parameters"},
       {"no symmetry", Replaced(without_number, "_symmetry_space_group_name_H-M         'F m -3 m'", ""),
        " => No Space Group/No Symmetry information in this file"},
       {"unknown symmetry", Replaced(Replaced(plain, "'F m -3 m'", "?"), "225", "?"),
        " => No Space Group/No Symmetry information in this file"},
       {"number out of range", Replaced(Replaced(plain, "'F m -3 m'", "?"), "225", "231"),
        " =>  The number of the space group should be in the interval [1,230]"},
-      {"bad symbol", Replaced(plain, "'F m -3 m'", "'Q 9 z'"), " =>  IBRAVL is Equal Zero"},
+      {"bad symbol", Replaced(plain, "'F m -3 m'", "'Q 9 z'"),
+       " =>  IBRAVL is Equal Zero: the Hall symbol Q 9 does not begin with a lattice letter (P, A, B, C, I, R or F)"},
       {"unknown coordinate", Replaced(plain, "Cl1 Cl- 0.5 0.5 0.5", "Cl1 Cl- 0.5 ? 0.5"),
        " Error reading atoms: Cl1"},
       {"no z", Replaced(plain, "_atom_site_fract_z", "_atom_site_fract_q"), " Error reading atoms"},
@@ -485,42 +512,61 @@ TEST(CIFStructure, DataNamesInEveryCaseAndSpelling) {
   }
 }
 
-// A bare symbol with operators of an origin no table holds (shifted by
-// 1/8, 1/4, 3/8), which build no group: the symbol's group stands, with the
-// warning. The operators alone end in the error of the operator route.
+// Structures whose origin is moved off the tabulated ones (operators and
+// atoms in eighths or 24ths, tools/make_shifted_origin_fixtures.py): the
+// listed operators build their group, under the bare symbol as without it,
+// and give the cell contents of the original structure. No table row holds
+// them, so the group has no number.
 TEST(CIFStructure, OperatorsOfAnotherOriginUnderABareSymbol) {
   struct Case {
     const char* file;
-    int number;
-    const char* symbol;
     std::map<std::string, double> content;
-    const char* operators_error;  // the operators alone: the space-group construction's error
   };
   const Case cases[] = {
-      {"corundum_shifted_operators.cif", 167, "R -3 c", {{"Al", 12.0}, {"O", 18.0}},
-       " =>  Dimension of Table exceeded (II):    25"},
-      {"spinel_shifted_operators.cif", 227, "F d -3 m", {{"Al", 16.0}, {"Mg", 8.0}, {"O", 32.0}},
-       " =>  Dimension of Table exceeded (I)"},
+      {"corundum_shifted_operators.cif", {{"Al", 12.0}, {"O", 18.0}}},
+      {"spinel_shifted_operators.cif", {{"Al", 16.0}, {"Mg", 8.0}, {"O", 32.0}}},
+      {"zircon_shifted_operators.cif", {{"O", 16.0}, {"Si", 4.0}, {"Zr", 4.0}}},
+      {"wurtzite_shifted_operators.cif", {{"O", 2.0}, {"Zn", 2.0}}},
   };
   for (const Case& c : cases) {
     const std::string text = File_Text(Data_Path("formats/" + std::string(c.file)));
-    const Structure s = Read_CIF_Text(text);
-    ASSERT_FALSE(IO::IO_Formats_Error_Flag) << c.file << ": " << IO::IO_Formats_Error_Message;
-    EXPECT_EQ(IO::IO_Formats_Warning_Message, " => Warning! The listed symmetry operators are not those of " +
-                                                  std::string(c.symbol) + ": the symbol's operators are used")
-        << c.file;
-    EXPECT_EQ(s.group.Group_Number, c.number) << c.file;
-    EXPECT_EQ(s.group.HM_Symbol, c.symbol) << c.file;
-    Expect_Content(s, c.content, c.file);
-
     const std::size_t symbol_line = text.find("_symmetry_space_group_name_H-M");
     ASSERT_NE(symbol_line, std::string::npos);
     const std::string operators_only = text.substr(0, symbol_line) + text.substr(text.find('\n', symbol_line) + 1);
-    Read_CIF_Text(operators_only);
-    EXPECT_TRUE(IO::IO_Formats_Error_Flag) << c.file;
-    EXPECT_EQ(IO::IO_Formats_Error_Message, c.operators_error) << c.file;
-    EXPECT_EQ(IO::IO_Formats_Warning_Message, "") << c.file;
+    for (const std::string& form : {text, operators_only}) {
+      const Structure s = Read_CIF_Text(form);
+      ASSERT_FALSE(IO::IO_Formats_Error_Flag) << c.file << ": " << IO::IO_Formats_Error_Message;
+      EXPECT_EQ(IO::IO_Formats_Warning_Message, "") << c.file;
+      EXPECT_EQ(s.group.Group_Number, 0) << c.file;
+      EXPECT_EQ(s.group.HM_Symbol, "Unknown") << c.file;
+      EXPECT_EQ(static_cast<int>(s.group.Sym_Op_Texts.size()), s.group.Multiplicity) << c.file;
+      Expect_Content(s, c.content, c.file);
+    }
   }
+}
+
+// Listed operators that build no group (a 4-fold among the operators of a
+// hexagonal group): under a bare symbol the symbol's group stands, with the
+// warning; alone they end the reading with the closure's error, which says
+// why.
+TEST(CIFStructure, ListedOperatorsThatBuildNoGroup) {
+  const std::string text =
+      Replaced(File_Text(Data_Path("formats/corundum_shifted_operators.cif")), "2 '-y+3/8,x-y+3/8,z'",
+               "2 '-y,x,z'");
+  Read_CIF_Text(text);
+  ASSERT_FALSE(IO::IO_Formats_Error_Flag) << IO::IO_Formats_Error_Message;
+  EXPECT_EQ(IO::IO_Formats_Warning_Message,
+            " => Warning! The listed symmetry operators are not those of R -3 c: the symbol's operators are used");
+  const std::size_t symbol_line = text.find("_symmetry_space_group_name_H-M");
+  const std::string operators_only = text.substr(0, symbol_line) + text.substr(text.find('\n', symbol_line) + 1);
+  Read_CIF_Text(operators_only);
+  EXPECT_TRUE(IO::IO_Formats_Error_Flag);
+  EXPECT_TRUE(IO::IO_Formats_Error_Message.starts_with(" =>  Dimension of Table exceeded"))
+      << IO::IO_Formats_Error_Message;
+  EXPECT_TRUE(IO::IO_Formats_Error_Message.ends_with(
+      ": the operators do not close into a group of at most 192 operators"))
+      << IO::IO_Formats_Error_Message;
+  EXPECT_EQ(IO::IO_Formats_Warning_Message, "");
 }
 
 // Database exports write a zero coordinate as "."; "?" is no coordinate.

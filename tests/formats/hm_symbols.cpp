@@ -1,14 +1,18 @@
 // Hermann-Mauguin symbols as structure files write them.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "formats/io_formats.h"
+#include "symmetry/space_group_construction.h"
 #include "symmetry/space_group_tables.h"
 
 namespace IO = TNVL_IO_Formats;
 namespace Tables = TNVL_Space_Group_Tables;
+namespace CS = TNVL_Crystallographic_Symmetry;
 
 namespace {
 
@@ -38,6 +42,14 @@ TEST(HMSymbol, SuffixesRemarksAndSubscripts) {
       {"F d -3 m (origin choice 1)", "F d -3 m:1"},
       {"F d -3 m (Origin  Choice 2)", "F d -3 m"},
       {"P 21/c (No. 14)", "P 21/c"},
+      {"P 21/c (no 14)", "P 21/c"},
+      {"P 21/c (Number 14)", "P 21/c"},
+      // Other texts in parentheses stay, so that the symbol is not read
+      // without them.
+      {"P 21212(a)", "P 21212(a)"},
+      {"P 21 21 2 (a)", "P 21 21 2 (a)"},
+      {"-P 2ybc (3 0 0)", "-P 2ybc (3 0 0)"},
+      {"P 21/c (No. 14a)", "P 21/c (No. 14a)"},
       // Nothing to change.
       {"P 1", "P 1"},
       {"P 21 21 21", "P 21 21 21"},
@@ -112,6 +124,28 @@ TEST(HMSymbol, EveryTabulatedSymbolReadsAsFilesWriteIt) {
     }
   }
   EXPECT_EQ(subscripted, 2 * 135);  // the 135 settings with screw axes, both ways
+}
+
+// The full symbols of spglib's 530 settings as spglib writes them, with
+// underscore subscripts ("P 2_1/b 2_1/n 2_1/m"; full_symbols.tsv, made
+// once by tools/make_full_symbol_fixture.py): as a CIF item gives them they
+// name the group and the setting of their Hall number.
+TEST(HMSymbol, EveryFullSymbolAsSpglibWritesIt) {
+  std::ifstream in(std::string(VALMIRA_TEST_DATA) + "/symmetry/full_symbols.tsv");
+  int lines = 0;
+  CS::Space_Group_Type g;
+  for (std::string line; std::getline(in, line); ++lines) {
+    std::vector<std::string> f;
+    std::istringstream fields(line);
+    for (std::string part; std::getline(fields, part, '\t');) f.push_back(part);
+    ASSERT_GE(f.size(), 4u);
+    SCOPED_TRACE(f[0]);
+    CS::Set_SpaceGroup(IO::Normalise_HM_Symbol(f[0]), g);
+    ASSERT_FALSE(CS::Symmetry_Error_Flag) << CS::Symmetry_Error_Message;
+    EXPECT_EQ(g.Group_Number, std::stoi(f[1]));
+    EXPECT_NE(("|" + f[3] + "|").find("|" + g.HM_Symbol + "|"), std::string::npos) << g.HM_Symbol;
+  }
+  EXPECT_EQ(lines, 530);
 }
 
 }  // namespace

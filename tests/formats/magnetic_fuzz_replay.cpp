@@ -36,7 +36,7 @@ int Run_Magnetic_Target(const Target& target, const std::string& bytes) {
 
 TEST(MagneticFuzzReplay, InputsThatOnceFailedPassNow) {
   Magnetic_Test::Use_Committed_Database();
-  for (const auto& [name, target] : Targets) {
+  for (const auto& [name, target] : Magnetic_Targets) {
     const fs::path dir = Formats_Test::Data_Path("fuzz/" + name);
     if (!fs::exists(dir)) continue;
     for (const auto& file : fs::directory_iterator(dir))

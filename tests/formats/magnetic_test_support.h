@@ -1,16 +1,22 @@
 // Helpers of the magnetic structure tests: small magnetic groups written as
-// operator texts, and the committed magnetic database.
+// operator texts, magnetic CIF texts and files read, operator lists
+// compared, and the committed magnetic database.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <iostream>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "formats/io_formats.h"
+#include "formats_test_support.h"
 #include "magnetic/magnetic_database.h"
 #include "math/math_3d.h"
+#include "math/math_general.h"
 
 namespace Magnetic_Test {
 
@@ -49,6 +55,53 @@ inline Sym::Magnetic_Space_Group_Type Group_Of(const std::vector<std::string>& o
   g.Multip = static_cast<int>(ops.size());
   g.Num_Ops = g.Multip;
   return g;
+}
+
+// A magnetic structure as the magnetic CIF reader leaves it, with what the
+// reader wrote to standard output and its warning.
+struct MCIF_Reading {
+  IO::Cell_Type cell;
+  Sym::Magnetic_Space_Group_Type group;
+  IO::Atom_List_Type atoms;
+  std::string out;
+  std::string warning;
+};
+
+inline MCIF_Reading Read_MCIF_Text(const std::string& text, std::string_view name = "test.mcif") {
+  MCIF_Reading s;
+  std::ostringstream captured;
+  std::streambuf* old = std::cout.rdbuf(captured.rdbuf());
+  IO::Read_MCIF_Lines(Formats_Test::Lines_Of(text), name, s.cell, s.group, s.atoms);
+  std::cout.rdbuf(old);
+  s.out = captured.str();
+  s.warning = IO::IO_Formats_Warning_Message;
+  return s;
+}
+
+// The same through the reader that loads the file.
+inline MCIF_Reading Read_MCIF_File(const std::string& path) {
+  MCIF_Reading s;
+  std::ostringstream captured;
+  std::streambuf* old = std::cout.rdbuf(captured.rdbuf());
+  IO::Read_MCIF_Structure(path, s.cell, s.group, s.atoms);
+  std::cout.rdbuf(old);
+  s.out = captured.str();
+  s.warning = IO::IO_Formats_Warning_Message;
+  return s;
+}
+
+// Operators as "rotation row by row, translation in 24ths, time reversal".
+inline std::set<std::string> Operator_Lines(const Sym::Magnetic_Space_Group_Type& g) {
+  std::set<std::string> out;
+  for (int k = 0; k < g.Multip; ++k) {
+    std::ostringstream line;
+    for (const auto& row : g.Sym_Op[k].Rotation)
+      for (int x : row) line << x << ' ';
+    for (float t : g.Sym_Op[k].Translation) line << ((TNVL_Math_General::nint(t * 24) % 24) + 24) % 24 << ' ';
+    line << TNVL_Math_General::nint(g.MSym_Op[k].Phas);
+    out.insert(line.str());
+  }
+  return out;
 }
 
 // The project's data folder, which holds Databases/magnetic_data.txt.

@@ -4,6 +4,7 @@
 // atoms, moments and constraints, and the failures.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -15,6 +16,7 @@
 #include "magnetic/magnetic_database.h"
 #include "magnetic_test_support.h"
 #include "math/math_general.h"
+#include "symmetry/space_group_construction.h"
 #include "text/string_tools.h"
 
 namespace {
@@ -24,37 +26,10 @@ namespace Sym = TNVL_Crystallographic_Symmetry;
 using Formats_Test::Lines_Of;
 using TNVL_Math::Vec3;
 
-struct Magnetic_Structure {
-  IO::Cell_Type cell;
-  Sym::Magnetic_Space_Group_Type group;
-  IO::Atom_List_Type atoms;
-  std::string out;  // what the reader wrote to standard output
-};
+using Magnetic_Structure = Magnetic_Test::MCIF_Reading;
+using Magnetic_Test::Operator_Lines;
+using Magnetic_Test::Read_MCIF_Text;
 
-Magnetic_Structure Read_Text(const std::string& text) {
-  Magnetic_Structure s;
-  std::ostringstream captured;
-  std::streambuf* old = std::cout.rdbuf(captured.rdbuf());
-  IO::Read_MCIF_Lines(Lines_Of(text), "test.mcif", s.cell, s.group, s.atoms);
-  std::cout.rdbuf(old);
-  s.out = captured.str();
-  return s;
-}
-
-// Operators as "rotation row by row, translation in 24ths, time reversal".
-std::set<std::string> Operator_Lines(const Sym::Magnetic_Space_Group_Type& g) {
-  std::set<std::string> out;
-  for (int k = 0; k < g.Multip; ++k) {
-    std::ostringstream line;
-    for (const auto& row : g.Sym_Op[k].Rotation)
-      for (int x : row) line << x << ' ';
-    for (float t : g.Sym_Op[k].Translation)
-      line << ((TNVL_Math_General::nint(t * 24) % 24) + 24) % 24 << ' ';
-    line << TNVL_Math_General::nint(g.MSym_Op[k].Phas);
-    out.insert(line.str());
-  }
-  return out;
-}
 
 std::set<std::string> Fixture_Lines(const std::string& path) {
   std::ifstream in(path);
@@ -81,7 +56,7 @@ TEST(MagneticCif, MnF2IsReadAsPymatgenReadsIt) {
         t += line + "\n";
       }
     }
-    const Magnetic_Structure s = Read_Text(t);
+    const Magnetic_Structure s = Read_MCIF_Text(t);
     ASSERT_FALSE(IO::IO_Formats_Error_Flag) << IO::IO_Formats_Error_Message;
     const Sym::Magnetic_Space_Group_Type& g = s.group;
     EXPECT_EQ(Operator_Lines(g),
@@ -122,7 +97,7 @@ TEST(MagneticCif, MnF2IsReadAsPymatgenReadsIt) {
 
 TEST(MagneticCif, MnF2GroupIsTheDatabaseGroupOfItsSymbol) {
   Magnetic_Test::Use_Committed_Database();
-  const Magnetic_Structure s = Read_Text(Formats_Test::File_Text(Formats_Test::Structure_Path("mnf2.mcif")));
+  const Magnetic_Structure s = Read_MCIF_Text(Formats_Test::File_Text(Formats_Test::Structure_Path("mnf2.mcif")));
   Sym::Magnetic_Space_Group_Type db;
   IO::Set_Shubnikov_Group(s.group.BNS_Symbol, "", db);
   ASSERT_FALSE(IO::IO_Formats_Error_Flag) << IO::IO_Formats_Error_Message;
@@ -164,7 +139,7 @@ Fe1 0.1 0.2 0.3
 )";
 
 TEST(MagneticCif, CentringsMultiplyTheOperatorsAndAreEchoed) {
-  const Magnetic_Structure s = Read_Text(Centring_Example);
+  const Magnetic_Structure s = Read_MCIF_Text(Centring_Example);
   ASSERT_FALSE(IO::IO_Formats_Error_Flag) << IO::IO_Formats_Error_Message;
   EXPECT_EQ(s.group.Multiplicity(), 8);
   EXPECT_EQ(s.out, "  1  1 x,y,z,+1 mx,my,mz\n  2  2 x+1/2,y+1/2,z,+1 mx,my,mz\n  3  3 x,y,z+1/2,-1 -mx,-my,-mz\n"
@@ -188,40 +163,118 @@ TEST(MagneticCif, OperatorTranslationsAreTakenInTheUnitCell) {
                            "1 x,y,z,+1\n2 -x+1,-y,-z,+1\n\n"
                            "loop_\n_space_group_symop_magn_centering.id\n_space_group_symop_magn_centering.xyz\n"
                            "1 x,y,z,+1\n2 x,y,z,-1\n";
-  const Magnetic_Structure s = Read_Text(text);
+  const Magnetic_Structure s = Read_MCIF_Text(text);
   ASSERT_FALSE(IO::IO_Formats_Error_Flag) << IO::IO_Formats_Error_Message;
   EXPECT_EQ(s.group.Multiplicity(), 4);
   EXPECT_EQ(s.group.Num_Ops, 1);
   EXPECT_EQ(s.group.Centred, 2);
   std::ostringstream out;
   IO::Write_MCIF(out, s.cell, s.group, s.atoms, &s.cell);
-  const Magnetic_Structure back = Read_Text(out.str());
+  const Magnetic_Structure back = Read_MCIF_Text(out.str());
   ASSERT_FALSE(IO::IO_Formats_Error_Flag) << IO::IO_Formats_Error_Message;
   EXPECT_EQ(Operator_Lines(back.group), Operator_Lines(s.group));
   EXPECT_EQ(back.group.Centred, 2);
 }
 
-TEST(MagneticCif, PropagationVectorsInColumnsAndOperatorsWithoutMomentParts) {
-  const Magnetic_Structure s = Read_Text(Cell_Lines + R"(loop_
-_space_group_symop_magn_operation.id
-_space_group_symop_magn_operation.xyz
-1 x,y,z,+1
-2 -x,-y,-z,+1
-loop_
-_magnetic_propagation_vector_seq_id
-_magnetic_propagation_vector_kx
-_magnetic_propagation_vector_ky
-_magnetic_propagation_vector_kz
-k1 0  0  1/2
-)");
-  ASSERT_FALSE(IO::IO_Formats_Error_Flag) << IO::IO_Formats_Error_Message;
-  ASSERT_EQ(s.group.Num_Kvec(), 1);
-  EXPECT_EQ(s.group.Kvec()[0], (Vec3{0, 0, 0.5f}));
+// The propagation vectors in every loop form, the dictionary's current one
+// (_parent_propagation_vector, MAGNDATA's lists in brackets) included, read
+// and written back.
+TEST(MagneticCif, PropagationVectorsInEveryFormAndOperatorsWithoutMomentParts) {
+  const std::string ops = "loop_\n_space_group_symop_magn_operation.id\n_space_group_symop_magn_operation.xyz\n"
+                          "1 x,y,z,+1\n2 -x,-y,-z,+1\n";
+  const std::string magnetic = "loop_\n_magnetic_propagation_vector_seq_id\n_magnetic_propagation_vector_kxkykz\n";
+  const std::string parent = "loop_\n_parent_propagation_vector.id\n_parent_propagation_vector.kxkykz\n";
+  const std::string columns = "loop_\n_magnetic_propagation_vector_seq_id\n_magnetic_propagation_vector_kx\n"
+                              "_magnetic_propagation_vector_ky\n_magnetic_propagation_vector_kz\n";
+  const std::pair<const char*, std::string> forms[] = {
+      {"three columns", columns + "k1 0  0  1/2\nk2 1/3 1/3 0\n"},
+      {"one quoted column", magnetic + "k1 '0,0,1/2'\nk2 '1/3,1/3,0'\n"},
+      {"one plain column", magnetic + "k1 0,0,1/2 k2 1/3,1/3,0\n"},
+      {"parent names, lists", parent + "k1 [0 0 1/2]\nk2 [1/3 1/3 0]\n"},
+      {"parent names, lists with commas", parent + "k1 [0,0,1/2]\nk2 [ 1/3, 1/3, 0 ]\n"},
+      {"parent names, the vector first", "loop_\n_parent_propagation_vector.kxkykz\n_parent_propagation_vector.id\n"
+                                         "[0 0 1/2] k1 [1/3 1/3 0] k2\n"},
+  };
+  for (const auto& [what, kvecs] : forms) {
+    const Magnetic_Structure s = Read_MCIF_Text(Cell_Lines + ops + kvecs);
+    ASSERT_FALSE(IO::IO_Formats_Error_Flag) << what << ": " << IO::IO_Formats_Error_Message;
+    std::ostringstream out;
+    IO::Write_MCIF(out, s.cell, s.group, s.atoms, &s.cell);
+    const Magnetic_Structure back = Read_MCIF_Text(out.str());
+    ASSERT_FALSE(IO::IO_Formats_Error_Flag) << what << ": " << IO::IO_Formats_Error_Message;
+    for (const Magnetic_Structure* r : {&s, &back}) {
+      ASSERT_EQ(r->group.Num_Kvec(), 2) << what;
+      EXPECT_EQ(r->group.Kvec_Label()[0], "k1") << what;
+      EXPECT_EQ(r->group.Kvec_Label()[1], "k2") << what;
+      EXPECT_EQ(r->group.Kvec()[0], (Vec3{0, 0, 0.5f})) << what;
+      EXPECT_EQ(r->group.Kvec()[1], (Vec3{1.0f / 3.0f, 1.0f / 3.0f, 0})) << what;
+    }
+  }
+  const Magnetic_Structure s = Read_MCIF_Text(Cell_Lines + ops);
   ASSERT_EQ(s.group.Multiplicity(), 2);
   // -x,-y,-z with +1 acts on moments as the unit matrix.
   EXPECT_EQ(s.group.MSym_Op[1].Rot, (TNVL_Math::Mat3i{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}));
   EXPECT_EQ(s.group.MSymop_Text[1], "mx,my,mz");
   EXPECT_EQ(s.group.MSym_Op[1].Phas, 1.0f);
+}
+
+// A hexagonal lattice in a cell of a = 2b (gamma 120), whose mirror
+// -x+1/3,-2x+y+1/3,z mixes the axes of lengths 10 and 5. The orbit's
+// moment matrices act on lattice components: the moment read (2, 0, 1.5)
+// along unit vectors of the axes, divided by the lengths, carried, and
+// multiplied again, is (2, 2, -1.5) (by hand: the mirror takes the unit
+// vector of a to -1/2, -sqrt(3)/2 in Cartesian axes, the axial moment its
+// negative, which is the unit vectors of a and b; c reverses), of the same
+// length 2.5. Carried as read it would be (2, 4, -1.5), of length 3.77.
+TEST(MagneticCif, OrbitMomentsActOnLatticeComponents) {
+  const Magnetic_Structure s = Read_MCIF_Text(R"(data_hexagonal
+_cell_length_a 10
+_cell_length_b 5
+_cell_length_c 4
+_cell_angle_alpha 90
+_cell_angle_beta 90
+_cell_angle_gamma 120
+loop_
+_space_group_symop_magn_operation.id
+_space_group_symop_magn_operation.xyz
+1 x,y,z,+1
+2 -x+1/3,-2x+y+1/3,z,+1
+loop_
+_atom_site_label
+_atom_site_fract_x
+_atom_site_fract_y
+_atom_site_fract_z
+Fe1 0.1 0.2 0.3
+loop_
+_atom_site_moment.label
+_atom_site_moment.crystalaxis_x
+_atom_site_moment.crystalaxis_y
+_atom_site_moment.crystalaxis_z
+Fe1 2.0 0.0 1.5
+)");
+  ASSERT_FALSE(IO::IO_Formats_Error_Flag) << IO::IO_Formats_Error_Message;
+  const IO::Atom_Type& fe = s.atoms.Atoms[0];
+  const Vec3& length = s.cell.Lengths;
+  Vec3 lattice{};
+  for (int i = 0; i < 3; ++i) lattice[i] = fe.Moment_Components[i] / length[i];
+  int mult = 0;
+  std::vector<Vec3> orbit, moments;
+  Sym::Get_Orbit_Moments_Mag(fe.Position, lattice, s.group, mult, orbit, moments);
+  ASSERT_EQ(mult, 2);
+  // The length of a moment of components along unit vectors of the axes.
+  const auto magnitude = [](const Vec3& m) {
+    return std::sqrt(m[0] * m[0] + m[1] * m[1] + m[2] * m[2] - m[0] * m[1]);  // cos(gamma) = -1/2
+  };
+  for (int k = 0; k < 2; ++k) {
+    Vec3 m{};
+    for (int i = 0; i < 3; ++i) m[i] = moments[k][i] * length[i];
+    const Vec3 expected = k == 0 ? Vec3{2.0f, 0.0f, 1.5f} : Vec3{2.0f, 2.0f, -1.5f};
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(m[i], expected[i], 1e-5f) << k << " " << i;
+    EXPECT_NEAR(magnitude(m), 2.5f, 1e-5f) << k;
+  }
+  Sym::Get_Orbit_Moments_Mag(fe.Position, fe.Moment_Components, s.group, mult, orbit, moments);
+  EXPECT_EQ(moments[1], (Vec3{2.0f, 4.0f, -1.5f}));
+  EXPECT_GT(std::fabs(magnitude(moments[1]) - 2.5f), 1.0f);
 }
 
 const std::string Atoms_Example = Cell_Lines + R"(loop_
@@ -259,7 +312,7 @@ Fe_long_label_12 mx mx mz
 )";
 
 TEST(MagneticCif, AtomsMomentsAndConstraints) {
-  const Magnetic_Structure s = Read_Text(Atoms_Example);
+  const Magnetic_Structure s = Read_MCIF_Text(Atoms_Example);
   ASSERT_FALSE(IO::IO_Formats_Error_Flag) << IO::IO_Formats_Error_Message;
   ASSERT_EQ(s.atoms.N_Atoms, 3);
   const IO::Atom_Type& fe = s.atoms.Atoms[0];
@@ -310,7 +363,7 @@ _atom_site_magnetic_moment_symmetry_constraints_mxmymz
 'Fe 1' mx, 0, mz
 '_F' mx mx mz
 )";
-  const Magnetic_Structure s = Read_Text(text);
+  const Magnetic_Structure s = Read_MCIF_Text(text);
   ASSERT_FALSE(IO::IO_Formats_Error_Flag) << IO::IO_Formats_Error_Message;
   ASSERT_EQ(s.atoms.N_Atoms, 3);
   EXPECT_EQ(s.atoms.Atoms[0].Label, "Fe 1");
@@ -320,7 +373,7 @@ _atom_site_magnetic_moment_symmetry_constraints_mxmymz
   EXPECT_EQ(s.atoms.Atoms[2].Info, "'_F' mx mx mz");
   std::ostringstream out;
   IO::Write_MCIF(out, s.cell, s.group, s.atoms, &s.cell);
-  const Magnetic_Structure back = Read_Text(out.str());
+  const Magnetic_Structure back = Read_MCIF_Text(out.str());
   ASSERT_FALSE(IO::IO_Formats_Error_Flag) << IO::IO_Formats_Error_Message;
   ASSERT_EQ(back.atoms.N_Atoms, 3);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(back.atoms.Atoms[i].Label, s.atoms.Atoms[i].Label);
@@ -355,7 +408,7 @@ _atom_site.occupancy
 Fe1 Fe 0 0 0 0.5(2)
 Fe2 Fe 0.1 0.2 0.3 0.8(4)
 )";
-  const Magnetic_Structure s = Read_Text(text);
+  const Magnetic_Structure s = Read_MCIF_Text(text);
   ASSERT_FALSE(IO::IO_Formats_Error_Flag) << IO::IO_Formats_Error_Message;
   EXPECT_FLOAT_EQ(s.cell.Lengths[0], 5.5f);
   EXPECT_FLOAT_EQ(s.cell.Lengths_Std[0], 0.1f);
@@ -371,7 +424,7 @@ Fe2 Fe 0.1 0.2 0.3 0.8(4)
   // Written and read again: the same occupancies and deviations.
   std::ostringstream out;
   IO::Write_MCIF(out, s.cell, s.group, s.atoms, &s.cell);
-  const Magnetic_Structure back = Read_Text(out.str());
+  const Magnetic_Structure back = Read_MCIF_Text(out.str());
   ASSERT_FALSE(IO::IO_Formats_Error_Flag) << IO::IO_Formats_Error_Message;
   for (int i = 0; i < 2; ++i) {
     EXPECT_FLOAT_EQ(back.atoms.Atoms[i].Occ, s.atoms.Atoms[i].Occ) << i;
@@ -395,7 +448,7 @@ TEST(MagneticCif, ItemValues) {
       "loop_\n_space_group_symop_magn_operation.id\n_space_group_symop_magn_operation.xyz\n1 x,y,z,+1\n"
       "_parent_space_group.IT_number 62\n";
   for (const Case& c : cases) {
-    const Magnetic_Structure s = Read_Text(std::string(c.lines) + body);
+    const Magnetic_Structure s = Read_MCIF_Text(std::string(c.lines) + body);
     ASSERT_FALSE(IO::IO_Formats_Error_Flag) << IO::IO_Formats_Error_Message;
     EXPECT_EQ(s.group.Is_Standard_Setting(), c.standard) << c.lines;
     EXPECT_EQ(s.group.Parent_Symbol, c.parent);
@@ -441,9 +494,41 @@ TEST(MagneticCif, FailuresGiveTheirMessages) {
       {cell + ops + "1 x,y,z,+1\n\nloop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n"
                     "_atom_site_fract_z\nFe1 0 0\n",
        " Error reading atom #   1 -> The number of itemes expected for this line is not correct!, read: Fe1 0 0"},
+      // Rows over two lines, one value missing: the row that the lines do
+      // not end, on the line where it begins.
+      {cell + ops + "1 x,y,z,+1\n\nloop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n"
+                    "_atom_site_fract_z\nFe1 0\n0 0\nFe2 0\n0\nFe3 0\n0 0\n",
+       " Error reading atom #   2 -> The number of itemes expected for this line is not correct!, read: Fe2 0"},
+      {cell + ops + "1 x,y,z,+1\n2 -x,-y,-z,+1 mx,my,mz\n",
+       " Error reading symmetry operator #   2 -> The number of itemes expected for this line is not correct!, "
+       "read: 2 -x,-y,-z,+1 mx,my,mz"},
+      // A loop without a column the reader needs is refused, naming it.
+      {cell + ops + "1 x,y,z,+1\n\nloop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_z\nFe1 0 0\n",
+       " Error reading the asymmetric unit of atoms: the loop has no column _atom_site_fract_y"},
+      {cell + ops + "1 x,y,z,+1\n\nloop_\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n"
+                    "_atom_site_fract_z\nFe 0 0 0\n",
+       " Error reading the asymmetric unit of atoms: the loop has no column _atom_site_label"},
+      {cell + ops + "1 x,y,z,+1\n\nloop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n"
+                    "Fe1 0 0 0\n\nloop_\n_atom_site_moment.label\n_atom_site_moment.crystalaxis_x\n"
+                    "_atom_site_moment.crystalaxis_y\nFe1 0 1\n",
+       " Error reading the magnetic moments of magnetic atoms: the loop has no column _atom_site_moment.crystalaxis_z"},
+      {cell + ops + "1 x,y,z,+1\n\nloop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n"
+                    "Fe1 0 0 0\n\nloop_\n_atom_site_aniso_U_11\n_atom_site_aniso_U_22\n0.01 0.02\n",
+       " Error reading the anisotropic parameters of atoms: the loop has no column _atom_site_aniso_label"},
+      {cell + "loop_\n_space_group_symop_magn_operation.id\n1\n",
+       " Error reading the _space_group_symop_magn_operation loop: the loop has no column "
+       "_space_group_symop_magn_operation.xyz"},
+      {cell + ops + "1 x,y,z,+1\nloop_\n_space_group_symop_magn_centering.id\n1\n",
+       " Error reading the _space_group_symop_magn_centering loop: the loop has no column "
+       "_space_group_symop_magn_centering.xyz"},
+      {cell + ops + "1 x,y,z,+1\nloop_\n_parent_propagation_vector.id\nk1\n",
+       " Error reading the propagation vector loop: the loop has no column _parent_propagation_vector.kxkykz"},
+      {cell + ops + "1 x,y,z,+1\nloop_\n_magnetic_atom_site_moment_symmetry_constraints_label\nFe1\n",
+       " Error reading the magnetic_atom_site_moment_symmetry_constraints loop: the loop has no column "
+       "_atom_site_magnetic_moment_symmetry_constraints_mxmymz"},
   };
   for (const auto& [text, message] : cases) {
-    Read_Text(text);
+    Read_MCIF_Text(text);
     EXPECT_TRUE(IO::IO_Formats_Error_Flag) << message;
     EXPECT_EQ(IO::IO_Formats_Error_Message, message);
   }

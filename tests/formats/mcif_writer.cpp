@@ -15,6 +15,7 @@
 #include "formats_test_support.h"
 #include "magnetic/magnetic_database.h"
 #include "magnetic_test_support.h"
+#include "text/fixed_text.h"
 
 namespace {
 
@@ -25,26 +26,15 @@ using CIF_Writer_Test::Fixed_Clock;
 using Formats_Test::Lines_Of;
 using TNVL_Math::Vec3;
 
-struct MCIF_Structure {
-  IO::Cell_Type cell;
-  IO::Magnetic_Space_Group_Type group;
-  IO::Atom_List_Type atoms;
-};
+using Magnetic_Structure = Magnetic_Test::MCIF_Reading;
 
-std::string MCIF_Text(const MCIF_Structure& s, const IO::Cell_Type* cell = nullptr) {
+std::string MCIF_Text(const Magnetic_Structure& s, const IO::Cell_Type* cell = nullptr) {
   std::ostringstream out;
   IO::Write_MCIF(out, s.cell, s.group, s.atoms, cell);
   return out.str();
 }
 
-MCIF_Structure Read_MCIF(const std::string& text) {
-  MCIF_Structure s;
-  const std::vector<std::string> lines = Lines_Of(text);
-  testing::internal::CaptureStdout();
-  IO::Read_MCIF_Lines(lines, "written.mcif", s.cell, s.group, s.atoms);
-  testing::internal::GetCapturedStdout();
-  return s;
-}
+Magnetic_Structure Read_MCIF(const std::string& text) { return Magnetic_Test::Read_MCIF_Text(text, "written.mcif"); }
 
 // Every operator: rotation, translation in 24ths within the cell, moment
 // rotation and time reversal.
@@ -83,8 +73,8 @@ bool Has_Line(const std::string& text, const std::string& line) {
 
 // A small structure in P 1 with the identity and the inversion with time
 // reversal.
-MCIF_Structure Small() {
-  MCIF_Structure s;
+Magnetic_Structure Small() {
+  Magnetic_Structure s;
   s.group = Magnetic_Test::Group_Of({"x,y,z,+1", "-x,-y,-z,-1"});
   s.group.M_Cell = true;
   CM::Set_Cell({5.0f, 6.0f, 7.0f}, {90, 100, 90}, s.cell);
@@ -107,18 +97,14 @@ MCIF_Structure Small() {
 // The reader's MnF2 written out (clock fixed) is the committed document,
 // which the reader and gemmi read.
 TEST(MagneticCifWriter, MnF2DocumentIsTheGoldenFile) {
-  MCIF_Structure read;
-  testing::internal::CaptureStdout();
-  IO::Read_MCIF_Structure(Formats_Test::Structure_Path("mnf2.mcif"), read.cell, read.group, read.atoms);
-  testing::internal::GetCapturedStdout();
+  const Magnetic_Structure read = Magnetic_Test::Read_MCIF_File(Formats_Test::Structure_Path("mnf2.mcif"));
   ASSERT_FALSE(IO::IO_Formats_Error_Flag) << IO::IO_Formats_Error_Message;
   const Fixed_Clock clock;
   const std::string text = MCIF_Text(read);
   EXPECT_EQ(text, Formats_Test::File_Text(Formats_Test::Data_Path("formats/mnf2_written.mcif")));
   CIF_Writer_Test::Expect_Peer_Outline("mnf2_written.mcif", text);
 
-  MCIF_Structure back;
-  IO::Read_MCIF_Structure(Formats_Test::Data_Path("formats/mnf2_written.mcif"), back.cell, back.group, back.atoms);
+  const Magnetic_Structure back = Magnetic_Test::Read_MCIF_File(Formats_Test::Data_Path("formats/mnf2_written.mcif"));
   ASSERT_FALSE(IO::IO_Formats_Error_Flag) << IO::IO_Formats_Error_Message;
   EXPECT_EQ(Operators(back.group), Operators(read.group));
   EXPECT_EQ(back.group.BNS_Symbol, read.group.BNS_Symbol);
@@ -171,7 +157,7 @@ TEST(MagneticCifWriter, DatabaseGroupsRoundTrip) {
   for (const int n : groups) {
     const int parent = MDB::bns_number_parts(1, n);
     const int system = static_cast<int>(std::lower_bound(System_Ends, System_Ends + 7, parent) - System_Ends);
-    MCIF_Structure s;
+    Magnetic_Structure s;
     IO::Set_Shubnikov_Group(std::to_string(n), "", s.group, std::nullopt, true, true);
     ASSERT_FALSE(IO::IO_Formats_Error_Flag) << n << IO::IO_Formats_Error_Message;
     s.group.M_Cell = true;
@@ -203,9 +189,22 @@ TEST(MagneticCifWriter, DatabaseGroupsRoundTrip) {
     }
     const std::string text = MCIF_Text(s);
     CIF_Writer_Test::Expect_Peer_Outline("group_" + std::to_string(n) + ".mcif", text);
-    const MCIF_Structure back = Read_MCIF(text);
+    const Magnetic_Structure back = Read_MCIF(text);
     const bool grey = s.group.Mag_Type == 2;
     ASSERT_FALSE(IO::IO_Formats_Error_Flag) << n << IO::IO_Formats_Error_Message;
+    // The BNS number written is the group of the operators; another one
+    // is said, with the group they are.
+    EXPECT_EQ(IO::IO_Formats_Warning_Message, "") << n;
+    const std::string number = "_space_group.magn_number_BNS  " + std::string(TNVL_Text::trim(s.group.BNS_Number));
+    const std::string other(TNVL_Text::trim(MDB::bns_number(n % MDB::Num_Magnetic_Groups + 1)));
+    const std::size_t at = text.find(number + "\n");
+    ASSERT_NE(at, std::string::npos) << n;
+    Read_MCIF(std::string(text).replace(at, number.size(), "_space_group.magn_number_BNS  " + other));
+    EXPECT_EQ(IO::IO_Formats_Warning_Message, " => Warning! The operators are those of the magnetic group BNS " +
+                                                  std::string(TNVL_Text::trim(s.group.BNS_Number)) + " " +
+                                                  std::string(TNVL_Text::trim(s.group.BNS_Symbol)) +
+                                                  ", not of the BNS number " + other + " the file states")
+        << n;
     EXPECT_EQ(back.cell.Lengths, s.cell.Lengths) << n;
     EXPECT_EQ(back.cell.Angles, s.cell.Angles) << n;
     EXPECT_EQ(back.cell.Lengths_Std, s.cell.Lengths_Std) << n;
@@ -258,17 +257,18 @@ TEST(MagneticCifWriter, GreyGroupsReadBackGrey) {
   for (int n = 1; n <= MDB::Num_Magnetic_Groups; ++n) {
     if (MDB::magtype(n) != 2) continue;
     ++grey;
-    MCIF_Structure s;
+    Magnetic_Structure s;
     IO::Set_Shubnikov_Group(std::to_string(n), "", s.group, std::nullopt, true, true);
     ASSERT_FALSE(IO::IO_Formats_Error_Flag) << n << IO::IO_Formats_Error_Message;
     ASSERT_EQ(s.group.Mag_Type, 2) << n;
     s.group.M_Cell = true;
     CM::Set_Cell({5.1f, 5.7f, 6.3f}, {90, 90, 90}, s.cell);
-    const MCIF_Structure back = Read_MCIF(MCIF_Text(s));
+    const Magnetic_Structure back = Read_MCIF(MCIF_Text(s));
     ASSERT_FALSE(IO::IO_Formats_Error_Flag) << n << IO::IO_Formats_Error_Message;
+    EXPECT_EQ(IO::IO_Formats_Warning_Message, "") << n;
     EXPECT_EQ(back.group.Mag_Type, 2) << n << " " << s.group.BNS_Symbol;
     EXPECT_EQ(back.group.Multip, 2 * s.group.Multip) << n;
-    const MCIF_Structure again = Read_MCIF(MCIF_Text(back));
+    const Magnetic_Structure again = Read_MCIF(MCIF_Text(back));
     ASSERT_FALSE(IO::IO_Formats_Error_Flag) << n << IO::IO_Formats_Error_Message;
     EXPECT_EQ(again.group.Mag_Type, 2) << n;
     EXPECT_EQ(Operators(again.group), Operators(back.group)) << n;
@@ -280,7 +280,7 @@ TEST(MagneticCifWriter, GreyGroupsReadBackGrey) {
 // The lines the records decide, case by case.
 TEST(MagneticCifWriter, LinesFollowTheRecords) {
   const Fixed_Clock clock;
-  MCIF_Structure s = Small();
+  Magnetic_Structure s = Small();
   std::string text = MCIF_Text(s);
   EXPECT_EQ(Lines_From(text, "#  ---", 7),
             (std::vector<std::string>{"#  --------------------------------------", "#  Magnetic CIF file generated by Tarnvel",
@@ -342,10 +342,14 @@ TEST(MagneticCifWriter, LinesFollowTheRecords) {
   EXPECT_EQ(Lines_From(text, "_magnetic_propagation_vector_kxkykz", 2).back(), "k1  '1/2,0,1/2'");
   EXPECT_EQ(Lines_From(text, "_atom_site_magnetic_moment_symmetry_constraints_mxmymz", 2).back(), "Fe1 mx,0,mz");
   CIF_Writer_Test::Expect_Peer_Outline("small_items.mcif", text);
-  const MCIF_Structure back = Read_MCIF(text);
+  const Magnetic_Structure back = Read_MCIF(text);
   ASSERT_FALSE(IO::IO_Formats_Error_Flag) << IO::IO_Formats_Error_Message;
   EXPECT_EQ(back.group.Num_Irreps, 2);
   EXPECT_EQ(back.group.Irrep_Action[1], "secondary");
+  // Each dimension from its own column: "_small_irrep_dimension" holds the
+  // name "_irrep_dimension" but is not that column.
+  EXPECT_EQ(back.group.Irrep_Dim, (std::vector<int>{1, 2}));
+  EXPECT_EQ(back.group.Small_Irrep_Dim, (std::vector<int>{2, 0}));
   EXPECT_EQ(back.group.Kv[0], (Vec3{0.5f, 0.0f, 0.5f}));
   EXPECT_EQ(back.atoms.Atoms[0].Info, "Fe1 mx,0,mz");
 }
@@ -354,7 +358,7 @@ TEST(MagneticCifWriter, LinesFollowTheRecords) {
 // rather than lose characters; negative deviations write the value alone.
 TEST(MagneticCifWriter, AtomRowsNeverCutAndUnknownValues) {
   const Fixed_Clock clock;
-  MCIF_Structure s = Small();
+  Magnetic_Structure s = Small();
   IO::Atom_Type& a = s.atoms.Atoms[0];
   a.Label = "Fe1_long_label";
   a.Position = {0.123456f, -0.5f, 0.25f};
@@ -363,7 +367,7 @@ TEST(MagneticCifWriter, AtomRowsNeverCutAndUnknownValues) {
   IO::Atom_Type b = a;
   b.Label = "Fe2";
   b.Mult = 0;  // no occupancy scale
-  b.Moment = 0.0099f;
+  b.Moment_Components = {0.0099f, 0.0f, -0.0099f};  // zero within 0.01: no moment row
   b.Thermal_Type = "aniso";
   b.Aniso_Kind = "beta";
   b.Aniso = {0.01f, 0.01f, 0.01f, 0, 0, 0};
@@ -372,7 +376,8 @@ TEST(MagneticCifWriter, AtomRowsNeverCutAndUnknownValues) {
   c.Mult = 4;  // 16 operators, Occ 0.25: occupancy 1
   c.Occ = 0.25f;
   c.Aniso_Kind = "b_ij";
-  c.Moment = 0.01f;
+  c.Moment_Components = {1.5f, 0.0f, -2.0f};
+  c.Moment = -2.5f;  // a signed magnitude: the components decide
   c.Aniso = {0.7895683f, 1.5791366f, 0, 0, 0, 0};
   IO::Atom_Type d = b;
   d.Label = "Fe4";
@@ -396,7 +401,7 @@ TEST(MagneticCifWriter, AtomRowsNeverCutAndUnknownValues) {
   EXPECT_EQ(Lines_From(text, " Fe2 ", 3),
             (std::vector<std::string>{" Fe2  ?  ?  ?  ?  ?  ?  Fe", " Fe3  0.01000  0.02000  0.00000  0.00000  0.00000  0.00000  Fe",
                                       " Fe4  ?  ?  ?  ?  ?  ?  ?"}));
-  // Moment rows: below 0.01 none; a long label whole.
+  // Moment rows for components not all zero (within 0.01); a long label whole.
   EXPECT_EQ(Lines_From(text, "_atom_site_moment_crystalaxis_z", 3),
             (std::vector<std::string>{"_atom_site_moment_crystalaxis_z",
                                       "Fe1_long_label 1.50000(10) 0.00000    -2.0000",
@@ -411,7 +416,7 @@ TEST(MagneticCifWriter, AtomRowsNeverCutAndUnknownValues) {
   EXPECT_EQ(Lines_From(with_cell, " Fe2 ", 1).front(), " Fe2  0.00811  0.00811  0.00811  0.00000  0.00000  0.00000  Fe");
 
   // No atom with a moment: no moment loop; no atom: no atom loops at all.
-  for (IO::Atom_Type& x : s.atoms.Atoms) x.Moment = 0.0f;
+  for (IO::Atom_Type& x : s.atoms.Atoms) x.Moment_Components = {0.0f, 0.005f, -0.005f};
   EXPECT_FALSE(Has_Line(MCIF_Text(s), "_atom_site_moment_label"));
   s.atoms.N_Atoms = 0;
   const std::string empty = MCIF_Text(s);
@@ -424,7 +429,7 @@ TEST(MagneticCifWriter, AtomRowsNeverCutAndUnknownValues) {
 TEST(MagneticCifWriter, EmptyLabelReadsBackEmpty) {
   const Fixed_Clock clock;
   for (const std::string label : {"", "   "}) {
-    MCIF_Structure s = Small();
+    Magnetic_Structure s = Small();
     IO::Atom_Type& a = s.atoms.Atoms[0];
     a.Label = label;
     a.Thermal_Type = "aniso";
@@ -435,7 +440,7 @@ TEST(MagneticCifWriter, EmptyLabelReadsBackEmpty) {
     EXPECT_EQ(Lines_From(text, "''", 1),
               Lines{"''      Fe   0.10000      0.20000      0.30000      0.00000    1.00000      2 ."});
     EXPECT_EQ(Lines_From(text, " '' ", 1), Lines{" ''  0.01000  0.02000  0.03000  0.00000  0.00000  0.00000  Fe"});
-    const MCIF_Structure r = Read_MCIF(text);
+    const Magnetic_Structure r = Read_MCIF(text);
     ASSERT_FALSE(IO::IO_Formats_Error_Flag) << IO::IO_Formats_Error_Message;
     ASSERT_EQ(r.atoms.N_Atoms, 1);
     const IO::Atom_Type& b = r.atoms.Atoms[0];
@@ -444,6 +449,38 @@ TEST(MagneticCifWriter, EmptyLabelReadsBackEmpty) {
     EXPECT_FLOAT_EQ(b.Aniso[2], 0.03f);
     EXPECT_FLOAT_EQ(b.Moment_Components[2], -2.0f);
   }
+}
+
+// Texts of several words are written as one CIF value each, and a line end
+// in a text as a blank: the representations, the propagation vector and the
+// atom read back with their texts.
+TEST(MagneticCifWriter, TextsOfSeveralWordsAndLineEndsReadBack) {
+  const Fixed_Clock clock;
+  Magnetic_Structure s = Small();
+  s.group.Num_Irreps = 1;
+  s.group.Irrep_Id = {"m GM1"};
+  s.group.Irrep_Dim = {1};
+  s.group.Small_Irrep_Dim = {0};
+  s.group.Irrep_Modes_Number = {0};
+  s.group.Irrep_Direction = {"special axis"};
+  s.group.Irrep_Action = {"primary"};
+  s.group.Num_Kv = 1;
+  s.group.Kv_Label = {"k 1"};
+  s.group.Kv = {{0.5f, 0.0f, 0.0f}};
+  s.atoms.Atoms[0].Label = "Fe\r1";
+  const std::string text = MCIF_Text(s);
+  EXPECT_TRUE(Has_Line(text, "'m GM1'     1   'special axis'  primary")) << text;
+  EXPECT_TRUE(Has_Line(text, "'k 1'  '1/2,0,0'")) << text;
+  const Magnetic_Structure back = Read_MCIF(text);
+  ASSERT_FALSE(IO::IO_Formats_Error_Flag) << IO::IO_Formats_Error_Message;
+  ASSERT_EQ(back.group.Num_Irreps, 1);
+  EXPECT_EQ(back.group.Irrep_Id[0], "m GM1");
+  EXPECT_EQ(back.group.Irrep_Direction[0], "special axis");
+  ASSERT_EQ(back.group.Num_Kv, 1);
+  EXPECT_EQ(back.group.Kv_Label[0], "k 1");
+  ASSERT_EQ(back.atoms.N_Atoms, 1);
+  EXPECT_EQ(back.atoms.Atoms[0].Label, "Fe 1");
+  EXPECT_EQ(back.atoms.Atoms[0].Moment_Components, s.atoms.Atoms[0].Moment_Components);
 }
 
 }  // namespace

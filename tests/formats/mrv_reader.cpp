@@ -119,6 +119,9 @@ TEST(MrvReader, LinesBeyondTheWorkingWidthAreRefusedNotCut) {
       {phase_lines(atom), ""},
   };
   cases.back().lines[7] += std::string(200, ' ');  // blanks are no text
+  // A comment of any length is passed over, its landmark read.
+  cases.push_back({phase_lines(atom), ""});
+  cases.back().lines[6] = "!Atom Typ " + std::string(300, '-');
   for (const Case& c : cases) {
     Structure s;
     IO::Reset_IO_Formats_Error();
@@ -156,6 +159,8 @@ TEST(MrvReader, Failures) {
       {One_Phase("! alpha gamma\n 5.4 5.4 5.4 90 90\n"), 1,
        " => Problems reading Cell Parameters on MRV file"},
       {One_Phase("<--Space group symbol\n"), 1, " => Problems reading Space group on MRV file"},
+      {One_Phase("! alpha gamma\n 5.4 5.4 5.6 90 90 90\nF m -3 m <--Space group symbol\n" + Atom_Block), 1,
+       " => Error! The cell 5.4000 5.4000 5.6000 90.000 90.000 90.000 does not have the metric of F m -3 m"},
       {One_Phase("!Nat\n 1\n!Atom Typ\nFe1 FE+3 0.0 0.0 0.0 0.5 1.0 0 0 2 0\n 0 0 0 0 0\n"), 1,
        " => Problems reading anisotropic parameters on MRV file"},
   };

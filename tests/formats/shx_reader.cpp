@@ -247,6 +247,9 @@ TEST(ShxReader, Failures) {
       {"CELL 1 5 5 5 90 90 90\nSFAC C O\nC1 3 0 0 0 11 0.01\n",
        " => SFAC number not defined for atom: C1"},
       {many, " => Too many symmetry operators in this SHX file (at most 192)"},
+      // A 4-fold axis along c does not keep a cell with a != b.
+      {"CELL 1 5 6 7 90 90 90\nLATT -1\nSYMM -Y,X,Z\nSFAC C\nC1 1 0 0 0 11 0.01\n",
+       " => Error! The cell 5.0000 6.0000 7.0000 90.000 90.000 90.000 does not have the metric of P 4"},
   };
   for (const Case& c : cases) {
     const std::vector<std::string> lines = Lines_Of(c.text);

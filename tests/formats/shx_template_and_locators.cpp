@@ -228,8 +228,8 @@ TEST(PhaseLocators, MrvPhasesAndFailures) {
     std::string name, text, message;
   };
   const Case cases[] = {
-      {"long.mrv", "T\n 0 5 1 0\n! Data for PHASE " + std::string(170, '-') + "\nOne\n",
-       " => Error! Line 3 is longer than 180 characters"},
+      {"long.mrv", "T\n 0 5 1 0\n! Data for PHASE\nOne" + std::string(180, '-') + "\n",
+       " => Error! Line 4 is longer than 180 characters"},
       {"a.mrv", "T\n 0 0 0 1\n", " No Phase information was found in this MRV file. Please, check it!"},
       {"b.mrv", "T\n 0 5 2 0\n! Data for PHASE\nOne\n", " Locating Phases failed in this MRV. Please, check it!"},
       {"c.mrv", "", "No lines were read for "},

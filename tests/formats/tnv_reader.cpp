@@ -47,6 +47,23 @@ TEST(TNVStructure, ReadsCellGroupAndCompletesAtoms) {
   EXPECT_EQ(o2.Aniso_Std[0], 0.0f);
 }
 
+TEST(TNVStructure, OnlyAnOccupancyNotGivenIsAFullSite) {
+  // Site 2a of C 2/m (multiplicity 2 of 8): a full site is 0.25. An
+  // occupancy of 0 leaves its atom out with a warning, a small one is kept,
+  // a negative one is refused.
+  const std::string head = "Cell 5 6 7 90 101.5 90\nSpgr C 1 2/m 1\n";
+  auto s = Read_TNV_Text(head + "Atom Ca1 Ca 0 0 0 0.5 0\nAtom O1 O 0 0 0.5\nAtom O2 O 0 0.5 0 0.5 0.000001\n");
+  ASSERT_FALSE(IO::IO_Formats_Error_Flag) << IO::IO_Formats_Error_Message;
+  EXPECT_EQ(IO::IO_Formats_Warning_Message, " => Warning! Ca1 has occupancy 0: left out");
+  ASSERT_EQ(s.atoms.N_Atoms, 2);
+  EXPECT_EQ(s.atoms.Atoms[0].Label, "O1");
+  EXPECT_EQ(s.atoms.Atoms[0].Occ, 0.25f);
+  EXPECT_EQ(s.atoms.Atoms[1].Occ, 0.000001f);
+  s = Read_TNV_Text(head + "Atom Ca1 Ca 0 0 0 0.5 -0.25\n");
+  EXPECT_TRUE(IO::IO_Formats_Error_Flag);
+  EXPECT_EQ(IO::IO_Formats_Error_Message, " => Error! Ca1 has occupancy -0.25: occupancies are 0 or more");
+}
+
 TEST(TNVStructure, AnisotropicDeviationsAreConvertedWithTheValues) {
   const auto s = Read_TNV_Text(
       "Cell 5 5 5 90 90 90\nSpgr P 1\nAtom O1 O 0.1 0.2 0.3\nU_ij 0.01(1) 0.01 0.01 0 0 0\n"
@@ -139,6 +156,18 @@ TEST(TNVStructure, Failures) {
       {"Cell 5 5 5 90 90\nSpgr P 1\n", " Bad Cell Parameters..."},
       {"Cell 5 5 5 90 90 90 90\nSpgr P 1\n", " Bad Cell Parameters..."},
       {"Cell -5 5 5 90 90 90\nSpgr P 1\n", " Bad Cell Parameters..."},
+      // Angles as read: 0, a tiny one, a negative one are no right angles.
+      {"Cell 5 5 5 0 90 90\nSpgr P 1\n",
+       " => Bad cell parameters: Cell alpha = 0.0 degrees makes no cell"},
+      {"Cell 5 5 5 90 0.000001 90\nSpgr P 1\n",
+       " => Bad cell parameters: Cell beta = 1.0E-06 degrees makes no cell"},
+      {"Cell 5 5 5 90 90 -90\nSpgr P 1\n",
+       " => Bad cell parameters: Cell gamma = -90.0 degrees makes no cell"},
+      {"Cell 5 5 5 90 180 90\nSpgr P 1\n",
+       " => Bad cell parameters: Cell beta = 180.0 degrees makes no cell"},
+      // A type that names no element is never read by its first letters.
+      {"Cell 5 5 5 90 90 90\nSpgr P 1\nAtom Q1 Uue 0 0 0\n", " => Error! Unknown chemical symbol for atom: Q1"},
+      {"Cell 5 5 5 90 90 90\nSpgr P 1\nAtom Q1 Naxx 0 0 0\n", " => Error! Unknown chemical symbol for atom: Q1"},
       {"Spgr P 1\n", " Bad Cell Parameters..."},
       {"Cell 5 5 5 90 90 90\nAtom O1 O 0 0 0\n", " Problems reading the Space Group symbol/number"},
       {"Cell 5 5 5 90 90 90\nSpgr X 99 q\nAtom O1 O 0 0 0\n", ""},  // the symmetry module's message

@@ -50,10 +50,12 @@ TEST_F(BoundedWork, CellsThatEnumerateWithoutEnd) {
       {"far_atom.tnv",
        " => Calc_Distances_Angles: a position 266560000 cells from the origin, more than 4096: its images "
        "cannot be told apart in single precision"},
-      // The reciprocal box of a 1000 A cube, 1275^3 vectors.
+      // A Na-Cl pair 2.82 A apart in a 1000 A cube: the charge assignment's
+      // sites, positions within 0.01 in fractional coordinates, would take
+      // the two for one.
       {"large_cell.tnv",
-       " => Calc_Ewald_Energy: 2072671875 reciprocal vectors within 4.0 1/A, more than 67108864: the cell is too "
-       "large"},
+       " => Error! The cell of 1000.0 x 1000.0 x 1000.0 A is too large: sites within 0.01 in fractional "
+       "coordinates lie 2.820 A apart (Na1 and Cl1)"},
   };
   for (const Case& c : cases) {
     Copy_Bounded(c.file);
@@ -73,6 +75,51 @@ TEST_F(BoundedWork, CrowdOnTwoSpots) {
   Expect_Refused("crowd",
                  " => Calc_Distances_Angles: no room for the neighbour lists: more than 2000000 distances around "
                  "2000 atoms");
+}
+
+// Sodium and chlorine 1 A apart in a cube of 10,000 A: a pair, and a
+// cluster of 20 x 20 x 20 atoms. The close-atom pass compares the pairs
+// within reach, not every atom with the cluster; the sites of the charge
+// assignment would merge neighbours, and the cell is refused for it.
+TEST_F(BoundedWork, NeighboursInAHugeCell) {
+  const std::string head = "TITLE cluster\nCell 10000 10000 10000 90 90 90\nSpgr P 1\n";
+  Write("pair.tnv", head + "Atom Na1 Na 0 0 0\nAtom Cl1 Cl 0.000282 0 0\n");
+  Expect_Refused("pair", " => Error! The cell of 10000.0 x 10000.0 x 10000.0 A is too large: sites within 0.01 in "
+                         "fractional coordinates lie 2.820 A apart (Na1 and Cl1)");
+  std::string text = head;
+  int k = 0;
+  for (int i = 0; i < 20; ++i)
+    for (int j = 0; j < 20; ++j)
+      for (int l = 0; l < 20; ++l) {
+        const std::string element = (i + j + l) % 2 == 0 ? "Na" : "Cl";
+        text += "Atom " + element + std::to_string(++k) + " " + element + " " + std::to_string(i * 1.0e-4) + " " +
+                std::to_string(j * 1.0e-4) + " " + std::to_string(l * 1.0e-4) + "\n";
+      }
+  Write("cluster.tnv", text);
+  Expect_Refused("cluster", " => Error! The cell of 10000.0 x 10000.0 x 10000.0 A is too large: sites within 0.01 "
+                            "in fractional coordinates lie 1.000 A apart (Na1 and Cl2)");
+}
+
+// The same pair 3.75 A apart in a cube of 300 A: its sites stand apart, and
+// the reciprocal sum, which would keep 29 million vectors for two charges,
+// is refused before any of its work.
+TEST_F(BoundedWork, ReciprocalSumOfAFewAtomsInAHugeCell) {
+  Write("pair.tnv", "TITLE pair\nCell 300 300 300 90 90 90\nSpgr P 1\nAtom Na1 Na 0 0 0\nAtom Cl1 Cl 0.0125 0 0\n");
+  Expect_Refused("pair", " => Calc_Ewald_Energy: about 29180501 reciprocal vectors within 4.0 1/A to keep, more "
+                         "than 2097152: the cell is too large");
+}
+
+// 15,000 atoms at as many positions within 0.001 A: every pair would be
+// compared.
+TEST_F(BoundedWork, CrowdOfPositionsWithinHalfAnAngstrom) {
+  std::string text = "TITLE crowd\nCell 5.64 5.64 5.64 90 90 90\nSpgr P 1\n";
+  for (int i = 1; i <= 15000; ++i) {
+    const std::string digits = std::to_string(i);  // x = i / 10^8
+    text += "Atom Na" + digits + " Na 0." + std::string(8 - digits.size(), '0') + digits + " 0 0\n";
+  }
+  Write("crowd.tnv", text);
+  Expect_Refused("crowd", " => Error! The search for atoms closer than 0.5 A would compare 225000000 pairs of "
+                          "positions (at most 100000000)");
 }
 
 // 20,000 atoms on one spot cost one site's search: no neighbour within

@@ -18,15 +18,6 @@
 
 namespace {
 
-// The standard output after the banner and its credit line.
-std::string After_Banner(const std::string& out) {
-  const std::size_t stars = out.find("***\n", out.find("*  Formal charges"));
-  const std::size_t credit_end = out.find('\n', stars + 4);
-  return credit_end == std::string::npos ? out : out.substr(credit_end + 1);
-}
-
-const std::string Error_End = "\n => PROGRAM VALMIRA finished in error!\n";
-
 // Sodium chloride in the caesium chloride arrangement, P 1, a = 4.1 A: Na+1
 // and Cl-1, 3.55 A apart.
 const std::string Cif_Head =
@@ -37,7 +28,6 @@ const std::string Cif_Loop =
     "_atom_site_fract_z\n_atom_site_occupancy\n";
 const std::string P1_Cif = Cif_Head + "_symmetry_space_group_name_H-M 'P 1'\n" + Cif_Loop +
                            "Na1 Na 0 0 0 1\nCl1 Cl 0.5 0.5 0.5 1\n";
-const std::string Tnv_Head = "Title x\nCell 4.1 4.1 4.1 90 90 90\nSpgr P 1\n";
 const std::string Tnv_Atoms = "Atom Na1 Na 0 0 0\nAtom Cl1 Cl 0.5 0.5 0.5\n";
 
 void Sparse_File(const fs::path& path, const std::string& head, off_t size) {
@@ -51,13 +41,7 @@ class CarelessInput : public Program {};
 }  // namespace
 
 TEST_F(CarelessInput, OnlyRegularFilesOfAtMost256MiBAreRead) {
-  struct Case {
-    const char* what;
-    std::function<void(const fs::path&)> make;
-    std::vector<std::string> args;
-    std::string out;
-  };
-  const std::vector<Case> cases = {
+  Expect_Failing_Runs({
       {"a folder named as a CIF file", [](const fs::path& d) { fs::create_directory(d / "x.cif"); },
        {"x", "-f_stop"}, "\n => Error! The file x.cif is a directory, not a regular file\n"},
       {"a CIF file that is a link to the zero device",
@@ -81,25 +65,14 @@ TEST_F(CarelessInput, OnlyRegularFilesOfAtMost256MiBAreRead) {
        [](const fs::path& d) { fs::create_symlink("/dev/zero", d / "list.buf"); }, {"list.buf"},
        "\n => Error! The file list.buf is a device, not a regular file\n" + Error_End +
            " => Please, press <cr> to finish the program\n"},
-  };
-  for (const Case& c : cases) {
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    c.make(dir_);
-    const Result r = Run(c.args);
-    EXPECT_EQ(r.status, 1) << c.what;
-    EXPECT_EQ(After_Banner(r.out), c.out) << c.what;
-    EXPECT_FALSE(Exists("x.vlm") || Exists("tnv_buffer.buf")) << c.what;
-  }
+  }, [&](const Failing_Run& c) { EXPECT_FALSE(Exists("x.vlm") || Exists("tnv_buffer.buf")) << c.what; });
 }
 
-TEST_F(CarelessInput, AFileWithoutReadPermissionIsSaidUnreadable) {
+TEST_F(CarelessInput, AFileThatCannotBeReadOrWrittenIsSaidWithTheReason) {
   // Permission bits do not stop root: as root the program runs as the
   // unprivileged user "nobody" (65534), for whom they hold. It runs from a
   // copy in the test's folder, since the build tree may lie in a folder
   // that only its owner may enter (a clone in a folder of mktemp -d).
-  Write("x.cif", P1_Cif);
-  ASSERT_EQ(chmod((dir_ / "x.cif").c_str(), 0), 0);
   if (geteuid() == 0) {
     fs::permissions(dir_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                               fs::perms::others_read | fs::perms::others_exec);
@@ -109,10 +82,37 @@ TEST_F(CarelessInput, AFileWithoutReadPermissionIsSaidUnreadable) {
   const auto drop_root = [] {
     if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(126);
   };
-  const Result r = Run({"x", "-f_stop"}, {}, "", drop_root);
-  ASSERT_NE(r.status, 126) << "cannot run as the user nobody";
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(After_Banner(r.out), "\n => Error! The file x.cif cannot be read: permission denied\n");
+  Write("x.cif", P1_Cif);
+  ASSERT_EQ(chmod((dir_ / "x.cif").c_str(), 0), 0);
+  fs::create_directory(dir_ / "locked");
+  Write("locked/y.cif", P1_Cif);
+  ASSERT_EQ(chmod((dir_ / "locked").c_str(), 0), 0);
+  fs::create_symlink("loop.tnv", dir_ / "loop.tnv");
+  fs::create_directory(dir_ / "read_only");
+  Write("read_only/z.cif", P1_Cif);
+  ASSERT_EQ(chmod((dir_ / "read_only").c_str(), 0555), 0);
+  struct Case {
+    std::vector<std::string> args;
+    std::string out;
+  };
+  const Case cases[] = {
+      {{"x", "-f_stop"}, "\n => Error! The file x.cif cannot be read: permission denied\n"},
+      // A folder of the path that may not be searched, a loop of links:
+      // neither is a missing file.
+      {{"locked/y", "-f_stop"}, "\n => Error! The file locked/y.tnv cannot be read: permission denied\n"},
+      {{"loop", "-f_stop"}, "\n => Error! The file loop.tnv cannot be read: Too many levels of symbolic links\n"},
+      // A folder where no report can be made.
+      {{"read_only/z", "-f_stop"},
+       "\n => Error! The file read_only/z.vlm cannot be opened: permission denied\n" + Error_End},
+  };
+  for (const Case& c : cases) {
+    const Result r = Run(c.args, {}, "", drop_root);
+    ASSERT_NE(r.status, 126) << "cannot run as the user nobody";
+    EXPECT_EQ(r.status, 1) << c.args[0];
+    EXPECT_EQ(After_Banner(r.out), c.out) << c.args[0];
+  }
+  fs::permissions(dir_ / "locked", fs::perms::owner_all);
+  fs::permissions(dir_ / "read_only", fs::perms::owner_all);
 }
 
 TEST_F(CarelessInput, AnAllocationThatFailsEndsTheStructureOnly) {
@@ -187,17 +187,23 @@ TEST_F(CarelessInput, AStructureWithoutAtomsEndsInError) {
     Write(c.file, c.text);
     const Result r = Run({"x", "-f_stop"});
     EXPECT_EQ(r.status, 1) << c.file;
-    EXPECT_EQ(After_Banner(r.out), "\n  => Treating the file: #     1  x\n => Error! No atoms in the structure of " +
-                                       std::string(c.file) + "\n" + Error_End)
+    const std::string error = " => Error! No atoms in the structure of " + std::string(c.file) + "\n";
+    EXPECT_EQ(After_Banner(r.out),
+              "\n  => Treating the file: #     1  " + std::string(c.file) + "\n" + error + Error_End)
         << c.file;
+    // The report says it too, as the screen does.
+    EXPECT_EQ(File("x.vlm"), error + Error_End) << c.file;
     EXPECT_FALSE(Exists("x_vlm.tnv")) << c.file;
   }
 }
 
 TEST_F(CarelessInput, AtomsCloserThanHalfAnAngstromAreSaid) {
-  // One line per structure, after the occupancy warning and before the
-  // charges, on the screen and at the head of the report; the charges are
-  // those of the atoms as read.
+  // When the atoms within 0.5 A of one another hold more than one site's
+  // worth of occupancy: one line per structure, after the occupancy warning
+  // and before the charges, on the screen and at the head of the report;
+  // the charges are those of the atoms as read. A site shared by two
+  // species, or split over positions whose occupancies sum to 1, is said
+  // nothing of.
   struct Case {
     const char* what;
     const char* file;
@@ -205,18 +211,25 @@ TEST_F(CarelessInput, AtomsCloserThanHalfAnAngstromAreSaid) {
     std::string tail;  // of the warning; empty for none
   };
   const std::string p1 = Cif_Head + "_symmetry_space_group_name_H-M 'P 1'\n" + Cif_Loop;
+  const std::string p_1 = Cif_Head + "_symmetry_space_group_name_H-M 'P -1'\n" + Cif_Loop;
   const std::vector<Case> cases = {
       {"a CIF row given twice", "x.cif", P1_Cif + "Na2 Na 0 0 0 1\n", "Na1 Na2 0.000"},
       {"a TNV file doubled", "x.tnv", Tnv_Head + Tnv_Atoms + Tnv_Atoms, "Na1 Na1 0.000"},
-      {"a split site", "x.cif", p1 + "Na1 Na 0 0 0 0.5\nNa2 Na 0.05 0 0 0.5\nCl1 Cl 0.5 0.5 0.5 1\n",
-       "Na2 Na1 0.205"},  // the reader puts the first full atom first: Cl1 Na2 Na1
+      // The reader puts the first full atom first: Cl1 Na2 Na3 Na1. Na2 and
+      // Na3 lie 0.205 A from Na1 and 0.290 A from each other.
+      {"three halves of a split site", "x.cif",
+       p1 + "Na1 Na 0 0 0 0.5\nNa2 Na 0.05 0 0 0.5\nNa3 Na 0 0.05 0 0.5\nCl1 Cl 0.5 0.5 0.5 1\n", "Na2 Na3 0.290"},
       {"an atom 0.05 A off a centre of symmetry, 0.1 A from its image", "x.cif",
-       Cif_Head + "_symmetry_space_group_name_H-M 'P -1'\n" + Cif_Loop +
-           "Na1 Na 0.0121951 0 0 0.5\nCl1 Cl 0.5 0.5 0.5 1\n",
-       "Na1 Na1 0.100"},
+       p_1 + "Na1 Na 0.0121951 0 0 1\nCl1 Cl 0.5 0.5 0.5 1\n", "Na1 Na1 0.100"},
       {"an atom and its image through a cell edge of 0.4 A", "x.tnv",
        "Title x\nCell 4.1 4.1 0.4 90 90 90\nSpgr P 1\n" + Tnv_Atoms, "Na1 Na1 0.400"},
-      {"atoms 0.5 A apart", "x.tnv", Tnv_Head + Tnv_Atoms + "Atom Na2 Na 0.12195122 0 0 0 0\n", ""},
+      {"a site split in two halves", "x.cif", p1 + "Na1 Na 0 0 0 0.5\nNa2 Na 0.05 0 0 0.5\nCl1 Cl 0.5 0.5 0.5 1\n",
+       ""},
+      {"a site shared by two species", "x.cif", p1 + "Na1 Na 0 0 0 0.89\nK1 K 0 0 0 0.11\nCl1 Cl 0.5 0.5 0.5 1\n",
+       ""},
+      {"a half atom 0.05 A off a centre of symmetry", "x.cif",
+       p_1 + "Na1 Na 0.0121951 0 0 0.5\nCl1 Cl 0.5 0.5 0.5 1\n", ""},
+      {"atoms 0.5 A apart", "x.tnv", Tnv_Head + Tnv_Atoms + "Atom Na2 Na 0.12195122 0 0\n", ""},
   };
   for (const Case& c : cases) {
     fs::remove_all(dir_);
@@ -226,7 +239,7 @@ TEST_F(CarelessInput, AtomsCloserThanHalfAnAngstromAreSaid) {
     const std::string warning = " => Warning! Atoms closer than 0.5 A: " + c.tail + "\n";
     const std::string report = File("x.vlm");
     if (c.tail.empty()) {
-      EXPECT_EQ(r.out.find("closer than"), std::string::npos) << c.what << r.out;
+      EXPECT_EQ(r.out.find("Warning!"), std::string::npos) << c.what << r.out;
       continue;
     }
     const std::size_t at = r.out.find(warning);
@@ -237,16 +250,26 @@ TEST_F(CarelessInput, AtomsCloserThanHalfAnAngstromAreSaid) {
     EXPECT_LT(report.find(warning), report.find("Space Group Number")) << c.what << "\n" << report;
   }
   // A cell whose search would visit more bins than the bound is refused at
-  // once: 0.001 A edges, 1002 bins along each axis for each of two atoms.
-  fs::remove_all(dir_);
-  fs::create_directories(dir_);
-  Write("x.tnv", "Title x\nCell 0.001 0.001 0.001 90 90 90\nSpgr P 1\n" + Tnv_Atoms);
-  const Result r = Run({"x", "-f_stop"});
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(After_Banner(r.out),
-            "\n  => Treating the file: #     1  x\n"
-            " => Error! The search for atoms closer than 0.5 A would visit 2006006002 bins (at most 100000000)\n" +
-                Error_End);
+  // once, the count said as a number: 0.001 A edges, each bin and the 500
+  // on either side of it along each axis, 1001^3; 5e-7 A edges, beyond what
+  // a 64-bit count holds.
+  struct Bound {
+    const char* edge;
+    std::string count;
+  };
+  const Bound bounds[] = {{"0.001", "1003003001"}, {"5e-7", "more than 10^18"}};
+  for (const Bound& b : bounds) {
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    Write("x.tnv", "Title x\nCell " + std::string(b.edge) + " " + b.edge + " " + b.edge + " 90 90 90\nSpgr P 1\n" +
+                       Tnv_Atoms);
+    const Result r = Run({"x", "-f_stop"});
+    EXPECT_EQ(r.status, 1) << b.edge;
+    EXPECT_EQ(After_Banner(r.out), "\n  => Treating the file: #     1  x.tnv\n"
+                                   " => Error! The search for atoms closer than 0.5 A would visit " +
+                                       b.count + " bins (at most 100000000)\n" + Error_End)
+        << b.edge;
+  }
 }
 
 TEST_F(CarelessInput, ListEntriesOfOneOutputNameAreTreatedOnce) {
@@ -265,6 +288,55 @@ TEST_F(CarelessInput, ListEntriesOfOneOutputNameAreTreatedOnce) {
                 End_Lines + " => Files not treated:     1\n => Please, press <cr> to finish the program\n");
   EXPECT_EQ(File("tnv_buffer.buf"), "x_vlm.tnv\n");
   EXPECT_NE(File("x_vlm.tnv").find("BVEL    41   41   41"), std::string::npos);
+
+  // An entry that fails wrote no outputs a later one could write over: its
+  // report, which says that it failed, is replaced.
+  Write("a/x.tnv", "Title x\nCell 4.1 4.1 4.1 90 90 90\n");
+  Write("list.buf", "a/x.tnv\nb/x.cif\n");
+  const Result again = Run({"list.buf"});
+  EXPECT_EQ(again.status, 1);
+  EXPECT_EQ(After_Banner(again.out),
+            "\n  => Treating the file: #     1  a/x.tnv\n"
+            " Problems reading the Space Group symbol/number\n"
+            "  => Treating the file: #     2  b/x.cif\n" +
+                End_Lines + " => Files not treated:     1\n => Please, press <cr> to finish the program\n");
+  EXPECT_EQ(File("tnv_buffer.buf"), "x_vlm.tnv\n");
+  EXPECT_NE(File("x_vlm.tnv").find("BVEL    42   41   41"), std::string::npos);  // b/x.cif
+  EXPECT_EQ(File("x.vlm").find("finished in error"), std::string::npos);
+}
+
+TEST_F(CarelessInput, ListFilesAreReadAsStructureFilesAre) {
+  // Whole, with the bounds of a structure file: a FIFO in place of a list
+  // is refused without waiting for a writer; a last line without its line
+  // end is an entry; lines of blanks and tabs are none.
+  ASSERT_EQ(mkfifo((dir_ / "fifo.buf").c_str(), 0644), 0);
+  Result r = Run({"fifo.buf"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(After_Banner(r.out), "\n => Error! The file fifo.buf is a FIFO, not a regular file\n" + Error_End +
+                                     " => Please, press <cr> to finish the program\n");
+  Write("x.cif", P1_Cif);
+  Write("list.buf", "\t\n \t \r\n\tx.cif\t");
+  r = Run({"list.buf"});
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(After_Banner(r.out), "\n  => Treating the file: #     1  x.cif\n" + End_Lines +
+                                     " => Please, press <cr> to finish the program\n");
+  // A line longer than any path names no file.
+  Write("list.buf", "x.cif\n" + std::string(5000, 'y') + ".cif\n");
+  r = Run({"list.buf"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(After_Banner(r.out), "\n  => Treating the file: #     1  x.cif\n"
+                                 " => Error! Line 2 is longer than 4096 characters\n" +
+                                     End_Lines + " => Files not treated:     1\n"
+                                                 " => Please, press <cr> to finish the program\n");
+  // A count wider than its field widens: 100000 entries not treated.
+  std::string list;
+  for (int i = 0; i < 100000; ++i) list += "missing.cif\n";
+  Write("list.buf", list);
+  r = Run({"list.buf"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(r.out.ends_with("\n  Total number of treated files:     0\n  CPU-Time: (masked)\n  CPU-Time: (masked)\n"
+                              " => Files not treated: 100000\n => Please, press <cr> to finish the program\n"))
+      << r.out.substr(r.out.size() - 300);
 }
 
 TEST_F(CarelessInput, AnOutputThatIsTheInputIsNotWrittenOver) {

@@ -1,6 +1,6 @@
 // CIF files as databases and other programs write them, through the whole
-// program: listed operators that contradict a bare symbol, and coordinates
-// written as ".".
+// program: origins in eighths, listed operators that build no group beside
+// a bare symbol, coordinates written as ".", and CR line ends.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -23,49 +23,79 @@ class CIFReadings : public Program {};
 
 }  // namespace
 
-// Corundum and spinel under their bare symbols with an operator loop whose
-// origin is shifted by (1/8, 1/4, 3/8): the warning once on the screen and
-// once at the head of the report, before the charges of the symbol's group.
-// Without the symbol the operators end the reading in their own error.
-TEST_F(CIFReadings, ListedOperatorsThatAreNotTheSymbolsAreSaid) {
+// Corundum, spinel, zircon and wurtzite with their origin moved by eighths
+// or 24ths, operators and atoms alike, under their bare symbols and as
+// operators alone: the listed operators give the structure, and its
+// charges, without a word. No tabulated setting holds them: the output
+// file gives them as Symm lines, and reads back to the same charges.
+TEST_F(CIFReadings, OriginsInEighthsGiveTheChargesOfTheirStructure) {
   struct Case {
     const char* code;
     const char* symbol;
     const char* charges;
-    const char* operators_error;  // the reading's error without the symbol
   };
   const Case cases[] = {
-      {"corundum_shifted_operators", "R -3 c", "    Al1 :  3.00\n    O1  : -2.00\n",
-       " =>  Dimension of Table exceeded (II):    25\n"},
-      {"spinel_shifted_operators", "F d -3 m", "    Mg1 :  2.00\n    Al1 :  3.00\n    O1  : -2.00\n",
-       " =>  Dimension of Table exceeded (I)\n"},
+      {"corundum_shifted_operators", "R -3 c", "    Al1 :  3.00\n    O1  : -2.00\n"},
+      {"spinel_shifted_operators", "F d -3 m", "    Mg1 :  2.00\n    Al1 :  3.00\n    O1  : -2.00\n"},
+      {"zircon_shifted_operators", "I 41/a m d", "    Zr1 :  4.00\n    Si1 :  4.00\n    O1  : -2.00\n"},
+      {"wurtzite_shifted_operators", "P 63 m c", "    Zn1 :  2.00\n    O1  : -2.00\n"},
   };
   for (const Case& c : cases) {
-    const std::string name = std::string(c.code) + ".cif";
-    fs::copy_file(Formats_Data / name, dir_ / name);
-    const std::string warning = " => Warning! The listed symmetry operators are not those of " +
-                                std::string(c.symbol) + ": the symbol's operators are used\n";
-    const Result r = Run({c.code, "-f_stop"});
-    EXPECT_EQ(r.status, 0) << c.code << "\n" << r.out;
-    EXPECT_EQ(Count(r.out, warning), 1u) << c.code << "\n" << r.out;
-    EXPECT_LT(r.out.find("  => Treating the file: #     1  " + std::string(c.code) + "\n"), r.out.find(warning));
-    const std::string report = File(std::string(c.code) + ".vlm");
-    EXPECT_TRUE(report.starts_with(warning)) << c.code << "\n" << report;
-    EXPECT_EQ(Count(report, warning), 1u) << c.code;
-    EXPECT_NE(report.find(" => Formal Charges: \n\n" + std::string(c.charges)), std::string::npos)
-        << c.code << "\n" << report;
-
-    // The operators alone.
-    std::string text = Read(Formats_Data / name);
-    const std::size_t symbol = text.find("_symmetry_space_group_name_H-M");
+    SCOPED_TRACE(c.code);
+    std::string text = Read(Formats_Data / (std::string(c.code) + ".cif"));
+    const std::size_t symbol = text.find("_symmetry_space_group_name_H-M         '" + std::string(c.symbol) + "'");
     ASSERT_NE(symbol, std::string::npos);
-    text.erase(symbol, text.find('\n', symbol) + 1 - symbol);
-    Write("operators_only.cif", text);
-    const Result alone = Run({"operators_only", "-f_stop"});
-    EXPECT_NE(alone.status, 0) << c.code;
-    EXPECT_NE(alone.out.find(c.operators_error), std::string::npos) << c.code << "\n" << alone.out;
-    EXPECT_EQ(alone.out.find(" => Warning!"), std::string::npos) << c.code << "\n" << alone.out;
+    const std::string operators_only = text.substr(0, symbol) + text.substr(text.find('\n', symbol) + 1);
+    for (const auto& [code, form] : {std::pair{"bare", text}, std::pair{"alone", operators_only}}) {
+      Write(std::string(code) + ".cif", form);
+      const Result r = Run({code, "-f_stop"});
+      EXPECT_EQ(r.status, 0) << r.out;
+      EXPECT_EQ(r.out.find(" => Warning!"), std::string::npos) << r.out;
+      const std::string report = File(std::string(code) + ".vlm");
+      EXPECT_NE(report.find("    Space Group Number:   0\n"), std::string::npos) << report;
+      EXPECT_NE(report.find(" => Formal Charges: \n\n" + std::string(c.charges)), std::string::npos) << report;
+      const std::string output = File(std::string(code) + "_vlm.tnv");
+      EXPECT_NE(output.find("\nSymm x,y,z\n"), std::string::npos) << output;
+      EXPECT_EQ(output.find("\nSpgr"), std::string::npos) << output;
+      Write("again.tnv", output);
+      EXPECT_EQ(Run({"again", "-f_stop"}).status, 0);
+      EXPECT_NE(File("again.vlm").find(" => Formal Charges: \n\n" + std::string(c.charges)), std::string::npos);
+    }
   }
+}
+
+// Listed operators that build no group (a 4-fold among those of a trigonal
+// group) under the bare symbol of corundum: the warning once on the screen
+// and once at the head of the report, before the charges of the symbol's
+// group. Without the symbol the operators end the reading in their own
+// error, which says why.
+TEST_F(CIFReadings, ListedOperatorsThatBuildNoGroupAreSaid) {
+  const std::string corundum = Read(Structures / "corundum.cif");
+  const std::string loop = "loop_\n_symmetry_equiv_pos_as_xyz\n'x,y,z'\n'-y,x-y,z'\n'-y,x,z'\n";
+  const std::size_t atoms = corundum.find("loop_");
+  Write("no_group.cif", corundum.substr(0, atoms) + loop + corundum.substr(atoms));
+  const std::string warning =
+      " => Warning! The listed symmetry operators are not those of R -3 c: the symbol's operators are used\n";
+  const Result r = Run({"no_group", "-f_stop"});
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(Count(r.out, warning), 1u) << r.out;
+  EXPECT_LT(r.out.find("  => Treating the file: #     1  no_group.cif\n"), r.out.find(warning));
+  const std::string report = File("no_group.vlm");
+  EXPECT_TRUE(report.starts_with(warning)) << report;
+  EXPECT_EQ(Count(report, warning), 1u);
+  EXPECT_NE(report.find(" => Formal Charges: \n\n    Al1 :  3.00\n    O1  : -2.00\n"), std::string::npos)
+      << report;
+
+  const std::size_t symbol = corundum.find("_symmetry_space_group_name_H-M");
+  const std::string alone = corundum.substr(0, symbol) + loop + corundum.substr(atoms);
+  Write("operators_only.cif", alone);
+  const Result error = Run({"operators_only", "-f_stop"});
+  EXPECT_NE(error.status, 0);
+  EXPECT_NE(error.out.find(" =>  Dimension of Table exceeded (II):    25: the operators do not close into a group "
+                           "of at most 192 operators\n"),
+            std::string::npos)
+      << error.out;
+  EXPECT_EQ(error.out.find(" => Warning!"), std::string::npos) << error.out;
 }
 
 // KMnF3 as ICSD exports it, zero coordinates written ".": the perovskite's
@@ -79,4 +109,32 @@ TEST_F(CIFReadings, CoordinatesWrittenAsDotsAreZero) {
   EXPECT_NE(report.find(" => Formal Charges: \n\n    K1  :  1.00\n    Mn1 :  2.00\n    F1  : -1.00\n"),
             std::string::npos)
       << report;
+}
+
+// A CIF file whose lines end with CR, or with CR CR LF, gives what its LF
+// form gives: the same screen, report and output file.
+TEST_F(CIFReadings, CRLineEndsGiveWhatLFGives) {
+  const std::string lf = Read(Data / "structures" / "srtio3.cif");
+  auto replaced = [&](const std::string& end) {
+    std::string text;
+    for (const char c : lf) text += c == '\n' ? end : std::string(1, c);
+    return text;
+  };
+  struct Outputs {
+    std::string screen, report, tnv;
+  };
+  auto run = [&](const std::string& text) {
+    Write("srtio3.cif", text);
+    const Result r = Run({"srtio3", "-f_stop"});
+    EXPECT_EQ(r.status, 0) << r.out;
+    return Outputs{r.out, File("srtio3.vlm"), File("srtio3_vlm.tnv")};
+  };
+  const Outputs reference = run(lf);
+  ASSERT_NE(reference.report.find(" => Formal Charges: "), std::string::npos) << reference.report;
+  for (const std::string end : {"\r", "\r\r\n"}) {
+    const Outputs o = run(replaced(end));
+    EXPECT_EQ(o.screen, reference.screen) << end.size();
+    EXPECT_EQ(o.report, reference.report) << end.size();
+    EXPECT_EQ(o.tnv, reference.tnv) << end.size();
+  }
 }

@@ -1,9 +1,6 @@
-// The program's command line, list-file lines, prompt replies and the test
-// that a list file is the record file.
+// The program's command line, list-file lines and prompt replies.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -20,7 +17,8 @@ TEST(CommandLine, ArgumentCases) {
   const Case cases[] = {
       {{"abc.cif"}, "abc", ".cif", "", true, false, false},
       {{"abc.tnv"}, "abc", ".tnv", "", true, false, false},
-      {{"X.CIF"}, "X.CIF", "", "", true, false, false},  // the tests are case-sensitive
+      {{"X.CIF"}, "X", ".CIF", "", true, false, false},  // any case, kept as given
+      {{"x.Tnv"}, "x", ".Tnv", "", true, false, false},
       {{"dir/abc"}, "dir/abc", "", "", true, false, false},
       {{"abc", "-f_stop"}, "abc", "", "", false, false, false},  // "-" is never a species
       {{"abc", "Li+1", "-f_stop"}, "abc", "", "Li+1", false, false, false},
@@ -31,7 +29,15 @@ TEST(CommandLine, ArgumentCases) {
       {{"abc", "Na+1234"}, "abc", "", "Na+123", true, false, false},  // 6 characters
       {{"softbvs"}, "softbvs", "", "", true, false, false},  // argument 1 is never searched
       {{"abc", "Cu+2", "x", "SoftBvs"}, "abc", "", "Cu+2", true, false, true},
-      {{"abc.tnv.cif"}, "abc", ".tnv", "", true, false, false},
+      // The extension ends the file's own name; a list file's name ends in ".buf".
+      {{"abc.tnv.cif"}, "abc.tnv", ".cif", "", true, false, false},
+      {{"results.cif.d/licoo2.cif"}, "results.cif.d/licoo2", ".cif", "", true, false, false},
+      {{"results.cif.d/licoo2"}, "results.cif.d/licoo2", "", "", true, false, false},
+      {{"old.buf/nacl.cif"}, "old.buf/nacl", ".cif", "", true, false, false},
+      {{"a.buffalo"}, "a.buffalo", "", "", true, false, false},
+      {{"list.cif.buf"}, "list.cif.buf", "", "", true, true, false},
+      {{"dir/.cif"}, "dir/.cif", "", "", true, false, false},  // no name before the extension
+      {{""}, "", "", "", true, false, false},
   };
   for (const Case& c : cases) {
     const P::Command_Line cl = P::Parse_Command_Line(c.args);
@@ -60,6 +66,9 @@ TEST(CommandLine, ListLinesAndPromptReplies) {
       {"../d.x/abc", "../d.x/abc", "", "abc"},  // no "." in the name: the code is the line
       {"  abc.cif  \r", "abc", ".cif", "abc"},
       {"abc.longextension", "abc", ".longe", "abc"},
+      {"abc.CIF", "abc", ".CIF", "abc"},
+      {"\tabc.cif\t", "abc", ".cif", "abc"},  // tabs are blanks
+      {" \t ", "", "", ""},
   };
   const auto check = [](const Case& c, const P::File_Entry& e) {
     EXPECT_EQ(e.File_Code, c.code) << c.line;
@@ -71,31 +80,12 @@ TEST(CommandLine, ListLinesAndPromptReplies) {
       {"abc.tnv", "abc", ".tnv", "abc"},
       {"abc.cif", "abc", ".cif", "abc"},
       {" dir/abc \n", "dir/abc", "", "dir/abc"},
+      {"abc.TNV\r\n", "abc", ".TNV", "abc"},
+      {"d.cif/abc", "d.cif/abc", "", "d.cif/abc"},
+      {"\t", "", "", ""},
       {"", "", "", ""},
   };
   for (const Case& c : replies) check(c, P::Parse_Prompt_Reply(c.line));
-}
-
-TEST(CommandLine, RecordFileIsRecognisedByAnySpelling) {
-  namespace fs = std::filesystem;
-  const fs::path saved = fs::current_path();
-  const fs::path dir = fs::temp_directory_path() / "valmira_record_file_test";
-  fs::remove_all(dir);
-  fs::create_directories(dir / "sub");
-  fs::current_path(dir);
-  std::ofstream("tnv_buffer.buf") << "x_vlm.tnv\n";
-  std::ofstream("sub/tnv_buffer.buf") << "x_vlm.tnv\n";
-  fs::create_hard_link("tnv_buffer.buf", "linked.buf");
-  for (const char* same : {"tnv_buffer.buf", "./tnv_buffer.buf", "sub/../tnv_buffer.buf",
-                           "linked.buf"})
-    EXPECT_TRUE(P::Is_Record_File(same)) << same;
-  const std::string absolute = (dir / "tnv_buffer.buf").string();
-  EXPECT_TRUE(P::Is_Record_File(absolute));
-  for (const char* other : {"sub/tnv_buffer.buf", "list.buf", "tnv_buffer.bu"})
-    EXPECT_FALSE(P::Is_Record_File(other)) << other;
-  fs::remove("tnv_buffer.buf");
-  fs::remove("linked.buf");
-  EXPECT_TRUE(P::Is_Record_File("tnv_buffer.buf"));  // also before it exists
-  fs::current_path(saved);
-  fs::remove_all(dir);
+  for (const char* none : {"", "dir/", "a\\"}) EXPECT_TRUE(P::Names_No_File(none)) << none;
+  for (const char* some : {"x", "dir/x", ".cif"}) EXPECT_FALSE(P::Names_No_File(some)) << some;
 }

@@ -101,17 +101,14 @@ TEST(OutputFile, FlagsAfterTheChargeAssignment) {
   // No operation on the program's road sets the bond-valence error or the
   // charge warning; the driver still tests them, in this order.
   struct Case {
-    bool bvs, charge, warning, list_mode, ok;
-    std::string out;
+    bool bvs, charge, warning;
+    std::string error, out;
   };
   const Case cases[] = {
-      {false, false, false, false, true, ""},
-      {false, false, true, false, true, " => A warning\n"},
-      {true, true, false, false, false,
-       " => A bond-valence error\n\n => PROGRAM VALMIRA finished in error!\n"},
-      {false, true, true, false, false,
-       " => A charge error\n\n => PROGRAM VALMIRA finished in error!\n"},
-      {false, true, false, true, false, " => A charge error\n"},
+      {false, false, false, "", ""},
+      {false, false, true, "", " => A warning\n"},
+      {true, true, false, " => A bond-valence error", ""},
+      {false, true, true, " => A charge error", ""},
   };
   for (const Case& c : cases) {
     E::BVS_Error_Flag = c.bvs;
@@ -121,7 +118,7 @@ TEST(OutputFile, FlagsAfterTheChargeAssignment) {
     E::Charge_Warning_Flag = c.warning;
     E::Charge_Warning_Message = " => A warning";
     std::ostringstream out;
-    EXPECT_EQ(P::Check_Charge_Flags(out, c.list_mode), c.ok);
+    EXPECT_EQ(P::Charge_Flag_Error(out), c.error);
     EXPECT_EQ(out.str(), c.out);
   }
   E::Reset_BVS_Error();

@@ -45,6 +45,22 @@ std::vector<std::string> Lines(const std::string& text) {
   return out;
 }
 
+// The standard output after the banner and its credit line.
+inline std::string After_Banner(const std::string& out) {
+  const std::size_t stars = out.find("***\n", out.find("*  Formal charges"));
+  const std::size_t credit_end = out.find('\n', stars + 4);
+  return credit_end == std::string::npos ? out : out.substr(credit_end + 1);
+}
+
+// The end of a run that ends in an error, after the message.
+const std::string Error_End = "\n => PROGRAM VALMIRA finished in error!\n";
+
+// The last line of a run without -f_stop.
+const std::string Pause = " => Please, press <cr> to finish the program\n";
+
+// The head of a TNV file of a P 1 cell of 4.1 A, before its atoms.
+const std::string Tnv_Head = "Title x\nCell 4.1 4.1 4.1 90 90 90\nSpgr P 1\n";
+
 struct Result {
   int status = -1;
   std::string out;  // standard output, CPU times masked
@@ -102,6 +118,29 @@ class Program : public testing::Test {
       r.out += (line.starts_with("  CPU-Time: ") ? std::string("  CPU-Time: (masked)") : line) + "\n";
     fs::remove(out_file);
     return r;
+  }
+
+  // A run in a folder of its own that ends with exit status 1: what it
+  // shows, how its folder is made, the arguments, and the standard output
+  // after the banner.
+  struct Failing_Run {
+    const char* what;
+    std::function<void(const fs::path&)> make;
+    std::vector<std::string> args;
+    std::string out;
+  };
+  // Each run in a fresh folder; `after` looks at the folder after each.
+  void Expect_Failing_Runs(const std::vector<Failing_Run>& runs,
+                           const std::function<void(const Failing_Run&)>& after = {}) {
+    for (const Failing_Run& c : runs) {
+      fs::remove_all(dir_);
+      fs::create_directories(dir_);
+      c.make(dir_);
+      const Result r = Run(c.args);
+      EXPECT_EQ(r.status, 1) << c.what;
+      EXPECT_EQ(After_Banner(r.out), c.out) << c.what;
+      if (after) after(c);
+    }
   }
 
   fs::path dir_;

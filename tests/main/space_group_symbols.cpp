@@ -4,7 +4,10 @@
 // symbol that names one operator several times.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "program_fixture.h"
 
@@ -85,4 +88,166 @@ TEST_F(SpaceGroupSymbols, ASymbolThatRepeatsTheIdentity) {
   const std::string tnv = File("nacl_p1_vlm.tnv");
   EXPECT_NE(tnv.find("\nSpgr  P 1 "), std::string::npos) << tnv;
   EXPECT_NE(tnv.find("0.10000       0.50000       1.00000 "), std::string::npos) << tnv;
+}
+
+namespace {
+
+// A structure written as a CIF or TNV file: cell, symbol item and atoms.
+struct Written {
+  std::string cell;                // "a b c alpha beta gamma"
+  std::vector<std::string> atoms;  // "label type x y z"
+};
+
+std::string Cif_Text(const Written& w, const std::string& symbol_line, const std::string& extra = "") {
+  std::istringstream in(w.cell);
+  std::string text = "data_structure\n";
+  for (const char* item : {"_cell_length_a", "_cell_length_b", "_cell_length_c", "_cell_angle_alpha",
+                           "_cell_angle_beta", "_cell_angle_gamma"}) {
+    std::string v;
+    in >> v;
+    text += std::string(item) + " " + v + "\n";
+  }
+  text += symbol_line + "\n" + extra;
+  text += "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n"
+          "_atom_site_fract_z\n";
+  for (const std::string& a : w.atoms) text += a + "\n";
+  return text;
+}
+
+std::string Tnv_Text(const Written& w, const std::string& spgr) {
+  std::string text = "TITLE structure\nCell " + w.cell + "\nSpgr " + spgr + "\n";
+  for (const std::string& a : w.atoms) text += "Atom " + a + "\n";
+  return text;
+}
+
+// TiO2 as the issue gives it, in B 1 2 1 (Ti on the 2-fold axis), and the
+// same structure with the unique axis along c (C 1 1 2: a, c, b) and along
+// a (A 2 1 1: b, a, c).
+const Written TiO2_B = {"5.059 3.235 5.458 90 88.1 90", {"Ti1 Ti 0.75 0.1997 0.75", "O1 O 0.7536 0.7566 0.4947"}};
+const Written TiO2_C = {"5.059 5.458 3.235 90 90 88.1", {"Ti1 Ti 0.75 0.75 0.1997", "O1 O 0.7536 0.4947 0.7566"}};
+const Written TiO2_A = {"3.235 5.059 5.458 88.1 90 90", {"Ti1 Ti 0.1997 0.75 0.75", "O1 O 0.7566 0.7536 0.4947"}};
+// Rock salt in its face-centred cell, moved along the 2-fold axis of each
+// monoclinic F setting: a 2-fold about another axis would double every site.
+Written Polar_NaCl(int axis) {
+  std::array<std::string, 3> na{"0.0", "0.0", "0.0"}, cl{"0.5", "0.0", "0.0"};
+  na[axis] = "0.05";
+  cl[axis] = axis == 0 ? "0.55" : "0.05";
+  return {"5.64 5.64 5.64 90 90 90",
+          {"Na1 Na " + na[0] + " " + na[1] + " " + na[2], "Cl1 Cl " + cl[0] + " " + cl[1] + " " + cl[2]}};
+}
+// Rutile and corundum with their origin moved as their Hall symbols' change
+// of basis says: by (1/4, 0, 0) and by (0, 0, 1/4).
+const Written Rutile_Moved = {"4.5937 4.5937 2.9587 90 90 90", {"Ti1 Ti 0.25 0.0 0.0", "O1 O 0.55478 0.30478 0.0"}};
+const Written Corundum_Moved = {"4.7602 4.7602 12.9933 90 90 120",
+                                {"Al1 Al 0.0 0.0 0.60216", "O1 O 0.30624 0.0 0.5"}};
+const Written Rock_Salt_Moved = {"5.64 5.64 5.64 90 90 90", {"Na1 Na 0.25 0.25 0.25", "Cl1 Cl 0.75 0.75 0.75"}};
+
+}  // namespace
+
+// Symbols the table does not hold, and Hall symbols with a change of
+// basis, each read as written: the setting the report names, the first
+// neighbours and charges, and in the output file each atom's occupancy
+// (its site multiplicity over the general one: the cell contents) and the
+// group's operators, written as Symm lines when no table row holds them.
+TEST_F(SpaceGroupSymbols, ReadAsWritten) {
+  struct Case {
+    std::string file, text;
+    std::string setting, neighbour, charges;
+    std::vector<std::string> output;  // parts of the output file
+  };
+  const std::string b121 = "    Space Group Number:   0\n    Space Group Symbol: ";
+  const std::string ti_o = "    Ti1   O1          1.999\n";
+  const std::string tio2 = "    Ti1 :  4.00\n    O1  : -2.00\n";
+  const std::string na_cl = "    Na1   Cl1         2.820\n";
+  const std::string nacl = "    Na1 :  1.00\n    Cl1 : -1.00\n";
+  const std::string site = "0.50000          0.00    4.00", general = "1.00000          0.00   -2.00";
+  const std::string half_na = "0.50000          0.00    1.00", half_cl = "0.50000          0.00   -1.00";
+  const std::vector<Case> cases = {
+      {"b121.cif", Cif_Text(TiO2_B, "_symmetry_space_group_name_H-M 'B 1 2 1'"), b121 + "B 1 2 1", ti_o, tio2,
+       {"Symm -x,y,-z\nSymm x+1/2,y,z+1/2\nSymm -x+1/2,y,-z+1/2\n!", site, general}},
+      {"c112.cif", Cif_Text(TiO2_C, "_symmetry_space_group_name_H-M 'C 1 1 2'"), b121 + "C 1 1 2", ti_o, tio2,
+       {"Symm -x,-y,z\nSymm x+1/2,y+1/2,z\nSymm -x+1/2,-y+1/2,z\n!", site, general}},
+      {"a211.cif", Cif_Text(TiO2_A, "_space_group_name_H-M_alt 'A 2 1 1'"), b121 + "A 2 1 1", ti_o, tio2,
+       {"Symm x,-y,-z\nSymm x,y+1/2,z+1/2\nSymm x,-y+1/2,-z+1/2\n!", site, general}},
+      {"f121.tnv", Tnv_Text(Polar_NaCl(1), "F 1 2 1"), b121 + "F 1 2 1", na_cl, nacl,
+       {"Symm -x,y,-z\n", half_na, half_cl}},
+      {"f211.tnv", Tnv_Text(Polar_NaCl(0), "F 2 1 1"), b121 + "F 2 1 1", na_cl, nacl,
+       {"Symm x,-y,-z\n", half_na, half_cl}},
+      {"f112.tnv", Tnv_Text(Polar_NaCl(2), "F 1 1 2"), b121 + "F 1 1 2", na_cl, nacl,
+       {"Symm -x,-y,z\n", half_na, half_cl}},
+      {"rutile_hall.cif", Cif_Text(Rutile_Moved, "_space_group_name_Hall '-P 4n 2n (3 0 0)'"), b121 + "    ",
+       "    Ti1   O1          1.949\n", tio2, {"Symm -y+3/4,x+1/4,z+1/2\n", "0.12500          0.00    4.00"}},
+      {"rutile_hall_xyz.cif", Cif_Text(Rutile_Moved, "_space_group_name_Hall '-P 4n 2n (x+1/4,y,z)'"),
+       b121 + "    ", "    Ti1   O1          1.949\n", tio2, {"Symm -x+1/2,-y,-z\n"}},
+      {"corundum_hall.tnv", Tnv_Text(Corundum_Moved, "-R 3 2\"c (0 0 3)"), b121 + "    ",
+       "    Al1   O1          1.855\n", "    Al1 :  3.00\n    O1  : -2.00\n",
+       {"Symm -x,-y,-z+1/2\n", "0.33333          0.00    3.00", "0.50000          0.00   -2.00"}},
+      {"rock_salt_hall.cif", Cif_Text(Rock_Salt_Moved, "_symmetry_space_group_name_Hall '-F 4 2 3 (3 3 3)'"),
+       b121 + "    ", na_cl, nacl, {"Symm -x+1/2,-y+1/2,-z+1/2\n", "0.02083          0.00    1.00"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    Write(c.file, c.text);
+    const std::string code = c.file.substr(0, c.file.find('.'));
+    const Result r = Run({c.file, "-f_stop"});
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.out.find("Warning"), std::string::npos) << r.out;
+    const std::string report = File(code + ".vlm");
+    EXPECT_NE(report.find(c.setting), std::string::npos) << report;
+    EXPECT_NE(report.find(c.neighbour), std::string::npos) << report;
+    EXPECT_NE(report.find(" => Formal Charges: \n\n" + c.charges), std::string::npos) << report;
+    const std::string output = File(code + "_vlm.tnv");
+    EXPECT_EQ(output.find("\nSpgr"), std::string::npos) << output;
+    for (const std::string& part : c.output) EXPECT_NE(output.find(part), std::string::npos) << part << "\n" << output;
+  }
+}
+
+// A symbol read only in part is refused with the symbol error, never read
+// as another group; beside operators that give the group, the operators
+// are read. The errors of symbols and operator texts say what is wrong.
+TEST_F(SpaceGroupSymbols, ReadOnlyInPartIsRefused) {
+  const std::string bad_symbol = " => Error in the provided symbol/number of the space group";
+  const std::string operators =
+      "loop_\n_symmetry_equiv_pos_as_xyz\n'x,y,z'\n'-x,y,-z'\n'x+1/2,y,z+1/2'\n'-x+1/2,y,-z+1/2'\n";
+  struct Case {
+    std::string file, text, message;
+  };
+  const std::vector<Case> cases = {
+      {"p222a.cif", Cif_Text(TiO2_B, "_symmetry_space_group_name_H-M 'P 2 2 2a'"), bad_symbol},
+      {"c222a.cif", Cif_Text(TiO2_B, "_symmetry_space_group_name_H-M 'C 2 2 2a'"), bad_symbol},
+      {"f222a.tnv", Tnv_Text(TiO2_B, "F 2 2 2a"), bad_symbol},
+      {"i222a.tnv", Tnv_Text(TiO2_B, "I 2 2 2a"), bad_symbol},
+      {"p21212a.cif", Cif_Text(TiO2_B, "_symmetry_space_group_name_H-M 'P 21212(a)'"), bad_symbol},
+      {"p21212a.tnv", Tnv_Text(TiO2_B, "P 21212(a)"), bad_symbol},
+      {"p4_2m.tnv", Tnv_Text(TiO2_B, "P 4 2 m"), bad_symbol},  // no point group
+      {"full.tnv", Tnv_Text(TiO2_B, "P 2/b 2/n 2/m"), bad_symbol},  // P b n m has 21 axes
+      {"hall_word.tnv", Tnv_Text(TiO2_B, "Hall P 1"),
+       " =>  IBRAVL is Equal Zero: the Hall symbol Hall P 1 does not begin with a lattice letter (P, A, B, C, I, R "
+       "or F)"},
+      {"two_parts.cif", Cif_Text(TiO2_B, "", "loop_\n_symmetry_equiv_pos_as_xyz\n'x,y,z'\n'x,y'\n"),
+       " => The matrix corresponding to a generator has a determinant with absolute value different of 1.0: "
+       "\"x,y\" has 2 parts, not 3"},
+      {"garbage.cif", Cif_Text(TiO2_B, "", "loop_\n_symmetry_equiv_pos_as_xyz\n'x,y,z'\n'garbage'\n"),
+       " => The matrix corresponding to a generator has a determinant with absolute value different of 1.0: "
+       "\"garbage\" has 1 part, not 3"},
+      {"four_parts.cif", Cif_Text(TiO2_B, "", "loop_\n_symmetry_equiv_pos_as_xyz\n'x,y,z'\n'-x,y,-z,x'\n"),
+       " => The matrix corresponding to a generator has a determinant with absolute value different of 1.0: "
+       "\"-x,y,-z,x\" has 4 parts, not 3"},
+      {"symm_garbage.tnv",
+       "TITLE x\nCell 5.059 3.235 5.458 90 88.1 90\nSymm x,y,z\nSymm garbage\nAtom Ti1 Ti 0.75 0.1997 0.75\n",
+       " =>  Invalid character... g in operator string: \"garbage\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    Write(c.file, c.text);
+    const Result r = Run({c.file, "-f_stop"});
+    EXPECT_NE(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find(c.message + "\n"), std::string::npos) << r.out;
+  }
+  // Beside the operators of the structure, the operators are read.
+  Write("p222a_operators.cif", Cif_Text(TiO2_B, "_symmetry_space_group_name_H-M 'P 2 2 2a'", operators));
+  const Result r = Run({"p222a_operators", "-f_stop"});
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(File("p222a_operators.vlm").find(" => Formal Charges: \n\n    Ti1 :  4.00\n    O1  : -2.00\n"),
+            std::string::npos);
 }

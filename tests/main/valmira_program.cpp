@@ -29,7 +29,12 @@ std::string Skip_Banner(const std::string& out) {
   return out.substr(credit_end + 1);
 }
 
-const std::string Pause = " => Please, press <cr> to finish the program\n";
+
+// Rutile (W. H. Baur and A. A. Khan (1971), Acta Cryst. B27, 2133) as a TNV
+// file: Ti +4, O -2.
+const std::string Rutile_Tnv =
+    "TITLE rutile\nCell 4.5937 4.5937 2.9587 90 90 90\nSpgr P 42/m n m\n"
+    "Atom Ti1 Ti 0 0 0\nAtom O1 O 0.30478 0.30478 0\n";
 
 // The golden file with the report's credit line (line 9) taken from the file
 // compared, which the golden file does not fix.
@@ -45,7 +50,7 @@ void Expect_Golden(const std::string& actual, const std::string& golden_name) {
 
 TEST_F(Program, TreatsACifStructure) {
   Copy("nacl.cif");
-  const Result r = Run({"nacl.cif"});
+  const Result r = Run({"nacl"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(Skip_Banner(r.out), "\n  => Treating the file: #     1  nacl.cif\n" + End_Lines + Pause);
   Expect_Golden(File("nacl.vlm"), "nacl.vlm");
@@ -80,21 +85,68 @@ TEST_F(Program, TreatsACifStructure) {
   }
 }
 
-TEST_F(Program, ReadsTheTnvFileFirstAndKeepsTheGivenPath) {
-  // The spinel TNV file has no occupancies; its charges are those of the CIF.
+TEST_F(Program, ReadsTheFileNamedOrTheTnvFileFirstAndKeepsTheGivenPath) {
+  // Beside each other a TNV file of rutile and a CIF of spinel: without an
+  // extension the TNV file is read, else the file the extension names, in
+  // any case. The "Treating the file" line names the file read.
   fs::create_directories(dir_ / "in");
-  fs::copy_file(Structures / "spinel.tnv", dir_ / "in" / "spinel.tnv");
-  fs::copy_file(Structures / "spinel.cif", dir_ / "in" / "spinel.cif");
-  const Result r = Run({"in/spinel.cif", "-f_stop"});
+  Write("in/x.tnv", Rutile_Tnv);
+  fs::copy_file(Structures / "spinel.cif", dir_ / "in" / "x.cif");
+  fs::copy_file(Structures / "spinel.cif", dir_ / "in" / "upper.CIF");
+  const std::string spinel = "    Mg1 :  2.00\n    Al1 :  3.00\n    O1  : -2.00\n";
+  const std::string rutile = "    Ti1 :  4.00\n    O1  : -2.00\n";
+  struct Case {
+    std::string argument, read, output, charges;
+  };
+  const Case cases[] = {
+      {"in/x", "in/x.tnv", "in/x", rutile},
+      {"in/x.cif", "in/x.cif", "in/x", spinel},
+      {"in/x.tnv", "in/x.tnv", "in/x", rutile},
+      {"in/upper.CIF", "in/upper.CIF", "in/upper", spinel},
+  };
+  for (const Case& c : cases) {
+    const Result r = Run({c.argument, "-f_stop"});
+    EXPECT_EQ(r.status, 0) << c.argument;
+    EXPECT_EQ(Skip_Banner(r.out), "\n  => Treating the file: #     1  " + c.read + "\n" + End_Lines) << c.argument;
+    EXPECT_NE(File(c.output + ".vlm").find(c.charges), std::string::npos) << c.argument;
+  }
+  EXPECT_NE(File("in/upper_vlm.tnv").find("BVEL    81   81   81 Mg+2"), std::string::npos);
+  // The CIF alone, and a folder named x.tnv beside it, are read as the CIF.
+  fs::remove(dir_ / "in" / "x.tnv");
+  fs::create_directory(dir_ / "in" / "x.tnv");
+  const Result r = Run({"in/x", "-f_stop"});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(Skip_Banner(r.out), "\n  => Treating the file: #     1  in/spinel.cif\n" + End_Lines);
-  const std::string charges = "    Mg1 :  2.00\n    Al1 :  3.00\n    O1  : -2.00\n";
-  EXPECT_NE(File("in/spinel.vlm").find(charges), std::string::npos);
-  EXPECT_NE(File("in/spinel_vlm.tnv").find("BVEL    81   81   81 Mg+2"), std::string::npos);
-  // The same from the CIF alone.
-  fs::remove(dir_ / "in" / "spinel.tnv");
-  EXPECT_EQ(Run({"in/spinel", "-f_stop"}).status, 0);
-  EXPECT_NE(File("in/spinel.vlm").find(charges), std::string::npos);
+  EXPECT_EQ(Skip_Banner(r.out), "\n  => Treating the file: #     1  in/x.cif\n" + End_Lines);
+  EXPECT_NE(File("in/x.vlm").find(spinel), std::string::npos);
+}
+
+TEST_F(Program, TheExtensionEndsTheFilesOwnName) {
+  // A ".cif" or ".buf" in a folder's name is no extension: the structure in
+  // the folder is read and its outputs written beside it, not those of
+  // results.tnv (rutile) beside the folder; no list is read.
+  fs::create_directories(dir_ / "results.cif.d");
+  fs::create_directories(dir_ / "old.buf");
+  fs::copy_file(Structures / "licoo2.cif", dir_ / "results.cif.d" / "licoo2.cif");
+  fs::copy_file(Structures / "nacl.cif", dir_ / "old.buf" / "nacl.cif");
+  Write("results.tnv", Rutile_Tnv);
+  struct Case {
+    std::string argument, read, report;
+  };
+  const Case cases[] = {
+      {"results.cif.d/licoo2.cif", "results.cif.d/licoo2.cif", "results.cif.d/licoo2.vlm"},
+      {"old.buf/nacl.cif", "old.buf/nacl.cif", "old.buf/nacl.vlm"},
+  };
+  for (const Case& c : cases) {
+    const Result r = Run({c.argument, "-f_stop"});
+    EXPECT_EQ(r.status, 0) << c.argument;
+    EXPECT_EQ(Skip_Banner(r.out), "\n  => Treating the file: #     1  " + c.read + "\n" + End_Lines) << c.argument;
+    EXPECT_TRUE(Exists(c.report)) << c.argument;
+  }
+  EXPECT_FALSE(Exists("results.vlm"));
+  EXPECT_FALSE(Exists("tnv_buffer.buf"));
+  const Result r = Run({"a.buffalo", "-f_stop"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(Skip_Banner(r.out), "\n File: a.buffalo.tnv (or .cif) doesn't exist!\n");
 }
 
 TEST_F(Program, ListModeTreatsEveryLineAndRecordsTheOutputs) {
@@ -120,7 +172,7 @@ TEST_F(Program, ListModeTreatsEveryLineAndRecordsTheOutputs) {
   r = Run({"list.buf"});
   EXPECT_EQ(r.status, 1);
   const std::string out = Skip_Banner(r.out);
-  EXPECT_NE(out.find("\n File: missing.tnv (or .cif) doesn't exist!\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("\n File: missing.cif doesn't exist!\n"), std::string::npos) << out;
   EXPECT_NE(out.find("  => Treating the file: #     1  mgo.cif\n"), std::string::npos) << out;
   EXPECT_NE(out.find("  Total number of treated files:     1\n"), std::string::npos) << out;
   EXPECT_NE(out.find(" => Files not treated:     2\n"), std::string::npos) << out;
@@ -134,36 +186,70 @@ TEST_F(Program, ListModeTreatsEveryLineAndRecordsTheOutputs) {
 }
 
 TEST_F(Program, RefusesTheRecordFileAsList) {
+  // The list file is the record file by any name: spelt otherwise, by its
+  // full path, through a hard link.
   Write("tnv_buffer.buf", "nacl.cif\n");
   Copy("nacl.cif");
-  for (const char* name : {"tnv_buffer.buf", "./tnv_buffer.buf"}) {
+  fs::create_directory(dir_ / "sub");
+  fs::create_hard_link(dir_ / "tnv_buffer.buf", dir_ / "linked.buf");
+  for (const std::string& name : {std::string("tnv_buffer.buf"), std::string("./tnv_buffer.buf"),
+                                 std::string("sub/../tnv_buffer.buf"), (dir_ / "tnv_buffer.buf").string(),
+                                 std::string("linked.buf")}) {
     const Result r = Run({name});
-    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.status, 1) << name;
     EXPECT_EQ(Skip_Banner(r.out),
               "\n => The list file cannot be tnv_buffer.buf: the program records its output "
               "files there\n\n => PROGRAM VALMIRA finished in error!\n" +
-                  Pause);
-    EXPECT_EQ(File("tnv_buffer.buf"), "nacl.cif\n");
+                  Pause)
+        << name;
+    EXPECT_EQ(File("tnv_buffer.buf"), "nacl.cif\n") << name;
   }
   EXPECT_FALSE(Exists("nacl.vlm"));
+  // Another file of that name is a list like any other.
+  Write("sub/tnv_buffer.buf", "nacl.cif\n");
+  fs::copy_file(Structures / "nacl.cif", dir_ / "sub" / "nacl.cif");
+  EXPECT_EQ(Run({"sub/tnv_buffer.buf"}).status, 0);
+  EXPECT_EQ(File("tnv_buffer.buf"), "nacl_vlm.tnv\n");
   const Result r = Run({"absent.buf"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.out.find(" => The file absent.buf cannot be opened\n\n => PROGRAM VALMIRA finished"),
-            std::string::npos);
+  EXPECT_EQ(Skip_Banner(r.out),
+            "\n => Error! The file absent.buf cannot be read: No such file or directory\n\n"
+            " => PROGRAM VALMIRA finished in error!\n" +
+                Pause);
 }
 
 TEST_F(Program, PromptAndEndOfInput) {
-  Result r = Run({});
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(Skip_Banner(r.out),
-            "\n => Code of the file xx.tnv(cif) (give xx):  => No file has been provided!\n" + Pause);
   Copy("nacl.cif");
-  Write("reply", "nacl.tnv\n");
-  r = Run({}, {}, "reply");
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(Skip_Banner(r.out), "\n => Code of the file xx.tnv(cif) (give xx):   => Treating the file: #"
-                                "     1  nacl.tnv\n" + End_Lines + Pause);
-  EXPECT_TRUE(Exists("nacl_vlm.tnv"));
+  const std::string prompt = "\n => Code of the file xx.tnv(cif) (give xx): ";
+  const std::string treated = "  => Treating the file: #     1  nacl.cif\n" + End_Lines + Pause;
+  struct Case {
+    const char* what;
+    std::string reply;  // none: standard input closed
+    int status;
+    std::string out;
+  };
+  const std::vector<Case> cases = {
+      {"standard input closed", "", 1, " => No file has been provided!\n" + Pause},
+      {"an empty reply", "\n", 1, " => No file has been provided!\n" + Pause},
+      {"a blank reply, a tab among its blanks", " \t \n", 1, " => No file has been provided!\n" + Pause},
+      {"the code", "nacl\n", 0, treated},
+      {"the name with its extension", "nacl.cif\r\n", 0, treated},
+      {"an extension naming no file", "nacl.tnv\n", 1, " File: nacl.tnv doesn't exist!\n" + Pause},
+      {"a reply without end", std::string(5000, '\0'), 1,
+       " => Error! The reply is longer than 4096 characters\n" + Pause},
+  };
+  for (const Case& c : cases) {
+    fs::remove(dir_ / "nacl_vlm.tnv");
+    std::string input;
+    if (!c.reply.empty()) {
+      Write("reply", c.reply);
+      input = (dir_ / "reply").string();
+    }
+    const Result r = Run({}, {}, input);
+    EXPECT_EQ(r.status, c.status) << c.what;
+    EXPECT_EQ(Skip_Banner(r.out), prompt + c.out) << c.what;
+    EXPECT_EQ(Exists("nacl_vlm.tnv"), c.status == 0) << c.what;
+  }
 }
 
 TEST_F(Program, SoftbvsSpeciesAndMissingFile) {
@@ -177,9 +263,20 @@ TEST_F(Program, SoftbvsSpeciesAndMissingFile) {
   EXPECT_NE(tnv.find("!   Lomvarin instructions\n!   Nx"), std::string::npos);
   EXPECT_NE(tnv.find("BVEL    56   56   56 Cl-1  "), std::string::npos);
 
-  const Result r = Run({"X.CIF", "-f_stop"});
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(Skip_Banner(r.out), "\n File: X.CIF.tnv (or .cif) doesn't exist!\n");
+  struct Case {
+    std::string argument, out;
+  };
+  const Case missing[] = {
+      {"X.CIF", "\n File: X.CIF doesn't exist!\n"},
+      {"X", "\n File: X.tnv (or .cif) doesn't exist!\n"},
+      {"", "\n => No file has been provided!\n"},  // as an empty reply to the prompt
+      {"dir/", "\n => No file has been provided!\n"},
+  };
+  for (const Case& c : missing) {
+    const Result r = Run({c.argument, "-f_stop"});
+    EXPECT_EQ(r.status, 1) << c.argument;
+    EXPECT_EQ(Skip_Banner(r.out), c.out) << c.argument;
+  }
 }
 
 TEST_F(Program, ChargeErrorEndsTheRunInError) {
@@ -187,7 +284,7 @@ TEST_F(Program, ChargeErrorEndsTheRunInError) {
   const Result r = Run({"mg3o4", "-f_stop"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(Skip_Banner(r.out),
-            "\n  => Treating the file: #     1  mg3o4\n"
+            "\n  => Treating the file: #     1  mg3o4.cif\n"
             " => No transition / earth-rare ion found. Unable to set charges\n\n"
             " => PROGRAM VALMIRA finished in error!\n");
   EXPECT_FALSE(Exists("mg3o4_vlm.tnv"));
@@ -214,7 +311,7 @@ TEST_F(Program, SpinelInOriginChoice1UnderABareSymbol) {
   fs::copy_file(file, dir_ / "spinel_1.cif");
   const Result r = Run({"spinel_1", "-f_stop"});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(Skip_Banner(r.out), "\n  => Treating the file: #     1  spinel_1\n" + End_Lines);
+  EXPECT_EQ(Skip_Banner(r.out), "\n  => Treating the file: #     1  spinel_1.cif\n" + End_Lines);
   const std::string report = File("spinel_1.vlm");
   EXPECT_NE(report.find("    Space Group Number: 227\n"
                         "    Space Group Symbol: F d -3 m:1          \n"),

@@ -56,18 +56,50 @@ TEST(WholeFile, EndsWithExactlyTheTextWritten) {
     EXPECT_EQ(Text_Of(file), text) << c.name;
   }
 
-  // The end of the object writes the text too; with no text the file is
-  // left empty, as an emptied file would be.
+  // Flushed in pieces, each after the one before; a close with no text
+  // empties the file.
+  Put(file, std::string(100, 'z'));
+  {
+    P::Whole_File out(file.string());
+    out.Stream() << "first\n";
+    EXPECT_TRUE(out.Flush());
+    EXPECT_EQ(Text_Of(file), "first\n");
+    out.Stream() << "second\n";
+    EXPECT_TRUE(out.Close());
+  }
+  EXPECT_EQ(Text_Of(file), "first\nsecond\n");
   Put(file, "old content\n");
-  { P::Whole_File out(file.string()); }
+  EXPECT_TRUE(P::Whole_File(file.string()).Close());
   EXPECT_EQ(Text_Of(file), "");
-  { P::Whole_File out(file.string()); out.Stream() << "kept"; }
-  EXPECT_EQ(Text_Of(file), "kept");
+  // The end of the object alone leaves the file as it was.
+  Put(file, "old content\n");
+  { P::Whole_File out(file.string()); out.Stream() << "lost"; }
+  EXPECT_EQ(Text_Of(file), "old content\n");
 
-  // A directory, or a file in a missing folder, cannot be opened.
+  // Opened only when it exists.
+  fs::remove(file);
+  {
+    P::Whole_File out(file.string(), P::Whole_File::Opening::If_It_Exists);
+    EXPECT_FALSE(out.Is_Open());
+    EXPECT_EQ(out.Error(), "");
+    EXPECT_FALSE(fs::exists(file));
+    out.Create();
+    ASSERT_TRUE(out.Is_Open());
+    out.Stream() << text;
+    EXPECT_TRUE(out.Close());
+  }
+  EXPECT_EQ(Text_Of(file), text);
+
+  // A directory is refused; a file in a missing folder cannot be opened.
   P::Whole_File folder(dir.string());
   EXPECT_FALSE(folder.Is_Open());
+  EXPECT_TRUE(folder.Not_Regular());
+  EXPECT_EQ(folder.Error(), " => Error! The file " + dir.string() + " is a directory, not a regular file");
   EXPECT_FALSE(folder.Close());
-  EXPECT_FALSE(P::Whole_File((dir / "missing" / "x.vlm").string()).Is_Open());
+  const P::Whole_File missing((dir / "missing" / "x.vlm").string());
+  EXPECT_FALSE(missing.Is_Open());
+  EXPECT_FALSE(missing.Not_Regular());
+  EXPECT_EQ(missing.Error(), " => Error! The file " + (dir / "missing" / "x.vlm").string() +
+                                 " cannot be opened: No such file or directory");
   fs::remove_all(dir);
 }

@@ -144,7 +144,9 @@ TEST(Closure, GeneratorOrderDoesNotChangeTheGroup) {
 TEST(Closure, GeneratorsImplyingMoreThanTheLatticeOverflowTheTable) {
   const Closed c = close({"-y,x,z", "z,x,y", "-x+1/2,-y+1/2,z"});
   EXPECT_TRUE(Symmetry_Error_Flag);
-  EXPECT_EQ(Symmetry_Error_Message, " Dimension of Table exceeded (II):    25");
+  EXPECT_EQ(Symmetry_Error_Message,
+            " Dimension of Table exceeded (II):    25: the operators do not close into a group of at "
+            "most 192 operators");
   EXPECT_EQ(c.num_ops, 3);  // left as given
 }
 
@@ -166,7 +168,9 @@ TEST(Closure, TooManyGeneratorsAreRefused) {
   texts.push_back("x-y,x,z");  // a 48th rotation of no cubic group
   close(texts);
   EXPECT_TRUE(Symmetry_Error_Flag);
-  EXPECT_EQ(Symmetry_Error_Message, " Dimension of Table exceeded (I)");
+  EXPECT_EQ(Symmetry_Error_Message,
+            " Dimension of Table exceeded (I): the operators do not close into a group of at most 192 "
+            "operators");
 }
 
 // Lattice Z: the closure reduces by the actual centring vectors.

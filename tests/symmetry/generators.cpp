@@ -37,9 +37,17 @@ TEST(GeneratorCheck, NamesTheRotationAndChecksItsMatrix) {
       {"x-y,x,z+1/6", true, "6 or 61,62,...  [undet. loc.]", ""},
       {"-y,x,z", true, "4 or 41,42...  [undet. loc.]", ""},
       {" -x , y+1/2 , -z ", true, "2 or 21  [undet. loc.]", ""},
-      {"x/2,y,z", false, "1  [undet. loc.]", non_integer},  // trace 2.5 rounds to 3
-      {"x,x,z", false, "  [undet. loc.]", determinant},
-      {"x y z", false, "  [undet. loc.]", determinant},  // no comma: all in row 3
+      // A failure names the text and what is wrong with it.
+      {"x/2,y,z", false, "1  [undet. loc.]",  // trace 2.5 rounds to 3
+       non_integer + " \"x/2,y,z\" has a coefficient that is no whole number"},
+      {"x,x,z", false, "  [undet. loc.]", determinant + ": \"x,x,z\" has a rotation of determinant 0"},
+      {"x y z", false, "  [undet. loc.]", determinant + ": \"x y z\" has 1 part, not 3"},  // all in row 3
+      {"x,y", false, "  [undet. loc.]", determinant + ": \"x,y\" has 2 parts, not 3"},
+      {"garbage", false, "  [undet. loc.]", determinant + ": \"garbage\" has 1 part, not 3"},
+      {"x,y,z,x", false, "  [undet. loc.]", determinant + ": \"x,y,z,x\" has 4 parts, not 3"},
+      {"x,y,w", false, "  [undet. loc.]",
+       determinant + ": \"x,y,w\" has an unreadable part 3"},
+      {"x,y,2z", false, "  [undet. loc.]", determinant + ": \"x,y,2z\" has a rotation of determinant 2"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -64,7 +72,14 @@ TEST(GeneratorCheck, UnnamedRotationKeepsTheGivenText) {
   // The integer test comes first.
   Check_Generator_Text("x/2,x,z", ok);
   EXPECT_EQ(Symmetry_Error_Message,
-            "The matrix corresponding to a generator has non-integer values!");
+            "The matrix corresponding to a generator has non-integer values! \"x/2,x,z\" has a "
+            "coefficient that is no whole number");
+  // A long text is shortened so that the fault stays in the message, with
+  // room for the " => " of a reader.
+  const std::string text = "x,y," + std::string(60, 'z');
+  Check_Generator_Text(text, ok);
+  EXPECT_LE(Symmetry_Error_Message.size(), Symmetry_Message_Length - 4);
+  EXPECT_TRUE(Symmetry_Error_Message.ends_with("...\" has a rotation of determinant 0")) << Symmetry_Error_Message;
 }
 
 // Runs the first two stages on generator texts.

@@ -1,11 +1,15 @@
 // The Hall-symbol interpreter.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "setting_operators_fixture.h"
 #include "symmetry/crystallographic_symmetry.h"
+#include "symmetry/space_group_construction.h"
 
 namespace {
 
@@ -109,7 +113,10 @@ TEST(HallSymbol, RejectsMalformedSymbols) {
     const char* message;
   };
   const Case cases[] = {
-      {"Q 2", " IBRAVL is Equal Zero"},
+      {"Q 2", " IBRAVL is Equal Zero: the Hall symbol Q 2 does not begin with a lattice letter (P, A, "
+              "B, C, I, R or F)"},
+      {"Hall P 1", " IBRAVL is Equal Zero: the Hall symbol Hall P 1 does not begin with a lattice "
+                   "letter (P, A, B, C, I, R or F)"},
       {"", " IBRAVL is Equal Zero"},
       {"P 5", ""},          // order 5
       {"P 2*", ""},         // 2-fold on the body diagonal
@@ -144,6 +151,85 @@ TEST(HallSymbol, OriginShiftInTwelfths) {
   EXPECT_EQ(r.texts[1], "-y+1/12,x+11/12,z");
   // Shifts of more than one digit are read whole.
   EXPECT_EQ(interpret("P 2 (0 10 0)").texts[1], "-x,-y+2/3,z");
+}
+
+// The change of basis moves every operator, the inversion included: the
+// centre of -P 1 (3 0 0) is at 1/4,0,0, and (x+1/4,y,z) is the same shift.
+TEST(HallSymbol, ChangeOfBasisMovesTheCentre) {
+  for (const char* hall : {"-P 1 (3 0 0)", "-P 1 (x+1/4,y,z)", "-P1(300)"}) {
+    Result r = interpret(hall);
+    ASSERT_FALSE(r.error) << hall;
+    EXPECT_EQ(r.centric, 0) << hall;
+    EXPECT_EQ(r.centre, (Vec3{0.25f, 0.0f, 0.0f})) << hall;
+  }
+  // A shift by half a cell edge keeps a centre at the origin; one by an
+  // eighth moves the operators by eighths.
+  EXPECT_EQ(interpret("-P 1 (6 0 0)").centric, 2);
+  Result eighth = interpret("-P 2ybc (x+1/8,y,z)");
+  ASSERT_FALSE(eighth.error);
+  EXPECT_EQ(eighth.texts, (std::vector<std::string>{"x,y,z", "-x+1/4,y+1/2,-z+1/2"}));
+  EXPECT_EQ(eighth.centre, (Vec3{0.125f, 0.0f, 0.0f}));
+  // After a "-1" part with its translation.
+  Result after = interpret("P 2 -1n (3 0 0)");
+  ASSERT_FALSE(after.error);
+  EXPECT_EQ(after.centre, (Vec3{0.0f, 0.25f, 0.25f}));  // (1/4,1/4,1/4) + (1/4,0,0), halves reduced
+  // Only a change of origin is read.
+  Result rotated = interpret("P 4 (x-y,x+y,z)");
+  EXPECT_TRUE(rotated.error);
+  EXPECT_EQ(rotated.message, " Only a change of origin is read in a Hall symbol, not (X-Y,X+Y,Z)");
+  EXPECT_TRUE(interpret("P 4 ()").error);
+  EXPECT_TRUE(interpret("P 4 (x+1/4,y)").error);
+}
+
+// Every Hall symbol of the table with the origin shifts (3 0 0), (0 3 0),
+// (0 0 3) and (1 1 1): gemmi's operators of the shifted symbol
+// (hall_shifts.tsv, made once by tools/make_hall_shift_fixture.py) are the
+// row's operators shifted by hand, (R, t + v - R v), and the symbol builds
+// them, written in twelfths and as an operator ("(x+1/4,y,z)").
+TEST(HallSymbol, ChangeOfBasisOfEveryTabulatedSymbol) {
+  std::map<std::string, setting_fixture::Setting> rows;
+  for (const auto& s : setting_fixture::load()) rows.emplace(s.hall, s);
+  const auto lines = setting_fixture::fixture_lines("symmetry/hall_shifts.tsv");
+  ASSERT_EQ(lines.size(), 4 * rows.size());
+  Space_Group_Type g;
+  for (const auto& f : lines) {
+    ASSERT_EQ(f.size(), 5u);
+    SCOPED_TRACE(f[2]);
+    setting_fixture::Setting expected;
+    setting_fixture::parse_operators(f[3], f[4], expected);
+    const setting_fixture::Setting& row = rows.at(f[0]);
+    std::istringstream in(f[1]);
+    Vec3i v{};
+    in >> v[0] >> v[1] >> v[2];
+    // By hand, in 24ths: every operator of the row, each centring added.
+    using Key = std::pair<Mat3i, setting_fixture::Vec24>;
+    std::set<Key> shifted, gemmi;
+    for (const auto& [r, t] : row.cosets)
+      for (const auto& c : row.centring) {
+        setting_fixture::Vec24 u{};
+        for (int i = 0; i < 3; ++i)
+          u[i] = setting_fixture::mod24(t[i] + c[i] + 2 * v[i] -
+                                        2 * (r[i][0] * v[0] + r[i][1] * v[1] + r[i][2] * v[2]));
+        shifted.insert({r, u});
+      }
+    for (const auto& [r, t] : expected.cosets)
+      for (const auto& c : expected.centring)
+        gemmi.insert({r, {setting_fixture::mod24(t[0] + c[0]), setting_fixture::mod24(t[1] + c[1]),
+                          setting_fixture::mod24(t[2] + c[2])}});
+    EXPECT_EQ(shifted, gemmi);
+    std::vector<std::string> texts = {f[2]};
+    if (f[0].find('(') == std::string::npos) {
+      const std::string x = v[0] == 3 ? "x+1/4" : v[0] == 1 ? "x+1/12" : "x";
+      const std::string y = v[1] == 3 ? "y+1/4" : v[1] == 1 ? "y+1/12" : "y";
+      const std::string z = v[2] == 3 ? "z+1/4" : v[2] == 1 ? "z+1/12" : "z";
+      texts.push_back(f[0] + " (" + x + "," + y + "," + z + ")");
+    }
+    for (const std::string& text : texts) {
+      Set_SpaceGroup(text, g, std::nullopt, std::nullopt, "HAL");
+      ASSERT_FALSE(Symmetry_Error_Flag) << text << ": " << Symmetry_Error_Message;
+      EXPECT_TRUE(setting_fixture::same_group(expected, g)) << text;
+    }
+  }
 }
 
 // All 612 tabulated settings: the operators of the Hall symbol, completed by

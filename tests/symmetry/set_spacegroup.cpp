@@ -346,7 +346,9 @@ TEST(SetSpaceGroup, FailuresAndTheirMessages) {
       {"146:1", std::nullopt, bad},
       {"227:3", std::string("ITC"), bad},
       {"P21/C 1", std::nullopt, bad},  // never read as P 1
-      {"Q 2 2 2", std::nullopt, " IBRAVL is Equal Zero"},
+      {"Q 2 2 2", std::nullopt,
+       " IBRAVL is Equal Zero: the Hall symbol Q 2 2 2 does not begin with a lattice letter (P, A, B, C, "
+       "I, R or F)"},
       {"Q 2 2 2", std::string("HMS"), " Wrong space-group symbol: Q 2 2 2"},
       {"Q 2 2 2", std::string("ITC"),
        " Problems in SpaceGroup: Q 2 2 2 => the HM symbol or the number is incorrect"},
@@ -371,7 +373,9 @@ TEST(SetSpaceGroup, GeneratorRoute) {
   const std::vector<std::string> bad = {"x,y,z", "x/2,y,z"};
   Set_SpaceGroup(" ", g, bad, 2, "GEN");
   EXPECT_TRUE(Symmetry_Error_Flag);
-  EXPECT_EQ(Symmetry_Error_Message, "The matrix corresponding to a generator has non-integer values!");
+  EXPECT_EQ(Symmetry_Error_Message,
+            "The matrix corresponding to a generator has non-integer values! \"x/2,y,z\" has a "
+            "coefficient that is no whole number");
   EXPECT_EQ(g.Multiplicity, 0);
   EXPECT_TRUE(g.HM_Symbol.empty());
 
@@ -406,11 +410,14 @@ TEST(SetSpaceGroup, FullOperatorListRoute) {
   EXPECT_EQ(g.Sym_Op_Texts, ops);
   EXPECT_EQ(g.Wyckoff_Info.Num_Orbits, 0);
 
-  // Every text is read; the first bad one ends the construction.
+  // Every text is read; the first bad one ends the construction, named.
   const std::vector<std::string> bad = {"x,y,w", "x,y,z"};
   Set_SpaceGroup(" ", g, bad, 2, "FIX");
   EXPECT_TRUE(Symmetry_Error_Flag);
-  EXPECT_EQ(Symmetry_Error_Message, " Invalid character... w in operator string");
+  EXPECT_EQ(Symmetry_Error_Message, " Invalid character... w in operator string: \"x,y,w\"");
+  const std::vector<std::string> short_text = {"x,y,z", "x,y"};
+  Set_SpaceGroup(" ", g, short_text, 2, "FIX");
+  EXPECT_EQ(Symmetry_Error_Message, " The above operator is wrong: x,y");
 }
 
 // Special positions of the tabulated settings (International Tables, Vol. A).
@@ -549,7 +556,7 @@ TEST(SetSpaceGroup, GeneratorRouteGivesTheSameRecordEveryTime) {
   EXPECT_TRUE(Symmetry_Error_Flag);
   EXPECT_EQ(Symmetry_Error_Message,
             "The matrix corresponding to a generator has a determinant with absolute value "
-            "different of 1.0");
+            "different of 1.0: \"x,y,2z\" has a rotation of determinant 2");
   EXPECT_EQ(other.Multiplicity, 0);
   // Only the texts read are remembered: a text that fails its reading
   // fails every time.

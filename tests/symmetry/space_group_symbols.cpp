@@ -6,6 +6,7 @@
 // whose symbols repeat an operator.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -81,8 +82,54 @@ TEST(SpaceGroupSymbols, EGlideSymbolsAreTheTableRowsTheyName) {
   EXPECT_EQ(g.HM_Symbol, "C m m a");
   Set_SpaceGroup("C m c a", g);
   EXPECT_EQ(g.HM_Symbol, "C m c a");
-  Set_SpaceGroup("C 2/m 2/c 21/a", g);  // full symbols of the older spellings stay unread
-  EXPECT_TRUE(Symmetry_Error_Flag);
+  Set_SpaceGroup("C 2/m 2/c 21/a", g);  // the full symbol of the older spelling
+  ASSERT_FALSE(Symmetry_Error_Flag) << Symmetry_Error_Message;
+  EXPECT_EQ(g.HM_Symbol, "C m c a");
+}
+
+// The full symbol of each of the 530 settings of spglib's list
+// (full_symbols.tsv, made once by tools/make_full_symbol_fixture.py; screw
+// axes written without their "_") names its setting and builds its
+// operators, written with and without the blanks between its directions.
+// The six e-glide full symbols that two settings share name the first.
+TEST(SpaceGroupSymbols, EveryFullSymbolIsItsSetting) {
+  const auto lines = setting_fixture::fixture_lines("symmetry/full_symbols.tsv");
+  ASSERT_EQ(lines.size(), 530u);
+  const std::vector<Fixture_Setting> settings = setting_fixture::load();
+  Space_Group_Type g;
+  for (const auto& f : lines) {
+    ASSERT_TRUE(f.size() == 4 || (f.size() == 5 && f[4] == "shared"));
+    std::string full;
+    for (char c : f[0])
+      if (c != '_') full += c;
+    const std::vector<std::string> rows = setting_fixture::split(f[2], ',');
+    const std::vector<std::string> names = setting_fixture::split(f[3], '|');
+    std::string compact;
+    for (char c : full)
+      if (c != ' ' || compact.size() == 1) compact += c;  // "P 21/b21/n21/m"
+    for (const std::string& text : {full, compact}) {
+      SCOPED_TRACE(text);
+      Set_SpaceGroup(text, g);
+      ASSERT_FALSE(Symmetry_Error_Flag) << Symmetry_Error_Message;
+      EXPECT_EQ(g.Group_Number, std::stoi(f[1]));
+      EXPECT_NE(std::find(names.begin(), names.end(), g.HM_Symbol), names.end()) << g.HM_Symbol;
+      EXPECT_TRUE(setting_fixture::same_group(settings[std::stoi(rows[0]) - 1], g));
+    }
+  }
+}
+
+// A full symbol whose rotations the group of its short symbol does not have
+// is no symbol of that group.
+TEST(SpaceGroupSymbols, FullSymbolsNameTheirAxes) {
+  Space_Group_Type g;
+  for (const char* wrong : {"P 2/b 2/n 2/m", "P 21/m 2/m 2/m", "C 2/m 2/c 2/a", "F 4/d -3 2/m",
+                            "P 4/m 21/m 2/m", "P -3 1 21/m", "P 4/m -3 21/m"}) {
+    SCOPED_TRACE(wrong);
+    Set_SpaceGroup(wrong, g);
+    EXPECT_TRUE(Symmetry_Error_Flag);
+    EXPECT_EQ(Symmetry_Error_Message, "Error in the provided symbol/number of the space group");
+    EXPECT_EQ(g.Multiplicity, 0);
+  }
 }
 
 // The settings table's Hall symbols (the operators of International Tables,

@@ -1,0 +1,142 @@
+// The metric of a cell against the rotations of a space group, and the axes
+// of a rhombohedral group that a symbol or number leaves open, taken from
+// the cell.
+//
+// A cell has the metric of a group when every rotation R keeps its metric
+// tensor G (R^T G R = G). Cells are measured, so the test has a tolerance:
+// the cell is compared with the nearest metric the rotations keep, the mean
+// of R^T G R over them, and may differ from it by 1 % in a length and
+// 1 degree in an angle.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string>
+
+#include "symmetry/space_group_construction.h"
+#include "text/fixed_text.h"
+#include "text/format.h"
+#include "text/string_tools.h"
+
+namespace TNVL_Crystallographic_Symmetry {
+
+namespace {
+
+using Cell_Type = TNVL_Crystal_Metrics::Cell_Type;
+
+constexpr double Length_Tolerance = 0.01;  // relative
+constexpr double Angle_Tolerance = 1.0;    // degrees
+constexpr double Degrees = 57.29577951308232;
+
+// The seven groups of the rhombohedral lattice, each tabulated on hexagonal
+// axes (no suffix) and on rhombohedral axes (":R").
+constexpr std::array<int, 7> Rhombohedral_Groups = {146, 148, 155, 160, 161, 166, 167};
+
+// The lengths and angles of the mean of R^T G R over the group's rotations
+// (in double precision: a sum of up to 192 tensors).
+void symmetrised_cell(const Cell_Type& cell, const Space_Group_Type& group, TNVL_Math::Vec3d& lengths,
+                      TNVL_Math::Vec3d& angles) {
+  TNVL_Math::Mat3d mean{};
+  for (const Sym_Oper_Type& op : group.Sym_Ops) {
+    const Mat3i& r = op.Rotation;
+    for (std::size_t i = 0; i < 3; ++i)
+      for (std::size_t j = 0; j < 3; ++j) {
+        double sum = 0.0;
+        for (std::size_t k = 0; k < 3; ++k)
+          for (std::size_t l = 0; l < 3; ++l) sum += r[k][i] * static_cast<double>(cell.GD[k][l]) * r[l][j];
+        mean[i][j] += sum;
+      }
+  }
+  const double n = static_cast<double>(group.Sym_Ops.size());
+  for (auto& row : mean)
+    for (double& g : row) g /= n;
+  for (std::size_t i = 0; i < 3; ++i) lengths[i] = std::sqrt(mean[i][i]);
+  // alpha between b and c, beta between a and c, gamma between a and b.
+  for (std::size_t i = 0; i < 3; ++i) {
+    const std::size_t j = (i + 1) % 3, k = (i + 2) % 3;
+    const double c = std::clamp(mean[j][k] / (lengths[j] * lengths[k]), -1.0, 1.0);
+    angles[i] = std::acos(c) * Degrees;
+  }
+}
+
+// The name of the group in a message: its Hermann-Mauguin symbol, else its
+// Hall symbol, else what it was built from.
+std::string group_name(const Space_Group_Type& group) {
+  for (const std::string* symbol : {&group.HM_Symbol, &group.Hall_Symbol}) {
+    const std::string_view text = TNVL_Text::trim(*symbol);
+    if (!text.empty() && TNVL_String_Tools::To_Upper_Case(text) != "UNKNOWN") return std::string(text);
+  }
+  return "its symmetry operators";
+}
+
+// True when the text names the axes of a rhombohedral group: a setting
+// after ":" ("R -3 m:H", "166:R"), a Hall symbol ("-R 3 2\"", "R 3 -2\"c"),
+// or a last letter H or R, with or without the S or Z of an origin, as
+// files mark the axes ("R -3 m H", "R -3 m R", "R 3 HS"). A Hermann-Mauguin
+// symbol ends in a digit or a glide letter, and begins with its lattice.
+bool names_axes(std::string_view text) {
+  const std::string s = TNVL_String_Tools::To_Upper_Case(TNVL_String_Tools::Remove_Blanks(text));
+  if (s.empty() || s.find(':') != std::string::npos || s.find('"') != std::string::npos || s[0] == '-')
+    return true;
+  std::size_t m = s.size();
+  if (m > 1 && (s[m - 1] == 'S' || s[m - 1] == 'Z')) --m;
+  return s[m - 1] == 'H' || s[m - 1] == 'R';
+}
+
+bool all_near_90(const Cell_Type& cell) {
+  return std::all_of(cell.Angles.begin(), cell.Angles.end(),
+                     [](float a) { return std::fabs(a - 90.0f) <= Angle_Tolerance; });
+}
+
+// The six parameters of the cell: "5.4300 5.4300 6.1000 90.000 90.000
+// 90.000".
+std::string cell_text(const Cell_Type& cell) {
+  std::string text = TNVL_Format::F(cell.Lengths[0], 0, 4);
+  for (std::size_t i = 1; i < 3; ++i) text += " " + TNVL_Format::F(cell.Lengths[i], 0, 4);
+  for (float angle : cell.Angles) text += " " + TNVL_Format::F(angle, 0, 3);
+  return text;
+}
+
+}  // namespace
+
+bool Cell_Has_Group_Metric(const Cell_Type& cell, const Space_Group_Type& group) {
+  if (group.Sym_Ops.empty()) return true;
+  TNVL_Math::Vec3d lengths{}, angles{};
+  symmetrised_cell(cell, group, lengths, angles);
+  for (std::size_t i = 0; i < 3; ++i) {
+    if (std::fabs(cell.Lengths[i] - lengths[i]) > Length_Tolerance * lengths[i]) return false;
+    if (std::fabs(cell.Angles[i] - angles[i]) > Angle_Tolerance) return false;
+  }
+  return true;
+}
+
+void Check_Cell_Metric(const Cell_Type& cell, const Space_Group_Type& group) {
+  Reset_Symmetry_Error();
+  if (Cell_Has_Group_Metric(cell, group)) return;
+  Set_Symmetry_Error("Error! The cell " + cell_text(cell) + " does not have the metric of " +
+                     group_name(group));
+}
+
+void Set_SpaceGroup_On_Cell(std::string_view text, const Cell_Type& cell, Space_Group_Type& group,
+                            std::optional<std::string_view> mode, std::optional<std::string_view> written) {
+  Set_SpaceGroup(text, group, std::nullopt, std::nullopt, mode);
+  if (Symmetry_Error_Flag || names_axes(written.value_or(text)) ||
+      std::find(Rhombohedral_Groups.begin(), Rhombohedral_Groups.end(), group.Group_Number) ==
+          Rhombohedral_Groups.end() ||
+      group.HM_Symbol.find(':') != std::string::npos)
+    return;
+  // The hexagonal axes, as built, when the cell has their metric; else the
+  // rhombohedral ones, when the cell has theirs and is not a cube.
+  if (Cell_Has_Group_Metric(cell, group)) return;
+  const std::string hexagonal(TNVL_Text::trim(group.HM_Symbol));
+  Space_Group_Type rhombohedral;
+  Set_SpaceGroup(hexagonal + ":R", rhombohedral);
+  if (!Symmetry_Error_Flag && Cell_Has_Group_Metric(cell, rhombohedral) && !all_near_90(cell)) {
+    group = std::move(rhombohedral);
+    return;
+  }
+  Hexagonal_Reference_Flag = group.Hexagonal_Axes;
+  Set_Symmetry_Error("Error! The cell " + cell_text(cell) +
+                     " has neither the rhombohedral nor the hexagonal metric of " + hexagonal);
+}
+
+}  // namespace TNVL_Crystallographic_Symmetry
