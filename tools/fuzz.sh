@@ -79,18 +79,32 @@ done
 while [ -n "$(jobs -rp)" ]; do wait -n; done
 
 # Seeds: every structure file under tests/data (its subfolders too, so that
-# folders of generated files are taken as they come), a binary cell record,
-# a binary atom list, the binary form of a space group and the head of the
-# magnetic database as text and as binary.
+# folders of generated files are taken as they come), every form of the
+# setting-forms table as the tests write it (its folder holds only samples
+# of them), a binary cell record, a binary atom list, the binary form of a
+# space group and the head of the magnetic database as text and as binary.
 seeds=$out/seeds
 mkdir -p "$seeds/text" "$seeds/binary" "$seeds/magnetic_text" "$seeds/magnetic_binary"
 while IFS= read -r -d '' file; do
   # The path names the seed: files of one name in two folders stay apart.
   name=${file#tests/data/}
   install_file "$file" "$seeds/text/${name//\//_}"
-done < <(find tests/data -path tests/data/fuzz -prune -o -type f \
+done < <(find tests/data \( -path tests/data/fuzz -o -path tests/data/structures/setting_forms \) -prune -o -type f \
            \( -name '*.cif' -o -name '*.tnv' -o -name '*.res' -o -name '*.ins' -o -name '*.mrv' \
               -o -name '*.mcif' \) -print0)
+forms=$out/bin/write_setting_forms
+if [ ! -e "$forms" ] || [ tests/formats/setting_forms_table.h -nt "$forms" ]; then
+  printf '#include "setting_forms_table.h"\nint main(int, char** argv) {\n  %s\n}\n' \
+    'Setting_Forms::Write_Forms(Setting_Forms::Settings(), argv[1]);' > "$out/write_setting_forms.cpp"
+  build_file "$forms" -std=c++20 -O1 -Itests/formats -DVALMIRA_TEST_DATA="\"$root/tests/data\"" \
+    "$out/write_setting_forms.cpp"
+fi
+written=$(mktemp -d "$root/$out/forms.XXXXXX")
+"$forms" "$written"
+for file in "$written"/*; do
+  install_file "$file" "$seeds/text/structures_setting_forms_$(basename "$file")"
+done
+rm -rf "$written"
 cat > "$out/make_binary_seeds.cpp.tmp.$$" <<'EOF'
 #include <fstream>
 #include "atoms/atom_typedef.h"

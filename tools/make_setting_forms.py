@@ -13,7 +13,7 @@ compounds: the positions are chosen here to keep every other contact at
 least 0.45 A longer than the bond, so that each atom's nearest neighbour is
 of the other sign, in a cell of the setting's shape scaled to the orbit.
 
-Each structure is written, under tests/data/structures/setting_forms/, as
+Each structure is given in these forms (file names as the tests write them):
   <stem>_hm.cif     the Hermann-Mauguin symbol with its extension (":1",
                     ":2", ":H", ":R"; axes and cell choices are in the symbol
                     itself), no operators. The spelling is spglib's
@@ -40,22 +40,30 @@ Each structure is written, under tests/data/structures/setting_forms/, as
                     general one without, a full site).
 The stem is <group number>_h<Hall number>.
 
-expected.tsv holds per setting the atoms per element in the cell, the
-charges, and the setting each form names, in the notation of the library's
-settings table (src/symmetry/setting_table.cpp) with the case the library
-writes: for a symbol, the row it names (an e-glide spelling names the row
-of the same operators); for a Hall symbol, the first row with that Hall
-symbol, else (an interpreted symbol) the first row with the same operators;
-for operators, the first row with the same operators; for a bare symbol,
-its row when the listed operators are that row's, else the first row with
-the listed operators. The contents come from python3-gemmi
-(read_small_structure, the group from the file's operators, Hall symbol or
-H-M symbol; get_all_unit_cell_sites; for the TNV file the same sites in the
-group of its symbol) and, for the files with operators, python3-pymatgen
-(CifParser); both are checked against an independent count (spglib's
-database operators applied with numpy, images merged modulo 1). The script
-stops when any of them differ, or when a form names a setting with other
-operators than the Hall number's.
+The script writes one table, tests/data/structures/setting_forms.tsv, a row
+per setting holding everything the forms are made of (the cell, the atoms,
+the symbols, the operators as gemmi writes them and the shuffled, respelled
+ones of the _bare file) and what the tests expect of them: the atoms per
+element in the cell, the charges, and the setting each form names, in the
+notation of the library's settings table (src/symmetry/setting_table.cpp)
+with the case the library writes: for a symbol, the row it names (an e-glide
+spelling names the row of the same operators); for a Hall symbol, the first
+row with that Hall symbol, else (an interpreted symbol) the first row with
+the same operators; for operators, the first row with the same operators;
+for a bare symbol, its row when the listed operators are that row's, else
+the first row with the listed operators. The tests write the forms from the
+table (tests/formats/setting_forms_table.h); the few files under
+tests/data/structures/setting_forms/ are samples of them, written here as
+well, which the tests compare with their own.
+
+The contents come from python3-gemmi (read_small_structure, the group from
+the file's operators, Hall symbol or H-M symbol; get_all_unit_cell_sites;
+for the TNV file the same sites in the group of its symbol) and, for the
+files with operators, python3-pymatgen (CifParser), each form written to a
+temporary folder and read back; both are checked against an independent
+count (spglib's database operators applied with numpy, images merged modulo
+1). The script stops when any of them differ, or when a form names a
+setting with other operators than the Hall number's.
 
 Run from the repository root:  /usr/bin/python3 tools/make_setting_forms.py
 """
@@ -65,6 +73,7 @@ import os
 import random
 import re
 import sys
+import tempfile
 
 import gemmi
 import numpy as np
@@ -75,7 +84,14 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from make_setting_files import library_symbol, operator_set, pymatgen_content, same, table_rows  # noqa: E402
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
-OUT = os.path.join(ROOT, "tests", "data", "structures", "setting_forms")
+TABLE = os.path.join(ROOT, "tests", "data", "structures", "setting_forms.tsv")
+SAMPLES = os.path.join(ROOT, "tests", "data", "structures", "setting_forms")
+# The written forms kept as samples a reader can open: every form of one
+# setting, gemmi's Hall spellings with a centring and with a change of basis,
+# an origin and an axes mark, and the longest kind of operator list.
+SAMPLE_FILES = ("014_h081_hm.cif", "014_h081_hall.cif", "014_h081_hallc.cif", "014_h081_ops.cif",
+                "014_h081_bare.cif", "014_h081_tnv.tnv", "064_h304_hallg.cif", "151_h440_hallg.cif",
+                "068_h323_hm.cif", "167_h461_hm.cif", "160_h451_tnv.tnv", "227_h526_bare.cif")
 
 # Cation, its charge and its bond to O, by the site symmetry of its site.
 CATIONS = {1: ("Ba", 2, 2.75), 2: ("Zr", 4, 2.10), 3: ("W", 6, 1.90)}
@@ -534,9 +550,6 @@ def write(path, text):
 
 
 def main():
-    os.makedirs(OUT, exist_ok=True)
-    for name in os.listdir(OUT):
-        os.remove(os.path.join(OUT, name))
     rows = table_rows()
     row_ops = [operator_set(gemmi.symops_from_hall(hall)) for _, _, hall in rows]
     settings = [Setting(h, rows, row_ops) for h in range(1, 531)]
@@ -550,11 +563,20 @@ def main():
     table = ["# One structure of our own in each of spglib's 530 settings, written by",
              "# tools/make_setting_forms.py (python3-gemmi " + gemmi.__version__ + ", python3-spglib "
              + spglib.__version__ + ", python3-pymatgen " + pymatgen.core.__version__ + ").",
-             "# Columns: stem; group number; atoms per element in the cell; charges; the setting",
-             "# (the library's HM symbol) named by the _hm and _tnv files, by the _hall and _hallc",
-             "# files, by the _ops and _hallg files, and by the _bare file; the forms written.",
-             "# stem\tnumber\tcontents\tcharges\thm\thall\tops\tbare\tforms"]
+             "# Columns: stem; group number; cell (a b c alpha beta gamma, as written); atoms, ';'",
+             "# between them (label, element, x y z as written, and the TNV occupancy of a special",
+             "# site); the H-M symbol of the _hm and _tnv files; the Hall symbol; the same without",
+             "# blanks; gemmi's Hall symbol where it is another ('-' where not: no _hallg file); the",
+             "# short symbol of the _bare file; the operators as gemmi writes them, ';' between them;",
+             "# the operators of the _bare file, shuffled and respelled; atoms per element in the",
+             "# cell; charges; the setting (the library's HM symbol) named by the _hm and _tnv",
+             "# files, by the _hall and _hallc files, by the _ops and _hallg files, and by the",
+             "# _bare file.",
+             "# stem\tnumber\tcell\tatoms\thm\thall\thallc\thallg\tshort\toperators\tbare_operators"
+             "\tcontents\tcharges\tnamed_hm\tnamed_hall\tnamed_ops\tnamed_bare"]
     counts = collections.Counter()
+    samples = {}
+    scratch = tempfile.mkdtemp(prefix="setting_forms_")
     for setting in settings:
         cell, element, charge, s, metal, oxygen = place(setting, setting.hall_number)
         metal, oxygen = rounded(metal), rounded(oxygen)
@@ -566,14 +588,14 @@ def main():
 
         files = {}
         name = setting.stem
+        hallc = compact_hall(setting.hall)
+        hallg = setting.gemmi.hall if setting.gemmi.hall != setting.hall else None
         files["hm"] = cif_text(name + "_hm", cell, [("_symmetry_space_group_name_H-M", setting.symbol)], [],
                                sites)
         files["hall"] = cif_text(name + "_hall", cell, [("_space_group_name_Hall", setting.hall)], [], sites)
-        files["hallc"] = cif_text(name + "_hallc", cell, [("_space_group_name_Hall", compact_hall(setting.hall))],
-                                  [], sites)
-        if setting.gemmi.hall != setting.hall:
-            files["hallg"] = cif_text(name + "_hallg", cell, [("_space_group_name_Hall", setting.gemmi.hall)],
-                                      [], sites)
+        files["hallc"] = cif_text(name + "_hallc", cell, [("_space_group_name_Hall", hallc)], [], sites)
+        if hallg:
+            files["hallg"] = cif_text(name + "_hallg", cell, [("_space_group_name_Hall", hallg)], [], sites)
         ops = list(setting.gemmi_ops)
         files["ops"] = cif_text(name + "_ops", cell, [], [
             (["_space_group_symop_id", "_space_group_symop_operation_xyz"],
@@ -587,26 +609,42 @@ def main():
         files["tnv"] = tnv_text(setting, cell, setting.symbol, sites)
 
         for form, text in files.items():
-            path = os.path.join(OUT, f"{name}_{form}." + ("tnv" if form == "tnv" else "cif"))
+            file_name = f"{name}_{form}." + ("tnv" if form == "tnv" else "cif")
+            path = os.path.join(scratch, file_name)
             write(path, text)
+            if file_name in SAMPLE_FILES:
+                samples[file_name] = text
             g = gemmi_content(path, setting, sites, cell)
             if not same(g, truth):
-                sys.exit(f"{path}: gemmi gives {g}, the count {truth}")
+                sys.exit(f"{file_name}: gemmi gives {g}, the count {truth}")
             if form in ("ops", "bare"):
                 p = pymatgen_content(path)
                 if not same(p, truth):
-                    sys.exit(f"{path}: pymatgen gives {p}, the count {truth}")
+                    sys.exit(f"{file_name}: pymatgen gives {p}, the count {truth}")
+            os.remove(path)
             counts[form] += 1
 
         hm = printed(named_by_symbol(setting, setting.symbol, rows, row_ops), rows)
         hall = printed(named_by_hall(setting, rows), rows)
         by_ops = printed(setting.rows[0], rows)
         bare = printed(named_by_bare_symbol(setting, rows, row_ops), rows)
+        atoms = ";".join(f"{label} {e} {p[0]:.6f} {p[1]:.6f} {p[2]:.6f}" + (f" {mult / order:.7f}" if mult != order else "")
+                         for label, e, p, mult in sites)
         contents = " ".join(f"{e} {truth[e]}" for e in (element, "O"))
         charges = f"{element} {charge} O -2"
-        table.append("\t".join([name, str(setting.number), contents, charges, hm, hall, by_ops, bare,
-                                ",".join(files)]))
-    write(os.path.join(OUT, "expected.tsv"), "\n".join(table) + "\n")
+        table.append("\t".join([name, str(setting.number), " ".join(f"{v:.4f}" for v in cell), atoms,
+                                setting.symbol, setting.hall, hallc, hallg or "-", setting.short,
+                                ";".join(o.triplet() for o in ops), ";".join(texts), contents, charges,
+                                hm, hall, by_ops, bare]))
+    os.rmdir(scratch)
+    if sorted(samples) != sorted(SAMPLE_FILES):
+        sys.exit(f"samples not written: {sorted(set(SAMPLE_FILES) - set(samples))}")
+    write(TABLE, "\n".join(table) + "\n")
+    os.makedirs(SAMPLES, exist_ok=True)
+    for name in os.listdir(SAMPLES):
+        os.remove(os.path.join(SAMPLES, name))
+    for name, text in samples.items():
+        write(os.path.join(SAMPLES, name), text)
     print(f"{len(settings)} settings; files per form: {dict(counts)}")
     print(f"symbols gemmi reads as another setting or not at all: {sorted(GEMMI_RESPELLED)}")
 

@@ -16,7 +16,7 @@ namespace {
 
 // A cubic P 1 cell of 32 A (fractions of 1/32 are exact distances): the
 // test ion's atom Li1, O1 and a second lithium Li2.
-Valmira_Test::Structure Box() {
+Valmira_Test::Structure Lithium_Box() {
   return Valmira_Test::Make_Structure("P 1", {32, 32, 32}, {90, 90, 90},
                                       {{"Li1", "Li", {0.1f, 0.1f, 0.1f}},
                                        {"O1", "O", {0.5f, 0.5f, 0.5f}},
@@ -26,7 +26,7 @@ Valmira_Test::Structure Box() {
 }  // namespace
 
 TEST(PointAtomEnergy, MorseMinimumAndCutOffShift) {
-  auto s = Box();
+  auto s = Lithium_Box();
   auto A = Bvs_Test::Prepare(s, {{"Li", 1.0f}, {"O", -2.0f}});
   E::Set_BVEL_Pair_Tables(A);
   const std::vector<std::string> lines = {"LI+1 O-2 5 1.2 6 0.75 4.0 2.0"};
@@ -51,7 +51,7 @@ TEST(PointAtomEnergy, MorseMinimumAndCutOffShift) {
 }
 
 TEST(PointAtomEnergy, UnknownSpeciesAndEmptyList) {
-  auto s = Box();
+  auto s = Lithium_Box();
   auto A = Bvs_Test::Prepare(s, {{"Li", 1.0f}, {"O", -2.0f}});
   E::Set_BVEL_Pair_Tables(A);
   float energy = 7.0f;

@@ -12,7 +12,7 @@ namespace {
 
 float Dot(const Vec3& u, const Vec3& v) { return u[0] * v[0] + u[1] * v[1] + u[2] * v[2]; }
 
-Cell_Type Make(Vec3 l, Vec3 a, const char* code = "CA") {
+Cell_Type Cell_In_Frame(Vec3 l, Vec3 a, const char* code = "CA") {
   Cell_Type cell;
   Set_Cell(l, a, cell, code);
   return cell;
@@ -28,7 +28,7 @@ TEST(CartesianFrames, VectorsKeepTheirMetricInEveryFrame) {
   const float hu = 1 * 2 + -2 * 1 + 3 * -1;
   for (const char* code : {"CA", "AC", "BC", "BA", "CB"}) {
     SCOPED_TRACE(code);
-    const Cell_Type cell = Make({4.1f, 5.2f, 6.3f}, {75, 98, 112}, code);
+    const Cell_Type cell = Cell_In_Frame({4.1f, 5.2f, 6.3f}, {75, 98, 112}, code);
     float guu = 0, ghh = 0;
     for (int i = 0; i < 3; ++i)
       for (int j = 0; j < 3; ++j) {
@@ -51,7 +51,7 @@ TEST(CartesianFrames, VectorsKeepTheirMetricInEveryFrame) {
 }
 
 TEST(CartesianFrames, UnknownCodesGiveTheZeroVector) {
-  const Cell_Type cell = Make({4, 5, 6}, {90, 90, 90});
+  const Cell_Type cell = Cell_In_Frame({4, 5, 6}, {90, 90, 90});
   for (const char* code : {"Bl", " D", "X", "", "Dd", "bLd"})
     EXPECT_EQ(Vector_To_Cartesian(code, {1, 2, 3}, cell), (Vec3{0, 0, 0})) << code;
   EXPECT_NEAR(Vector_To_Cartesian("D  ", {1, 0, 0}, cell)[0], 4.0f, 1e-6f);
@@ -62,7 +62,7 @@ TEST(CartesianFrames, UnknownCodesGiveTheZeroVector) {
 }
 
 TEST(CartesianFrames, AngleToCellAxis) {
-  const Cell_Type cubic = Make({5, 5, 5}, {90, 90, 90});
+  const Cell_Type cubic = Cell_In_Frame({5, 5, 5}, {90, 90, 90});
   Vec3 v{3, 3, 0};
   EXPECT_NEAR(Angle_To_Cell_Axis(1, v, "D", cubic), 45.0f, 1e-4f);
   EXPECT_NEAR(v[0], std::sqrt(0.5f), 1e-6f);  // normalised in the caller
@@ -71,7 +71,7 @@ TEST(CartesianFrames, AngleToCellAxis) {
   EXPECT_EQ(Angle_To_Cell_Axis(3, along, "D", cubic), 0.0f);
   EXPECT_NEAR(along[2], 1.0f, 1e-7f);
   // In a hexagonal cell a* makes 30 degrees with a and 90 with b.
-  const Cell_Type hex = Make({3, 3, 5}, {90, 90, 120});
+  const Cell_Type hex = Cell_In_Frame({3, 3, 5}, {90, 90, 120});
   Vec3 a = Vector_To_Cartesian("D", {1, 0, 0}, hex);
   EXPECT_NEAR(Angle_To_Cell_Axis(1, a, "Reciprocal", hex), 30.0f, 1e-3f);
   Vec3 b = Vector_To_Cartesian("D", {0, 1, 0}, hex);
@@ -83,7 +83,7 @@ TEST(CartesianFrames, AngleToCellAxis) {
 }
 
 TEST(CartesianFrames, AngleToCellAxisRejectsAnAxisOutsideOneToThree) {
-  const Cell_Type cell = Make({5, 5, 5}, {90, 90, 90});
+  const Cell_Type cell = Cell_In_Frame({5, 5, 5}, {90, 90, 90});
   for (int axis : {0, 4, -1}) {
     Reset_Metrics_Error();
     Vec3 v{1, 2, 3};
@@ -107,14 +107,14 @@ TEST(CartesianFrames, AxisRotations) {
     for (int j = 0; j < 3; ++j) EXPECT_NEAR(three[i][j], expected[i][j], 1e-6f);
   // With a cell the axis is fractional: [001] of a hexagonal cell in the
   // default frame is the Cartesian z axis.
-  const Cell_Type hex = Make({3, 3, 5}, {90, 90, 120});
+  const Cell_Type hex = Cell_In_Frame({3, 3, 5}, {90, 90, 120});
   const Mat3 c = Get_Axis_Rotation_Matrix({0, 0, 1}, 90.0f, &hex);
   for (int i = 0; i < 3; ++i)
     for (int j = 0; j < 3; ++j) EXPECT_NEAR(c[i][j], z[i][j], 1e-6f);
 }
 
 TEST(CartesianFrames, DisplacementConversionsOnACubicCell) {
-  const Cell_Type cell = Make({10, 10, 10}, {90, 90, 90});
+  const Cell_Type cell = Cell_In_Frame({10, 10, 10}, {90, 90, 90});
   const Adp6 u{0.01f, 0.01f, 0.01f, 0, 0, 0};
   const Adp6 beta = Convert_Adp_U_to_Beta(u, cell);
   for (int k = 0; k < 3; ++k) EXPECT_NEAR(beta[k], 0.0019739208f, 3e-10f);
@@ -124,7 +124,7 @@ TEST(CartesianFrames, DisplacementConversionsOnACubicCell) {
 }
 
 TEST(CartesianFrames, DisplacementConversionsRoundTrip) {
-  const Cell_Type cell = Make({5, 6, 7}, {90, 90, 100});
+  const Cell_Type cell = Cell_In_Frame({5, 6, 7}, {90, 90, 100});
   const Adp6 u{0.011f, 0.022f, 0.033f, 0.004f, -0.005f, 0.006f};
   const Adp6 b = Convert_Adp_U_to_B(u);
   EXPECT_NEAR(b[0], 0.011f * 78.95683f, 1e-6f);
@@ -147,7 +147,7 @@ TEST(CartesianFrames, DisplacementConversionsRoundTrip) {
 // a*-scaled U form, U GR_ij / (a*_i a*_j), has U as equivalent isotropic U:
 // (1/3) trace(GR GD) = 1.
 TEST(CartesianFrames, IsotropicTensorsAndEquivalentU) {
-  const Cell_Type cell = Make({4.5f, 6.1f, 7.3f}, {80, 100, 110});
+  const Cell_Type cell = Cell_In_Frame({4.5f, 6.1f, 7.3f}, {80, 100, 110});
   const float uiso = 0.02f;
   const Adp6 beta = Isotropic_To_Betas(78.95683f * uiso, cell);
   const int ii[6] = {0, 1, 2, 0, 0, 1}, jj[6] = {0, 1, 2, 1, 2, 2};

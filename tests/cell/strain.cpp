@@ -9,6 +9,7 @@
 #include "cell/crystal_metrics.h"
 
 using namespace TNVL_Crystal_Metrics;
+using cell_test_support::Make;
 using cell_test_support::Multiply;
 
 namespace {
@@ -26,12 +27,6 @@ void Expect_Near(const Mat3& a, const Mat3& b, float tol) {
 }
 
 Mat3 Diagonal(float d) { return {{{d, 0, 0}, {0, d, 0}, {0, 0, d}}}; }
-
-Cell_Type Make(Vec3 l, Vec3 a) {
-  Cell_Type cell;
-  Set_Cell(l, a, cell);
-  return cell;
-}
 
 }  // namespace
 

@@ -5,22 +5,11 @@
 #include <vector>
 
 #include "eigen_test_support.h"
+#include "real_test_support.h"
 
 using namespace TNVL_EisPack;
 using namespace eigen_test_support;
-
-namespace {
-
-Matrix<double> Product(const Matrix<double>& a, const Matrix<double>& b) {
-  const int n = a.rows();
-  Matrix<double> c(n, n, 0.0);
-  for (int j = 0; j < n; ++j)
-    for (int k = 0; k < n; ++k)
-      for (int i = 0; i < n; ++i) c(i, j) += a(i, k) * b(k, j);
-  return c;
-}
-
-}  // namespace
+using real_test_support::Product;
 
 TEST(RealElimination, AccumulatedTransformationReducesTheMatrix) {
   const int n = 7;

@@ -74,6 +74,14 @@ inline Matrix<double> Product(const Matrix<double>& a, const Matrix<double>& b) 
   return c;
 }
 
+// The lower triangle of a, packed by rows.
+inline std::vector<double> Packed(const Matrix<double>& a) {
+  std::vector<double> p;
+  for (int i = 0; i < a.rows(); ++i)
+    for (int j = 0; j <= i; ++j) p.push_back(a(i, j));
+  return p;
+}
+
 inline Matrix<double> Transpose(const Matrix<double>& a) {
   Matrix<double> t(a.cols(), a.rows());
   for (int j = 0; j < a.cols(); ++j)

@@ -21,7 +21,7 @@ namespace {
 
 using Rotation = std::array<std::array<int, 3>, 3>;
 
-Rotation Multiply(const Rotation& a, const Rotation& b) {
+Rotation Compose(const Rotation& a, const Rotation& b) {
   Rotation c{};
   for (int i = 0; i < 3; ++i)
     for (int j = 0; j < 3; ++j)
@@ -34,7 +34,7 @@ std::vector<Rotation> Closure(std::vector<Rotation> group) {
   std::set<Rotation> seen(group.begin(), group.end());
   for (std::size_t i = 0; i < group.size(); ++i)
     for (std::size_t j = 0; j < group.size(); ++j) {
-      const Rotation c = Multiply(group[i], group[j]);
+      const Rotation c = Compose(group[i], group[j]);
       if (seen.insert(c).second) group.push_back(c);
     }
   return group;

@@ -16,7 +16,7 @@ using namespace real_test_support;
 namespace {
 
 // T from d and e as a full matrix.
-Matrix<double> Tridiagonal(const std::vector<double>& d, const std::vector<double>& e) {
+Matrix<double> Tridiagonal_Of(const std::vector<double>& d, const std::vector<double>& e) {
   const int n = static_cast<int>(d.size());
   Matrix<double> t(n, n, 0.0);
   for (int i = 0; i < n; ++i) {
@@ -24,14 +24,6 @@ Matrix<double> Tridiagonal(const std::vector<double>& d, const std::vector<doubl
     if (i > 0) t(i, i - 1) = t(i - 1, i) = e[i];
   }
   return t;
-}
-
-// The lower triangle of a, packed by rows.
-std::vector<double> Packed(const Matrix<double>& a) {
-  std::vector<double> p;
-  for (int i = 0; i < a.rows(); ++i)
-    for (int j = 0; j <= i; ++j) p.push_back(a(i, j));
-  return p;
 }
 
 }  // namespace
@@ -92,7 +84,7 @@ TEST(SymmetricTridiagonal, SimilarityUpperTriangleIgnoredAndBackTransformation) 
   Matrix<double> z(n, n);
   SYM_TRIDIAG_V(n, noisy.data(), d.data(), e.data(), z.data());
   const Matrix<double> t = Product(Transpose(z), Product(a, z));
-  EXPECT_LT(Max_Difference(t, Tridiagonal(d, e)), 1e-14 * n);
+  EXPECT_LT(Max_Difference(t, Tridiagonal_Of(d, e)), 1e-14 * n);
   EXPECT_LT(Orthonormality_Defect(z, n), 1e-14);
 
   Matrix<double> r = noisy;

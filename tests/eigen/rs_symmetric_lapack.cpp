@@ -28,13 +28,6 @@ std::vector<double> Dsyev(const Matrix<double>& a) {
   return eval;
 }
 
-std::vector<double> Packed(const Matrix<double>& a) {
-  std::vector<double> p;
-  for (int i = 0; i < a.rows(); ++i)
-    for (int j = 0; j <= i; ++j) p.push_back(a(i, j));
-  return p;
-}
-
 // The lower band of a symmetric matrix in the n x mb form of RSB.
 Matrix<double> Band(const Matrix<double>& a, int mb) {
   const int n = a.rows();

@@ -24,7 +24,7 @@ Matrix<double> Kac_Matrix(int n) {
 }
 
 // The full matrix of a tridiagonal array.
-Matrix<double> Full(const Matrix<double>& tri) {
+Matrix<double> Full_Of_Rows(const Matrix<double>& tri) {
   const int n = tri.rows();
   Matrix<double> a(n, n, 0.0);
   for (int i = 0; i < n; ++i) {
@@ -61,7 +61,7 @@ TEST(SpecialTridiagonal, EigenvectorsThroughBothRoutes) {
   Matrix<double> tri = Kac_Matrix(n);
   for (int i = 0; i < n; ++i) tri(i, 1) = 0.3 * i - 1.0;
   tri(4, 0) = tri(3, 2) = 0.0;  // a pair of zeros: two independent blocks
-  const Matrix<double> a = Full(tri);
+  const Matrix<double> a = Full_Of_Rows(tri);
   // FIGI2: D, then TQL2 applied to it.
   std::vector<double> d(n), e(n);
   Matrix<double> z(n, n);

@@ -13,9 +13,9 @@ using namespace eigen_test_support;
 
 namespace {
 
-struct Tridiagonal {
+struct Tridiagonal_Matrix {
   std::vector<double> d, e, e2;
-  explicit Tridiagonal(std::vector<double> diag, std::vector<double> sub)
+  explicit Tridiagonal_Matrix(std::vector<double> diag, std::vector<double> sub)
       : d(std::move(diag)), e(std::move(sub)), e2(e.size()) {
     for (std::size_t i = 0; i < e.size(); ++i) e2[i] = e[i] * e[i];
   }
@@ -28,13 +28,13 @@ struct Values {
   int32_t code = -99, found = -99;
 };
 
-Values Run_IMTQLV(Tridiagonal t) {
+Values Run_IMTQLV(Tridiagonal_Matrix t) {
   Values v{std::vector<double>(t.n()), std::vector<int32_t>(t.n(), -1)};
   IMTQLV(t.n(), t.d.data(), t.e.data(), t.e2.data(), v.w.data(), v.block.data(), v.code);
   return v;
 }
 
-Values Run_Bisect(Tridiagonal t, double lower, double upper, int32_t capacity,
+Values Run_Bisect(Tridiagonal_Matrix t, double lower, double upper, int32_t capacity,
                   double tolerance = 0.0) {
   Values v{std::vector<double>(std::max(capacity, 1)), std::vector<int32_t>(std::max(capacity, 1), -1)};
   RST_BISECT(t.n(), tolerance, t.d.data(), t.e.data(), t.e2.data(), lower, upper, capacity,
@@ -43,15 +43,15 @@ Values Run_Bisect(Tridiagonal t, double lower, double upper, int32_t capacity,
 }
 
 // Three blocks with interleaved spectra, split by zero subdiagonal elements.
-Tridiagonal Three_Blocks() {
-  return Tridiagonal({0, 2, 4, 1, 3, 5, 0.5, 2.5}, {0, 0.5, 0.5, 0, 0.5, 0.5, 0, 0.3});
+Tridiagonal_Matrix Three_Blocks() {
+  return Tridiagonal_Matrix({0, 2, 4, 1, 3, 5, 0.5, 2.5}, {0, 0.5, 0.5, 0, 0.5, 0.5, 0, 0.3});
 }
 
 }  // namespace
 
 TEST(TridiagonalBlocks, DiagonalMatrixGivesBlockNumberOfRow) {
-  const Tridiagonal t({3, -1, 2, 0}, {0, 0, 0, 0});
-  Tridiagonal copy = t;
+  const Tridiagonal_Matrix t({3, -1, 2, 0}, {0, 0, 0, 0});
+  Tridiagonal_Matrix copy = t;
   const Values v = Run_IMTQLV(t);
   EXPECT_EQ(v.code, 0);
   EXPECT_EQ(v.w, (std::vector<double>{-1, 0, 2, 3}));
@@ -69,7 +69,7 @@ TEST(TridiagonalBlocks, DiagonalMatrixGivesBlockNumberOfRow) {
 }
 
 TEST(TridiagonalBlocks, InterleavedSpectraKeepTheirBlocks) {
-  const Tridiagonal t = Three_Blocks();
+  const Tridiagonal_Matrix t = Three_Blocks();
   // Each block's values on its own, by TQLRAT.
   std::vector<std::pair<double, int32_t>> expected;
   const int first[] = {0, 3, 6, 8};
@@ -81,7 +81,7 @@ TEST(TridiagonalBlocks, InterleavedSpectraKeepTheirBlocks) {
     for (double x : d) expected.push_back({x, b + 1});
   }
   std::sort(expected.begin(), expected.end());
-  Tridiagonal copy = t;
+  Tridiagonal_Matrix copy = t;
   std::vector<double> w(8);
   std::vector<int32_t> block(8);
   int32_t code;
@@ -101,7 +101,7 @@ TEST(TridiagonalBlocks, InterleavedSpectraKeepTheirBlocks) {
 
 TEST(TridiagonalBlocks, ZeroSquareOnEntrySplits) {
   // e(3) = -1 but e2(3) = 0: two blocks [[2, -1], [-1, 2]].
-  Tridiagonal t({2, 2, 2, 2}, {0, -1, -1, -1});
+  Tridiagonal_Matrix t({2, 2, 2, 2}, {0, -1, -1, -1});
   t.e2[2] = 0.0;
   const Values v = Run_IMTQLV(t);
   EXPECT_EQ(v.code, 0);
@@ -115,7 +115,7 @@ TEST(TridiagonalBlocks, BisectionOfTheLaplacian) {
   std::vector<double> in_range;
   for (double x : exact)
     if (x >= 0.5 && x < 1.5) in_range.push_back(x);
-  const Tridiagonal t(std::vector<double>(n, 2.0), [&] {
+  const Tridiagonal_Matrix t(std::vector<double>(n, 2.0), [&] {
     std::vector<double> e(n, -1.0);
     e[0] = 0.0;
     return e;
@@ -130,10 +130,10 @@ TEST(TridiagonalBlocks, BisectionOfTheLaplacian) {
 }
 
 TEST(TridiagonalBlocks, BisectionToleranceCountsAndFailures) {
-  const Tridiagonal t = Three_Blocks();
+  const Tridiagonal_Matrix t = Three_Blocks();
   // tolerance 0 comes back as minus the default of the last block examined.
   double tolerance = 0.0;
-  Tridiagonal copy = t;
+  Tridiagonal_Matrix copy = t;
   std::vector<double> w(8);
   std::vector<int32_t> block(8);
   int32_t found, code;
@@ -159,7 +159,7 @@ TEST(TridiagonalBlocks, BisectionToleranceCountsAndFailures) {
   EXPECT_LT(reversed.found, 0);
   // A NaN or infinity read: 3n + 1 with nothing found.
   for (int where = 0; where < 3; ++where) {
-    Tridiagonal bad = t;
+    Tridiagonal_Matrix bad = t;
     (where == 0 ? bad.d[4] : where == 1 ? bad.e[5] : bad.e2[6]) = NaN;
     const Values v = Run_Bisect(bad, -10, 10, 8);
     EXPECT_EQ(v.code, 25);
@@ -171,7 +171,7 @@ TEST(TridiagonalBlocks, BisectionToleranceCountsAndFailures) {
 }
 
 TEST(TridiagonalBlocks, NegligibleSubdiagonalIsZeroedAndSplits) {
-  Tridiagonal t({1, 1e17, 2}, {0, 1e-3, 100});
+  Tridiagonal_Matrix t({1, 1e17, 2}, {0, 1e-3, 100});
   std::vector<double> w(3);
   std::vector<int32_t> block(3);
   double tolerance = 0;
@@ -202,14 +202,14 @@ TEST(TridiagonalBlocks, MergeNeverWritesBeyondItsCapacity) {
 }
 
 TEST(TridiagonalBlocks, ImplicitQLNonConvergenceAndNonFiniteInput) {
-  Tridiagonal t({4, -1, 3, 0.5, 2, 1}, {0, 1, 0.7, 0.3, 0.9, 0.4});
+  Tridiagonal_Matrix t({4, -1, 3, 0.5, 2, 1}, {0, 1, 0.7, 0.3, 0.9, 0.4});
   {
     Iteration_Limit_Guard guard(detail::Iterations_Per_Value, 0);
     EXPECT_EQ(Run_IMTQLV(t).code, 1);
   }
   t.e[3] = Inf;
   EXPECT_EQ(Run_IMTQLV(t).code, 1);
-  const Values one = Run_IMTQLV(Tridiagonal({7}, {0}));
+  const Values one = Run_IMTQLV(Tridiagonal_Matrix({7}, {0}));
   EXPECT_EQ(one.w[0], 7.0);
   EXPECT_EQ(one.block[0], 1);
 }

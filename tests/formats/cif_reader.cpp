@@ -421,8 +421,10 @@ TEST(CIFStructure, Failures) {
        " => No Space Group/No Symmetry information in this file"},
       {"unknown symmetry", Replaced(Replaced(plain, "'F m -3 m'", "?"), "225", "?"),
        " => No Space Group/No Symmetry information in this file"},
-      {"number out of range", Replaced(Replaced(plain, "'F m -3 m'", "?"), "225", "231"), ""},
-      {"bad symbol", Replaced(plain, "'F m -3 m'", "'Q 9 z'"), ""},
+      {"number out of range", Replaced(Replaced(plain, "'F m -3 m'", "?"), "225", "231"),
+       " =>  The number of the space group should be in the interval [1,230]"},
+      {"bad symbol", Replaced(plain, "'F m -3 m'", "'Q 9 z'"),
+       " =>  IBRAVL is Equal Zero: the Hall symbol Q 9 does not begin with a lattice letter (P, A, B, C, I, R or F)"},
       {"unknown coordinate", Replaced(plain, "Cl1 Cl- 0.5 0.5 0.5", "Cl1 Cl- 0.5 ? 0.5"),
        " Error reading atoms: Cl1"},
       {"no z", Replaced(plain, "_atom_site_fract_z", "_atom_site_fract_q"), " Error reading atoms"},
@@ -433,8 +435,7 @@ TEST(CIFStructure, Failures) {
   for (const Case& c : cases) {
     const Structure s = Read_CIF_Text(c.text);
     EXPECT_TRUE(IO::IO_Formats_Error_Flag) << c.what;
-    const std::string message = c.message.empty() ? " => " + CS::Symmetry_Error_Message : c.message;
-    EXPECT_EQ(IO::IO_Formats_Error_Message, message) << c.what;
+    EXPECT_EQ(IO::IO_Formats_Error_Message, c.message) << c.what;
     for (int i = 0; i < s.atoms.N_Atoms; ++i) EXPECT_EQ(s.atoms.Atoms[i].Mult, 0) << c.what;
   }
 

@@ -72,7 +72,7 @@ std::string Line_Starting(const std::string& text, const std::string& start) {
 
 // Rotation and translation (24ths within the cell) of an operator text.
 using Operator_Key = std::tuple<std::vector<int>, std::vector<int>>;
-Operator_Key Key(const TNVL_Math::Mat3i& r, const Vec3& t) {
+Operator_Key Key_Of(const TNVL_Math::Mat3i& r, const Vec3& t) {
   std::vector<int> rv, tv;
   for (int i = 0; i < 3; ++i) {
     for (int j = 0; j < 3; ++j) rv.push_back(r[i][j]);
@@ -111,7 +111,7 @@ TEST(StructuralCifWriter, NaClStructuralDataReadsBack) {
     TNVL_Math::Mat3i r{};
     Vec3 t{};
     CS::Read_Operator_Text(l.substr(1, l.size() - 2), 1, r, t);
-    written.insert(Key(r, t));
+    written.insert(Key_Of(r, t));
     ++count;
   }
   EXPECT_EQ(count, 192);
@@ -129,7 +129,7 @@ TEST(StructuralCifWriter, NaClStructuralDataReadsBack) {
       v >> k;
       x = static_cast<float>(k) / 24.0f;
     }
-    peer.insert(Key(r, t));
+    peer.insert(Key_Of(r, t));
   }
   EXPECT_EQ(peer.size(), 192u);
   EXPECT_EQ(written, peer);

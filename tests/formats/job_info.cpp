@@ -15,7 +15,7 @@ using Formats_Test::Lines_Of;
 
 namespace {
 
-IO::Job_Info_Type Read(const std::string& text) {
+IO::Job_Info_Type Read_Job_Info(const std::string& text) {
   const auto lines = Lines_Of(text);
   IO::Job_Info_Type job;
   IO::Read_Job_Info(lines, 1, static_cast<int>(lines.size()), job);
@@ -52,7 +52,7 @@ TEST(JobInfo, DefaultsWithoutJobLines) {
 }
 
 TEST(JobInfo, TitlePhasesCommandsAndProfileValues) {
-  const auto job = Read(
+  const auto job = Read_Job_Info(
       "Title Iron oxide\n"
       "NPATT 3\n"
       "PHASE_ magnetite\n"
@@ -74,7 +74,7 @@ TEST(JobInfo, TitlePhasesCommandsAndProfileValues) {
   EXPECT_EQ(job.Background, 12.5f);  // BACKGD0 is no BACKGD line
 
   // Unreadable values take the defaults.
-  const auto bad = Read("UVWXY 1 2 3 4\nSTEP x\nBACKGD ?\n");
+  const auto bad = Read_Job_Info("UVWXY 1 2 3 4\nSTEP x\nBACKGD ?\n");
   EXPECT_EQ(bad.UVWXY, (std::array<float, 5>{0.02f, -0.02f, 0.12f, 0.0015f, 0.0465f}));
   EXPECT_EQ(bad.Step, 0.05f);
   EXPECT_EQ(bad.Background, 20.0f);
@@ -107,7 +107,7 @@ TEST(JobInfo, LongLinesAreReadWhole) {
 }
 
 TEST(JobInfo, PatternRanges) {
-  const auto job = Read(
+  const auto job = Read_Job_Info(
       "PATT_1 xray_2the 1.54\n"
       "PATT_2 XRAY_2THE 1.5 1.6 0.5 10 100\n"
       "PATT_3 NEUT_TOF 0 0 500 0\n"
@@ -163,7 +163,7 @@ TEST(JobInfo, PatternRanges) {
 }
 
 TEST(JobInfo, ATimeOfFlightWithoutPositiveRootLeavesTheRangesAtZero) {
-  const auto job = Read("PATT_1 NEUT_TOF 10 -1 500 1000\n");  // 10 d - d^2 never reaches 500
+  const auto job = Read_Job_Info("PATT_1 NEUT_TOF 10 -1 500 1000\n");  // 10 d - d^2 never reaches 500
   EXPECT_EQ(job.Range_D[0].Low, 0.0f);
   EXPECT_EQ(job.Range_D[0].High, 0.0f);
   EXPECT_EQ(job.Range_Stl[0].High, 0.0f);
@@ -171,7 +171,7 @@ TEST(JobInfo, ATimeOfFlightWithoutPositiveRootLeavesTheRangesAtZero) {
 }
 
 TEST(JobInfo, AnUnreadablePatternLineLeavesOnlyItsPattern) {
-  const auto job = Read(
+  const auto job = Read_Job_Info(
       "PHASE_1 first\n"
       "PATT_1 XRAY_2THE 1.5405\n"
       "PATT_2 XRAY_2THE 1.2.3\n"

@@ -20,7 +20,7 @@ using Formats_Test::Lines_Of;
 using TNVL_Math::Mat3i;
 using TNVL_Math::Vec3;
 
-Sym::Magnetic_Space_Group_Type Read(const std::string& text, const char* kind,
+Sym::Magnetic_Space_Group_Type Read_Group_Lines(const std::string& text, const char* kind,
                                     std::optional<std::string_view> notation = std::nullopt) {
   const std::vector<std::string> lines = Lines_Of(text);
   Sym::Magnetic_Space_Group_Type g;
@@ -54,7 +54,7 @@ Mat3i negated(Mat3i m) {
 }
 
 TEST(MagneticGroupLines, ExplicitBlockIsCompletedInItsOrder) {
-  const auto g = Read(Block, " MRV");
+  const auto g = Read_Group_Lines(Block, " MRV");
   ASSERT_FALSE(IO::IO_Formats_Error_Flag) << IO::IO_Formats_Error_Message;
   EXPECT_EQ(g.BNS_Symbol, "P_Cc");
   EXPECT_EQ(g.BNS_Number, "9.41");
@@ -63,7 +63,7 @@ TEST(MagneticGroupLines, ExplicitBlockIsCompletedInItsOrder) {
   // A number that names no space group is not known.
   std::string beyond = Block;
   beyond.replace(beyond.find("IT_number: 15"), 13, "IT_number: 1362");
-  EXPECT_EQ(Read(beyond, " MRV").Parent_Number, 0);
+  EXPECT_EQ(Read_Group_Lines(beyond, " MRV").Parent_Number, 0);
   EXPECT_EQ(g.Trn_From_Parent, "a,b,c;0,0,0");
   EXPECT_TRUE(g.Is_Standard_Setting());
   EXPECT_EQ(g.Mag_Type, 4);
@@ -106,7 +106,7 @@ TEST(MagneticGroupLines, OperatorFormats) {
   // Two words: the time reversal after the position; mx,my,mz texts; a
   // centring code of 0 stored as 1.
   const std::string two = Header + " 2 0 0 0\nSYMM x,y,z,+1\nSYMM -x,-y,-z,-1\n";
-  const auto g2 = Read(two, "mrv");
+  const auto g2 = Read_Group_Lines(two, "mrv");
   ASSERT_FALSE(IO::IO_Formats_Error_Flag) << IO::IO_Formats_Error_Message;
   EXPECT_EQ(g2.Centric_Code(), 1);
   ASSERT_EQ(g2.Multiplicity(), 2);
@@ -114,11 +114,11 @@ TEST(MagneticGroupLines, OperatorFormats) {
   EXPECT_EQ(g2.MSym_Op[1].Phas, -1.0f);
 
   const std::string mx = Header + " 2 1 0 0\nSYMM x,y,z mx,my,mz\nSYMM -x,y,-z -mx,my,-mz\n";
-  const auto g3 = Read(mx, "mrv");
+  const auto g3 = Read_Group_Lines(mx, "mrv");
   ASSERT_FALSE(IO::IO_Formats_Error_Flag) << IO::IO_Formats_Error_Message;
   EXPECT_TRUE(g3.Mxyz_Op_Text());
   EXPECT_EQ(g3.Mag_Op_Text()[1], "-mx,my,-mz");
-  const auto g4 = Read(mx, "mrv", "any");
+  const auto g4 = Read_Group_Lines(mx, "mrv", "any");
   EXPECT_FALSE(g4.Mxyz_Op_Text());
   EXPECT_EQ(g4.Mag_Op_Text()[1], "-u,v,-w");
 }
@@ -156,7 +156,7 @@ TEST(MagneticGroupLines, FailuresGiveTheirMessages) {
       {Header + " 1 1 0 0\nSYMM x,q,z u,v,w\n", "mrv", " Error in Shubnikov operator: SYMM x,q,z u,v,w"},
   };
   for (const Case& c : cases) {
-    Read(c.text, c.kind);
+    Read_Group_Lines(c.text, c.kind);
     EXPECT_TRUE(IO::IO_Formats_Error_Flag) << c.message;
     EXPECT_EQ(IO::IO_Formats_Error_Message, c.message);
   }
@@ -164,17 +164,17 @@ TEST(MagneticGroupLines, FailuresGiveTheirMessages) {
 
 TEST(MagneticGroupLines, DatabaseForms) {
   Magnetic_Test::Use_Committed_Database();
-  const auto with_comment = Read("CELL 5 5 5 90 90 90\nSHUBNIKOV P2_1/c setting: c,a,b;0,0,0 ! comment\n", "TNV");
+  const auto with_comment = Read_Group_Lines("CELL 5 5 5 90 90 90\nSHUBNIKOV P2_1/c setting: c,a,b;0,0,0 ! comment\n", "TNV");
   ASSERT_FALSE(IO::IO_Formats_Error_Flag) << IO::IO_Formats_Error_Message;
   EXPECT_EQ(with_comment.Number(), 82);
   EXPECT_FALSE(with_comment.Is_Standard_Setting());
   EXPECT_EQ(with_comment.Multiplicity(), 4);
   // The setting runs to the end of the line without "!".
-  const auto without = Read("SHUBNIKOV P2_1/c setting: c,a,b;0,0,0\n", "tnv");
+  const auto without = Read_Group_Lines("SHUBNIKOV P2_1/c setting: c,a,b;0,0,0\n", "tnv");
   ASSERT_FALSE(IO::IO_Formats_Error_Flag) << IO::IO_Formats_Error_Message;
   EXPECT_EQ(without.Sym_Op, with_comment.Sym_Op);
   EXPECT_EQ(without.Trn_To_Standard, with_comment.Trn_To_Standard);
-  const auto plain = Read("shubnikov 82 ! P2_1/c\n", "tnv", "mx");
+  const auto plain = Read_Group_Lines("shubnikov 82 ! P2_1/c\n", "tnv", "mx");
   ASSERT_FALSE(IO::IO_Formats_Error_Flag) << IO::IO_Formats_Error_Message;
   EXPECT_TRUE(plain.Is_Standard_Setting());
   EXPECT_TRUE(plain.Mxyz_Op_Text());
@@ -184,7 +184,7 @@ TEST(MagneticGroupLines, DatabaseForms) {
       "Transform to standard: a,b,c;0,0,0  <--nonmagnetic standard\n"
       "Parent space group: P2_1/c IT_number: 14 <-- parent\n"
       "Transform from Parent: 2a,b,c;0,0,0 <-- from the parent\n";
-  const auto g = Read(block, "tnv");  // the block's own keywords choose the database form
+  const auto g = Read_Group_Lines(block, "tnv");  // the block's own keywords choose the database form
   ASSERT_FALSE(IO::IO_Formats_Error_Flag) << IO::IO_Formats_Error_Message;
   EXPECT_EQ(g.Number(), 87);
   EXPECT_EQ(g.Parent_Symbol, "P2_1/c");

@@ -15,7 +15,7 @@ namespace IO = TNVL_IO_Formats;
 namespace Sym = TNVL_Crystallographic_Symmetry;
 using Formats_Test::Lines_Of;
 
-struct Magnetic_Structure {
+struct Magnetic_TNV_Structure {
   IO::Cell_Type cell;
   Sym::Magnetic_Space_Group_Type group;
   IO::Atom_List_Type atoms;
@@ -26,8 +26,8 @@ class MagneticTnv : public ::testing::Test {
   void SetUp() override { Magnetic_Test::Use_Committed_Database(); }
 };
 
-Magnetic_Structure Read(const std::string& text, std::optional<int> phase = std::nullopt) {
-  Magnetic_Structure s;
+Magnetic_TNV_Structure Read(const std::string& text, std::optional<int> phase = std::nullopt) {
+  Magnetic_TNV_Structure s;
   const std::vector<std::string> lines = Lines_Of(text);
   IO::Read_TNV_Magnetic_Structure(lines, static_cast<int>(lines.size()), s.cell, s.group, s.atoms,
                                   std::nullopt, phase);
@@ -83,7 +83,7 @@ TEST_F(MagneticTnv, PhasesAndFailures) {
 }
 
 TEST_F(MagneticTnv, DispatcherChoosesTheReaderByMode) {
-  Magnetic_Structure s;
+  Magnetic_TNV_Structure s;
   IO::File_List_Type held;
   held.Line = Lines_Of(P21c + "Spgr 82\n");
   held.Num_Lines = static_cast<int>(held.Line.size());

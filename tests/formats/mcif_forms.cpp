@@ -28,16 +28,16 @@ using TNVL_Math::Vec3;
 
 using Magnetic_Structure = Magnetic_Test::MCIF_Reading;
 using Magnetic_Test::Operator_Lines;
+using Magnetic_Test::Read_MCIF_File;
+using Magnetic_Test::Read_MCIF_Text;
 
 std::string Forms_Path(const std::string& name) { return Formats_Test::Data_Path("formats/mcif_forms/" + name); }
 
-Magnetic_Structure Read_File(const std::string& path) { return Magnetic_Test::Read_MCIF_File(path); }
-Magnetic_Structure Read_Text(const std::string& text) { return Magnetic_Test::Read_MCIF_Text(text); }
 
 Magnetic_Structure Written_And_Read(const Magnetic_Structure& s) {
   std::ostringstream out;
   IO::Write_MCIF(out, s.cell, s.group, s.atoms, &s.cell);
-  return Read_Text(out.str());
+  return Read_MCIF_Text(out.str());
 }
 
 // pymatgen's reading of the MAGNDATA form.
@@ -91,7 +91,7 @@ const std::vector<std::string> Forms = {"magndata",         "pymatgen",         
                                         "operator_loop_shapes", "rows_on_one_line", "values_on_the_next_line",
                                         "values_not_given", "atom_type_loops"};
 
-std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+std::string Replaced_All(std::string text, const std::string& from, const std::string& to) {
   for (std::size_t p = text.find(from); p != std::string::npos; p = text.find(from, p + to.size()))
     text.replace(p, from.size(), to);
   return text;
@@ -107,7 +107,7 @@ TEST(MagneticCifForms, EveryFormReadsAsPymatgenReadsTheMagndataForm) {
   const Expected expected = Read_Expected();
   ASSERT_EQ(expected.operators.size(), 16u);
   for (const std::string& form : Forms) {
-    const Magnetic_Structure s = Read_File(Forms_Path(form + ".mcif"));
+    const Magnetic_Structure s = Read_MCIF_File(Forms_Path(form + ".mcif"));
     ASSERT_FALSE(IO::IO_Formats_Error_Flag) << form << ": " << IO::IO_Formats_Error_Message;
     Expect_Mn2Sb(s, expected, form);
     EXPECT_EQ(s.warning, "") << form;
@@ -127,9 +127,9 @@ TEST(MagneticCifForms, EveryFormReadsAsPymatgenReadsTheMagndataForm) {
   }
   // MAGNDATA's signed magnitudes; "?" is a magnitude not given; a type
   // symbol "?" gives the symbols of the label.
-  const Magnetic_Structure magndata = Read_File(Forms_Path("magndata.mcif"));
+  const Magnetic_Structure magndata = Read_MCIF_File(Forms_Path("magndata.mcif"));
   EXPECT_FLOAT_EQ(magndata.atoms.Atoms[1].Moment, -3.87f);
-  const Magnetic_Structure not_given = Read_File(Forms_Path("values_not_given.mcif"));
+  const Magnetic_Structure not_given = Read_MCIF_File(Forms_Path("values_not_given.mcif"));
   EXPECT_EQ(not_given.atoms.Atoms[1].Moment, 99.0f);
   EXPECT_EQ(not_given.atoms.Atoms[1].Chem_Symbol, "Mn");
   EXPECT_EQ(not_given.atoms.Atoms[0].Site_Letter, ".");
@@ -141,14 +141,14 @@ TEST(MagneticCifForms, CRLineEndsReadAsLF) {
   const Expected expected = Read_Expected();
   const std::string lf = File_Text(Forms_Path("magndata.mcif"));
   const std::vector<std::pair<std::string, std::string>> variants = {
-      {"CR", Replaced(lf, "\n", "\r")},
-      {"CR LF", Replaced(lf, "\n", "\r\n")},
-      {"CR CR LF", Replaced(lf, "\n", "\r\r\n")},
-      {"stray CR lines", Replaced(Replaced(lf, "\n1 x,y,z,+1\n", "\n1 x,y,z,+1\n\r\n"), "Mn1 Mn 2", "\r\nMn1 Mn 2")},
+      {"CR", Replaced_All(lf, "\n", "\r")},
+      {"CR LF", Replaced_All(lf, "\n", "\r\n")},
+      {"CR CR LF", Replaced_All(lf, "\n", "\r\r\n")},
+      {"stray CR lines", Replaced_All(Replaced_All(lf, "\n1 x,y,z,+1\n", "\n1 x,y,z,+1\n\r\n"), "Mn1 Mn 2", "\r\nMn1 Mn 2")},
   };
   for (const auto& [what, text] : variants) {
     const Formats_Test::Temp_File file("line_ends.mcif", text);
-    const Magnetic_Structure s = Read_File(file.path());
+    const Magnetic_Structure s = Read_MCIF_File(file.path());
     ASSERT_FALSE(IO::IO_Formats_Error_Flag) << what << ": " << IO::IO_Formats_Error_Message;
     Expect_Mn2Sb(s, expected, what);
     EXPECT_EQ(s.group.Parent_Number, 129) << what;  // not "129\r"
@@ -163,11 +163,11 @@ TEST(MagneticCifForms, AStatedBNSNumberThatIsNotTheOperatorsIsSaid) {
   Magnetic_Test::Use_Committed_Database();
   for (const std::string form : {"magndata", "c_cell_setting"}) {
     const std::string text = File_Text(Forms_Path(form + ".mcif"));
-    const Magnetic_Structure right = Read_Text(text);
+    const Magnetic_Structure right = Read_MCIF_Text(text);
     ASSERT_FALSE(IO::IO_Formats_Error_Flag) << form << ": " << IO::IO_Formats_Error_Message;
     EXPECT_EQ(right.warning, "") << form;
     EXPECT_EQ(right.group.Multip, form == "magndata" ? 16 : 32);
-    const Magnetic_Structure wrong = Read_Text(Replaced(text, "number_BNS  129.417", "number_BNS  129.416"));
+    const Magnetic_Structure wrong = Read_MCIF_Text(Replaced_All(text, "number_BNS  129.417", "number_BNS  129.416"));
     ASSERT_FALSE(IO::IO_Formats_Error_Flag) << form << ": " << IO::IO_Formats_Error_Message;
     EXPECT_EQ(wrong.warning,
               " => Warning! The operators are those of the magnetic group BNS 129.417 P4/nm'm', not of the BNS "
@@ -178,7 +178,7 @@ TEST(MagneticCifForms, AStatedBNSNumberThatIsNotTheOperatorsIsSaid) {
   // Without the database nothing can be said.
   ::setenv("MEROVANE", "/no/such/folder", 1);
   const Magnetic_Structure unchecked =
-      Read_Text(Replaced(File_Text(Forms_Path("magndata.mcif")), "number_BNS  129.417", "number_BNS  129.416"));
+      Read_MCIF_Text(Replaced_All(File_Text(Forms_Path("magndata.mcif")), "number_BNS  129.417", "number_BNS  129.416"));
   EXPECT_FALSE(IO::IO_Formats_Error_Flag) << IO::IO_Formats_Error_Message;
   EXPECT_EQ(unchecked.warning, "");
   Magnetic_Test::Use_Committed_Database();
@@ -193,15 +193,15 @@ TEST(MagneticCifForms, ASecondDataBlockIsNamedWhenTheFirstHasNoOperators) {
   const std::string split = text.substr(0, ops) + "data_second\n" + text.substr(ops);
   const int line = static_cast<int>(Lines_Of(text.substr(0, ops)).size()) + 1;
   // The line as the line ends count it, CR ones too.
-  for (const std::string& variant : {split, Replaced(split, "\n", "\r")}) {
-    Read_Text(variant);
+  for (const std::string& variant : {split, Replaced_All(split, "\n", "\r")}) {
+    Read_MCIF_Text(variant);
     EXPECT_TRUE(IO::IO_Formats_Error_Flag);
     EXPECT_EQ(IO::IO_Formats_Error_Message, " A second data block starts at line " + std::to_string(line) +
                                                 " of the MCIF file test.mcif: only the first is read, and it "
                                                 "provides no symmetry operators");
   }
   // With its operators, the first block is read alone.
-  const Magnetic_Structure first = Read_Text(text + "data_second\n_cell_length_a 9.9\n");
+  const Magnetic_Structure first = Read_MCIF_Text(text + "data_second\n_cell_length_a 9.9\n");
   EXPECT_FALSE(IO::IO_Formats_Error_Flag) << IO::IO_Formats_Error_Message;
   EXPECT_EQ(first.cell.Lengths[0], 4.078f);
 }

@@ -28,8 +28,8 @@ using TNVL_Math::Vec3;
 
 using Magnetic_Structure = Magnetic_Test::MCIF_Reading;
 using Magnetic_Test::Operator_Lines;
+using Magnetic_Test::Read_MCIF_Text;
 
-Magnetic_Structure Read_Text(const std::string& text) { return Magnetic_Test::Read_MCIF_Text(text); }
 
 std::set<std::string> Fixture_Lines(const std::string& path) {
   std::ifstream in(path);
@@ -56,7 +56,7 @@ TEST(MagneticCif, MnF2IsReadAsPymatgenReadsIt) {
         t += line + "\n";
       }
     }
-    const Magnetic_Structure s = Read_Text(t);
+    const Magnetic_Structure s = Read_MCIF_Text(t);
     ASSERT_FALSE(IO::IO_Formats_Error_Flag) << IO::IO_Formats_Error_Message;
     const Sym::Magnetic_Space_Group_Type& g = s.group;
     EXPECT_EQ(Operator_Lines(g),
@@ -97,7 +97,7 @@ TEST(MagneticCif, MnF2IsReadAsPymatgenReadsIt) {
 
 TEST(MagneticCif, MnF2GroupIsTheDatabaseGroupOfItsSymbol) {
   Magnetic_Test::Use_Committed_Database();
-  const Magnetic_Structure s = Read_Text(Formats_Test::File_Text(Formats_Test::Structure_Path("mnf2.mcif")));
+  const Magnetic_Structure s = Read_MCIF_Text(Formats_Test::File_Text(Formats_Test::Structure_Path("mnf2.mcif")));
   Sym::Magnetic_Space_Group_Type db;
   IO::Set_Shubnikov_Group(s.group.BNS_Symbol, "", db);
   ASSERT_FALSE(IO::IO_Formats_Error_Flag) << IO::IO_Formats_Error_Message;
@@ -139,7 +139,7 @@ Fe1 0.1 0.2 0.3
 )";
 
 TEST(MagneticCif, CentringsMultiplyTheOperatorsAndAreEchoed) {
-  const Magnetic_Structure s = Read_Text(Centring_Example);
+  const Magnetic_Structure s = Read_MCIF_Text(Centring_Example);
   ASSERT_FALSE(IO::IO_Formats_Error_Flag) << IO::IO_Formats_Error_Message;
   EXPECT_EQ(s.group.Multiplicity(), 8);
   EXPECT_EQ(s.out, "  1  1 x,y,z,+1 mx,my,mz\n  2  2 x+1/2,y+1/2,z,+1 mx,my,mz\n  3  3 x,y,z+1/2,-1 -mx,-my,-mz\n"
@@ -163,14 +163,14 @@ TEST(MagneticCif, OperatorTranslationsAreTakenInTheUnitCell) {
                            "1 x,y,z,+1\n2 -x+1,-y,-z,+1\n\n"
                            "loop_\n_space_group_symop_magn_centering.id\n_space_group_symop_magn_centering.xyz\n"
                            "1 x,y,z,+1\n2 x,y,z,-1\n";
-  const Magnetic_Structure s = Read_Text(text);
+  const Magnetic_Structure s = Read_MCIF_Text(text);
   ASSERT_FALSE(IO::IO_Formats_Error_Flag) << IO::IO_Formats_Error_Message;
   EXPECT_EQ(s.group.Multiplicity(), 4);
   EXPECT_EQ(s.group.Num_Ops, 1);
   EXPECT_EQ(s.group.Centred, 2);
   std::ostringstream out;
   IO::Write_MCIF(out, s.cell, s.group, s.atoms, &s.cell);
-  const Magnetic_Structure back = Read_Text(out.str());
+  const Magnetic_Structure back = Read_MCIF_Text(out.str());
   ASSERT_FALSE(IO::IO_Formats_Error_Flag) << IO::IO_Formats_Error_Message;
   EXPECT_EQ(Operator_Lines(back.group), Operator_Lines(s.group));
   EXPECT_EQ(back.group.Centred, 2);
@@ -196,11 +196,11 @@ TEST(MagneticCif, PropagationVectorsInEveryFormAndOperatorsWithoutMomentParts) {
                                          "[0 0 1/2] k1 [1/3 1/3 0] k2\n"},
   };
   for (const auto& [what, kvecs] : forms) {
-    const Magnetic_Structure s = Read_Text(Cell_Lines + ops + kvecs);
+    const Magnetic_Structure s = Read_MCIF_Text(Cell_Lines + ops + kvecs);
     ASSERT_FALSE(IO::IO_Formats_Error_Flag) << what << ": " << IO::IO_Formats_Error_Message;
     std::ostringstream out;
     IO::Write_MCIF(out, s.cell, s.group, s.atoms, &s.cell);
-    const Magnetic_Structure back = Read_Text(out.str());
+    const Magnetic_Structure back = Read_MCIF_Text(out.str());
     ASSERT_FALSE(IO::IO_Formats_Error_Flag) << what << ": " << IO::IO_Formats_Error_Message;
     for (const Magnetic_Structure* r : {&s, &back}) {
       ASSERT_EQ(r->group.Num_Kvec(), 2) << what;
@@ -210,7 +210,7 @@ TEST(MagneticCif, PropagationVectorsInEveryFormAndOperatorsWithoutMomentParts) {
       EXPECT_EQ(r->group.Kvec()[1], (Vec3{1.0f / 3.0f, 1.0f / 3.0f, 0})) << what;
     }
   }
-  const Magnetic_Structure s = Read_Text(Cell_Lines + ops);
+  const Magnetic_Structure s = Read_MCIF_Text(Cell_Lines + ops);
   ASSERT_EQ(s.group.Multiplicity(), 2);
   // -x,-y,-z with +1 acts on moments as the unit matrix.
   EXPECT_EQ(s.group.MSym_Op[1].Rot, (TNVL_Math::Mat3i{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}));
@@ -227,7 +227,7 @@ TEST(MagneticCif, PropagationVectorsInEveryFormAndOperatorsWithoutMomentParts) {
 // negative, which is the unit vectors of a and b; c reverses), of the same
 // length 2.5. Carried as read it would be (2, 4, -1.5), of length 3.77.
 TEST(MagneticCif, OrbitMomentsActOnLatticeComponents) {
-  const Magnetic_Structure s = Read_Text(R"(data_hexagonal
+  const Magnetic_Structure s = Read_MCIF_Text(R"(data_hexagonal
 _cell_length_a 10
 _cell_length_b 5
 _cell_length_c 4
@@ -312,7 +312,7 @@ Fe_long_label_12 mx mx mz
 )";
 
 TEST(MagneticCif, AtomsMomentsAndConstraints) {
-  const Magnetic_Structure s = Read_Text(Atoms_Example);
+  const Magnetic_Structure s = Read_MCIF_Text(Atoms_Example);
   ASSERT_FALSE(IO::IO_Formats_Error_Flag) << IO::IO_Formats_Error_Message;
   ASSERT_EQ(s.atoms.N_Atoms, 3);
   const IO::Atom_Type& fe = s.atoms.Atoms[0];
@@ -363,7 +363,7 @@ _atom_site_magnetic_moment_symmetry_constraints_mxmymz
 'Fe 1' mx, 0, mz
 '_F' mx mx mz
 )";
-  const Magnetic_Structure s = Read_Text(text);
+  const Magnetic_Structure s = Read_MCIF_Text(text);
   ASSERT_FALSE(IO::IO_Formats_Error_Flag) << IO::IO_Formats_Error_Message;
   ASSERT_EQ(s.atoms.N_Atoms, 3);
   EXPECT_EQ(s.atoms.Atoms[0].Label, "Fe 1");
@@ -373,7 +373,7 @@ _atom_site_magnetic_moment_symmetry_constraints_mxmymz
   EXPECT_EQ(s.atoms.Atoms[2].Info, "'_F' mx mx mz");
   std::ostringstream out;
   IO::Write_MCIF(out, s.cell, s.group, s.atoms, &s.cell);
-  const Magnetic_Structure back = Read_Text(out.str());
+  const Magnetic_Structure back = Read_MCIF_Text(out.str());
   ASSERT_FALSE(IO::IO_Formats_Error_Flag) << IO::IO_Formats_Error_Message;
   ASSERT_EQ(back.atoms.N_Atoms, 3);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(back.atoms.Atoms[i].Label, s.atoms.Atoms[i].Label);
@@ -408,7 +408,7 @@ _atom_site.occupancy
 Fe1 Fe 0 0 0 0.5(2)
 Fe2 Fe 0.1 0.2 0.3 0.8(4)
 )";
-  const Magnetic_Structure s = Read_Text(text);
+  const Magnetic_Structure s = Read_MCIF_Text(text);
   ASSERT_FALSE(IO::IO_Formats_Error_Flag) << IO::IO_Formats_Error_Message;
   EXPECT_FLOAT_EQ(s.cell.Lengths[0], 5.5f);
   EXPECT_FLOAT_EQ(s.cell.Lengths_Std[0], 0.1f);
@@ -424,7 +424,7 @@ Fe2 Fe 0.1 0.2 0.3 0.8(4)
   // Written and read again: the same occupancies and deviations.
   std::ostringstream out;
   IO::Write_MCIF(out, s.cell, s.group, s.atoms, &s.cell);
-  const Magnetic_Structure back = Read_Text(out.str());
+  const Magnetic_Structure back = Read_MCIF_Text(out.str());
   ASSERT_FALSE(IO::IO_Formats_Error_Flag) << IO::IO_Formats_Error_Message;
   for (int i = 0; i < 2; ++i) {
     EXPECT_FLOAT_EQ(back.atoms.Atoms[i].Occ, s.atoms.Atoms[i].Occ) << i;
@@ -448,7 +448,7 @@ TEST(MagneticCif, ItemValues) {
       "loop_\n_space_group_symop_magn_operation.id\n_space_group_symop_magn_operation.xyz\n1 x,y,z,+1\n"
       "_parent_space_group.IT_number 62\n";
   for (const Case& c : cases) {
-    const Magnetic_Structure s = Read_Text(std::string(c.lines) + body);
+    const Magnetic_Structure s = Read_MCIF_Text(std::string(c.lines) + body);
     ASSERT_FALSE(IO::IO_Formats_Error_Flag) << IO::IO_Formats_Error_Message;
     EXPECT_EQ(s.group.Is_Standard_Setting(), c.standard) << c.lines;
     EXPECT_EQ(s.group.Parent_Symbol, c.parent);
@@ -528,7 +528,7 @@ TEST(MagneticCif, FailuresGiveTheirMessages) {
        "_atom_site_magnetic_moment_symmetry_constraints_mxmymz"},
   };
   for (const auto& [text, message] : cases) {
-    Read_Text(text);
+    Read_MCIF_Text(text);
     EXPECT_TRUE(IO::IO_Formats_Error_Flag) << message;
     EXPECT_EQ(IO::IO_Formats_Error_Message, message);
   }

@@ -38,9 +38,9 @@ Magnetic_Structure Read_MCIF(const std::string& text) { return Magnetic_Test::Re
 
 // Every operator: rotation, translation in 24ths within the cell, moment
 // rotation and time reversal.
-using Operator_Key = std::tuple<std::vector<int>, std::vector<int>, std::vector<int>, int>;
-std::set<Operator_Key> Operators(const IO::Magnetic_Space_Group_Type& g) {
-  std::set<Operator_Key> out;
+using Magnetic_Operator_Key = std::tuple<std::vector<int>, std::vector<int>, std::vector<int>, int>;
+std::set<Magnetic_Operator_Key> Operators(const IO::Magnetic_Space_Group_Type& g) {
+  std::set<Magnetic_Operator_Key> out;
   for (int i = 0; i < g.Multip; ++i) {
     std::vector<int> r, t, m;
     for (int a = 0; a < 3; ++a) {

@@ -35,7 +35,7 @@ IO::Molecular_Crystal_Type Read_Crystal(const std::string& text) {
   return c;
 }
 
-std::string Written(const IO::Molecular_Crystal_Type& c, std::optional<std::string_view> title = "molecules") {
+std::string Written_Molecular(const IO::Molecular_Crystal_Type& c, std::optional<std::string_view> title = "molecules") {
   std::ostringstream out;
   IO::Write_TNV(out, c, title);
   return out.str();
@@ -81,7 +81,7 @@ TEST(MolecularTnvWriter, CrystalReadsBackAsItWas) {
   EXPECT_EQ(first.Molecules[0].Angles_Type, "");
   EXPECT_EQ(first.Molecules[1].Molecule_Name, "Carbon monoxide of a");  // cut to 20
 
-  const std::string text = Written(first);
+  const std::string text = Written_Molecular(first);
   const IO::Molecular_Crystal_Type second = Read_Crystal(text);
   ASSERT_FALSE(IO::IO_Formats_Error_Flag) << IO::IO_Formats_Error_Message << "\n" << text;
   ASSERT_EQ(second.N_Free, 2);
@@ -101,7 +101,7 @@ TEST(MolecularTnvWriter, CrystalReadsBackAsItWas) {
   }
   // And the second writing of the molecules is the first (the free atoms'
   // Info texts drift by a blank at each reading).
-  const std::string again = Written(second);
+  const std::string again = Written_Molecular(second);
   EXPECT_EQ(again.substr(again.find("\n\nMOLEX")), text.substr(text.find("\n\nMOLEX")));
 }
 
@@ -134,8 +134,8 @@ TEST(MolecularTnvWriter, Layout) {
 
   // An empty crystal: the head only; no free atoms, no molecules.
   MC::Init_Molecular_Crystal(c);
-  EXPECT_EQ(Lines_Of(Written(c)).size(), 6u);
-  EXPECT_EQ(Lines_Of(Written(c, std::nullopt)).size(), 5u);
+  EXPECT_EQ(Lines_Of(Written_Molecular(c)).size(), 6u);
+  EXPECT_EQ(Lines_Of(Written_Molecular(c, std::nullopt)).size(), 5u);
   std::ostringstream none, free_atoms;
   IO::Write_TNV_Molecular_Crystal(c, none);
   EXPECT_EQ(none.str(), "");

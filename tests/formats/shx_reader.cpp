@@ -14,13 +14,13 @@ namespace {
 
 using namespace Formats_Test;
 
-const std::string Cell_Lines = "CELL 0.71073 10.0 10.0 10.0 90 90 90\nLATT 1\n";
+const std::string SHX_Cell_Lines = "CELL 0.71073 10.0 10.0 10.0 90 90 90\nLATT 1\n";
 
 // Atoms read from atom lines after a cubic 10 A cell, FVAR 0.95 0.6 and the
 // SFAC symbols C, H, O.
-IO::Atom_List_Type Read_Atoms(const std::string& atom_lines) {
+IO::Atom_List_Type Read_SHX_Atoms(const std::string& atom_lines) {
   const std::vector<std::string> lines =
-      Lines_Of(Cell_Lines + "SFAC C H O\nFVAR 0.95 0.6\n" + atom_lines + "HKLF 4\nEND\n");
+      Lines_Of(SHX_Cell_Lines + "SFAC C H O\nFVAR 0.95 0.6\n" + atom_lines + "HKLF 4\nEND\n");
   IO::Cell_Type cell;
   IO::Space_Group_Type group;
   IO::Atom_List_Type atoms;
@@ -83,14 +83,14 @@ TEST(ShxReader, OccupancyAndCoordinateCodes) {
                         {"3.5e12", 3.5e12f - 10.0f}, {"-2e28", -2e28f}};
   for (const Case& c : cases) {
     const IO::Atom_List_Type atoms =
-        Read_Atoms(std::string("C1 1 10.5 21.0 0.3 ") + c.occ + " 0.02\n");
+        Read_SHX_Atoms(std::string("C1 1 10.5 21.0 0.3 ") + c.occ + " 0.02\n");
     ASSERT_EQ(atoms.N_Atoms, 1) << c.occ;
     EXPECT_NEAR(atoms.Atoms[0].Occ, c.expected, 1e-6) << c.occ;
     EXPECT_FLOAT_EQ(atoms.Atoms[0].Position[0], 0.5f);
     EXPECT_FLOAT_EQ(atoms.Atoms[0].Position[1], 11.0f);
   }
   // A third free variable that FVAR does not define.
-  const IO::Atom_List_Type none = Read_Atoms("C1 1 0.1 0.2 0.3 31.0 0.02\n");
+  const IO::Atom_List_Type none = Read_SHX_Atoms("C1 1 0.1 0.2 0.3 31.0 0.02\n");
   EXPECT_TRUE(IO::IO_Formats_Error_Flag);
   EXPECT_EQ(IO::IO_Formats_Error_Message, " => Free variable not defined for the occupancy of atom: C1");
   EXPECT_EQ(none.N_Atoms, 0);
@@ -99,7 +99,7 @@ TEST(ShxReader, OccupancyAndCoordinateCodes) {
 TEST(ShxReader, RidingHydrogenTakesItsParentsUeq) {
   // C1 anisotropic with U11 = U22 = U33 = 0.02 (Ueq 0.02 in a cubic cell), O1
   // isotropic 0.03; the hydrogens ride on the nearest earlier non-H atom.
-  const IO::Atom_List_Type a = Read_Atoms(
+  const IO::Atom_List_Type a = Read_SHX_Atoms(
       "H0 2 0.0 0.0 0.0 11.0 -1.2\n"
       "C1 1 0.1 0.2 0.3 11.0 0.02 0.02 =\n  0.02 0 0 0\n"
       "H1 2 0.1 0.2 0.4 11.0 -1.2\n"
@@ -118,7 +118,7 @@ TEST(ShxReader, RidingHydrogenTakesItsParentsUeq) {
 }
 
 TEST(ShxReader, AtomLineShapes) {
-  const IO::Atom_List_Type a = Read_Atoms(
+  const IO::Atom_List_Type a = Read_SHX_Atoms(
       "Carbon1 1 0.1 0.2 0.3\n"                                  // 5 words: label cut to 4
       "C2 1 0.1 0.2 0.3 11.0 0.02 0.45\n"                        // 8 words: isotropic
       "C3 1 0.1 0.2 0.3 11.0 0.01 0.02 0.03 0.004 0.005 0.006\n"  // 12 words: one line
@@ -176,7 +176,7 @@ TEST(ShxReader, AtomLinesBeyondEightyColumnsAreRefusedNotCut) {
        "", 0.02f},
   };
   for (const Case& c : cases) {
-    std::vector<std::string> lines = Lines_Of(Cell_Lines + "SFAC C H O\nFVAR 0.95 0.6\n");
+    std::vector<std::string> lines = Lines_Of(SHX_Cell_Lines + "SFAC C H O\nFVAR 0.95 0.6\n");
     lines.insert(lines.end(), c.atom_lines.begin(), c.atom_lines.end());
     lines.insert(lines.end(), {"HKLF 4", "END"});
     Structure s;

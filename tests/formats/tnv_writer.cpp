@@ -28,7 +28,7 @@ Structure Simple(std::vector<IO::Atom_Type> atoms, const char* symbol = "F m -3 
   return s;
 }
 
-IO::Atom_Type Atom(const std::string& label, const std::string& symbol, IO::Vec3 x) {
+IO::Atom_Type Atom_At(const std::string& label, const std::string& symbol, IO::Vec3 x) {
   IO::Atom_Type a;
   a.Label = label;
   a.Chem_Symbol = symbol;
@@ -38,7 +38,7 @@ IO::Atom_Type Atom(const std::string& label, const std::string& symbol, IO::Vec3
   return a;
 }
 
-std::vector<std::string> Written(const Structure& s, std::optional<std::string_view> title = std::nullopt,
+std::vector<std::string> Written_TNV_Lines(const Structure& s, std::optional<std::string_view> title = std::nullopt,
                                  std::optional<IO::Lines> info = std::nullopt, bool form_factor = false) {
   std::ostringstream out;
   IO::Write_TNV(out, s.cell, s.group, s.atoms, title, info, form_factor);
@@ -49,7 +49,7 @@ std::vector<std::string> Written(const Structure& s, std::optional<std::string_v
 }
 
 TEST(TNVWriter, HeaderLines) {
-  const auto lines = Written(Simple({}));
+  const auto lines = Written_TNV_Lines(Simple({}));
   ASSERT_GE(lines.size(), 6u);
   EXPECT_EQ(lines[0], "!  Automatically generated TNV file (Write_TNV)");
   EXPECT_EQ(lines[1], "!         a               b               c            alpha           beta            gamma");
@@ -60,21 +60,21 @@ TEST(TNVWriter, HeaderLines) {
   EXPECT_EQ(lines[4], "Spgr  F m -3 m            ");
   EXPECT_EQ(lines[5], "!  No atoms ...");
   EXPECT_EQ(lines.size(), 6u);
-  EXPECT_EQ(Written(Simple({}), "   ")[0], "TITLE ");
-  EXPECT_EQ(Written(Simple({}), "NaCl  ")[0], "TITLE NaCl");
+  EXPECT_EQ(Written_TNV_Lines(Simple({}), "   ")[0], "TITLE ");
+  EXPECT_EQ(Written_TNV_Lines(Simple({}), "NaCl  ")[0], "TITLE NaCl");
 }
 
 TEST(TNVWriter, AtomLineColumns) {
-  IO::Atom_Type na = Atom("Na1", "Na", {0, 0, 0});
+  IO::Atom_Type na = Atom_At("Na1", "Na", {0, 0, 0});
   na.Charge = 2.0f;
   na.Moment = -0.001f;
   na.Info = "site A";
-  IO::Atom_Type cl = Atom("Cl1", "Cl", {0.5f, 0.5f, 0.5f});
+  IO::Atom_Type cl = Atom_At("Cl1", "Cl", {0.5f, 0.5f, 0.5f});
   cl.Position_Std = {0.0001f, -0.0002f, 0};  // a negative deviation is written as none
   cl.Moment = 1.0e6f;
   cl.Biso = 123456.78f;
   cl.Biso_Std = 0.01f;  // the deviation would not fit: the value alone
-  const auto lines = Written(Simple({na, cl}));
+  const auto lines = Written_TNV_Lines(Simple({na, cl}));
   ASSERT_EQ(lines.size(), 8u);
   EXPECT_EQ(lines[5], "!      Atom  Type     x/a           y/b           z/c           Biso          Occ           Spin    "
                       "Charge    Info");
@@ -91,12 +91,12 @@ TEST(TNVWriter, AtomLineColumns) {
   EXPECT_FALSE(TNVL_String_Tools::String_Tools_Error_Flag);
 
   // The 4-character form symbol with the flag.
-  EXPECT_EQ(Written(Simple({na}), std::nullopt, std::nullopt, true)[6].substr(14, 4), "Na+1");
+  EXPECT_EQ(Written_TNV_Lines(Simple({na}), std::nullopt, std::nullopt, true)[6].substr(14, 4), "Na+1");
 }
 
 TEST(TNVWriter, LabelWidth) {
   const std::string long_label(20, 'L');
-  const auto lines = Written(Simple({Atom(long_label, "O", {0, 0, 0}), Atom("O2", "O", {0.5f, 0, 0})}));
+  const auto lines = Written_TNV_Lines(Simple({Atom_At(long_label, "O", {0, 0, 0}), Atom_At("O2", "O", {0.5f, 0, 0})}));
   EXPECT_EQ(lines[5].substr(0, 27), "!" + std::string(22, ' ') + "Atom");
   EXPECT_EQ(lines[6].substr(0, 28), "Atom    " + long_label);
   EXPECT_EQ(lines[7].substr(0, 28), "Atom   " + std::string(19, ' ') + "O2");
@@ -104,13 +104,13 @@ TEST(TNVWriter, LabelWidth) {
   // A negative count: the heading and no atom.
   Structure s = Simple({});
   s.atoms.N_Atoms = -1;
-  const auto none = Written(s);
+  const auto none = Written_TNV_Lines(s);
   ASSERT_EQ(none.size(), 6u);
   EXPECT_EQ(none[5].substr(0, 11), "!      Atom");
 }
 
 TEST(TNVWriter, AnisotropicLines) {
-  IO::Atom_Type beta = Atom("O1", "O", {0.1f, 0.2f, 0.3f});
+  IO::Atom_Type beta = Atom_At("O1", "O", {0.1f, 0.2f, 0.3f});
   beta.Thermal_Type = "aniso";
   beta.Aniso_Kind = "beta";
   beta.Aniso = {0.0062050f, 0.0062050f, 0.0062050f, 0, 0, 0};
@@ -124,7 +124,7 @@ TEST(TNVWriter, AnisotropicLines) {
   IO::Atom_Type b_ij = beta;
   b_ij.Label = "O4";
   b_ij.Aniso_Kind = "b_ij";
-  const auto lines = Written(Simple({beta, u, capital, b_ij}));
+  const auto lines = Written_TNV_Lines(Simple({beta, u, capital, b_ij}));
   ASSERT_EQ(lines.size(), 6u + 4 + 4);
   EXPECT_EQ(lines[7].substr(0, 21), "Beta    0.00620      ");
   // The comment gives what the Beta line as written holds: 0.00620 is U 0.00999.
@@ -143,16 +143,16 @@ TEST(TNVWriter, AnisotropicLines) {
 
 TEST(TNVWriter, InfoLines) {
   std::vector<std::string> info = {"first", "second  ", "end_info_lines here", "never"};
-  auto lines = Written(Simple({}), std::nullopt, info);
+  auto lines = Written_TNV_Lines(Simple({}), std::nullopt, info);
   ASSERT_EQ(lines.size(), 6u + 1 + 3);
   EXPECT_EQ(lines[6], "!");
   EXPECT_EQ(lines[8], "second");
   EXPECT_EQ(lines[9], "end_info_lines here");
   info.assign(300, "x");
-  lines = Written(Simple({}), std::nullopt, info);
+  lines = Written_TNV_Lines(Simple({}), std::nullopt, info);
   EXPECT_EQ(lines.size(), 6u + 1 + 201);
   info.assign(3, "y");
-  EXPECT_EQ(Written(Simple({}), std::nullopt, info).size(), 6u + 1 + 3);
+  EXPECT_EQ(Written_TNV_Lines(Simple({}), std::nullopt, info).size(), 6u + 1 + 3);
 }
 
 // The atom lines without their free text, which gains a blank per cycle.
@@ -203,7 +203,7 @@ TEST(TNVRoundTrip, ExamplesReadBackTheSame) {
 
 TEST(TNVRoundTrip, AGroupWithoutItsSymbolIsWrittenAsItsOperators) {
   // P -1 with its centre of symmetry at 1/4, 0, 0: a setting no symbol names.
-  Structure s = Simple({Atom("O1", "O", {0.1f, 0.2f, 0.3f})});
+  Structure s = Simple({Atom_At("O1", "O", {0.1f, 0.2f, 0.3f})});
   const std::vector<std::string> ops = {"x,y,z", "-x+1/2,-y,-z"};
   CS::Set_SpaceGroup(" ", s.group, ops, 2, "FIX");
   ASSERT_FALSE(CS::Symmetry_Error_Flag) << CS::Symmetry_Error_Message;

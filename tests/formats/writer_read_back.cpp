@@ -93,7 +93,7 @@ void Expect_Same_Atoms(const Structure& read, const Structure& written, bool sit
   }
 }
 
-void Expect_Same_Structure(const Structure& read, const Structure& written, bool site_occupancy,
+void Expect_Same_As_Written(const Structure& read, const Structure& written, bool site_occupancy,
                            const std::string& what) {
   ASSERT_FALSE(IO::IO_Formats_Error_Flag) << what << ": " << IO::IO_Formats_Error_Message;
   Expect_Same_Cell(read.cell, written.cell, what);
@@ -105,7 +105,7 @@ TEST(WriterReadBack, TNVWriterGivesBackEveryExtremeStructure) {
   for (const Case& c : Cases) {
     const Structure s = Source(c);
     const std::string text = TNV_Text(s);
-    Expect_Same_Structure(Read_TNV_Text(text), s, false, std::string(c.name) + "\n" + text);
+    Expect_Same_As_Written(Read_TNV_Text(text), s, false, std::string(c.name) + "\n" + text);
   }
 }
 
@@ -117,7 +117,7 @@ TEST(WriterReadBack, StructuralCIFAndSubmissionFormsGiveBackEveryExtremeStructur
       const Temp_File file("read_back.cif", "");
       ASSERT_TRUE(IO::Write_CIF_Template(file.path(), kind, "extreme", s.cell, s.group, s.atoms));
       const std::string text = File_Text(file.path());
-      Expect_Same_Structure(Read_CIF_Text(text), s, true, std::string(c.name) + " kind " + std::to_string(kind));
+      Expect_Same_As_Written(Read_CIF_Text(text), s, true, std::string(c.name) + " kind " + std::to_string(kind));
     }
   }
 }
@@ -197,7 +197,7 @@ TEST(WriterReadBack, MolecularTNVWriterGivesBackOrNamesTheMoleculeWrittenWithAst
     IO::Write_TNV(out, crystal, "extreme");
     const std::string text = out.str();
     // The free atoms, through the TNV reader.
-    Expect_Same_Structure(Read_TNV_Text(text), s, false, c.name);
+    Expect_Same_As_Written(Read_TNV_Text(text), s, false, c.name);
     // The molecule: its fixed-point columns overflow for values of 1e5 and
     // beyond, and the reader then names the molecule of the atom.
     IO::Molecular_Crystal_Type read;

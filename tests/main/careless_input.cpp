@@ -19,9 +19,6 @@
 
 namespace {
 
-const std::string End_Lines =
-    "\n  Total number of treated files:     1\n  CPU-Time: (masked)\n  CPU-Time: (masked)\n";
-
 // Sodium chloride in the caesium chloride arrangement, P 1, a = 4.1 A: Na+1
 // and Cl-1, 3.55 A apart.
 const std::string Cif_Head =
@@ -32,7 +29,6 @@ const std::string Cif_Loop =
     "_atom_site_fract_z\n_atom_site_occupancy\n";
 const std::string P1_Cif = Cif_Head + "_symmetry_space_group_name_H-M 'P 1'\n" + Cif_Loop +
                            "Na1 Na 0 0 0 1\nCl1 Cl 0.5 0.5 0.5 1\n";
-const std::string Tnv_Head = "Title x\nCell 4.1 4.1 4.1 90 90 90\nSpgr P 1\n";
 const std::string Tnv_Atoms = "Atom Na1 Na 0 0 0\nAtom Cl1 Cl 0.5 0.5 0.5\n";
 
 void Sparse_File(const fs::path& path, const std::string& head, off_t size) {

@@ -31,6 +31,13 @@ std::string Read(const fs::path& p) {
   return s.str();
 }
 
+// The lines that end the output of a run that treated one file.
+const std::string End_Lines =
+    "\n"
+    "  Total number of treated files:     1\n"
+    "  CPU-Time: (masked)\n"
+    "  CPU-Time: (masked)\n";
+
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> out;
   std::istringstream in(text);
@@ -47,6 +54,12 @@ inline std::string After_Banner(const std::string& out) {
 
 // The end of a run that ends in an error, after the message.
 const std::string Error_End = "\n => PROGRAM VALMIRA finished in error!\n";
+
+// The last line of a run without -f_stop.
+const std::string Pause = " => Please, press <cr> to finish the program\n";
+
+// The head of a TNV file of a P 1 cell of 4.1 A, before its atoms.
+const std::string Tnv_Head = "Title x\nCell 4.1 4.1 4.1 90 90 90\nSpgr P 1\n";
 
 struct Result {
   int status = -1;

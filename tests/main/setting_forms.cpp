@@ -1,5 +1,5 @@
 // The program in list mode over one structure in each of the 530 tabulated
-// settings, in every form files give it (structures/setting_forms/, from
+// settings, in every form files give it (written from the table of
 // tools/make_setting_forms.py): every form of a setting gets the charges of
 // its structure, read from the output structure file. The sanitizer build
 // runs every 10th setting: all of them take it most of a minute.
@@ -47,25 +47,26 @@ TEST_F(SettingFormsProgram, EveryFormOfASettingGetsTheChargesOfItsStructure) {
 #else
   const std::size_t every = 1;
 #endif
-  std::vector<const Setting_Forms::Setting*> settings;
-  for (std::size_t i = 0; i < all.size(); i += every) settings.push_back(&all[i]);
+  std::vector<Setting_Forms::Setting> settings;
+  for (std::size_t i = 0; i < all.size(); i += every) settings.push_back(all[i]);
 
-  fs::create_directory_symlink(Setting_Forms::Folder, dir_ / "setting_forms");
+  fs::create_directory(dir_ / "setting_forms");
+  Setting_Forms::Write_Forms(settings, dir_ / "setting_forms");
   std::string list;
-  for (const Setting_Forms::Setting* s : settings)
-    for (const Setting_Forms::Form_File& f : s->files) list += "setting_forms/" + f.name + "\n";
+  for (const Setting_Forms::Setting& s : settings)
+    for (const Setting_Forms::Form_File& f : s.files) list += "setting_forms/" + f.name + "\n";
   Write("forms.buf", list);
   const Result r = Run({"forms.buf", "-f_stop"});
   EXPECT_NE(r.out.find("  Total number of treated files:"), std::string::npos) << r.out;
 
-  for (const Setting_Forms::Setting* s : settings) {
-    for (const Setting_Forms::Form_File& f : s->files) {
+  for (const Setting_Forms::Setting& s : settings) {
+    for (const Setting_Forms::Form_File& f : s.files) {
       const std::string output = fs::path(f.name).stem().string() + "_vlm.tnv";
       const std::map<std::string, float> got = Exists(output) ? Output_Charges(File(output))
                                                               : std::map<std::string, float>{};
-      EXPECT_EQ(got, s->charge) << f.name << " (" << Setting_Forms::Form_Text(f.form) << "): "
+      EXPECT_EQ(got, s.charge) << f.name << " (" << Setting_Forms::Form_Text(f.form) << "): "
                                 << (Exists(output) ? "charges" + Charge_Text(got) : "no " + output)
-                                << "; expected" << Charge_Text(s->charge);
+                                << "; expected" << Charge_Text(s.charge);
     }
   }
 }

@@ -13,10 +13,9 @@
 
 namespace {
 
-const std::string Pause = " => Please, press <cr> to finish the program\n";
-
-// Sodium chloride in the caesium chloride arrangement, P 1, a = 4.1 A.
-const std::string P1_Cif =
+// Sodium chloride in the caesium chloride arrangement, P 1, a = 4.1 A,
+// without an occupancy column.
+const std::string NaCl_Cif =
     "data_x\n_cell_length_a 4.1\n_cell_length_b 4.1\n_cell_length_c 4.1\n"
     "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n"
     "_symmetry_space_group_name_H-M 'P 1'\n"
@@ -73,7 +72,7 @@ TEST_F(TrustedOutputs, AWriteThatFailsIsAnError) {
   // goes on: the P 1 structure's outputs fit in 2 kB, magnetite's report
   // (2.4 kB) does not.
   Fresh();
-  Write("x.cif", P1_Cif);
+  Write("x.cif", NaCl_Cif);
   Copy("magnetite.cif");
   Write("list.buf", "magnetite.cif\nx.cif\n");
   const Result r = Run({"list.buf"}, {{"OMP_NUM_THREADS", "1"}}, "", File_Size_Limit(2000));
@@ -93,7 +92,7 @@ TEST_F(TrustedOutputs, AnOutputThatIsNoRegularFileIsRefusedAtOnce) {
   // A FIFO would block the open for ever, a device would be written to.
   const auto with_cif = [](std::function<void(const fs::path&)> make) {
     return [make](const fs::path& d) {
-      std::ofstream(d / "x.cif") << P1_Cif;
+      std::ofstream(d / "x.cif") << NaCl_Cif;
       make(d);
     };
   };
@@ -115,8 +114,8 @@ TEST_F(TrustedOutputs, AnOutputThatIsNoRegularFileIsRefusedAtOnce) {
   });
   // In list mode the entry is refused and the run goes on.
   Fresh();
-  Write("x.cif", P1_Cif);
-  Write("y.cif", P1_Cif);
+  Write("x.cif", NaCl_Cif);
+  Write("y.cif", NaCl_Cif);
   ASSERT_EQ(mkfifo((dir_ / "x_vlm.tnv").c_str(), 0644), 0);
   Write("list.buf", "x.cif\ny.cif\n");
   const Result r = Run({"list.buf"});
@@ -149,9 +148,9 @@ TEST_F(TrustedOutputs, NoOutputIsWrittenOverAFileOfTheRun) {
   };
   for (const Case& c : cases) {
     Fresh();
-    Write("w.cif", P1_Cif);
-    Write("x.cif", P1_Cif);
-    Write("z.cif", P1_Cif);
+    Write("w.cif", NaCl_Cif);
+    Write("x.cif", NaCl_Cif);
+    Write("z.cif", NaCl_Cif);
     Write("list.buf", "w.cif\nx.cif\nz.cif\n");
     Write("tnv_buffer.buf", "old record\n");
     fs::create_hard_link(dir_ / c.linked, dir_ / c.output);

@@ -29,12 +29,6 @@ std::string Skip_Banner(const std::string& out) {
   return out.substr(credit_end + 1);
 }
 
-const std::string End_Lines =
-    "\n"
-    "  Total number of treated files:     1\n"
-    "  CPU-Time: (masked)\n"
-    "  CPU-Time: (masked)\n";
-const std::string Pause = " => Please, press <cr> to finish the program\n";
 
 // Rutile (W. H. Baur and A. A. Khan (1971), Acta Cryst. B27, 2133) as a TNV
 // file: Ti +4, O -2.

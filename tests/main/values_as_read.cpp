@@ -22,9 +22,6 @@ std::string Lithium_Cobalt_Oxide(const std::string& li_occupancy) {
          "Li1 Li 0 0 0.5 " + li_occupancy + "\nCo1 Co 0 0 0 1\nO1 O 0 0 0.2604 1\n";
 }
 
-// Sodium chloride in the caesium chloride arrangement, P 1, a = 4.1 A.
-const std::string Tnv_Head = "Title x\nCell 4.1 4.1 4.1 90 90 90\nSpgr P 1\n";
-
 class ValuesAsRead : public Program {};
 
 }  // namespace

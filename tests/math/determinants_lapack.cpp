@@ -14,7 +14,7 @@ using TNVL_Math::Matrix;
 namespace {
 
 // Determinant and inverse of A by dgetrf / dgetri.
-void Reference(const Matrix<double>& a, double& det, Matrix<double>& inverse) {
+void Lapack_Det_And_Inverse(const Matrix<double>& a, double& det, Matrix<double>& inverse) {
   const int n = a.rows();
   inverse = a;
   std::vector<int> ipiv(n);
@@ -45,7 +45,7 @@ TEST(DeterminantsAgainstLapack, RandomMatricesOfOrderOneToEight) {
       const Matrix<double> a = Random_Matrix<double>(gen, n, n);
       double ref_det;
       Matrix<double> ref_inv;
-      Reference(a, ref_det, ref_inv);
+      Lapack_Det_And_Inverse(a, ref_det, ref_inv);
       const double cond = Max_Abs(a) * Max_Abs(ref_inv) * n;
 
       double det;
@@ -66,7 +66,7 @@ TEST(DeterminantsAgainstLapack, RandomMatricesOfOrderOneToEight) {
         for (int i = 0; i < n; ++i) af(i, j) = static_cast<float>(a(i, j));
       double ref_det_f;
       Matrix<double> ref_inv_f;
-      Reference(Widen(af), ref_det_f, ref_inv_f);
+      Lapack_Det_And_Inverse(Widen(af), ref_det_f, ref_inv_f);
       float detf;
       Compute_Determinant(af, n, detf);
       EXPECT_NEAR(detf, ref_det_f, 1e-5 * std::fabs(ref_det_f) * cond) << n;
@@ -90,7 +90,7 @@ TEST(DeterminantsAgainstLapack, BackSubstitutionSolvesTheSystem) {
     const Matrix<double> a = Random_Matrix<double>(gen, n, n);
     double ref_det;
     Matrix<double> ref_inv;
-    Reference(a, ref_det, ref_inv);
+    Lapack_Det_And_Inverse(a, ref_det, ref_inv);
     std::vector<double> b(n);
     for (auto& v : b) v = std::uniform_real_distribution<double>(-1, 1)(gen);
     Matrix<double> lu = a;

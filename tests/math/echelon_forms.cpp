@@ -22,7 +22,7 @@ Matrix<std::int64_t> Product(const Matrix<int>& a, const Matrix<int>& b) {
   return c;
 }
 
-Matrix<std::int64_t> Widen(const Matrix<int>& a) {
+Matrix<std::int64_t> To_Int64(const Matrix<int>& a) {
   Matrix<std::int64_t> c(a.rows(), a.cols());
   for (int i = 0; i < a.rows(); ++i)
     for (int j = 0; j < a.cols(); ++j) c(i, j) = a(i, j);
@@ -45,7 +45,7 @@ std::int64_t Det(const Matrix<int>& a) {
   return d;
 }
 
-Matrix<int> Identity(int n) {
+Matrix<int> Integer_Identity(int n) {
   Matrix<int> e(n, n, 0);
   for (int i = 0; i < n; ++i) e(i, i) = 1;
   return e;
@@ -64,10 +64,10 @@ TEST(EchelonForm, WorkedExamples) {
   };
   for (const Case& c : cases) {
     Matrix<int> m = c.in;
-    Matrix<int> u = Identity(m.rows());
+    Matrix<int> u = Integer_Identity(m.rows());
     EXPECT_TRUE(Reduce_To_Echelon_Form(m, &u));
     EXPECT_EQ(m, c.out);
-    EXPECT_EQ(Product(u, c.in), Widen(m));  // U records the row operations
+    EXPECT_EQ(Product(u, c.in), To_Int64(m));  // U records the row operations
     EXPECT_EQ(std::llabs(Det(u)), 1);
   }
   Matrix<int> empty(0, 3);
@@ -88,7 +88,7 @@ TEST(EchelonForm, ReportsOverflowAndWrongRecordShape) {
   EXPECT_TRUE(Reduce_To_Echelon_Form(m));
   EXPECT_EQ(m, From_Rows<int>(2, 2, {1, 1, 0, 3}));
   m = original;
-  Matrix<int> u = Identity(2);
+  Matrix<int> u = Integer_Identity(2);
   EXPECT_FALSE(Reduce_To_Echelon_Form(m, &u));
   // A record of the wrong shape: nothing done.
   Matrix<int> ok = From_Rows<int>(2, 2, {1, 2, 3, 4});
@@ -111,8 +111,9 @@ TEST(DiagonalizeIntegerMatrix, WorkedExamples) {
       {From_Rows<int>(2, 2, {0, 0, 0, 5}), From_Rows<int>(2, 2, {5, 0, 0, 0}), From_Rows<int>(2, 2, {0, 1, 1, 0}),
        From_Rows<int>(2, 2, {0, 1, 1, 0})},
       {From_Rows<int>(1, 1, {-3}), From_Rows<int>(1, 1, {3}), From_Rows<int>(1, 1, {-1}), From_Rows<int>(1, 1, {1})},
-      {From_Rows<int>(2, 2, {2, 0, 0, 3}), From_Rows<int>(2, 2, {2, 0, 0, 3}), Identity(2), Identity(2)},
-      {Matrix<int>(2, 3, 0), Matrix<int>(2, 3, 0), Identity(2), Identity(3)},
+      {From_Rows<int>(2, 2, {2, 0, 0, 3}), From_Rows<int>(2, 2, {2, 0, 0, 3}), Integer_Identity(2),
+       Integer_Identity(2)},
+      {Matrix<int>(2, 3, 0), Matrix<int>(2, 3, 0), Integer_Identity(2), Integer_Identity(3)},
   };
   for (const Case& c : cases) {
     Matrix<int> d, p, q;
@@ -139,7 +140,7 @@ TEST(DiagonalizeIntegerMatrix, RandomMatricesGiveUnimodularFactors) {
     for (int i = 0; i < m; ++i)
       for (int j = 0; j < n; ++j)
         for (int k = 0; k < n; ++k) paq(i, j) += pa(i, k) * q(k, j);
-    EXPECT_EQ(paq, Widen(d));
+    EXPECT_EQ(paq, To_Int64(d));
     for (int i = 0; i < m; ++i)
       for (int j = 0; j < n; ++j) {
         if (i != j) {

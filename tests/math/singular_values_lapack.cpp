@@ -14,7 +14,7 @@ using TNVL_Math::Matrix;
 
 namespace {
 
-std::vector<double> Reference(const Matrix<double>& a) {
+std::vector<double> Lapack_Singular_Values(const Matrix<double>& a) {
   int m = a.rows(), n = a.cols();
   Matrix<double> w = a;
   std::vector<double> s(std::min(m, n));
@@ -37,7 +37,7 @@ void Check(const Matrix<T>& original, const Matrix<T>& u, const std::vector<T>& 
   const int m = original.rows(), n = original.cols();
   std::vector<double> values(w.begin(), w.end());
   std::sort(values.begin(), values.end());
-  const std::vector<double> ref = Reference(Widen(original));
+  const std::vector<double> ref = Lapack_Singular_Values(Widen(original));
   for (int j = 0; j < n; ++j) {
     EXPECT_GE(w[j], T(0));
     EXPECT_NEAR(values[j], ref[j], tol) << m << "x" << n;
@@ -97,7 +97,7 @@ TEST(SingularValuesAgainstLapack, RankMatchesTheReferenceValues) {
     for (int i = 0; i < 6; ++i)
       for (int j = 0; j < 5; ++j)
         for (int k = 0; k < r; ++k) a(i, j) += b(i, k) * c(k, j);
-    const std::vector<double> ref = Reference(a);
+    const std::vector<double> ref = Lapack_Singular_Values(a);
     int rank;
     Compute_Rank(a, 1e-10, rank);
     EXPECT_EQ(rank, static_cast<int>(std::count_if(ref.begin(), ref.end(),

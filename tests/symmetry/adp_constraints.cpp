@@ -19,7 +19,7 @@ using namespace TNVL_Crystallographic_Symmetry;
 using Codes = std::array<int, 6>;
 using Multipliers = std::array<float, 6>;
 
-Mat3i rotation_of(const std::string& text) {
+Mat3i checked_rotation(const std::string& text) {
   Mat3i r;
   Read_Operator_Text(text, 1, r);
   EXPECT_FALSE(Symmetry_Error_Flag) << text;
@@ -58,7 +58,7 @@ TEST(AdpConstraints, HandValuesAndPatterns) {
   for (const Case& c : cases) {
     Codes codes;
     Multipliers m;
-    Get_Adp_Constraints(rotation_of(c.text), codes, m);
+    Get_Adp_Constraints(checked_rotation(c.text), codes, m);
     EXPECT_FALSE(Symmetry_Error_Flag) << c.text;
     EXPECT_EQ(codes, c.codes) << c.text;
     EXPECT_EQ(m, c.multipliers) << c.text;

@@ -14,6 +14,7 @@
 namespace {
 
 using namespace TNVL_Crystallographic_Symmetry;
+using setting_fixture::work_lattice;
 
 struct Result {
   int system = -9, centric = -9, lattice = -9, nops = -9, ngen = -9;
@@ -34,11 +35,6 @@ Result interpret(std::string_view hall) {
   r.message = Symmetry_Error_Message;
   for (int k = 0; k < r.nops; ++k) r.texts.push_back(Get_Operator_Text(r.rot[k], r.tra[k]));
   return r;
-}
-
-std::vector<Vec3> work_lattice() {
-  return std::vector<Vec3>(Work_Lattice_Vectors.begin(),
-                           Work_Lattice_Vectors.begin() + Work_Num_Lattice_Points);
 }
 
 TEST(HallSymbol, TriclinicAndMonoclinic) {
@@ -292,30 +288,6 @@ TEST(HallSymbol, PartsWrittenWithoutBlanks) {
       {"Q2", "Q2"},
   };
   for (const auto& [compact, spaced] : cases) EXPECT_EQ(Spaced_Hall_Symbol(compact), spaced) << compact;
-}
-
-// Every tabulated Hall symbol with its blanks removed gives the operators of
-// its spaced form; "P 3 2" and "P 6 2" cannot, their compact forms being
-// those of "P 32" and "P 62".
-TEST(HallSymbol, EveryTabulatedSymbolWithoutBlanks) {
-  const auto settings = setting_fixture::load();
-  std::map<std::string, const setting_fixture::Setting*> by_hall;
-  for (const auto& s : settings) by_hall.emplace(s.hall, &s);
-  int read_as_screw = 0;
-  for (const auto& s : settings) {
-    std::string compact;
-    for (char c : s.hall)
-      if (c != ' ') compact += c;
-    Result r = interpret(compact);
-    ASSERT_FALSE(r.error) << compact << ": " << r.message;
-    const bool screw = s.hall == "P 3 2" || s.hall == "P 6 2";
-    const auto& expected = screw ? *by_hall.at(s.hall == "P 3 2" ? "P 32" : "P 62") : s;
-    read_as_screw += screw;
-    EXPECT_TRUE(setting_fixture::same_group(expected, r.nops, r.rot, r.tra, r.centric, r.centre,
-                                            work_lattice()))
-        << s.row << " " << compact;
-  }
-  EXPECT_EQ(read_as_screw, 2);
 }
 
 // A part that repeats an operator already in the table adds nothing.

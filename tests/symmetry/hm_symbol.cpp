@@ -12,8 +12,9 @@
 namespace {
 
 using namespace TNVL_Crystallographic_Symmetry;
+using setting_fixture::work_lattice;
 
-struct Result {
+struct HM_Result {
   int system = -9, centric = -9, lattice = -9, nops = -9;
   std::string symbol;
   std::vector<Mat3i> rot = std::vector<Mat3i>(24);
@@ -23,19 +24,14 @@ struct Result {
   std::string message;
 };
 
-Result build(std::string_view hm) {
-  Result r;
+HM_Result build_hm(std::string_view hm) {
+  HM_Result r;
   GET_SO_FROM_HMS(r.system, r.centric, r.lattice, r.nops, r.rot, r.tra, r.symbol, hm);
   r.error = Symmetry_Error_Flag;
   r.message = Symmetry_Error_Message;
   if (!r.error)
     for (int k = 0; k < r.nops; ++k) r.texts.push_back(Get_Operator_Text(r.rot[k], r.tra[k]));
   return r;
-}
-
-std::vector<Vec3> work_lattice() {
-  return std::vector<Vec3>(Work_Lattice_Vectors.begin(),
-                           Work_Lattice_Vectors.begin() + Work_Num_Lattice_Points);
 }
 
 // Settings the construction builds from their Hall symbol although their HM
@@ -52,7 +48,7 @@ TEST(HMSymbol, AllRowsOfTheHMRouteGiveTheirGeneralPositions) {
   int checked = 0;
   for (const auto& s : settings) {
     if (s.hm.find(':') != std::string::npos || routed_to_hall(s.row)) continue;
-    Result r = build(s.hm);
+    HM_Result r = build_hm(s.hm);
     ASSERT_FALSE(r.error) << s.hm << ": " << r.message;
     EXPECT_TRUE(setting_fixture::same_group(s, r.nops, r.rot, r.tra, r.centric, Vec3{},
                                             work_lattice()))
@@ -65,11 +61,11 @@ TEST(HMSymbol, AllRowsOfTheHMRouteGiveTheirGeneralPositions) {
 TEST(HMSymbol, ResultDoesNotDependOnTheThreadCount) {
   const auto settings = setting_fixture::load();
   const int saved = omp_get_max_threads();
-  std::vector<Result> serial, parallel;
+  std::vector<HM_Result> serial, parallel;
   omp_set_num_threads(1);
-  for (const auto& s : settings) serial.push_back(build(s.hm));
+  for (const auto& s : settings) serial.push_back(build_hm(s.hm));
   omp_set_num_threads(4);
-  for (const auto& s : settings) parallel.push_back(build(s.hm));
+  for (const auto& s : settings) parallel.push_back(build_hm(s.hm));
   omp_set_num_threads(saved);
   for (std::size_t k = 0; k < settings.size(); ++k) {
     EXPECT_EQ(serial[k].nops, parallel[k].nops);
@@ -107,7 +103,7 @@ TEST(HMSymbol, ExamplesOfInternationalTables) {
       {"p 21 3", 7, "cP", 1, {"x+1/2,-y+1/2,-z"}},  // lower case
   };
   for (const auto& c : cases) {
-    Result r = build(c.hm);
+    HM_Result r = build_hm(c.hm);
     ASSERT_FALSE(r.error) << c.hm << r.message;
     EXPECT_EQ(r.system, c.system) << c.hm;
     EXPECT_EQ(r.symbol, c.symbol) << c.hm;
@@ -116,27 +112,27 @@ TEST(HMSymbol, ExamplesOfInternationalTables) {
     EXPECT_EQ(r.texts[0], "x,y,z");
     for (std::size_t k = 0; k < c.ops.size(); ++k) EXPECT_EQ(r.texts[k + 1], c.ops[k]) << c.hm;
   }
-  EXPECT_EQ(build("P 21/c").nops, 2);
-  EXPECT_EQ(build("P 63/m m c").nops, 12);
-  EXPECT_EQ(build("P 63/m m c").texts[6], "-y,-x,z");
-  EXPECT_EQ(build("P 21 3").texts[5], "-y+1/2,-z,x+1/2");
-  Result fd3m = build("F d -3 m");
+  EXPECT_EQ(build_hm("P 21/c").nops, 2);
+  EXPECT_EQ(build_hm("P 63/m m c").nops, 12);
+  EXPECT_EQ(build_hm("P 63/m m c").texts[6], "-y,-x,z");
+  EXPECT_EQ(build_hm("P 21 3").texts[5], "-y+1/2,-z,x+1/2");
+  HM_Result fd3m = build_hm("F d -3 m");
   EXPECT_EQ(fd3m.nops, 24);
   EXPECT_EQ(fd3m.centric, 2);
   EXPECT_EQ(fd3m.texts[12], "y,x,z");  // the extra generator applied to the identity
-  EXPECT_EQ(build("P 41 2 2").texts[4], "y,x,-z+3/4");
-  EXPECT_EQ(build("I 41/a m d").texts[4], "-x,y,z");
+  EXPECT_EQ(build_hm("P 41 2 2").texts[4], "y,x,-z+3/4");
+  EXPECT_EQ(build_hm("I 41/a m d").texts[4], "-x,y,z");
 }
 
 TEST(HMSymbol, CompactSymbolsAreReadAsTheTabulatedSetting) {
   for (const char* compact : {"P21/c", "P 21/C", "p21/c", "P 21 /c"})
-    EXPECT_EQ(build(compact).texts, build("P 21/c").texts) << compact;
-  EXPECT_EQ(build("Fm-3m").texts, build("F m -3 m").texts);
-  EXPECT_EQ(build("Fm-3m").nops, 24);
-  EXPECT_EQ(build("P212121").texts, build("P 21 21 21").texts);
-  EXPECT_EQ(build("P63/mmc").texts, build("P 63/m m c").texts);
-  EXPECT_EQ(build("P3121").texts, build("P 31 2 1").texts);
-  EXPECT_EQ(build("P3112").texts, build("P 31 1 2").texts);
+    EXPECT_EQ(build_hm(compact).texts, build_hm("P 21/c").texts) << compact;
+  EXPECT_EQ(build_hm("Fm-3m").texts, build_hm("F m -3 m").texts);
+  EXPECT_EQ(build_hm("Fm-3m").nops, 24);
+  EXPECT_EQ(build_hm("P212121").texts, build_hm("P 21 21 21").texts);
+  EXPECT_EQ(build_hm("P63/mmc").texts, build_hm("P 63/m m c").texts);
+  EXPECT_EQ(build_hm("P3121").texts, build_hm("P 31 2 1").texts);
+  EXPECT_EQ(build_hm("P3112").texts, build_hm("P 31 1 2").texts);
   EXPECT_EQ(Find_Tabulated_HM_Symbol("i41/amd"), "I 41/A M D");
   EXPECT_EQ(Find_Tabulated_HM_Symbol("P2/m2/m2/m"), "");
 }
@@ -157,12 +153,12 @@ TEST(HMSymbol, RefusesMalformedSymbols) {
                "symmetry direction"},
   };
   for (const auto& c : cases) {
-    Result r = build(c.hm);
+    HM_Result r = build_hm(c.hm);
     EXPECT_TRUE(r.error) << c.hm;
     EXPECT_EQ(r.message, c.message) << c.hm;
   }
-  EXPECT_EQ(build("Q 2 2 2").lattice, 0);
-  Result p5 = build("P 5");
+  EXPECT_EQ(build_hm("Q 2 2 2").lattice, 0);
+  HM_Result p5 = build_hm("P 5");
   EXPECT_EQ(p5.lattice, 1);
   EXPECT_EQ(p5.nops, 1);
 }

@@ -11,7 +11,7 @@ namespace {
 
 using namespace TNVL_Crystallographic_Symmetry;
 
-Space_Group_Type group_of(const std::vector<const char*>& texts, int centric, bool hex = false) {
+Space_Group_Type laue_group_of(const std::vector<const char*>& texts, int centric, bool hex = false) {
   Space_Group_Type g;
   for (const char* t : texts) {
     Sym_Oper_Type op;
@@ -61,7 +61,7 @@ TEST(LaueClass, DerivationErrors) {
   Get_Laue_And_Point_Group(Space_Group_Type{}, laue, pg);
   EXPECT_EQ(Symmetry_Error_Message, " No symmetry operators are given");
   EXPECT_EQ(laue, "");
-  Space_Group_Type g = group_of({"x,y,z", "-y,x,z"}, 1);
+  Space_Group_Type g = laue_group_of({"x,y,z", "-y,x,z"}, 1);
   g.Sym_Ops[1].Rotation[2][2] = 2;  // determinant 2
   Get_Laue_And_Point_Group(g, laue, pg);
   EXPECT_EQ(Symmetry_Error_Message, " Rotation Not Determined");
@@ -113,7 +113,7 @@ TEST(LaueClass, DerivedFromOperatorsInAnyOrder) {
     std::vector<const char*> ops = c.ops;
     for (int order = 0; order < 2; ++order) {
       std::string laue, pg;
-      Get_Laue_And_Point_Group(group_of(ops, c.centric, c.hex), laue, pg);
+      Get_Laue_And_Point_Group(laue_group_of(ops, c.centric, c.hex), laue, pg);
       EXPECT_FALSE(Symmetry_Error_Flag) << c.point_group << ": " << Symmetry_Error_Message;
       EXPECT_EQ(pg, c.point_group) << c.ops[1] << " order " << order;
       EXPECT_EQ(laue, c.laue) << c.point_group << " order " << order;
@@ -125,7 +125,7 @@ TEST(LaueClass, DerivedFromOperatorsInAnyOrder) {
 TEST(LaueClass, NonReferenceRotationsAreNoError) {
   // A 2-fold along [1 1 0] of a monoclinic group in an unusual frame.
   std::string laue, pg;
-  Get_Laue_And_Point_Group(group_of({"x,y,z", "-x,-y,-x+z"}, 1), laue, pg);
+  Get_Laue_And_Point_Group(laue_group_of({"x,y,z", "-x,-y,-x+z"}, 1), laue, pg);
   EXPECT_FALSE(Symmetry_Error_Flag);
   EXPECT_EQ(pg, "2");
 }

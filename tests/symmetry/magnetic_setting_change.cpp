@@ -27,7 +27,7 @@ struct Op {
   int s;
 };
 
-struct Setting {
+struct Magnetic_Setting {
   std::string text;
   int lattice_points = 0;
   std::vector<Op> expected;
@@ -38,10 +38,10 @@ struct Database_Group {
   std::string bns;
   int type = 0;
   std::vector<Op> ops;
-  std::vector<Setting> settings;
+  std::vector<Magnetic_Setting> settings;
 };
 
-float fraction(const std::string& text) {
+float fraction_of(const std::string& text) {
   const std::size_t slash = text.find('/');
   if (slash == std::string::npos) return std::stof(text);
   return std::stof(text.substr(0, slash)) / std::stof(text.substr(slash + 1));
@@ -54,7 +54,7 @@ Op read_op(std::istringstream& in) {
   std::string t;
   for (float& x : op.t) {
     in >> t;
-    x = fraction(t);
+    x = fraction_of(t);
   }
   in >> op.s;
   return op;
@@ -74,7 +74,7 @@ std::vector<Database_Group> read_fixture() {
     } else if (key == "op") {
       groups.back().ops.push_back(read_op(in));
     } else if (key == "setting") {
-      Setting s;
+      Magnetic_Setting s;
       int count = 0;
       in >> s.text >> s.lattice_points >> count;
       groups.back().settings.push_back(s);
@@ -158,7 +158,7 @@ TEST(MagneticSettingChange, DatabaseGroupsInNewCellsAndBack) {
   ASSERT_EQ(groups.size(), 3u);
   for (const Database_Group& dg : groups) {
     const Magnetic_Space_Group_Type in = record_of(dg.ops, dg.type, dg.bns);
-    for (const Setting& setting : dg.settings) {
+    for (const Magnetic_Setting& setting : dg.settings) {
       SCOPED_TRACE(dg.bns + " " + setting.text);
       Magnetic_Space_Group_Type out;
       Setting_Change_MagGroup(setting.text, in, out);

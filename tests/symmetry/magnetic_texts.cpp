@@ -12,7 +12,7 @@ namespace {
 
 using namespace TNVL_Crystallographic_Symmetry;
 
-constexpr Mat3i Identity = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+constexpr Mat3i Identity_Rotation = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
 constexpr Mat3i Inversion = {{{-1, 0, 0}, {0, -1, 0}, {0, 0, -1}}};
 
 TEST(MagneticRecord, InitClearsTheReaderFieldsOnly) {
@@ -91,14 +91,14 @@ TEST(MagneticOperatorText, BothFormsAndTheSign) {
     int sign;
   };
   const Case cases[] = {
-      {Identity, Identity, {0, 0, 0}, "(x,y,z;u,v,w)", "x,y,z mx,my,mz +1", 1},
+      {Identity_Rotation, Identity_Rotation, {0, 0, 0}, "(x,y,z;u,v,w)", "x,y,z mx,my,mz +1", 1},
       // The moment rotation of -1 is det(-1) times -1: no time reversal.
-      {Inversion, Identity, {0, 0, 0}, "(-x,-y,-z;u,v,w)", "-x,-y,-z mx,my,mz +1", 1},
-      {Identity, Inversion, {0, 0, 0}, "(x,y,z;-u,-v,-w)", "x,y,z -mx,-my,-mz -1", -1},
-      {Identity, Zero_Row_1, {0, 0, 0}, "(x,y,z;0,v,w)", "x,y,z 0,my,mz -1", -1},
-      {Identity, Zero_Row_2, {0, 0, 0}, "(x,y,z;u,0,w)", "x,y,z mx,0,mz -1", -1},
-      {Identity, Zero_Row_3, {0, 0, 0}, "(x,y,z;u,v,0)", "x,y,z mx,my,0 -1", -1},
-      {Identity, Mat3i{}, {0, 0, 0}, "(x,y,z;0,0,0)", "x,y,z 0,0,0 -1", -1},
+      {Inversion, Identity_Rotation, {0, 0, 0}, "(-x,-y,-z;u,v,w)", "-x,-y,-z mx,my,mz +1", 1},
+      {Identity_Rotation, Inversion, {0, 0, 0}, "(x,y,z;-u,-v,-w)", "x,y,z -mx,-my,-mz -1", -1},
+      {Identity_Rotation, Zero_Row_1, {0, 0, 0}, "(x,y,z;0,v,w)", "x,y,z 0,my,mz -1", -1},
+      {Identity_Rotation, Zero_Row_2, {0, 0, 0}, "(x,y,z;u,0,w)", "x,y,z mx,0,mz -1", -1},
+      {Identity_Rotation, Zero_Row_3, {0, 0, 0}, "(x,y,z;u,v,0)", "x,y,z mx,my,0 -1", -1},
+      {Identity_Rotation, Mat3i{}, {0, 0, 0}, "(x,y,z;0,0,0)", "x,y,z 0,0,0 -1", -1},
       {{{{-1, 0, 0}, {0, 1, 0}, {0, 0, -1}}}, {{{1, 0, 0}, {0, -1, 0}, {0, 0, 1}}},
        {0.5f, 0, 0.25f}, "(-x+1/2,y,-z+1/4;u,-v,w)", "-x+1/2,y,-z+1/4 mx,-my,mz -1", -1},
   };
@@ -116,7 +116,7 @@ TEST(MagneticOperatorText, BothFormsAndTheSign) {
   }
   // A short text takes the first characters; the error state is left alone.
   Set_Symmetry_Error("kept");
-  EXPECT_EQ(Get_Mag_Operator_Uvw_Text(Identity, Identity, {0, 0, 0}, true, nullptr, 7),
+  EXPECT_EQ(Get_Mag_Operator_Uvw_Text(Identity_Rotation, Identity_Rotation, {0, 0, 0}, true, nullptr, 7),
             "x,y,z m");
   EXPECT_TRUE(Symmetry_Error_Flag);
   EXPECT_EQ(Symmetry_Error_Message, "kept");
@@ -153,7 +153,7 @@ TEST(MomentOperatorReading, RowsAndTimeReversal) {
       {"u-v,u,w,1", {{{1, -1, 0}, {1, 0, 0}, {0, 0, 1}}}, 1},
       // The form the magnetic group reader builds: no integer after the
       // last comma gives time reversal 0.
-      {"u,v,w,0.0", Identity, 0},
+      {"u,v,w,0.0", Identity_Rotation, 0},
       {"-v,u*w,1", {{{0, -1, 0}, {1, 0, 0}, {0, 0, 1}}}, 1},
   };
   for (const Case& c : cases) {

@@ -125,16 +125,6 @@ TEST(SetSpaceGroup, EverySettingFromItsHallSymbol) {
     }
     Set_SpaceGroup(s.hall, g, std::nullopt, std::nullopt, "hal");
     expect_setting(g, s, "Hall, mode HAL");
-    // Without blanks: the setting of its operators, whose Hall symbol the
-    // table spells. "P 3 2" and "P 6 2" have the compact forms of "P 32" and
-    // "P 62".
-    if (s.hall == "P 3 2" || s.hall == "P 6 2") continue;
-    std::string compact;
-    for (char c : s.hall)
-      if (c != ' ') compact += c;
-    Set_SpaceGroup(compact, g, std::nullopt, std::nullopt, "HAL");
-    expect_setting(g, s, "Hall without blanks");
-    EXPECT_EQ(g.Hall_Symbol, s.hall);
   }
 }
 

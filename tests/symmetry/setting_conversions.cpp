@@ -33,7 +33,7 @@ struct Expected {
   std::vector<std::pair<Mat3i, Vec24>> cosets;
 };
 
-std::map<std::pair<int, std::string>, Expected> load() {
+std::map<std::pair<int, std::string>, Expected> load_conversions() {
   std::map<std::pair<int, std::string>, Expected> out;
   std::ifstream in(std::string(VALMIRA_TEST_DATA) + "/symmetry/setting_conversions.tsv");
   std::string line;
@@ -147,7 +147,7 @@ std::map<std::pair<int, std::string>, Expected> load() {
 const std::string Not_Integral = " The converted operators are not integral in the new cell";
 
 TEST(SettingConversions, AllGroupsAllConventionsAgainstExactConjugates) {
-  const auto expected = load();
+  const auto expected = load_conversions();
   ASSERT_EQ(expected.size(), 920u);
   int failures = 0;
   for (int n = 1; n <= 230; ++n) {

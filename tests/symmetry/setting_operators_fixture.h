@@ -83,6 +83,13 @@ inline std::vector<Setting> load() {
   return settings;
 }
 
+// The lattice translations the last interpretation left in the work data.
+inline std::vector<Vec3> work_lattice() {
+  return std::vector<Vec3>(TNVL_Crystallographic_Symmetry::Work_Lattice_Vectors.begin(),
+                           TNVL_Crystallographic_Symmetry::Work_Lattice_Vectors.begin() +
+                               TNVL_Crystallographic_Symmetry::Work_Num_Lattice_Points);
+}
+
 inline int mod24(int v) { return ((v % 24) + 24) % 24; }
 
 // Translation in 24ths; false when it is not a whole number of 24ths.

@@ -20,7 +20,7 @@ namespace {
 using namespace TNVL_Crystallographic_Symmetry;
 namespace Tables = TNVL_Space_Group_Tables;
 
-Space_Group_Type built(const std::string& text, std::optional<std::string_view> mode = {}) {
+Space_Group_Type group_built(const std::string& text, std::optional<std::string_view> mode = {}) {
   Space_Group_Type g;
   Set_SpaceGroup(text, g, std::nullopt, std::nullopt, mode);
   EXPECT_FALSE(Symmetry_Error_Flag) << text << ": " << Symmetry_Error_Message;
@@ -101,7 +101,7 @@ TEST(SpaceGroupBinary, EverySettingReadsBackAndWritesTheSameBytes) {
   const std::vector<Tables::Setting_Table_Entry_Type> rows = Tables::Setting_Table;
   ASSERT_EQ(rows.size(), 612u);
   for (const auto& row : rows) {
-    const Space_Group_Type g = built(row.Hall_Symbol, "HAL");
+    const Space_Group_Type g = group_built(row.Hall_Symbol, "HAL");
     const std::string bytes = bytes_of(g);
     bool ok = false;
     const Space_Group_Type back = read_back(bytes, ok);
@@ -117,12 +117,12 @@ TEST(SpaceGroupBinary, EverySettingReadsBackAndWritesTheSameBytes) {
 
 TEST(SpaceGroupBinary, RecordLengthsOfTheLayout) {
   // P 1: one null centring vector in record 1, one operator, no orbits.
-  const std::vector<std::uint32_t> p1 = record_lengths(bytes_of(built("P 1")));
+  const std::vector<std::uint32_t> p1 = record_lengths(bytes_of(group_built("P 1")));
   EXPECT_EQ(p1, (std::vector<std::uint32_t>{339, 48, 50, 24, 4}));
 
   // F m -3 m, with the lengths that scipy.io.FortranFile reads from the same
   // file (tools/make_space_group_binary_fixture.py).
-  const std::string fm3m = bytes_of(built("F m -3 m"));
+  const std::string fm3m = bytes_of(group_built("F m -3 m"));
   {
     std::ofstream file("fm-3m_group.bin", std::ios::binary);  // the file the script reads
     file << fm3m;
@@ -153,7 +153,7 @@ TEST(SpaceGroupBinary, RecordLengthsOfTheLayout) {
   }
   ASSERT_FALSE(expected.empty());
   EXPECT_EQ(record_lengths(fm3m), expected);
-  const Space_Group_Type g = built("F m -3 m");
+  const Space_Group_Type g = group_built("F m -3 m");
   EXPECT_EQ(number, g.Group_Number);
   EXPECT_EQ(lattice_points, 4);
   EXPECT_EQ(multiplicity, 192);
@@ -172,16 +172,16 @@ TEST(SpaceGroupBinary, EmptyGroupAndNoOrbits) {
   const std::string empty = bytes_of(Space_Group_Type{});
   EXPECT_EQ(record_lengths(empty), (std::vector<std::uint32_t>{327, 24, 4}));
   bool ok = false;
-  const Space_Group_Type back = read_back(empty, ok, built("P m -3 m"));
+  const Space_Group_Type back = read_back(empty, ok, group_built("P m -3 m"));
   ASSERT_TRUE(ok);
   expect_same_group(back, Space_Group_Type{}, "default");
   EXPECT_TRUE(back.Sym_Ops.empty());
 }
 
 TEST(SpaceGroupBinary, ReadingReplacesWhatTheGroupHeld) {
-  const Space_Group_Type small = built("P -1");
+  const Space_Group_Type small = group_built("P -1");
   bool ok = false;
-  const Space_Group_Type back = read_back(bytes_of(small), ok, built("F m -3 m"));
+  const Space_Group_Type back = read_back(bytes_of(small), ok, group_built("F m -3 m"));
   ASSERT_TRUE(ok);
   expect_same_group(back, small, "P -1 over F m -3 m");
   EXPECT_EQ(back.Gen_Hall_Symbol, "");
@@ -190,8 +190,8 @@ TEST(SpaceGroupBinary, ReadingReplacesWhatTheGroupHeld) {
 // A file cut anywhere, at a record boundary or inside a record, reads as
 // not ok and leaves the group as it was.
 TEST(SpaceGroupBinary, CutFilesLeaveTheGroupAlone) {
-  const std::string bytes = bytes_of(built("C 1 2/m 1"));
-  const Space_Group_Type before = built("P 6/m m m");
+  const std::string bytes = bytes_of(group_built("C 1 2/m 1"));
+  const Space_Group_Type before = group_built("P 6/m m m");
   std::vector<std::size_t> cuts;
   std::size_t pos = 0;
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
@@ -228,7 +228,7 @@ std::string with_word(std::string bytes, std::size_t offset, std::uint32_t value
 }
 
 TEST(SpaceGroupBinary, ImpossibleCountsAreRefused) {
-  const Space_Group_Type g = built("C 1 2/m 1");
+  const Space_Group_Type g = group_built("C 1 2/m 1");
   ASSERT_GT(g.Wyckoff_Info.Num_Orbits, 0);
   const std::string bytes = bytes_of(g);
   const Layout at = layout_of(g);
@@ -239,7 +239,7 @@ TEST(SpaceGroupBinary, ImpossibleCountsAreRefused) {
   ASSERT_EQ(TNVL_Text::Get_U32(reinterpret_cast<const unsigned char*>(bytes.data()) +
                                at.orbit_count),
             static_cast<std::uint32_t>(g.Wyckoff_Info.Num_Orbits));
-  const Space_Group_Type before = built("P m m m");
+  const Space_Group_Type before = group_built("P m m m");
   struct Case {
     const char* what;
     std::size_t offset;
@@ -287,7 +287,7 @@ TEST(SpaceGroupBinary, ImpossibleCountsAreRefused) {
 }
 
 TEST(SpaceGroupBinary, LogicalsAreReadByTheirLowestBit) {
-  const Space_Group_Type g = built("P 6/m m m");
+  const Space_Group_Type g = group_built("P 6/m m m");
   ASSERT_TRUE(g.Hexagonal_Axes);
   const std::size_t flag = 4 + 4 + 20 + 16 + 12 + 5 + 5 + 5 + 90;
   std::string bytes = bytes_of(g);

@@ -1,8 +1,9 @@
 // Space-group symbols as other programs and tables write them: the e-glide
 // symbols of International Tables since 2002 and every Hall symbol of
 // gemmi's table, with and without blanks (hm_aliases.tsv and
-// hall_symbols.tsv, made once by tools/make_space_group_symbol_fixture.py);
-// and groups whose symbols repeat an operator.
+// hall_symbols.tsv, made once by tools/make_space_group_symbol_fixture.py),
+// and the settings table's own Hall spellings without blanks; and groups
+// whose symbols repeat an operator.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,11 +18,11 @@
 namespace {
 
 using namespace TNVL_Crystallographic_Symmetry;
-using setting_fixture::Setting;
+using Fixture_Setting = setting_fixture::Setting;
 
 struct Hall_Entry {
   std::string gemmi_hm, compact;
-  Setting s;  // number, Hall symbol, the table's symbol of its operators, operators
+  Fixture_Setting s;  // number, Hall symbol, the table's symbol of its operators, operators
 };
 
 const std::vector<Hall_Entry>& hall_entries() {
@@ -41,6 +42,16 @@ const std::vector<Hall_Entry>& hall_entries() {
   return entries;
 }
 
+// gemmi's settings by their Hall symbol.
+const std::map<std::string, const Fixture_Setting*>& gemmi_by_hall() {
+  static const std::map<std::string, const Fixture_Setting*> settings = [] {
+    std::map<std::string, const Fixture_Setting*> out;
+    for (const Hall_Entry& e : hall_entries()) out.emplace(e.s.hall, &e.s);
+    return out;
+  }();
+  return settings;
+}
+
 const Hall_Entry& by_gemmi_hm(const std::string& hm) {
   for (const Hall_Entry& e : hall_entries())
     if (e.gemmi_hm == hm) return e;
@@ -56,7 +67,7 @@ TEST(SpaceGroupSymbols, EGlideSymbolsAreTheTableRowsTheyName) {
   Space_Group_Type g;
   for (const auto& f : lines) {
     ASSERT_EQ(f.size(), 5u);
-    Setting s;
+    Fixture_Setting s;
     s.number = std::stoi(f[1]);
     setting_fixture::parse_operators(f[3], f[4], s);
     SCOPED_TRACE(f[0]);
@@ -84,7 +95,7 @@ TEST(SpaceGroupSymbols, EGlideSymbolsAreTheTableRowsTheyName) {
 TEST(SpaceGroupSymbols, EveryFullSymbolIsItsSetting) {
   const auto lines = setting_fixture::fixture_lines("symmetry/full_symbols.tsv");
   ASSERT_EQ(lines.size(), 530u);
-  const std::vector<Setting> settings = setting_fixture::load();
+  const std::vector<Fixture_Setting> settings = setting_fixture::load();
   Space_Group_Type g;
   for (const auto& f : lines) {
     ASSERT_TRUE(f.size() == 4 || (f.size() == 5 && f[4] == "shared"));
@@ -121,13 +132,24 @@ TEST(SpaceGroupSymbols, FullSymbolsNameTheirAxes) {
   }
 }
 
+// The settings table's Hall symbols (the operators of International Tables,
+// expanded by python3-gemmi), by their spelling.
+const std::map<std::string, Fixture_Setting>& tabulated_by_hall() {
+  static const std::map<std::string, Fixture_Setting> settings = [] {
+    std::map<std::string, Fixture_Setting> out;
+    for (const Fixture_Setting& s : setting_fixture::load()) out.emplace(s.hall, s);
+    return out;
+  }();
+  return settings;
+}
+
 // Every Hall symbol of gemmi's table, spaced and without blanks, builds
 // gemmi's operators and names the table's row of those operators; 14
 // settings that the table does not hold ("C 4 2" for C 4 2 2) stay unnamed.
+// A symbol the table holds is spelled as the table spells it.
 TEST(SpaceGroupSymbols, EveryHallSymbolOfGemmiWithAndWithoutBlanks) {
   ASSERT_EQ(hall_entries().size(), 555u);
-  std::map<std::string, const Setting*> by_hall;
-  for (const Hall_Entry& e : hall_entries()) by_hall.emplace(e.s.hall, &e.s);
+  const auto& by_hall = gemmi_by_hall();
   int unnamed = 0;
   Space_Group_Type g;
   for (const Hall_Entry& e : hall_entries()) {
@@ -137,15 +159,43 @@ TEST(SpaceGroupSymbols, EveryHallSymbolOfGemmiWithAndWithoutBlanks) {
       Set_SpaceGroup(text, g, std::nullopt, std::nullopt, "HAL");
       ASSERT_FALSE(Symmetry_Error_Flag) << Symmetry_Error_Message;
       // The compact forms of "P 3 2" and "P 6 2" are those of "P 32" and "P 62".
-      const Setting& s = text == "P32" ? *by_hall.at("P 32") : text == "P62" ? *by_hall.at("P 62") : e.s;
+      const Fixture_Setting& s =
+          text == "P32" ? *by_hall.at("P 32") : text == "P62" ? *by_hall.at("P 62") : e.s;
       EXPECT_TRUE(setting_fixture::same_group(s, g));
       EXPECT_EQ(g.HM_Symbol, s.hm);
       EXPECT_EQ(g.Group_Number, s.hm.empty() ? 0 : s.number);
       EXPECT_EQ(g.Setting_Type, "Generated from Hall symbol");
       EXPECT_TRUE(setting_fixture::each_operator_once(g));
+      if (tabulated_by_hall().contains(s.hall)) {
+        EXPECT_EQ(g.Hall_Symbol, s.hall);
+      }
     }
   }
   EXPECT_EQ(unnamed, 14);
+}
+
+// The settings table's own Hall spellings, which gemmi's table lacks ("R 1",
+// "P 2ac 2ab -1ab", "P 31 2c (0 0 1)", "-F 4cvw 2vw 3"), without blanks: the
+// operators of International Tables, the group number and the table's
+// spelling.
+TEST(SpaceGroupSymbols, TabulatedHallSymbolsGemmiLacksWithoutBlanks) {
+  int own = 0;
+  Space_Group_Type g;
+  for (const auto& [hall, s] : tabulated_by_hall()) {
+    if (gemmi_by_hall().contains(hall)) continue;
+    ++own;
+    std::string compact;
+    for (char c : hall)
+      if (c != ' ') compact += c;
+    SCOPED_TRACE(compact);
+    Set_SpaceGroup(compact, g, std::nullopt, std::nullopt, "HAL");
+    ASSERT_FALSE(Symmetry_Error_Flag) << Symmetry_Error_Message;
+    EXPECT_TRUE(setting_fixture::same_group(s, g));
+    EXPECT_EQ(g.Group_Number, s.number);
+    EXPECT_EQ(g.Hall_Symbol, hall);
+    EXPECT_TRUE(setting_fixture::each_operator_once(g));
+  }
+  EXPECT_EQ(own, 69);
 }
 
 // Symbols that name an operator twice hold it once; so does a list that

@@ -21,13 +21,13 @@ namespace {
 using namespace TNVL_Crystallographic_Symmetry;
 using Op24 = std::pair<Mat3i, std::array<int, 3>>;
 
-struct Reference {
+struct Subgroup_Reference {
   std::vector<Op24> ops;
   std::set<std::set<int>> subgroups;  // operator positions in ops
 };
 
-std::map<std::string, Reference> load() {
-  std::map<std::string, Reference> out;
+std::map<std::string, Subgroup_Reference> load_subgroups() {
+  std::map<std::string, Subgroup_Reference> out;
   std::ifstream in(std::string(VALMIRA_TEST_DATA) + "/symmetry/t_subgroups.tsv");
   std::string line;
   while (std::getline(in, line)) {
@@ -35,7 +35,7 @@ std::map<std::string, Reference> load() {
     std::stringstream ss(line);
     for (std::string field; std::getline(ss, field, '\t');) f.push_back(field);
     if (f.size() != 3) continue;
-    Reference& r = out[f[1]];
+    Subgroup_Reference& r = out[f[1]];
     if (f[0] == "G") {
       std::stringstream os(f[2]);
       for (std::string o; std::getline(os, o, ';');) {
@@ -57,7 +57,7 @@ std::map<std::string, Reference> load() {
   return out;
 }
 
-int position(const Reference& r, const Sym_Oper_Type& op) {
+int position(const Subgroup_Reference& r, const Sym_Oper_Type& op) {
   std::array<int, 3> t;
   for (int i = 0; i < 3; ++i) t[i] = ((static_cast<int>(std::lround(24.0f * op.Translation[i])) % 24) + 24) % 24;
   for (std::size_t k = 0; k < r.ops.size(); ++k)
@@ -66,7 +66,7 @@ int position(const Reference& r, const Sym_Oper_Type& op) {
 }
 
 TEST(Subgroups, AllSubgroupsOfSixGroups) {
-  const auto refs = load();
+  const auto refs = load_subgroups();
   const std::map<std::string, int> counts = {{"P -1", 2},      {"P 1 2/m 1", 5},  {"P m m m", 16},
                                              {"P 4/m m m", 35}, {"P 6/m m m", 54}, {"P m -3 m", 98}};
   ASSERT_EQ(refs.size(), counts.size());

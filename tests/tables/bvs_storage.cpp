@@ -15,7 +15,7 @@ namespace B = TNVL_BVS_Parameter_Tables;
 
 namespace {
 
-struct Table {
+struct Stored_Table {
   std::string name;
   std::size_t count;
   std::function<void()> set;
@@ -27,9 +27,9 @@ struct Table {
 };
 
 template <typename Record>
-Table table(const std::string& name, std::size_t count, std::vector<Record>& t, void (*set)(),
+Stored_Table stored_table(const std::string& name, std::size_t count, std::vector<Record>& t, void (*set)(),
             void (*remove)()) {
-  Table out{name, count, set, nullptr, [&t] { return t.size(); },
+  Stored_Table out{name, count, set, nullptr, [&t] { return t.size(); },
             [&t] { return static_cast<const void*>(t.data()); },
             [&t] { return t.size() * sizeof(Record); },
             [&t] { std::memset(static_cast<void*>(&t.back()), 0x5a, sizeof(Record)); }};
@@ -37,22 +37,22 @@ Table table(const std::string& name, std::size_t count, std::vector<Record>& t, 
   return out;
 }
 
-std::vector<Table> tables() {
+std::vector<Stored_Table> tables() {
   return {
-      table("atomic properties", 183, B::Atomic_Properties_Table, B::Set_Atomic_Properties_Table,
+      stored_table("atomic properties", 183, B::Atomic_Properties_Table, B::Set_Atomic_Properties_Table,
             B::Remove_Atomic_Properties_Table),
-      table("BVEL", 132, B::BVEL_Table, B::Set_BVEL_Table, B::Remove_BVEL_Table),
-      table("BVS", 247, B::BVS_Table, B::Set_BVS_Table, B::Remove_BVS_Table),
-      table("soft BVS", 168, B::Soft_BVS_Table, B::Set_Soft_BVS_Table, B::Remove_Soft_BVS_Table),
-      table("usual states", 108, B::Usual_Oxidation_States, B::Set_Usual_Oxidation_States, nullptr),
-      table("reported states", 108, B::Reported_Oxidation_States, B::Set_Reported_Oxidation_States,
+      stored_table("BVEL", 132, B::BVEL_Table, B::Set_BVEL_Table, B::Remove_BVEL_Table),
+      stored_table("BVS", 247, B::BVS_Table, B::Set_BVS_Table, B::Remove_BVS_Table),
+      stored_table("soft BVS", 168, B::Soft_BVS_Table, B::Set_Soft_BVS_Table, B::Remove_Soft_BVS_Table),
+      stored_table("usual states", 108, B::Usual_Oxidation_States, B::Set_Usual_Oxidation_States, nullptr),
+      stored_table("reported states", 108, B::Reported_Oxidation_States, B::Set_Reported_Oxidation_States,
             nullptr),
-      table("electronegativities", 108, B::Electronegativity_Table, B::Set_Electronegativity_Table,
+      stored_table("electronegativities", 108, B::Electronegativity_Table, B::Set_Electronegativity_Table,
             nullptr),
   };
 }
 
-std::vector<unsigned char> content(const Table& t) {
+std::vector<unsigned char> content(const Stored_Table& t) {
   const auto* p = static_cast<const unsigned char*>(t.data());
   return {p, p + t.bytes()};
 }
@@ -61,7 +61,7 @@ std::vector<unsigned char> content(const Table& t) {
 
 // First in this file: it needs a process in which no table has been set.
 TEST(BvsStorage, NothingIsAllocatedAtStartAndRemoversThenDoNothing) {
-  for (const Table& t : tables()) {
+  for (const Stored_Table& t : tables()) {
     EXPECT_EQ(t.size(), 0u) << t.name;
     if (!t.remove) continue;
     t.remove();
@@ -71,7 +71,7 @@ TEST(BvsStorage, NothingIsAllocatedAtStartAndRemoversThenDoNothing) {
 }
 
 TEST(BvsStorage, SetterKeepsItsStorageAndRestoresEveryRecord) {
-  for (const Table& t : tables()) {
+  for (const Stored_Table& t : tables()) {
     SCOPED_TRACE(t.name);
     t.set();
     ASSERT_EQ(t.size(), t.count);
@@ -87,7 +87,7 @@ TEST(BvsStorage, SetterKeepsItsStorageAndRestoresEveryRecord) {
 }
 
 TEST(BvsStorage, SetRemoveSetGivesTheSameContent) {
-  for (const Table& t : tables()) {
+  for (const Stored_Table& t : tables()) {
     if (!t.remove) continue;
     SCOPED_TRACE(t.name);
     t.set();
@@ -103,12 +103,12 @@ TEST(BvsStorage, SetRemoveSetGivesTheSameContent) {
 }
 
 TEST(BvsStorage, RemovingOneTableLeavesTheOthers) {
-  std::vector<Table> all = tables();
-  for (const Table& removed : all) {
+  std::vector<Stored_Table> all = tables();
+  for (const Stored_Table& removed : all) {
     if (!removed.remove) continue;
     SCOPED_TRACE(removed.name);
     std::vector<std::vector<unsigned char>> before;
-    for (const Table& t : all) {
+    for (const Stored_Table& t : all) {
       t.set();
       before.push_back(content(t));
     }

@@ -14,7 +14,7 @@ namespace E = TNVL_Element_Tables;
 
 namespace {
 
-const std::vector<E::Anomalous_Scattering_Type>& table() {
+const std::vector<E::Anomalous_Scattering_Type>& anomalous_table() {
   E::Set_Anomalous_Table();
   return E::Anomalous_Scattering_Table;
 }
@@ -30,8 +30,8 @@ TEST(AnomalousTable, KeysAreTheElementsHydrogenToBerkeliumThenZe) {
   std::vector<std::string> expected;
   for (std::string k; keys >> k;) expected.push_back(k);
   ASSERT_EQ(expected.size(), 98u);
-  ASSERT_EQ(table().size(), 98u);
-  for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(table()[i].Symbol, expected[i]);
+  ASSERT_EQ(anomalous_table().size(), 98u);
+  for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(anomalous_table()[i].Symbol, expected[i]);
 }
 
 TEST(AnomalousTable, HoldsTheReferenceRows) {
@@ -66,7 +66,7 @@ TEST(AnomalousTable, HoldsTheReferenceRows) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.symbol);
-    const E::Anomalous_Scattering_Type& e = table().at(r.position - 1);
+    const E::Anomalous_Scattering_Type& e = anomalous_table().at(r.position - 1);
     EXPECT_EQ(e.Symbol, r.symbol);
     EXPECT_EQ(e.F_Prime, r.f_prime);
     EXPECT_EQ(e.F_Double_Prime, r.f_double_prime);
@@ -75,8 +75,8 @@ TEST(AnomalousTable, HoldsTheReferenceRows) {
 
 TEST(AnomalousTable, ValuesBehaveAcrossTheWavelengths) {
   std::vector<std::string> all_zero;
-  for (std::size_t i = 0; i < table().size(); ++i) {
-    const E::Anomalous_Scattering_Type& e = table()[i];
+  for (std::size_t i = 0; i < anomalous_table().size(); ++i) {
+    const E::Anomalous_Scattering_Type& e = anomalous_table()[i];
     SCOPED_TRACE(e.Symbol);
     bool zero = true;
     for (int k = 0; k < 5; ++k) {
@@ -94,7 +94,7 @@ TEST(AnomalousTable, ValuesBehaveAcrossTheWavelengths) {
   EXPECT_EQ(all_zero, (std::vector<std::string>{"h", "he", "ze"}));
   // The iron K edge (1.743 A) lies between the Fe and Cu K-alpha columns:
   // f'' of iron jumps there.
-  EXPECT_GT(table()[25].F_Double_Prime[2], 4 * table()[25].F_Double_Prime[1]);
+  EXPECT_GT(anomalous_table()[25].F_Double_Prime[2], 4 * anomalous_table()[25].F_Double_Prime[1]);
 }
 
 TEST(AnomalousTable, SettingAgainKeepsTheStorageAndRestoresValues) {

@@ -19,9 +19,9 @@ namespace E = TNVL_Element_Tables;
 
 namespace {
 
-using Table = std::vector<E::Magnetic_Form_Type>;
+using Form_Table = std::vector<E::Magnetic_Form_Type>;
 
-const Table& table(int n) {
+const Form_Table& form_table(int n) {
   E::Set_Magnetic_Form_Tables();
   return E::Magnetic_Form_Tables.at(n - 1);
 }
@@ -31,7 +31,7 @@ const Table& table(int n) {
 // 0 when none does.
 int table1_position(const std::string& code) {
   const std::string key = TNVL_Text::fit(code, 4);
-  const Table& t = table(1);
+  const Form_Table& t = form_table(1);
   for (std::size_t i = 0; i < t.size(); ++i)
     if (TNVL_Text::fit(t[i].Code, 4) == key) return static_cast<int>(i) + 1;
   return 0;
@@ -65,7 +65,7 @@ const std::vector<std::array<int, 2>> Gap_Entries = {
     {1, 23},  {2, 23},  {3, 23},  {1, 102}, {1, 103}, {1, 104}, {1, 105}, {1, 106}, {1, 107},
     {1, 108}, {1, 109}, {1, 110}, {1, 113}, {1, 114}, {1, 115}, {1, 116}, {1, 117}, {1, 118}};
 
-std::vector<std::string> codes(const Table& t, std::size_t first = 1, std::size_t last = 0) {
+std::vector<std::string> codes(const Form_Table& t, std::size_t first = 1, std::size_t last = 0) {
   if (last == 0) last = t.size();
   std::vector<std::string> out;
   for (std::size_t i = first; i <= last; ++i) out.push_back(t.at(i - 1).Code);
@@ -75,21 +75,21 @@ std::vector<std::string> codes(const Table& t, std::size_t first = 1, std::size_
 }  // namespace
 
 TEST(MagneticFormTables, CodesStandAtTheirPositions) {
-  ASSERT_EQ(table(1).size(), 120u);
-  ASSERT_EQ(table(2).size(), 97u);
-  ASSERT_EQ(table(3).size(), 97u);
-  ASSERT_EQ(table(4).size(), 39u);
-  EXPECT_EQ(codes(table(1)), Table1_Codes);
+  ASSERT_EQ(form_table(1).size(), 120u);
+  ASSERT_EQ(form_table(2).size(), 97u);
+  ASSERT_EQ(form_table(3).size(), 97u);
+  ASSERT_EQ(form_table(4).size(), 39u);
+  EXPECT_EQ(codes(form_table(1)), Table1_Codes);
 
   // Tables 2 and 3: positions 1-97 of table 1 without the "M".
   std::vector<std::string> unprefixed;
   for (std::size_t i = 0; i < 97; ++i) unprefixed.push_back(Table1_Codes[i].substr(1));
-  EXPECT_EQ(codes(table(2)), unprefixed);
-  EXPECT_EQ(codes(table(3)), unprefixed);
+  EXPECT_EQ(codes(form_table(2)), unprefixed);
+  EXPECT_EQ(codes(form_table(3)), unprefixed);
   // Table 4: their positions 59-97, "CE2" to "PR3".
-  EXPECT_EQ(codes(table(4)), codes(table(2), 59, 97));
-  EXPECT_EQ(table(4).front().Code, "CE2");
-  EXPECT_EQ(table(4).back().Code, "PR3");
+  EXPECT_EQ(codes(form_table(4)), codes(form_table(2), 59, 97));
+  EXPECT_EQ(form_table(4).front().Code, "CE2");
+  EXPECT_EQ(form_table(4).back().Code, "PR3");
 }
 
 TEST(MagneticFormTables, HoldTheReferenceEntries) {
@@ -125,13 +125,13 @@ TEST(MagneticFormTables, HoldTheReferenceEntries) {
   };
   for (const Entry& e : entries) {
     SCOPED_TRACE(e.code);
-    const E::Magnetic_Form_Type& m = table(e.table).at(e.position - 1);
+    const E::Magnetic_Form_Type& m = form_table(e.table).at(e.position - 1);
     EXPECT_EQ(m.Code, e.code);
     EXPECT_EQ(m.Coeff, e.coeff);
   }
   // Only MXX1 and MXX2 are zero throughout.
   for (int t = 1; t <= 4; ++t)
-    for (const E::Magnetic_Form_Type& m : table(t)) {
+    for (const E::Magnetic_Form_Type& m : form_table(t)) {
       if (m.Code != "MXX1" && m.Code != "MXX2") {
         EXPECT_NE(m.Coeff, (std::array<float, 7>{})) << m.Code;
       }
@@ -141,7 +141,7 @@ TEST(MagneticFormTables, HoldTheReferenceEntries) {
 TEST(MagneticFormTables, EntriesWithoutValuesHoldNaN) {
   int gaps = 0, filled = 0;
   for (int t = 1; t <= 4; ++t) {
-    const Table& entries = table(t);
+    const Form_Table& entries = form_table(t);
     for (std::size_t i = 0; i < entries.size(); ++i) {
       const int position = static_cast<int>(i) + 1;
       const bool gap =
@@ -160,14 +160,14 @@ TEST(MagneticFormTables, EntriesWithoutValuesHoldNaN) {
   }
   EXPECT_EQ(gaps, 18);
   EXPECT_EQ(filled, 335);
-  EXPECT_EQ(table(1).at(22).Code, "MMN5");
-  EXPECT_EQ(table(2).at(22).Code, "MN5");
+  EXPECT_EQ(form_table(1).at(22).Code, "MMN5");
+  EXPECT_EQ(form_table(2).at(22).Code, "MN5");
 }
 
 TEST(MagneticFormTables, J0IsOneAtZeroForEveryIon) {
   // <j0>(0) = A + B + C + D = 1 for the filled M-entries of table 1.
   for (std::size_t i = 0; i < 97; ++i) {
-    const E::Magnetic_Form_Type& m = table(1)[i];
+    const E::Magnetic_Form_Type& m = form_table(1)[i];
     if (std::isnan(m.Coeff[0])) continue;
     EXPECT_NEAR(m.Coeff[0] + m.Coeff[2] + m.Coeff[4] + m.Coeff[6], 1.0f, 0.003f) << m.Code;
   }

@@ -15,18 +15,18 @@ namespace E = TNVL_Element_Tables;
 
 namespace {
 
-const std::vector<E::Element_Data_Type>& table() {
+const std::vector<E::Element_Data_Type>& element_table() {
   E::Set_Element_Table();
   return E::Element_Table;
 }
 
-const E::Element_Data_Type& record(int index) { return table().at(index - 1); }
+const E::Element_Data_Type& record(int index) { return element_table().at(index - 1); }
 
 // Symbols of the records for which `pred` holds, in table order.
 template <typename Pred>
 std::vector<std::string> symbols_where(Pred pred) {
   std::vector<std::string> out;
-  for (const E::Element_Data_Type& e : table())
+  for (const E::Element_Data_Type& e : element_table())
     if (pred(e)) out.push_back(e.Symbol);
   return out;
 }
@@ -168,7 +168,7 @@ TEST(ElementTable, SymbolsAndAtomicNumbersMatchGemmi) {
 }
 
 TEST(ElementTable, RecordsAreOrderedAndUnique) {
-  ASSERT_EQ(table().size(), 108u);
+  ASSERT_EQ(element_table().size(), 108u);
   std::set<std::string> symbols;
   for (int i = 1; i <= 108; ++i) {
     const E::Element_Data_Type& e = record(i);
@@ -184,7 +184,7 @@ TEST(ElementTable, RecordsAreOrderedAndUnique) {
   EXPECT_EQ(record(108).Symbol, "D");
   // Names that fill all 12 characters.
   std::vector<std::string> full;
-  for (const E::Element_Data_Type& e : table())
+  for (const E::Element_Data_Type& e : element_table())
     if (e.Name.size() == E::Element_Name_Length) full.push_back(e.Name);
   EXPECT_EQ(full, (std::vector<std::string>{"Praseodymium", "Protactinium", "Zero-scatter"}));
 }
@@ -252,7 +252,7 @@ TEST(ElementTable, ColumnsHoldValuesExactlyOutsideTheirZeroLists) {
   // Negative values only in the scattering length and the oxidation states.
   EXPECT_EQ(symbols_where([](const R& e) { return e.Scattering_Length < 0; }),
             (std::vector<std::string>{"H", "LI", "TI", "V", "MN"}));
-  for (const R& e : table()) {
+  for (const R& e : element_table()) {
     SCOPED_TRACE(e.Symbol);
     for (float v : {e.Atomic_Weight, e.Covalent_Radius, e.VdW_Radius, e.Atomic_Volume,
                     e.Incoherent_Cross_Section, e.Absorption_Cross_Section})
@@ -264,7 +264,7 @@ TEST(ElementTable, ColumnsHoldValuesExactlyOutsideTheirZeroLists) {
 TEST(ElementTable, OxidationStatesFillTheirSlotsFirst) {
   int states = 0, without_radius = 0, lowest = 0, highest = 0;
   std::vector<std::string> negative;
-  for (const E::Element_Data_Type& e : table()) {
+  for (const E::Element_Data_Type& e : element_table()) {
     SCOPED_TRACE(e.Symbol);
     bool empty_seen = false, has_negative = false;
     for (std::size_t k = 0; k < 5; ++k) {

@@ -20,13 +20,13 @@ namespace E = TNVL_Element_Tables;
 
 namespace {
 
-const std::vector<E::Xray_Form_Type>& table() {
+const std::vector<E::Xray_Form_Type>& xray_table() {
   E::Set_Xray_Form_Table();
   return E::Xray_Form_Table;
 }
 
 const E::Xray_Form_Type& row(const std::string& symbol) {
-  for (const E::Xray_Form_Type& r : table())
+  for (const E::Xray_Form_Type& r : xray_table())
     if (r.Symbol == symbol) return r;
   throw std::runtime_error("no row " + symbol);
 }
@@ -76,12 +76,12 @@ TEST(XrayFormTable, SymbolsStandInTableOrder) {
   std::vector<std::string> expected;
   for (std::string s; list >> s;) expected.push_back(s);
   ASSERT_EQ(expected.size(), 214u);
-  ASSERT_EQ(table().size(), 214u);
+  ASSERT_EQ(xray_table().size(), 214u);
 
   std::set<std::string> unique;
   int neutral = 0, ions = 0, element_z = 0;
   for (std::size_t i = 0; i < expected.size(); ++i) {
-    const E::Xray_Form_Type& r = table()[i];
+    const E::Xray_Form_Type& r = xray_table()[i];
     EXPECT_EQ(r.Symbol, expected[i]);
     EXPECT_LE(r.Symbol.size(), E::Xray_Form_Symbol_Length);
     unique.insert(r.Symbol);
@@ -100,12 +100,12 @@ TEST(XrayFormTable, SymbolsStandInTableOrder) {
   EXPECT_EQ(unique.size(), 214u);
   EXPECT_EQ(neutral, 98);
   EXPECT_EQ(ions, 111);  // with "o-2", 112
-  EXPECT_EQ(table()[0].Symbol, "h");
-  EXPECT_EQ(table()[213].Symbol, "d");
+  EXPECT_EQ(xray_table()[0].Symbol, "h");
+  EXPECT_EQ(xray_table()[213].Symbol, "d");
 }
 
 TEST(XrayFormTable, FormFactorAtZeroIsTheElectronCount) {
-  for (const E::Xray_Form_Type& r : table()) {
+  for (const E::Xray_Form_Type& r : xray_table()) {
     if (r.Symbol == "ze") continue;
     const int electrons = r.Z - charge_of(r.Symbol);
     EXPECT_NEAR(f_at_zero(r), static_cast<float>(electrons), 0.06f) << r.Symbol;
@@ -158,8 +158,8 @@ TEST(XrayFormTable, HoldsTheRowsGivenInFull) {
        {10.5109f, 26.1257f, 3.14236f, 57.7997f}, 0.003038f},
   };
   for (const Full_Row& f : rows) expect_full_row(f);
-  EXPECT_EQ(table()[211].Symbol, "o-2");
-  EXPECT_EQ(table()[212].Symbol, "ze");
+  EXPECT_EQ(xray_table()[211].Symbol, "o-2");
+  EXPECT_EQ(xray_table()[212].Symbol, "ze");
 
   // Negative coefficients keep their sign.
   EXPECT_EQ(row("k+1").B[2], -0.002f);
@@ -169,7 +169,7 @@ TEST(XrayFormTable, HoldsTheRowsGivenInFull) {
 
   // Three-term rows: exactly these, besides "o-2" and "ze".
   std::vector<std::string> three_terms;
-  for (const E::Xray_Form_Type& r : table())
+  for (const E::Xray_Form_Type& r : xray_table())
     if (r.A[3] == 0 && r.B[3] == 0 && r.Symbol != "o-2" && r.Symbol != "ze")
       three_terms.push_back(r.Symbol);
   EXPECT_EQ(three_terms,
