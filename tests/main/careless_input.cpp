@@ -31,7 +31,8 @@ const std::string P1_Cif = Cif_Head + "_symmetry_space_group_name_H-M 'P 1'\n" +
                            "Na1 Na 0 0 0 1\nCl1 Cl 0.5 0.5 0.5 1\n";
 const std::string Tnv_Atoms = "Atom Na1 Na 0 0 0\nAtom Cl1 Cl 0.5 0.5 0.5\n";
 
-void Sparse_File(const fs::path& path, const std::string& head, off_t size) {
+// Used by the tests that AddressSanitizer cannot run.
+[[maybe_unused]] void Sparse_File(const fs::path& path, const std::string& head, off_t size) {
   std::ofstream(path, std::ios::binary) << head;
   ASSERT_EQ(truncate(path.c_str(), size), 0);
 }
