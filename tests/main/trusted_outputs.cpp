@@ -122,10 +122,8 @@ TEST_F(TrustedOutputs, AnOutputThatIsNoRegularFileIsRefusedAtOnce) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(After_Banner(r.out),
             "\n => Error! The file x_vlm.tnv is a FIFO, not a regular file\n"
-            "  => Treating the file: #     1  y.cif\n"
-            "\n  Total number of treated files:     1\n  CPU-Time: (masked)\n  CPU-Time: (masked)\n"
-            " => Files not treated:     1\n" +
-                Pause);
+            "  => Treating the file: #     1  y.cif\n" +
+                End_Lines + " => Files not treated:     1\n" + Pause);
   EXPECT_EQ(File("tnv_buffer.buf"), "y_vlm.tnv\n");
 }
 
