@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the project twice (Release, then Debug with AddressSanitizer and
 # UndefinedBehaviorSanitizer) and runs the whole test suite in each build.
-# Each test program is compiled as one source (VALMIRA_UNITY_TESTS) and is
-# one CTest entry, so its tests run in one process; the GoogleTest totals of
+# Each library folder and each test program is compiled as one source
+# (VALMIRA_UNITY_LIBRARY, VALMIRA_UNITY_TESTS); each test program is one
+# CTest entry, so its tests run in one process; the GoogleTest totals of
 # the build follow, with the name of every failed test and of every entry
 # that left no report (a crash). A failure ends the run after its build's
 # totals.
@@ -46,7 +47,7 @@ for variant in release sanitize; do
   dir=build/$variant
   if [ "$variant" = sanitize ]; then flags=-DVALMIRA_SANITIZE=ON; else flags=; fi
   echo "== $variant build"
-  cmake -S . -B "$dir" $flags -DVALMIRA_BENCH=OFF -DVALMIRA_UNITY_TESTS=ON >/dev/null
+  cmake -S . -B "$dir" $flags -DVALMIRA_BENCH=OFF -DVALMIRA_UNITY_LIBRARY=ON -DVALMIRA_UNITY_TESTS=ON >/dev/null
   cmake --build "$dir" -j "$jobs"
   rm -rf "$dir/tests/results"
   ctest --test-dir "$dir" -j "$jobs" --output-on-failure || status=$?

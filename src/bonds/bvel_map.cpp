@@ -15,12 +15,12 @@ namespace TNVL_BVS_Energy_Calc {
 
 namespace {
 
+using detail::Parallel_Work;
 using detail::Put;
 using TNVL_Export_Files::Grid_3D;
 using TNVL_Format::Record;
 
 // Distance evaluations below which the grid loop stays on one thread.
-constexpr double Parallel_Work = 2.0e5;
 
 // "Atom ", the label and the form-factor symbol in 6 columns each, from
 // the given column the six numbers of an atom in F12.5.

@@ -14,12 +14,12 @@ namespace TNVL_BVS_Energy_Calc {
 
 namespace {
 
+using detail::Parallel_Work;
 using detail::Put;
 using TNVL_Export_Files::Grid_3D;
 using TNVL_Format::Record;
 using TNVL_Math::Vec3;
 
-constexpr double Parallel_Work = 2.0e5;   // distance evaluations below which the loop stays serial
 constexpr float Repulsion_Limit = 0.01f;
 constexpr float Candidate_Limit = 0.15f;  // valence units
 constexpr float Separation = 0.8f;        // angstrom between favourable positions

@@ -19,6 +19,9 @@
 
 namespace TNVL_BVS_Energy_Calc::detail {
 
+// Distance evaluations below which the loop of a map stays serial.
+constexpr double Parallel_Work = 2.0e5;
+
 // One text line ended by a line feed.
 inline void Put(std::ostream& out, std::string_view line) { out << line << '\n'; }
 inline void Put(std::ostream& out, const TNVL_Format::Record& r) { Put(out, r.str()); }

@@ -12,6 +12,10 @@
 
 namespace TNVL_EisPack::detail {
 
+// The Householder g of a column of squared norm s whose leading element is
+// f, by the sign rule: -sqrt(s) for f >= 0 (negative zero included).
+inline double reflection_g(double f, double s) { return f < 0.0 ? std::sqrt(s) : -std::sqrt(s); }
+
 // (i, j) of an array with `rows` rows, both indices from 1.
 template <typename T>
 class View {

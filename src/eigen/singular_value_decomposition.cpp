@@ -31,8 +31,7 @@ struct Svd_Work {
   bool minfit;                 // MINFIT's formulas and sign rule
 };
 
-// g by the sign rule: -sqrt(s) for f >= 0 (negative zero included).
-inline double reflection_g(double f, double s) { return f < 0.0 ? std::sqrt(s) : -std::sqrt(s); }
+using detail::reflection_g;
 
 // Householder reduction to upper bidiagonal form: w the diagonal, e the
 // superdiagonal (e(1) = 0); returns the norm estimate max |w(i)| + |e(i)|.

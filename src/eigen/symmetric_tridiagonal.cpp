@@ -31,8 +31,7 @@ double scale_row(const V& D, int l, double& h) {
   return scale;
 }
 
-// g from f by the sign rule: -sqrt(h) for f >= 0 (negative zero included).
-inline double reflection_g(double f, double h) { return f < 0.0 ? std::sqrt(h) : -std::sqrt(h); }
+using detail::reflection_g;
 
 // The reflection with vector u = D(1..l) applied to the lower triangle of
 // M(1..l, 1..l) from both sides: p = M u walking down the columns, q in E,

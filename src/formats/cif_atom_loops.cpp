@@ -17,7 +17,7 @@ namespace {
 
 namespace AT = TNVL_Atom_TypeDef;
 
-constexpr float Eight_Pi_Squared = 78.95683f;
+using Detail::Eight_Pi_Squared;
 
 // Columns of the atom-site loop that the reader uses (-1: not in the loop).
 struct Site_Columns {
@@ -31,10 +31,10 @@ constexpr std::array<std::string_view, 6> B_Items = {
     "_atom_site_aniso_b_11", "_atom_site_aniso_b_22", "_atom_site_aniso_b_33",
     "_atom_site_aniso_b_12", "_atom_site_aniso_b_13", "_atom_site_aniso_b_23"};
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+using TNVL_Text::is_digit;
+using TNVL_Text::is_letter;
+using TNVL_Text::lower;
+using TNVL_Text::upper;
 
 // The chemical symbol of a type symbol or a label: its first two letters
 // when they name an element (Fe3+, CL1-, Ca1), else its first letter (O2-,

@@ -19,7 +19,7 @@ namespace {
 namespace CM = TNVL_Crystal_Metrics;
 namespace CS = TNVL_Crystallographic_Symmetry;
 
-constexpr float Eight_Pi_Squared = 78.95683f;
+using Detail::Eight_Pi_Squared;
 
 constexpr std::array<std::string_view, 6> Cell_Items = {
     "_cell_length_a",    "_cell_length_b",   "_cell_length_c",

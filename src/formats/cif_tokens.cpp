@@ -44,7 +44,7 @@ constexpr auto Space_Table = [] {
 
 bool is_space(char c) { return Space_Table[static_cast<unsigned char>(c)]; }
 
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+using TNVL_Text::lower;
 
 std::string to_lower(std::string_view text) {
   std::string out(text);

@@ -21,9 +21,9 @@ using Detail::Value_Text;
 using TNVL_Text::trim;
 using TNVL_Text::trim_right;
 
-constexpr double Eight_Pi_Squared = 78.95683520871486;
+constexpr double Eight_Pi_Squared_Exact = 78.95683520871486;
 
-std::string trimmed(std::string_view text) { return std::string(trim_right(text)); }
+using Detail::trimmed;
 
 // A value text without its leading blank and trailing blanks.
 std::string value(float v, float d) { return std::string(trim(Value_Text(v, d))); }
@@ -89,11 +89,11 @@ void atom_loops(std::ostream& out, const Cell_Type& cell, const Space_Group_Type
     std::string adp_type = ".";
     std::string u_text = " ?";
     if (a.Thermal_Type == "isotr") {
-      u_text = Value_Text(static_cast<float>(a.Biso / Eight_Pi_Squared), static_cast<float>(a.Biso_Std / Eight_Pi_Squared));
+      u_text = Value_Text(static_cast<float>(a.Biso / Eight_Pi_Squared_Exact), static_cast<float>(a.Biso_Std / Eight_Pi_Squared_Exact));
       adp_type = "Uiso";
     } else if (a.Thermal_Type == "aniso") {
       CM::Adp6 u{}, su{};
-      if (Detail::Anisotropic_U(a, &cell, Eight_Pi_Squared, u, su)) u_text = Value_Text(CM::Get_U_Equiv(cell, u), (su[0] + su[1] + su[2]) / 3.0f);
+      if (Detail::Anisotropic_U(a, &cell, Eight_Pi_Squared_Exact, u, su)) u_text = Value_Text(CM::Get_U_Equiv(cell, u), (su[0] + su[1] + su[2]) / 3.0f);
       adp_type = "Uani";
       any_aniso = true;
     }
@@ -114,7 +114,7 @@ void atom_loops(std::ostream& out, const Cell_Type& cell, const Space_Group_Type
     const Atom_Type& a = atoms.Atoms[i];
     if (a.Thermal_Type != "aniso") continue;
     const std::string symbol = Detail::CIF_Word(or_unknown(a.Form_Symbol));
-    out << Detail::Aniso_Row(a, &cell, Eight_Pi_Squared, Detail::CIF_Word(trimmed(a.Label)),
+    out << Detail::Aniso_Row(a, &cell, Eight_Pi_Squared_Exact, Detail::CIF_Word(trimmed(a.Label)),
                              TNVL_Text::fit(symbol, std::max<std::size_t>(4, symbol.size())))
         << '\n';
   }

@@ -10,6 +10,9 @@
 
 namespace TNVL_IO_Formats::Detail {
 
+// The text without its trailing blanks.
+inline std::string trimmed(std::string_view text) { return std::string(TNVL_Text::trim_right(text)); }
+
 // "#   Date: dd/mm/yyyy  Time: hh:mm:ss.sss": the fixed writer time when one
 // is set, else the clock's.
 std::string Writer_Date_Time();

@@ -10,8 +10,21 @@
 #include <vector>
 
 #include "formats/io_formats.h"
+#include "text/fixed_text.h"
+#include "text/string_tools.h"
 
 namespace TNVL_IO_Formats::Detail {
+
+// 8 pi^2, from isotropic B to U (B = 8 pi^2 U), in single precision.
+inline constexpr float Eight_Pi_Squared = 78.95683f;
+
+// A TNV keyword matched as the beginning of the first word.
+inline constexpr auto Prefix = TNVL_String_Tools::Keyword_Match::Prefix;
+
+// A TNV line left-adjusted and lower-cased, as its keyword is matched.
+inline std::string key_form(std::string_view line) {
+  return TNVL_String_Tools::To_Lower_Case(TNVL_Text::trim(line));
+}
 
 // A parent space-group number as files give it: 1 to 230, or 0 when not
 // known. A number beyond names no group (and no writer's field holds it).

@@ -23,8 +23,8 @@ namespace {
 namespace Tables = TNVL_Space_Group_Tables;
 namespace ST = TNVL_String_Tools;
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+using TNVL_Text::is_digit;
+using TNVL_Text::is_letter;
 
 // Runs of blanks made one, none at the ends.
 std::string collapse_blanks(std::string_view text) {
@@ -124,7 +124,7 @@ bool has_two_origins(const std::string& base) {
   return !tabulated.empty() && Tables::Find_Setting_By_HM_Symbol(tabulated + ":1") > 0;
 }
 
-char upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
+using TNVL_Text::upper;
 
 }  // namespace
 

@@ -19,7 +19,7 @@ namespace AT = TNVL_Atom_TypeDef;
 namespace CS = TNVL_Crystallographic_Symmetry;
 namespace ST = TNVL_String_Tools;
 
-std::string key_form(std::string_view line) { return ST::To_Lower_Case(TNVL_Text::trim(line)); }
+using Detail::key_form;
 
 void reset_outputs(Magnetic_Space_Group_Type& group, Atom_List_Type& atoms, Job_Info_Type* job) {
   group = Magnetic_Space_Group_Type{};

@@ -32,7 +32,7 @@ using TNVL_Math::Mat3i;
 using TNVL_Text::trim_right;
 
 constexpr std::size_t npos = std::string::npos;
-constexpr float Eight_Pi_Squared = 78.95683f;
+using Detail::Eight_Pi_Squared;
 
 bool fail(std::string_view message) {
   Set_IO_Formats_Error(message);

@@ -24,16 +24,6 @@ using TNVL_Math::Mat3i;
 using TNVL_Math_General::nint;
 using TNVL_Math_General::Reduce_To_Unit_Range;
 
-constexpr Mat3i Unit{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
-constexpr Mat3i Minus_Unit{{{-1, 0, 0}, {0, -1, 0}, {0, 0, -1}}};
-
-Mat3i negated(const Mat3i& m) {
-  Mat3i out{};
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j) out[i][j] = -m[i][j];
-  return out;
-}
-
 float key(const Vec3& t) { return std::fabs(t[0]) + std::fabs(t[1]) + std::fabs(t[2]); }
 bool null_translation(const Vec3& t) { return key(t) < 1.0e-4f; }
 
@@ -68,7 +58,6 @@ std::string operator_text(const Sym::Sym_Oper_Type& op, float time) {
   return Sym::Get_Operator_Text(op.Rotation, Reduce_To_Unit_Range(op.Translation)) + (time < 0.0f ? ",-1" : ",+1");
 }
 
-
 // The first n operators are a group when the product of each generator with
 // each operator is among them (same rotation and time reversal, translations
 // equal modulo the lattice; the moment parts are kept as the file gives
@@ -81,7 +70,7 @@ std::string closure_fault(const Magnetic_Space_Group_Type& g, int n, int reduced
   for (int k = 0; k < n; ++k) by_rotation[g.Sym_Op[k].Rotation].push_back(k);
   for (int a = 0; a < n; ++a) {
     const Mat3i& r = g.Sym_Op[a].Rotation;
-    if (a >= reduced && r != Unit && !(r == Minus_Unit && null_translation(g.Sym_Op[a].Translation))) continue;
+    if (a >= reduced && r != TNVL_Math::Unit_Mat3i && !(r == TNVL_Math::Minus_Unit_Mat3i && null_translation(g.Sym_Op[a].Translation))) continue;
     for (int b = 0; b < n; ++b) {
       const Sym::Sym_Oper_Type op = Sym::Multiply_Sym_Opers(g.Sym_Op[a], g.Sym_Op[b]);
       const float time = g.MSym_Op[a].Phas * g.MSym_Op[b].Phas;
@@ -131,7 +120,7 @@ void Complete_MCIF_Space_Group(Magnetic_Space_Group_Type& g) {
   g.Mag_Type = 1;
 
   // The identity, without time reversal, first.
-  auto is_identity = [&](int k) { return rot(k) == Unit && null_translation(tr(k)) && sign(k) > 0; };
+  auto is_identity = [&](int k) { return rot(k) == TNVL_Math::Unit_Mat3i && null_translation(tr(k)) && sign(k) > 0; };
   if (n < 1 || !is_identity(0)) {
     int found = -1;
     for (int k = 1; k < n && found < 0; ++k)
@@ -141,13 +130,13 @@ void Complete_MCIF_Space_Group(Magnetic_Space_Group_Type& g) {
       return;
     }
     ops.swap(0, found);
-    ops.set(0, Unit, {}, Unit, 1.0f, "x,y,z", "mx,my,mz");
+    ops.set(0, TNVL_Math::Unit_Mat3i, {}, TNVL_Math::Unit_Mat3i, 1.0f, "x,y,z", "mx,my,mz");
   }
   // The inversion with time reversal at the origin second.
   for (int k = 1; k < n; ++k) {
-    if (rot(k) == Minus_Unit && null_translation(tr(k)) && g.MSym_Op[k].Phas < 0.0f) {
+    if (rot(k) == TNVL_Math::Minus_Unit_Mat3i && null_translation(tr(k)) && g.MSym_Op[k].Phas < 0.0f) {
       ops.swap(1, k);
-      ops.set(1, Minus_Unit, {}, Minus_Unit, -1.0f, "-x,-y,-z", "-mx,-my,-mz");
+      ops.set(1, TNVL_Math::Minus_Unit_Mat3i, {}, TNVL_Math::Minus_Unit_Mat3i, -1.0f, "-x,-y,-z", "-mx,-my,-mz");
       break;
     }
   }
@@ -157,7 +146,7 @@ void Complete_MCIF_Space_Group(Magnetic_Space_Group_Type& g) {
   std::vector<Vec3> centrings, anti;
   for (int k = 1; k < n; ++k) {
     if (sign(k) < 0) g.Mag_Type = 3;
-    if (rot(k) == Unit) {
+    if (rot(k) == TNVL_Math::Unit_Mat3i) {
       (sign(k) == 1 ? centrings : anti).push_back(tr(k));
       dependent[k] = true;
     }
@@ -176,7 +165,7 @@ void Complete_MCIF_Space_Group(Magnetic_Space_Group_Type& g) {
   // Inversions: a centre at the origin doubles the reduced set.
   std::vector<int> inversions, primed_inversions;
   for (int k = 1; k < n; ++k)
-    if (rot(k) == Minus_Unit) (sign(k) == 1 ? inversions : primed_inversions).push_back(k);
+    if (rot(k) == TNVL_Math::Minus_Unit_Mat3i) (sign(k) == 1 ? inversions : primed_inversions).push_back(k);
   int multiplier = 1, centre = -1;
   bool at_origin = false;
   if (!inversions.empty()) {
@@ -206,7 +195,7 @@ void Complete_MCIF_Space_Group(Magnetic_Space_Group_Type& g) {
         Vec3 d{};
         for (int c = 0; c < 3; ++c) d[c] = tr(j)[c] - tr(i)[c];
         if (in_list(d, centrings) || in_list(d, anti)) dependent[j] = true;
-      } else if (at_origin && rot(j) == negated(rot(i))) {
+      } else if (at_origin && rot(j) == TNVL_Math::Negated(rot(i))) {
         Vec3 e{};
         for (int c = 0; c < 3; ++c) e[c] = tr(centre)[c] - tr(j)[c] - tr(i)[c];
         if (sign(j) == sign(i) ? in_list(e, centrings) : in_list(e, anti)) dependent[j] = true;
@@ -249,7 +238,7 @@ void Complete_MCIF_Space_Group(Magnetic_Space_Group_Type& g) {
   if (at_origin) {
     g.Centred = 2;
     g.Centre_Text = "Centric (-1 at origin)";
-    for (int k = 0; k < r; ++k) add(negated(rot(k)), minus(tr(k)), g.MSym_Op[k].Rot, g.MSym_Op[k].Phas);
+    for (int k = 0; k < r; ++k) add(TNVL_Math::Negated(rot(k)), minus(tr(k)), g.MSym_Op[k].Rot, g.MSym_Op[k].Phas);
     w = 2 * r;
   } else if (centre >= 0) {
     g.Centred = 0;
@@ -262,7 +251,7 @@ void Complete_MCIF_Space_Group(Magnetic_Space_Group_Type& g) {
   const int w_held = std::min(w, n);
   for (const Vec3& a : g.ALatt_Trans)
     for (int k = 0; k < w_held; ++k)
-      add(rot(k), sum(tr(k), a), negated(g.MSym_Op[k].Rot), -g.MSym_Op[k].Phas);
+      add(rot(k), sum(tr(k), a), TNVL_Math::Negated(g.MSym_Op[k].Rot), -g.MSym_Op[k].Phas);
   for (std::size_t q = 1; q < g.Latt_Trans.size(); ++q)
     for (int k = 0; k < w_held; ++k)
       add(rot(k), sum(tr(k), g.Latt_Trans[q]), g.MSym_Op[k].Rot, g.MSym_Op[k].Phas);

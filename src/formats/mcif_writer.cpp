@@ -26,13 +26,13 @@ using Detail::Column_Row;
 using Detail::Value_Text;
 using TNVL_Text::trim_right;
 
-constexpr float Eight_Pi_Squared = 78.95683f;
+using Detail::Eight_Pi_Squared;
 constexpr std::string_view Unknown = " ?";
 
-std::string trimmed(std::string_view text) { return std::string(trim_right(text)); }
+using Detail::trimmed;
 
 // A text of a record, trimmed: "?" when blank.
-std::string or_unknown(std::string_view text) {
+std::string trimmed_or_unknown(std::string_view text) {
   const std::string t(TNVL_Text::trim(text));
   return t.empty() ? std::string("?") : t;
 }
@@ -67,7 +67,7 @@ std::string type_symbol(const Atom_Type& atom) {
       return digit ? element + code.back() + "+" : element;
     }
   }
-  return TNVL_Text::fit(or_unknown(atom.Form_Symbol), 4);
+  return TNVL_Text::fit(trimmed_or_unknown(atom.Form_Symbol), 4);
 }
 
 // The moment part of an operator in mx, my, mz letters (a text in u, v, w
@@ -257,7 +257,7 @@ void atom_sites(std::ostream& out, const Magnetic_Space_Group_Type& g, const Ato
     } else {
       row.add(Unknown, 11);
     }
-    row.add(F::I(a.Mult, 4)).add(" " + or_unknown(a.Site_Letter).substr(0, 1));
+    row.add(F::I(a.Mult, 4)).add(" " + trimmed_or_unknown(a.Site_Letter).substr(0, 1));
     out << trimmed(row.str()) << '\n';
   }
 }

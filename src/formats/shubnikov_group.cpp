@@ -27,9 +27,6 @@ using TNVL_Text::cut;
 using TNVL_Text::trim;
 using TNVL_Text::trim_right;
 
-constexpr Mat3i Unit{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
-constexpr Mat3i Minus_Unit{{{-1, 0, 0}, {0, -1, 0}, {0, 0, -1}}};
-
 // The MEROVANE value the database was last read from by this operation, and
 // whether the database held is that read.
 std::string Loaded_From;
@@ -301,7 +298,7 @@ void Set_Shubnikov_Group(std::string_view group_key, std::string_view setting,
   Mat3i representative{}, unused{};
   Vec3 shift{};
   position(0, representative, unused, shift);
-  const bool plain = representative == Unit && shift == Vec3{};
+  const bool plain = representative == TNVL_Math::Unit_Mat3i && shift == Vec3{};
   for (int j = 0; j < m; ++j) {
     Mat3i rot{}, mrot{};
     Vec3 tr{};
@@ -343,7 +340,7 @@ void Set_Shubnikov_Group(std::string_view group_key, std::string_view setting,
   }
   if (w.Mag_Type != 2)
     for (int k = 0; k < multiplicity; ++k)
-      if (w.Sym_Op[k].Rotation == Unit && w.MSym_Op[k].Phas < 0.0f)
+      if (w.Sym_Op[k].Rotation == TNVL_Math::Unit_Mat3i && w.MSym_Op[k].Phas < 0.0f)
         w.ALatt_Trans.push_back(w.Sym_Op[k].Translation);
   w.Num_ALat = static_cast<int>(w.ALatt_Trans.size());
 
@@ -353,7 +350,7 @@ void Set_Shubnikov_Group(std::string_view group_key, std::string_view setting,
   w.Centre_Coord = {};
   int inversion = -1;
   for (int j = 0; j < m; ++j) {
-    if (w.Sym_Op[j].Rotation != Minus_Unit || !(w.MSym_Op[j].Phas > 0.0f)) continue;
+    if (w.Sym_Op[j].Rotation != TNVL_Math::Minus_Unit_Mat3i || !(w.MSym_Op[j].Phas > 0.0f)) continue;
     w.Centred = 0;
     inversion = j;
     const Vec3& t = w.Sym_Op[j].Translation;

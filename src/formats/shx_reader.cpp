@@ -145,7 +145,7 @@ int Continuation_Values(int words) {
 // Reads the atom line lines[at] (and its continuation, before `end`) into
 // the atom; false when the line has no atom shape. `used` receives the
 // lines taken.
-bool Atom_Line(Lines lines, std::size_t at, std::size_t end, Atom_Type& atom, int& sfac, std::size_t& used) {
+bool Read_Atom_Lines(Lines lines, std::size_t at, std::size_t end, Atom_Type& atom, int& sfac, std::size_t& used) {
   used = 1;
   const std::string& raw = lines[at];
   const std::string line = TNVL_Text::cut(raw, Atom_Line_Width);
@@ -215,7 +215,7 @@ void Read_SHX_Atoms(Lines lines, int first, int last, int nfvar, std::span<const
     Atom_Type atom;
     int sfac = 0;
     std::size_t used = 1;
-    const bool ok = Atom_Line(lines, at, end, atom, sfac, used);
+    const bool ok = Read_Atom_Lines(lines, at, end, atom, sfac, used);
     at += used;
     if (!ok) continue;
     if (sfac < 1 || sfac > static_cast<int>(symbols.size()) ||

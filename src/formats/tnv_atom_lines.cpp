@@ -21,9 +21,9 @@ constexpr int Atom_Values = 10;   // values read from an ATOM line
 constexpr int Moment_Values = 10;
 constexpr std::size_t Type_Length = 5;
 
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+using TNVL_Text::is_digit;
+using TNVL_Text::lower;
+using TNVL_Text::upper;
 bool is_charge_mark(char c) { return is_digit(c) || c == '+' || c == '-'; }
 
 // True when the first n values and deviations are all finite numbers (a

@@ -15,7 +15,7 @@ namespace {
 
 namespace ST = TNVL_String_Tools;
 
-constexpr auto Prefix = ST::Keyword_Match::Prefix;
+using Detail::Prefix;
 
 // The first `room` plain numbers after the keyword; values past the room
 // are not read.

@@ -21,10 +21,9 @@ namespace CM = TNVL_Crystal_Metrics;
 namespace CS = TNVL_Crystallographic_Symmetry;
 namespace ST = TNVL_String_Tools;
 
-constexpr auto Prefix = ST::Keyword_Match::Prefix;
+using Detail::Prefix;
 
-// The line left-adjusted and lower-cased.
-std::string key_form(std::string_view line) { return ST::To_Lower_Case(TNVL_Text::trim(line)); }
+using Detail::key_form;
 
 // The texts of the generator ("gen") or operator ("symm") lines of the block,
 // from the fifth or sixth character of each lower-cased line.

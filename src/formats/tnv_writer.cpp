@@ -24,9 +24,9 @@ namespace F = TNVL_Format;
 
 constexpr std::string_view Cell_Heading =
     "!         a               b               c            alpha           beta            gamma";
-constexpr std::string_view Atom_Heading =
+constexpr std::string_view Atom_Column_Heading =
     "Atom  Type     x/a           y/b           z/c           Biso          Occ           Spin    Charge    Info";
-static_assert(Cell_Heading.size() == 92 && Atom_Heading.size() == 107);
+static_assert(Cell_Heading.size() == 92 && Atom_Column_Heading.size() == 107);
 
 constexpr int Cell_Field = 16;
 constexpr int Value_Field = 14;
@@ -101,7 +101,7 @@ void Write_TNV_Atoms(const Atom_List_Type& atoms, std::ostream& out, const Cell_
   std::size_t width = 4;
   for (int i = 0; i < held; ++i) width = std::max(width, TNVL_Text::len_trim(atoms.Atoms[i].Label));
   const int l = static_cast<int>(width);
-  out << '!' << F::X(l + 2) << Atom_Heading << '\n';
+  out << '!' << F::X(l + 2) << Atom_Column_Heading << '\n';
 
   for (int i = 0; i < held; ++i) {
     const Atom_Type& a = atoms.Atoms[i];

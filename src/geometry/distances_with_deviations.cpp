@@ -34,9 +34,7 @@ namespace {
 
 std::string Value_Text(float value, float sigma) { return TNVL_Text::fit(TNVL_String_Tools::SetNum_Std(value, sigma), 20); }
 
-void Put_Positions(Record& r, const Vec3& x, int w, int d) {
-  for (float c : x) r.F(c, w, d);
-}
+using detail::Put_Positions;
 
 // The cell whose frame the derivatives of Get_Deriv_Orth_Cell serve: the
 // cell itself in the frames "CA" and "AC", otherwise a "CA" copy of it

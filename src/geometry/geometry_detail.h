@@ -31,6 +31,11 @@ inline bool Wants_Degrees(std::string_view code) {
   return !code.empty() && (code[0] == 'D' || code[0] == 'd');
 }
 
+// The three coordinates of x into a record, each in a field of w with d decimals.
+inline void Put_Positions(TNVL_Format::Record& r, const Vec3& x, int w, int d) {
+  for (float c : x) r.F(c, w, d);
+}
+
 inline float Dot(const Vec3& u, const Vec3& v) { return (u[0] * v[0] + u[1] * v[1]) + u[2] * v[2]; }
 
 inline float Norm(const Vec3& u) { return std::sqrt(Dot(u, u)); }

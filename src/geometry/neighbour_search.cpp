@@ -23,9 +23,7 @@ constexpr std::string_view Distance_Header =
 
 std::string Short_Name(const TNVL_Atom_TypeDef::Atom_Type& atom) { return TNVL_Text::fit(atom.Label, 5); }
 
-void Put_Positions(Record& r, const Vec3& x, int w, int d) {
-  for (float c : x) r.F(c, w, d);
-}
+using detail::Put_Positions;
 
 void Put_Neighbour(std::ostream& out, int i, const detail::Neighbour_Image& f, const std::string& name_i,
                    const std::string& name_k, std::string_view op_text) {

@@ -128,7 +128,7 @@ std::optional<Setting> make_setting(const Mat3& p, const Vec3& o, bool forward) 
 
 // ---- the parts of the description ---------------------------------------
 
-struct Writer {
+struct Description_Writer {
   std::ostream& out;
   bool unit_given;
 
@@ -213,7 +213,7 @@ void write_magnetic_data(int num, std::ostream* unit, const std::optional<Mat3>&
   const bool type4 = grp.Magtype == 4;
   const std::string chosen = selector && type4 ? TNVL_Text::fit(*selector, 3) : "BNS";
   const bool bns_list = chosen == "BNS", og_list = chosen == "OG ";
-  const Writer w{unit ? *unit : std::cout, unit != nullptr};
+  const Description_Writer w{unit ? *unit : std::cout, unit != nullptr};
 
   w.line(" ");
   w.line("");

@@ -13,8 +13,6 @@ constexpr float Centre_Tolerance = 1.0e-4f;
 
 float Length(const Vec3& v) { return TNVL_Math_General::Euclidean_Norm(3, v); }
 
-float Dot(const Vec3& u, const Vec3& v) { return (u[0] * v[0] + u[1] * v[1]) + u[2] * v[2]; }
-
 // Solves G c = b by Cramer's rule; false when |det G| <= 1.0e-4.
 bool Cramer(const Mat3& g, const Vec3& b, Vec3& c) {
   const float det = Compute_Determinant_3x3(g);

@@ -70,6 +70,9 @@ Vec3z Compute_Cross_Product(const Vec3z& u, const Vec3z& v);
 int Compute_Triple_Product(const Vec3i& u, const Vec3i& v, const Vec3i& w);
 float Compute_Triple_Product(const Vec3& u, const Vec3& v, const Vec3& w);
 
+// u . v, summed in the order x, y, z.
+inline float Dot(const Vec3& u, const Vec3& v) { return (u[0] * v[0] + u[1] * v[1]) + u[2] * v[2]; }
+
 int Compute_Determinant_3x3(const Mat3i& a);
 float Compute_Determinant_3x3(const Mat3& a);
 

@@ -22,6 +22,18 @@ using Mat3 = std::array<std::array<float, 3>, 3>;
 using Mat3d = std::array<std::array<double, 3>, 3>;
 using Mat3i = std::array<std::array<int, 3>, 3>;
 
+// The integer unit matrix and its negative (the inversion).
+inline constexpr Mat3i Unit_Mat3i{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+inline constexpr Mat3i Minus_Unit_Mat3i{{{-1, 0, 0}, {0, -1, 0}, {0, 0, -1}}};
+
+// -r, element by element.
+constexpr Mat3i Negated(const Mat3i& r) {
+  Mat3i out{};
+  for (std::size_t i = 0; i < 3; ++i)
+    for (std::size_t j = 0; j < 3; ++j) out[i][j] = -r[i][j];
+  return out;
+}
+
 // A dense rows x cols matrix stored column by column.
 template <typename T>
 class Matrix {

@@ -13,8 +13,6 @@ constexpr const char* Plane_Failure = "Error in Get_Plane_From_Points Procedure!
 constexpr int Newton_Step_Limit = 100;
 constexpr int Refinement_Passes = 201;
 
-float Dot(const Vec3& u, const Vec3& v) { return (u[0] * v[0] + u[1] * v[1]) + u[2] * v[2]; }
-
 // Divides v by its length; false for a zero (or not finite) length.
 bool Normalise(Vec3& v) {
   const float length = std::sqrt((v[0] * v[0] + v[1] * v[1]) + v[2] * v[2]);

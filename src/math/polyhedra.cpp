@@ -9,7 +9,6 @@ namespace TNVL_Math_3D {
 
 namespace {
 
-float Dot(const Vec3& a, const Vec3& b) { return (a[0] * b[0] + a[1] * b[1]) + a[2] * b[2]; }
 Vec3 Minus(const Vec3& a, const Vec3& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
 
 // Area of a convex plane polygon whose vertices p[idx] lie (in any order)

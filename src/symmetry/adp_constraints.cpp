@@ -24,7 +24,7 @@ namespace {
 constexpr std::string_view Adp_Message = "Symmetry relations in B Factors are wrong! ";
 
 // Row and column of component c (0..5) of a symmetric tensor.
-constexpr std::array<std::array<int, 2>, 6> Component = {
+constexpr std::array<std::array<int, 2>, 6> Tensor_Components = {
     {{0, 0}, {1, 1}, {2, 2}, {0, 1}, {0, 2}, {1, 2}}};
 
 using Row = std::array<long long, 6>;
@@ -55,9 +55,9 @@ void Get_Adp_Constraints(const Mat3i& rotation, std::array<int, 6>& codes,
   // Row c: the coefficients of (R U R^T - U)_c in the six components.
   std::array<Row, 6> a{};
   for (int c = 0; c < 6; ++c) {
-    const auto [i, j] = Component[c];
+    const auto [i, j] = Tensor_Components[c];
     for (int d = 0; d < 6; ++d) {
-      const auto [k, l] = Component[d];
+      const auto [k, l] = Tensor_Components[d];
       long long v = static_cast<long long>(rotation[i][k]) * rotation[j][l];
       if (k != l) v += static_cast<long long>(rotation[i][l]) * rotation[j][k];
       a[c][d] = v - (c == d ? 1 : 0);

@@ -13,8 +13,6 @@ namespace TNVL_Crystallographic_Symmetry {
 
 namespace {
 
-constexpr Mat3i Identity{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
-constexpr Mat3i Minus_Identity{{{-1, 0, 0}, {0, -1, 0}, {0, 0, -1}}};
 constexpr Mat3i Zero{};
 
 // Translations are compared as whole numbers of 1/D of the cell edges: D is
@@ -48,14 +46,7 @@ bool same_matrix(const Mat3i& a, const Mat3i& b) {
   return true;
 }
 
-bool trivial(const Mat3i& r) { return r == Zero || r == Identity || r == Minus_Identity; }
-
-Mat3i negated(const Mat3i& r) {
-  Mat3i out;
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j) out[i][j] = -r[i][j];
-  return out;
-}
+bool trivial(const Mat3i& r) { return r == Zero || r == TNVL_Math::Unit_Mat3i || r == TNVL_Math::Minus_Unit_Mat3i; }
 
 // Centring vectors of the conventional lattices by lattice index 2..7.
 std::span<const Vec3> conventional_vectors(int index) {
@@ -117,7 +108,7 @@ void Build_Group_From_Generators(int& system, int& centric, int& lattice_index, 
   for (int k = 0; k < n; ++k) plain[k] = trivial(rotations[k]);
   for (int i = 0; i < n; ++i) {
     if (plain[i]) continue;
-    const Mat3i opposite = negated(rotations[i]);
+    const Mat3i opposite = TNVL_Math::Negated(rotations[i]);
     for (int j = i + 1; j < n; ++j) {
       if (plain[j]) continue;
       const bool equal = same_matrix(rotations[j], rotations[i]);
@@ -130,11 +121,11 @@ void Build_Group_From_Generators(int& system, int& centric, int& lattice_index, 
         if (d == Vec3i{0, 0, 0}) {
           drop(j);
         } else {
-          rotations[j] = Identity;
+          rotations[j] = TNVL_Math::Unit_Mat3i;
           for (int c = 0; c < 3; ++c) translations[j][c] = grid.fraction(d[c]);
         }
       } else {
-        rotations[j] = Minus_Identity;
+        rotations[j] = TNVL_Math::Minus_Unit_Mat3i;
         for (int c = 0; c < 3; ++c) translations[j][c] = grid.fraction(grid.mod(a[c] + b[c]));
       }
     }
@@ -146,7 +137,7 @@ void Build_Group_From_Generators(int& system, int& centric, int& lattice_index, 
   bool flag_p = true, flag_a = false, flag_b = false, flag_c = false, flag_i = false,
        flag_r = false, flag_f = false, flag_z = false;
   for (int k = 0; k < n; ++k) {
-    if (rotations[k] != Identity) continue;
+    if (rotations[k] != TNVL_Math::Unit_Mat3i) continue;
     const Vec3i a = grid.units(translations[k]);
     if (a != Vec3i{0, 0, 0}) {
       if (count >= Max_Generator_Translations) {
@@ -217,7 +208,7 @@ void Build_Group_From_Generators(int& system, int& centric, int& lattice_index, 
   // 7. Inversions: one at the origin wins; otherwise the last one sets the centre.
   int state = centric;
   for (int k = 0; k < n; ++k) {
-    if (rotations[k] != Minus_Identity) continue;
+    if (rotations[k] != TNVL_Math::Minus_Unit_Mat3i) continue;
     if (grid.units(translations[k]) == Vec3i{0, 0, 0}) {
       centric = 2;
       state = 2;

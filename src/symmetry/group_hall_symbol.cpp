@@ -65,14 +65,7 @@ struct Part {
   std::string letters;
 };
 
-int mod12(int v) { return ((v % 12) + 12) % 12; }
-
-Mat3i negated(const Mat3i& r) {
-  Mat3i out;
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j) out[i][j] = -r[i][j];
-  return out;
-}
+int twelfths_mod(int v) { return ((v % 12) + 12) % 12; }
 
 std::vector<Vec3i> hall_centring(char letter) {
   switch (letter) {
@@ -88,7 +81,7 @@ std::vector<Vec3i> hall_centring(char letter) {
 
 void centring_reduction(Vec3i& t, const std::vector<Vec3i>& centring) {
   for (const Vec3i& l : centring) {
-    const Vec3i c{mod12(t[0] - l[0] + 48), mod12(t[1] - l[1] + 48), mod12(t[2] - l[2] + 48)};
+    const Vec3i c{twelfths_mod(t[0] - l[0] + 48), twelfths_mod(t[1] - l[1] + 48), twelfths_mod(t[2] - l[2] + 48)};
     if (c[0] + c[1] + c[2] < t[0] + t[1] + t[2]) t = c;
   }
 }
@@ -110,7 +103,7 @@ void translation_symbols(Vec3i t, std::string& letters) {
 // Twelfths of a translation, brought into 0..11.
 Vec3i twelfths_mod(const Vec3& t) {
   using TNVL_Math_General::nint;
-  return {mod12(nint(12.0f * t[0])), mod12(nint(12.0f * t[1])), mod12(nint(12.0f * t[2]))};
+  return {twelfths_mod(nint(12.0f * t[0])), twelfths_mod(nint(12.0f * t[1])), twelfths_mod(nint(12.0f * t[2]))};
 }
 
 // ---------------------------------------------------------------------------
@@ -128,7 +121,7 @@ struct Coset_List {
 };
 
 bool same_coset(const Vec3i& a, const Vec3i& b, const std::vector<Vec3i>& centring) {
-  const Vec3i d{mod12(a[0] - b[0]), mod12(a[1] - b[1]), mod12(a[2] - b[2])};
+  const Vec3i d{twelfths_mod(a[0] - b[0]), twelfths_mod(a[1] - b[1]), twelfths_mod(a[2] - b[2])};
   if (d == Vec3i{0, 0, 0}) return true;
   for (const Vec3i& c : centring)
     if (d == c) return true;
@@ -150,7 +143,7 @@ Coset_List cosets_of(char lattice, int centric, const Vec3& centre, int n,
                                  : Vec3{0.0f, 0.0f, 0.0f};
     for (int k = 0; k < n; ++k)
       out.operators.push_back(
-          {negated(r[k]), twelfths_mod(Vec3{c2[0] - t[k][0], c2[1] - t[k][1], c2[2] - t[k][2]})});
+          {TNVL_Math::Negated(r[k]), twelfths_mod(Vec3{c2[0] - t[k][0], c2[1] - t[k][1], c2[2] - t[k][2]})});
   }
   return out;
 }
@@ -251,7 +244,7 @@ int derive_setting(const Space_Group_Type& group, std::string& text) {
     if (group.Centric_Code != 1 && Get_Rotation_Type(ops[k].r) < -1) {
       const Vec3& c = group.Centre_Of_Symmetry;
       const bool off = group.Centric_Code == 0;
-      ops[k].r = negated(ops[k].r);
+      ops[k].r = TNVL_Math::Negated(ops[k].r);
       for (int i = 0; i < 3; ++i)
         ops[k].t[i] = (off ? 2.0f * c[i] : 0.0f) - ops[k].t[i];
       ops[k].t = TNVL_Math_General::Reduce_To_Unit_Range(ops[k].t);
@@ -288,7 +281,7 @@ int derive_setting(const Space_Group_Type& group, std::string& text) {
   for (int k = 0; k < d; ++k) {
     bool listed = false;
     for (const auto& ref : Hall_Reference_Rotations)
-      if (ops[k].r == ref.Rotation || ops[k].r == negated(ref.Rotation)) listed = true;
+      if (ops[k].r == ref.Rotation || ops[k].r == TNVL_Math::Negated(ref.Rotation)) listed = true;
     if (!listed) ops[k].r = Mat3i{};
     type[k] = listed ? Get_Rotation_Type(ops[k].r) : 0;
   }
@@ -330,7 +323,7 @@ int derive_setting(const Space_Group_Type& group, std::string& text) {
     char axis[2] = {' ', ' '};
     for (const auto& ref : Hall_Reference_Rotations) {
       if (ref.Order != J) continue;
-      if (ops[i].r == (K > 0 ? ref.Rotation : negated(ref.Rotation))) {
+      if (ops[i].r == (K > 0 ? ref.Rotation : TNVL_Math::Negated(ref.Rotation))) {
         axis[0] = ref.Axis[0];
         axis[1] = ref.Axis[1];
         break;

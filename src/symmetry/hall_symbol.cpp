@@ -201,8 +201,8 @@ void fail() {
   Symmetry_Error_Message.clear();
 }
 
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+using TNVL_Text::is_digit;
+using TNVL_Text::upper;
 
 // An origin shift written without blanks, "(00-1)": one component per digit
 // with its sign.

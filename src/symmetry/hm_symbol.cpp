@@ -189,8 +189,6 @@ constexpr float Tolerance = 2.0e-4f;
 using Ops_R = std::array<Mat3i, Max_HMS_Operators>;
 using Ops_T = std::array<Vec3, Max_HMS_Operators>;
 
-constexpr Mat3i Identity{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
-
 Mat3i mul(const Mat3i& a, const Mat3i& b) {
   Mat3i p{};
   for (int i = 0; i < 3; ++i)
@@ -666,7 +664,7 @@ void GET_SO_FROM_HMS(int& crystal_system_index, int& centric_code, int& lattice_
                      std::string& lattice_symbol, std::string_view symbol) {
   HM_Work w;
   for (auto& d : w.dir) d.fill(' ');
-  w.r[0] = Identity;
+  w.r[0] = TNVL_Math::Unit_Mat3i;
   num_ops = 1;
   lattice_index = 0;
   Reset_Symmetry_Error();
@@ -675,7 +673,7 @@ void GET_SO_FROM_HMS(int& crystal_system_index, int& centric_code, int& lattice_
     rotations[k] = Mat3i{};
     translations[k] = Vec3{};
   }
-  if (room >= 1) rotations[0] = Identity;
+  if (room >= 1) rotations[0] = TNVL_Math::Unit_Mat3i;
   const std::string given = TNVL_Text::cut(TNVL_Text::adjust_left(TNVL_Text::fit(symbol, 20)), 20);
   auto wrong_symbol = [&]() {
     Set_Symmetry_Error(" Wrong space-group symbol: " + TNVL_Text::fit(symbol, 20));
@@ -761,7 +759,6 @@ void GET_SO_FROM_HMS(int& crystal_system_index, int& centric_code, int& lattice_
   Reduce_Translations(num_ops, w.inversion_count, translations, &centric_code);
 }
 
-
 // ---------------------------------------------------------------------------
 // Symbols the table does not hold
 // ---------------------------------------------------------------------------
@@ -771,7 +768,7 @@ namespace {
 // The point-group symbols of International Tables in every setting of the
 // directions: the rotation or rotoinversion of each direction, "/m" after
 // it when the direction also has a plane, "m" for a plane alone.
-constexpr auto Point_Group_Symbols = std::to_array<std::string_view>({
+constexpr auto Point_Group_Spellings = std::to_array<std::string_view>({
     "1", "-1",                                                          // triclinic
     "2", "m", "2/m", "2 1 1", "1 2 1", "1 1 2", "m 1 1", "1 m 1", "1 1 m",  // monoclinic
     "2/m 1 1", "1 2/m 1", "1 1 2/m",
@@ -828,8 +825,8 @@ bool Is_Point_Group_HM_Symbol(std::string_view symbol) {
     if (d > 0) point_group += ' ';
     point_group += point_group_part(w.dir[d]);
   }
-  return std::find(Point_Group_Symbols.begin(), Point_Group_Symbols.end(), point_group) !=
-         Point_Group_Symbols.end();
+  return std::find(Point_Group_Spellings.begin(), Point_Group_Spellings.end(), point_group) !=
+         Point_Group_Spellings.end();
 }
 
 namespace {

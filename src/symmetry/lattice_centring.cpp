@@ -36,7 +36,7 @@ constexpr std::array<Letter_Lattice, 7> Letter_Lattices = {{
     {'F', 7, 3, {{{0.5f, 0.5f, 0.0f}, {0.5f, 0.0f, 0.5f}, {0.0f, 0.5f, 0.5f}}}},
 }};
 
-char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+using TNVL_Text::upper;
 
 // The lattice letter of a symbol: its first character that is neither "-"
 // nor blank; blank when there is none.

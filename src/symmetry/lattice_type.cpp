@@ -12,9 +12,6 @@ namespace TNVL_Crystallographic_Symmetry {
 
 namespace {
 
-constexpr Mat3i Identity{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
-constexpr Mat3i Minus_Identity{{{-1, 0, 0}, {0, -1, 0}, {0, 0, -1}}};
-
 Vec3i twelfths(const Vec3& t) {
   return {TNVL_Math_General::nint(12.0f * t[0]), TNVL_Math_General::nint(12.0f * t[1]),
           TNVL_Math_General::nint(12.0f * t[2])};
@@ -78,7 +75,7 @@ void Get_Lattice_Type_From_Ops_Letter(int& system, int& centric, int& lattice_in
   if (letter != ' ') {
     // The list holds its centring translations as operators.
     for (int k = 1; k < nops; ++k)
-      if (rotations[k] == Identity) vectors.push_back(translations[k]);
+      if (rotations[k] == TNVL_Math::Unit_Mat3i) vectors.push_back(translations[k]);
     if (vectors.empty()) {
       letter = 'P';
       lattice_index = 1;
@@ -91,7 +88,7 @@ void Get_Lattice_Type_From_Ops_Letter(int& system, int& centric, int& lattice_in
     std::array<bool, 5> flags{};  // A B C I R
     bool z = false;
     for (int k = 0; k < nops; ++k) {
-      if (rotations[k] != Identity) continue;
+      if (rotations[k] != TNVL_Math::Unit_Mat3i) continue;
       const Vec3i t = twelfths(translations[k]);
       if (t == Vec3i{}) continue;
       vectors.push_back(translations[k]);
@@ -129,7 +126,7 @@ void Get_Lattice_Type_From_Ops_Letter(int& system, int& centric, int& lattice_in
   Set_Lattice_Translations(std::string_view(&letter, 1), static_cast<int>(vectors.size()), vectors);
 
   for (int k = 0; k < nops; ++k) {
-    if (rotations[k] != Minus_Identity) continue;
+    if (rotations[k] != TNVL_Math::Minus_Unit_Mat3i) continue;
     if (twelfths(translations[k]) == Vec3i{}) {
       centric = 2;
     } else {

@@ -35,7 +35,7 @@ constexpr float Centre_Threshold = 1.0e-3f;
 
 bool is_null(const Vec3& v) { return v[0] + v[1] + v[2] < Zero_Sum; }
 
-bool same_vector(const Vec3& a, const Vec3& b) {
+bool coincide(const Vec3& a, const Vec3& b) {
   return std::fabs(a[0] - b[0]) + std::fabs(a[1] - b[1]) + std::fabs(a[2] - b[2]) < Zero_Sum;
 }
 
@@ -164,7 +164,7 @@ void Setting_Change_MagGroup(std::string_view setting, const Magnetic_Space_Grou
     // points, each against the list). More of them than a group can hold
     // give no group.
     const auto known_in = [](const std::vector<Vec3>& list, const Vec3& v) {
-      return std::any_of(list.begin(), list.end(), [&v](const Vec3& w) { return same_vector(v, w); });
+      return std::any_of(list.begin(), list.end(), [&v](const Vec3& w) { return coincide(v, w); });
     };
     std::vector<Vec3> reachable;
     for (const Vec3& v : lattice)

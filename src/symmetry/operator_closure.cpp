@@ -20,15 +20,6 @@ struct Table_Entry {
   bool operator==(const Table_Entry&) const = default;
 };
 
-constexpr Mat3i Identity{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
-
-Mat3i negated(const Mat3i& r) {
-  Mat3i out;
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j) out[i][j] = -r[i][j];
-  return out;
-}
-
 // Rotation coefficients beyond this belong to no crystallographic group in
 // any usable basis; the products of such generators would grow without bound.
 constexpr long long Max_Coefficient = 1000000;
@@ -190,7 +181,7 @@ class Closure_Table {
   // product that implies another centre than the one known marks the
   // generators as inconsistent.
   bool partner(const Table_Entry& w) {
-    const Mat3i minus = negated(w.r);
+    const Mat3i minus = TNVL_Math::Negated(w.r);
     for (int m = 0; m < n_; ++m) {
       if (e_[m].r != minus) continue;
       Vec3i implied = rules_.mod(Vec3i{w.t[0] + e_[m].t[0], w.t[1] + e_[m].t[1], w.t[2] + e_[m].t[2]});
@@ -240,7 +231,7 @@ bool Close_Generator_Table(int& system, int& centric, int lattice_index, int& nu
   Closure_Table table(rules, centric != 1, tau);
 
   // 1. The identity, then the generators.
-  table.append({Identity, {0, 0, 0}});
+  table.append({TNVL_Math::Unit_Mat3i, {0, 0, 0}});
   for (int k = 0; k < n; ++k) {
     Table_Entry g;
     g.r = rotations[k];
@@ -253,7 +244,7 @@ bool Close_Generator_Table(int& system, int& centric, int lattice_index, int& nu
     const Table_Entry gen = table[g];
     const int type = Get_Rotation_Type(gen.r);
     const int order = type == -1 ? 2 : type == -3 ? 6 : std::abs(type);
-    Table_Entry w{Identity, {0, 0, 0}};
+    Table_Entry w{TNVL_Math::Unit_Mat3i, {0, 0, 0}};
     for (int p = 1; p < order; ++p) {
       Table_Entry next;  // the running power keeps its own translation
       if (!rules.product(w, gen, next)) return product_failed();

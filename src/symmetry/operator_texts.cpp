@@ -38,7 +38,7 @@ const std::string& fraction_text(float x) {
 constexpr float Text_Tolerance = 2.0e-4f;
 constexpr std::size_t Piece_Length = 30;  // longest component a writer keeps
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+using TNVL_Text::is_digit;
 
 int variable_index(char c) {
   switch (c) {

@@ -22,13 +22,6 @@ namespace {
 
 constexpr std::string_view Rewrite_Message = " Try to re-write your S.O. using a rotational part";
 
-Mat3i negated(const Mat3i& r) {
-  Mat3i m;
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j) m[i][j] = -r[i][j];
-  return m;
-}
-
 // Signed position (1-based) of the rotation among reference rotations
 // first..last: positive matches first, then negated ones; 0 when none.
 int search_rotation(const Mat3i& rotation, int first, int last) {
@@ -36,7 +29,7 @@ int search_rotation(const Mat3i& rotation, int first, int last) {
   last = std::min(last, static_cast<int>(Reference_Rotations.size()));
   for (int k = first; k <= last; ++k)
     if (Reference_Rotations[k - 1] == rotation) return k;
-  const Mat3i minus = negated(rotation);
+  const Mat3i minus = TNVL_Math::Negated(rotation);
   for (int k = first; k <= last; ++k)
     if (Reference_Rotations[k - 1] == minus) return -k;
   return 0;

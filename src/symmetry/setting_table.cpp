@@ -1470,7 +1470,7 @@ constexpr std::array<Setting_Row, 612> Setting_Rows = {{
 }};
 
 namespace {
-constexpr bool rows_hold() {
+constexpr bool setting_rows_hold() {
   int last = 0;
   for (const Setting_Row& r : Setting_Rows) {
     if (r.number != last && r.number != last + 1) return false;  // every group, in order
@@ -1485,7 +1485,7 @@ constexpr bool rows_hold() {
   }
   return last == 230;
 }
-static_assert(rows_hold());
+static_assert(setting_rows_hold());
 }  // namespace
 
 }  // namespace TNVL_Space_Group_Tables::Data

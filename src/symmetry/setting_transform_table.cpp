@@ -243,7 +243,7 @@ constexpr std::array<Transform_Row, 230> Transform_Rows = {{
 }};
 
 namespace {
-constexpr bool rows_hold() {
+constexpr bool transform_rows_hold() {
   for (const Transform_Row& r : Transform_Rows)
     if (r.schoenflies.empty() || r.ml.empty() || r.ko.empty() || r.bc.empty() || r.za.empty() ||
         r.schoenflies.size() > 6 || r.ml.size() > 17 || r.ko.size() > 18 || r.bc.size() > 32 ||
@@ -251,7 +251,7 @@ constexpr bool rows_hold() {
       return false;
   return true;
 }
-static_assert(rows_hold(), "every text fits its field");
+static_assert(transform_rows_hold(), "every text fits its field");
 }  // namespace
 
 }  // namespace TNVL_Space_Group_Tables::Data

@@ -20,10 +20,10 @@ namespace TNVL_Crystallographic_Symmetry {
 
 namespace {
 
-constexpr float Tolerance = 2.0e-4f;
+constexpr float Value_Tolerance = 2.0e-4f;
 constexpr float Identity_Tolerance = 6.0e-4f;
 
-bool near(float a, float b) { return std::fabs(a - b) <= Tolerance; }
+bool near_value(float a, float b) { return std::fabs(a - b) <= Value_Tolerance; }
 
 // Solution set of (a) x = b: component i is point[i] + factors[i] * v(indices[i]).
 struct Location {
@@ -82,9 +82,9 @@ char sense_of_rotation(const Mat3i& r, const Vec3& t, const Location& axis, bool
   // depends on the axis alone, never on an earlier call.
   int j = -1;
   for (int i = 0; i < 3 && j < 0; ++i)
-    if (b[i] > Tolerance) j = i;
+    if (b[i] > Value_Tolerance) j = i;
   for (int i = 0; i < 3 && j < 0; ++i)
-    if (std::fabs(b[i]) > Tolerance) j = i;
+    if (std::fabs(b[i]) > Value_Tolerance) j = i;
   Vec3 c{};
   switch (j) {
     case 0: c = {(0.7f * b[1] * b[1] + 0.5f * b[2] * b[2]) / -b[0], 0.7f * b[1], 0.5f * b[2]}; break;
@@ -94,7 +94,7 @@ char sense_of_rotation(const Mat3i& r, const Vec3& t, const Location& axis, bool
   }
   constexpr std::array<float, 3> lift = {0.5f, 1.0f, 1.5f};
   for (int i = 0; i < 3; ++i)
-    if (near(c[i], a[i])) c[i] = c[i] * c[i] + lift[i];
+    if (near_value(c[i], a[i])) c[i] = c[i] * c[i] + lift[i];
   Vec3 image = rotated(r, c);
   for (int i = 0; i < 3; ++i) image[i] += t[i];
   const Mat3 m = {minus(b, a), minus(c, a), minus(image, a)};
@@ -105,7 +105,7 @@ char sense_of_rotation(const Mat3i& r, const Vec3& t, const Location& axis, bool
 
 // The letter of a glide plane of glide vector g.
 char glide_letter(const Vec3& g) {
-  auto is = [&](float x, float y, float z) { return near(g[0], x) && near(g[1], y) && near(g[2], z); };
+  auto is = [&](float x, float y, float z) { return near_value(g[0], x) && near_value(g[1], y) && near_value(g[2], z); };
   char letter = 'g';
   if (is(0.5f, 0.0f, 0.0f)) letter = 'a';
   if (is(0.0f, 0.5f, 0.0f)) letter = 'b';
@@ -130,10 +130,10 @@ char glide_letter(const Vec3& g) {
   }
   auto matches = [&](char p, float x) {
     switch (p) {
-      case '0': return near(x, 0.0f);
-      case 'q': return near(x, 0.25f);
-      case 'm': return near(x, -0.25f);
-      default: return near(std::fabs(x), 0.25f);  // 'e'
+      case '0': return near_value(x, 0.0f);
+      case 'q': return near_value(x, 0.25f);
+      case 'm': return near_value(x, -0.25f);
+      default: return near_value(std::fabs(x), 0.25f);  // 'e'
     }
   };
   constexpr std::array<std::string_view, 9> d_patterns = {"qe0", "0qe", "e0q", "qqe", "eqq",
@@ -159,7 +159,7 @@ std::string element_symbol(const Mat3i& r, const Vec3& t) {
     case -2: {
       Vec3 s = rotated(r, t);
       for (int i = 0; i < 3; ++i) s[i] += t[i];
-      if (std::fabs(s[0]) <= Tolerance && std::fabs(s[1]) <= Tolerance && std::fabs(s[2]) <= Tolerance)
+      if (std::fabs(s[0]) <= Value_Tolerance && std::fabs(s[1]) <= Value_Tolerance && std::fabs(s[2]) <= Value_Tolerance)
         return "m " + location_text(fixed_points(r, t));
       const Vec3 g{0.5f * s[0], 0.5f * s[1], 0.5f * s[2]};
       const std::string location = location_text(fixed_points(r, minus(t, g)));
@@ -177,7 +177,7 @@ std::string element_symbol(const Mat3i& r, const Vec3& t) {
         power = product(r, power);
       }
       const std::string order = std::to_string(n);
-      if (std::fabs(w[0]) <= Tolerance && std::fabs(w[1]) <= Tolerance && std::fabs(w[2]) <= Tolerance) {
+      if (std::fabs(w[0]) <= Value_Tolerance && std::fabs(w[1]) <= Value_Tolerance && std::fabs(w[2]) <= Value_Tolerance) {
         const Location axis = fixed_points(r, t);
         const std::string sense = n == 2 ? "" : std::string(1, sense_of_rotation(r, t, axis, true));
         return order + sense + " " + location_text(axis);
@@ -221,11 +221,11 @@ std::string Format_Element_Location(const Vec3& point, const Vec3& factors, cons
   constexpr std::string_view letters = "xyz";
   std::string text;
   for (int i = 0; i < 3; ++i) {
-    if (std::fabs(d[i]) <= Tolerance) {
+    if (std::fabs(d[i]) <= Value_Tolerance) {
       text += drop_plus(Format_Fraction(point[i]));
     } else {
       std::string c = Format_Fraction(d[i]);
-      if (std::fabs(std::fabs(d[i]) - 1.0f) <= Tolerance) {
+      if (std::fabs(std::fabs(d[i]) - 1.0f) <= Value_Tolerance) {
         if (c.rfind("+1", 0) == 0)
           c.erase(0, 2);
         else if (c.rfind("-1", 0) == 0)
@@ -236,7 +236,7 @@ std::string Format_Element_Location(const Vec3& point, const Vec3& factors, cons
       text += c;
       if (indices[i] >= 1 && indices[i] <= 3) text += letters[indices[i] - 1];
       // A shift too small for any fraction is no shift ("x", not "x+0").
-      if (std::fabs(point[i]) > Tolerance) text += Format_Fraction(point[i]);
+      if (std::fabs(point[i]) > Value_Tolerance) text += Format_Fraction(point[i]);
     }
     if (i < 2) text += ',';
   }

@@ -574,7 +574,7 @@ constexpr int count_positions(std::string_view text) {
   }
   return n;
 }
-constexpr bool rows_hold() {
+constexpr bool wyckoff_rows_hold() {
   int total = 0;
   for (const Wyckoff_Row& r : Wyckoff_Rows) {
     const std::string_view key = Text_Of(Wyckoff_Text, r.hm_symbol);
@@ -584,7 +584,7 @@ constexpr bool rows_hold() {
   }
   return total == 1783;
 }
-static_assert(rows_hold());
+static_assert(wyckoff_rows_hold());
 }  // namespace
 
 }  // namespace TNVL_Space_Group_Tables::Data

@@ -1025,7 +1025,7 @@ constexpr std::array<BVS_Parameters_Type, BVS_Count> BVS_Rows = {{
 namespace {
 // Every source number names a text of BV_References, and every cell without a
 // pair holds d0 0, B0 0.37 and source 0.
-constexpr bool cells_hold() {
+constexpr bool pair_cells_hold() {
   for (const BVS_Parameters_Type& r : BVS_Rows)
     for (int k = 0; k < BVS_Anion_Count; ++k) {
       if (r.Reference[k] < 0 || r.Reference[k] > 36 || r.B0[k] == 0.0f) return false;
@@ -1033,7 +1033,7 @@ constexpr bool cells_hold() {
     }
   return true;
 }
-static_assert(cells_hold());
+static_assert(pair_cells_hold());
 }  // namespace
 
 }  // namespace TNVL_BVS_Parameter_Tables::Data

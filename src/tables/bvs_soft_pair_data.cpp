@@ -1026,7 +1026,7 @@ constexpr std::array<Soft_BVS_Parameters_Type, Soft_BVS_Count> Soft_BVS_Rows = {
 
 namespace {
 // A cell holds a pair (R0 and b positive, source 33 to 35) or only zeros.
-constexpr bool cells_hold() {
+constexpr bool soft_pair_cells_hold() {
   for (const Soft_BVS_Parameters_Type& r : Soft_BVS_Rows)
     for (int k = 0; k < BVS_Anion_Count; ++k) {
       bool pair = r.R0[k] > 0.0f && r.B0[k] > 0.0f && r.Reference[k] >= 33 && r.Reference[k] <= 35;
@@ -1036,7 +1036,7 @@ constexpr bool cells_hold() {
     }
   return true;
 }
-static_assert(cells_hold());
+static_assert(soft_pair_cells_hold());
 }  // namespace
 
 }  // namespace TNVL_BVS_Parameter_Tables::Data

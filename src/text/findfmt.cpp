@@ -16,8 +16,9 @@ constexpr std::size_t Message_Line_Length = 132;
 constexpr int Read_Failure_Status = 1;  // the status a failed record read reports
 
 bool is_sign(char c) { return c == '+' || c == '-'; }
-bool is_exponent_letter(char c) { return c == 'E' || c == 'e' || c == 'D' || c == 'd'; }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+// A Fortran exponent letter: E or D, in either case.
+bool is_fortran_exponent(char c) { return c == 'E' || c == 'e' || c == 'D' || c == 'd'; }
+using TNVL_Text::is_digit;
 bool is_blank_or_tab(char c) { return c == ' ' || c == '\t'; }
 
 // Adds a message line after those in use; nothing once all five are used.
@@ -185,7 +186,7 @@ void Scan_Numeric_Field(int code, std::string& line, int L, int& position, int& 
   if (first == '.') {
     if (integer) return error(3, q);
     point = true;
-  } else if (is_exponent_letter(first)) {
+  } else if (is_fortran_exponent(first)) {
     return error(integer ? 5 : 11, q);
   } else if (!is_digit(first)) {
     return error(7, q);
@@ -209,7 +210,7 @@ void Scan_Numeric_Field(int code, std::string& line, int L, int& position, int& 
     }
     if (is_sign(c)) {
       if (is_sign(prev)) return error(4, i + 1);
-      if (integer || !is_exponent_letter(prev)) {  // the sign opens the next field
+      if (integer || !is_fortran_exponent(prev)) {  // the sign opens the next field
         width = i - p;
         position = i;
         return;
@@ -218,7 +219,7 @@ void Scan_Numeric_Field(int code, std::string& line, int L, int& position, int& 
       if (point) return error(4, i + 1);
       if (integer) return error(3, i + 1);
       point = true;
-    } else if (is_exponent_letter(c)) {
+    } else if (is_fortran_exponent(c)) {
       if (integer) return error(5, i + 1);
       if (is_sign(prev)) return error(11, i + 1);
       if (prev == c) return error(4, i + 1);

@@ -13,6 +13,12 @@
 
 namespace TNVL_Text {
 
+// ASCII character classes and case, whatever the locale.
+constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
+constexpr bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+constexpr char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+constexpr char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
 // The text cut or blank-padded to exactly `width` characters.
 inline std::string fit(std::string_view text, std::size_t width) {
   std::string out(text.substr(0, width));

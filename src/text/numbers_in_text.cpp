@@ -19,7 +19,7 @@ namespace {
 constexpr const char* Not_A_Number = "The variable cannot be computed as a number in GETNUM ";
 constexpr const char* Bad_Digits = "Limits of digit variable exceeded in GETNUM";
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+using TNVL_Text::is_digit;
 
 // 10^e (e >= 0) by repeated squaring in double precision, rounded to single.
 constexpr float power_of_ten(long long e) {

@@ -14,8 +14,6 @@ using math_test_support::Multiply;
 
 namespace {
 
-float Dot(const Vec3& a, const Vec3& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-
 const Mat3 Identity{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
 
 }  // namespace
