@@ -112,6 +112,53 @@ TEST_F(GroupOnCell, BareRhombohedralSymbolsTakeTheAxesOfTheCell) {
   }
 }
 
+// A rhombohedral cell near a cube, or a cube, takes rhombohedral axes like
+// any other: BaTiO3 (R 3 m on rhombohedral axes, a = 4.0036, alpha = 89.839,
+// after G. H. Kwei et al. (1993), J. Phys. Chem. 97, 2368) by its bare
+// symbol or number, in TNV and CIF, gives what "R 3 m:R" gives: 1 Ba, 1 Ti
+// and 3 O in the cell, Ba +2, Ti +4, O -2; so does the cube of the same
+// edge.
+TEST_F(GroupOnCell, ARhombohedralCellNearACubeTakesRhombohedralAxes) {
+  const std::string atoms = "Ba1 Ba 0 0 0\nTi1 Ti 0.487 0.487 0.487\nO1 O 0.51 0.51 0.0193\n";
+  for (const std::string cell : {"4.0036 4.0036 4.0036 89.839 89.839 89.839", "4.0036 4.0036 4.0036 90 90 90"}) {
+    SCOPED_TRACE(cell);
+    Write("marked.tnv", Tnv(cell, "Spgr R 3 m:R", atoms));
+    ASSERT_EQ(Run({"marked.tnv", "-f_stop"}).status, 0);
+    const std::string report = File("marked.vlm");
+    const std::string output = File("marked_vlm.tnv");
+    EXPECT_NE(report.find("    Space Group Number: 160\n    Space Group Symbol: R 3 m:R "), std::string::npos)
+        << report;
+    EXPECT_NE(report.find(" => Formal Charges: \n\n    Ba1 :  2.00\n    Ti1 :  4.00\n    O1  : -2.00\n"),
+              std::string::npos)
+        << report;
+    EXPECT_EQ(Atom_Lines(output),
+              "Ba1  Ba    0.00000       0.00000       0.00000       0.00000       0.16667          0.00    2.00\n"
+              "Ti1  Ti    0.48700       0.48700       0.48700       0.00000       0.16667          0.00    4.00\n"
+              "O1  O     0.51000       0.51000       0.01930       0.00000       0.50000          0.00   -2.00\n");
+    struct Case {
+      const char* file;
+      std::string text;
+    };
+    const Case cases[] = {
+        {"symbol.tnv", Tnv(cell, "Spgr R 3 m", atoms)},
+        {"number.tnv", Tnv(cell, "Spgr 160", atoms)},
+        {"symbol.cif", Cif(cell, "_symmetry_space_group_name_H-M 'R 3 m'", atoms)},
+        {"compact.cif", Cif(cell, "_space_group_name_H-M_alt 'R3m'", atoms)},
+        {"number.cif", Cif(cell, "_space_group_IT_number 160", atoms)},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.file);
+      Write(c.file, c.text);
+      const std::string code = std::string(c.file).substr(0, std::string(c.file).find('.'));
+      const Result r = Run({c.file, "-f_stop"});
+      EXPECT_EQ(r.status, 0) << r.out;
+      EXPECT_EQ(r.out.find("Warning"), std::string::npos) << r.out;
+      EXPECT_EQ(File(code + ".vlm"), report);
+      EXPECT_EQ(File(code + "_vlm.tnv"), output);
+    }
+  }
+}
+
 // A cell off the metric of its group by more than 1 % in a length or
 // 1 degree in an angle is refused, whatever gives the group: a symbol, a
 // number, a suffix that names other axes, a Hall symbol or operators. A
@@ -146,9 +193,9 @@ TEST_F(GroupOnCell, ACellWithoutTheMetricOfItsGroupIsRefused) {
        Cif(Rhombohedral_Cell, "_space_group_name_H-M_alt 'R -3 m H'", Rhombohedral_Atoms),
        " => Error! The cell 4.9588 4.9588 4.9588 32.986 32.986 32.986 does not have the metric of R -3 m"},
       // A bare R symbol on a cell that is neither rhombohedral nor
-      // hexagonal (a cube is not taken for rhombohedral axes).
-      {"bare_r_on_cube.tnv", Tnv("4.0 4.0 4.0 90 90 90", "Spgr R -3 m", nacl),
-       " => Error! The cell 4.0000 4.0000 4.0000 90.000 90.000 90.000 has neither the rhombohedral nor the "
+      // hexagonal: equal edges, but one angle 2 degrees off the others.
+      {"bare_r_on_near_cube.tnv", Tnv("4.0 4.0 4.0 90 90 92", "Spgr R -3 m", nacl),
+       " => Error! The cell 4.0000 4.0000 4.0000 90.000 90.000 92.000 has neither the rhombohedral nor the "
        "hexagonal metric of R -3 m"},
       {"bare_r_on_orthorhombic.cif", Cif("5.0 5.1 14.0 90 90 90", "_space_group_IT_number 160", nacl),
        " => Error! The cell 5.0000 5.1000 14.0000 90.000 90.000 90.000 has neither the rhombohedral nor the "
