@@ -46,7 +46,8 @@ import gemmi
 import numpy as np
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from make_symmetry_fixture import DEN, group_ops  # noqa: E402
+from make_space_group_symbol_fixture import full_symbol, program_spelling, texts  # noqa: E402
+from make_symmetry_fixture import DEN  # noqa: E402
 
 SETTINGS = "tests/data/symmetry/setting_operators.tsv"
 OUT = "tests/data/symmetry/glide_spellings.tsv"
@@ -69,12 +70,6 @@ SPELLINGS = {
 TWO_ORIGINS = {68}
 CENTRING = {"A": [(0, 12, 12)], "B": [(12, 0, 12)], "C": [(12, 12, 0)]}
 GLIDE = {"m": (0, 0, 0), "a": (12, 0, 0), "b": (0, 12, 0), "c": (0, 0, 12)}
-
-
-def program_spelling(hm):
-    colon = hm.find(":")
-    end = len(hm) if colon < 0 else colon
-    return hm[0] + hm[1:end].lower() + hm[end:]
 
 
 def key_of(rot, tran):
@@ -148,27 +143,6 @@ def rows_of_group(group, rows, number):
         if any(shifted(group, s) == ops for s in shifts):
             found.append(hm)
     return found
-
-
-def full_symbol(compact, ops):
-    parts = []
-    for axis in range(3):
-        pure = False
-        for op in ops:
-            diag = [op.rot[i][i] for i in range(3)]
-            is_two = all(op.rot[i][j] == 0 for i in range(3) for j in range(3) if i != j) and \
-                diag[axis] == DEN and diag.count(-DEN) == 2
-            if is_two and op.tran[axis] % DEN == 0:
-                pure = True
-        parts.append(("2" if pure else "21") + "/" + compact[axis + 1])
-    return compact[0] + " " + " ".join(parts)
-
-
-def texts(ops):
-    cen, reps = group_ops(ops)
-    cen_text = ";".join(" ".join(str(x) for x in c) for c in cen)
-    ops_text = ";".join(f"{code} {t[0]} {t[1]} {t[2]}" for code, t in sorted(reps.items()))
-    return cen_text, ops_text
 
 
 def main():

@@ -8,6 +8,7 @@
 #include <array>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "program_fixture.h"
@@ -343,89 +344,68 @@ TEST_F(SpaceGroupSymbols, TheOtherGlideSpellingIsTheTablesSetting) {
   }
 }
 
-// "A b a m" is "A c a m" (group 64): a TiO2-type test cell of our own
-// (Ti 0.5 0.75 0.75, O 0.3289 0.7897 0.8802) has 8 Ti in the cell, as gemmi
-// counts (Occ 0.5 in the output) and Ti +4; iodine (I2 after F. van
-// Bolhuis et al. (1967), Acta Cryst. 23, 90, taken from C m c a to these
-// axes) on the mirror gets the occupancy of "A c a m", 0.5.
-TEST_F(SpaceGroupSymbols, AbamIsAcam) {
+// Symbols the table holds in another spelling, by each item a symbol comes
+// in by: the report and the output file name the table's row and write its
+// present symbol, and the file written reads back to the same group and
+// charges. "A b a m" is "A c a m" (group 64): a TiO2-type test cell of our
+// own (Ti 0.5 0.75 0.75, O 0.3289 0.7897 0.8802) has 8 Ti in the cell, as
+// gemmi counts (Occ 0.5), and Ti +4; iodine (I2 after F. van Bolhuis et al.
+// (1967), Acta Cryst. 23, 90, taken from C m c a to these axes), on the
+// mirror, the occupancy 0.5 of "A c a m". Cubic symbols without the bar of
+// -3, as 22 of 630 files of a survey write them: spinel MgAl2O4 (origin
+// choice 2, and 1 with ":1"; cell and oxygen parameter after L. W. Finger,
+// R. M. Hazen and A. M. Hofmeister (1986), Phys. Chem. Minerals 13, 215),
+// NaCl (a = 5.64) and SrTiO3 (a = 3.9051, after Yu. A. Abramov et al.
+// (1995), Acta Cryst. B51, 942).
+TEST_F(SpaceGroupSymbols, OtherSpellingsAreWrittenAsTheTableWritesThem) {
   const Written tio2 = {"7.0 5.8 11.6 90 90 90", {"Ti1 Ti 0.5 0.75 0.75", "O1 O 0.3289 0.7897 0.8802"}};
   const Written iodine = {"9.784 4.686 7.136 90 90 90", {"I1 I 0.88259 0.15434 0.0"}};
-  struct Case {
-    std::string file, text, atom;
-    std::string charges;  // blank: not looked at
-  };
-  const std::string ti = "0.50000       0.75000       0.75000       0.00000       0.50000          0.00    4.00";
-  const std::string i = "0.88259       0.15434       0.00000       0.00000       0.50000          0.00    0.00";
-  const std::string tio2_charges = " => Formal Charges: \n\n    Ti1 :  4.00\n    O1  : -2.00\n";
-  const Case cases[] = {
-      {"tio2.tnv", Tnv_Text(tio2, "A b a m"), ti, tio2_charges},
-      {"tio2.cif", Cif_Text(tio2, "_symmetry_space_group_name_H-M 'Abam'"), ti, tio2_charges},
-      {"iodine.tnv", Tnv_Text(iodine, "A b a m"), i, ""},
-      {"iodine.cif", Cif_Text(iodine, "_space_group_name_H-M_alt 'A b a m'"), i, ""},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.file);
-    Write(c.file, c.text);
-    const std::string code = c.file.substr(0, c.file.find('.'));
-    const Result r = Run({c.file, "-f_stop"});
-    EXPECT_EQ(r.status, 0) << r.out;
-    EXPECT_EQ(r.out.find("Warning"), std::string::npos) << r.out;
-    const std::string report = File(code + ".vlm");
-    EXPECT_NE(report.find("    Space Group Number:  64\n    Space Group Symbol: A c a m "), std::string::npos)
-        << report;
-    if (!c.charges.empty()) EXPECT_NE(report.find(c.charges), std::string::npos) << report;
-    const std::string output = File(code + "_vlm.tnv");
-    EXPECT_NE(output.find("\nSpgr  A c a m "), std::string::npos) << output;
-    EXPECT_NE(output.find(c.atom), std::string::npos) << output;
-  }
-}
-
-// Cubic symbols written without the bar of -3, as 22 of 630 files of a
-// survey write them, by each item a symbol comes in by: the report and the
-// output file give the table's present symbol, which reads back to the
-// same charges. Spinel MgAl2O4 (origin choice 2, and 1 with ":1"; cell and
-// oxygen parameter after L. W. Finger, R. M. Hazen and A. M. Hofmeister
-// (1986), Phys. Chem. Minerals 13, 215), NaCl (a = 5.64) and SrTiO3
-// (a = 3.9051, after Yu. A. Abramov et al. (1995), Acta Cryst. B51, 942).
-TEST_F(SpaceGroupSymbols, CubicSymbolsWithoutTheBarAreWrittenWithIt) {
   const Written spinel = {"8.0832 8.0832 8.0832 90 90 90",
                           {"Mg1 Mg 0.125 0.125 0.125", "Al1 Al 0.5 0.5 0.5", "O1 O 0.2624 0.2624 0.2624"}};
   const Written spinel_1 = {"8.0832 8.0832 8.0832 90 90 90",
                             {"Mg1 Mg 0 0 0", "Al1 Al 0.625 0.625 0.625", "O1 O 0.3874 0.3874 0.3874"}};
   const Written nacl = {"5.64 5.64 5.64 90 90 90", {"Na1 Na 0 0 0", "Cl1 Cl 0.5 0.5 0.5"}};
-  const Written srtio3 = {"3.9051 3.9051 3.9051 90 90 90", {"Sr1 Sr 0 0 0", "Ti1 Ti 0.5 0.5 0.5", "O1 O 0.5 0.5 0"}};
+  const Written srtio3 = {"3.9051 3.9051 3.9051 90 90 90",
+                          {"Sr1 Sr 0 0 0", "Ti1 Ti 0.5 0.5 0.5", "O1 O 0.5 0.5 0"}};
+  const std::string tio2_charges = "    Ti1 :  4.00\n    O1  : -2.00\n";
+  const std::string ti_atom = "0.50000       0.75000       0.75000       0.00000       0.50000          0.00    4.00";
+  const std::string i_atom = "0.88259       0.15434       0.00000       0.00000       0.50000          0.00    0.00";
   const std::string spinel_charges = "    Mg1 :  2.00\n    Al1 :  3.00\n    O1  : -2.00\n";
   struct Case {
-    std::string file, text, table, charges;
+    std::string file, text, table;
+    std::string charges, atom;  // blank: not looked at
   };
   const Case cases[] = {
-      {"spinel_hm.cif", Cif_Text(spinel, "_symmetry_space_group_name_H-M 'F d 3 m'"), "F d -3 m", spinel_charges},
-      {"spinel_alt.cif", Cif_Text(spinel, "_space_group_name_H-M_alt 'Fd3m'"), "F d -3 m", spinel_charges},
-      {"spinel.tnv", Tnv_Text(spinel, "F d 3 m"), "F d -3 m", spinel_charges},
+      {"tio2.tnv", Tnv_Text(tio2, "A b a m"), "A c a m", tio2_charges, ti_atom},
+      {"tio2.cif", Cif_Text(tio2, "_symmetry_space_group_name_H-M 'Abam'"), "A c a m", tio2_charges, ti_atom},
+      {"iodine.tnv", Tnv_Text(iodine, "A b a m"), "A c a m", "", i_atom},
+      {"iodine.cif", Cif_Text(iodine, "_space_group_name_H-M_alt 'A b a m'"), "A c a m", "", i_atom},
+      {"spinel_hm.cif", Cif_Text(spinel, "_symmetry_space_group_name_H-M 'F d 3 m'"), "F d -3 m", spinel_charges, ""},
+      {"spinel_alt.cif", Cif_Text(spinel, "_space_group_name_H-M_alt 'Fd3m'"), "F d -3 m", spinel_charges, ""},
+      {"spinel.tnv", Tnv_Text(spinel, "F d 3 m"), "F d -3 m", spinel_charges, ""},
       {"spinel_1.cif", Cif_Text(spinel_1, "_symmetry_space_group_name_H-M 'F d 3 m:1'"), "F d -3 m:1",
-       spinel_charges},
-      {"spinel_1.tnv", Tnv_Text(spinel_1, "F d 3 m:1"), "F d -3 m:1", spinel_charges},
+       spinel_charges, ""},
+      {"spinel_1.tnv", Tnv_Text(spinel_1, "F d 3 m:1"), "F d -3 m:1", spinel_charges, ""},
       {"nacl.cif", Cif_Text(nacl, "_space_group_name_H-M_alt 'F m 3 m'"), "F m -3 m",
-       "    Na1 :  1.00\n    Cl1 : -1.00\n"},
-      {"srtio3.tnv", Tnv_Text(srtio3, "P m 3 m"), "P m -3 m", "    Sr1 :  2.00\n    Ti1 :  4.00\n    O1  : -2.00\n"},
+       "    Na1 :  1.00\n    Cl1 : -1.00\n", ""},
+      {"srtio3.tnv", Tnv_Text(srtio3, "P m 3 m"), "P m -3 m", "    Sr1 :  2.00\n    Ti1 :  4.00\n    O1  : -2.00\n",
+       ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     Write(c.file, c.text);
     const std::string code = c.file.substr(0, c.file.find('.'));
-    const Result r = Run({c.file, "-f_stop"});
-    EXPECT_EQ(r.status, 0) << r.out;
-    const std::string report = File(code + ".vlm");
-    EXPECT_NE(report.find("    Space Group Symbol: " + c.table + " "), std::string::npos) << report;
-    EXPECT_NE(report.find(" => Formal Charges: \n\n" + c.charges), std::string::npos) << report;
-    const std::string output = File(code + "_vlm.tnv");
-    EXPECT_NE(output.find("\nSpgr  " + c.table + " "), std::string::npos) << output;
-    // The file written reads back to the same group and charges.
-    const Result again = Run({code + "_vlm", "-f_stop"});
-    EXPECT_EQ(again.status, 0) << again.out;
-    const std::string report_again = File(code + "_vlm.vlm");
-    EXPECT_NE(report_again.find("    Space Group Symbol: " + c.table + " "), std::string::npos) << report_again;
-    EXPECT_NE(report_again.find(" => Formal Charges: \n\n" + c.charges), std::string::npos) << report_again;
+    // The file given, then the file written.
+    for (const auto& [given, read] : {std::pair{c.file, code}, std::pair{code + "_vlm.tnv", code + "_vlm"}}) {
+      const Result r = Run({given, "-f_stop"});
+      EXPECT_EQ(r.status, 0) << r.out;
+      EXPECT_EQ(r.out.find("Warning"), std::string::npos) << r.out;
+      const std::string report = File(read + ".vlm");
+      EXPECT_NE(report.find("    Space Group Symbol: " + c.table + " "), std::string::npos) << report;
+      EXPECT_NE(report.find(" => Formal Charges: \n\n" + c.charges), std::string::npos) << report;
+      const std::string output = File(read + "_vlm.tnv");
+      EXPECT_NE(output.find("\nSpgr  " + c.table + " "), std::string::npos) << output;
+      EXPECT_NE(output.find(c.atom), std::string::npos) << output;
+    }
   }
 }

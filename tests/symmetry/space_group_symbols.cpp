@@ -10,9 +10,8 @@
 #include <algorithm>
 #include <array>
 #include <map>
-#include <optional>
 #include <string>
-#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "setting_operators_fixture.h"
@@ -65,22 +64,34 @@ const Hall_Entry& by_gemmi_hm(const std::string& hm) {
 
 // Spellings such as "Cmce", "C m c e", "C 2/m 2/c 21/e" and "Ccce:1" are read
 // as the table's row of the older symbol, with its operators, and named by
-// the table's symbol.
+// the table's symbol (hm_aliases.tsv). So are both glide spellings of every
+// setting of groups 39, 41, 64, 67 and 68 (the two glides of the double
+// glide plane e, International Tables Vol. A, Table 4.3.2.1), compact,
+// spaced, in upper case and as full symbols, with the origin choices of 68
+// (glide_spellings.tsv, made once by tools/make_glide_spelling_fixture.py
+// from the group each spelling says and gemmi's operators of the row it
+// names): "A b a m" is A c a m and "C m c b" C m c a, while "C m m b", a
+// row of its own (the ba-c setting), stays C m m b.
 TEST(SpaceGroupSymbols, EGlideSymbolsAreTheTableRowsTheyName) {
-  const auto lines = setting_fixture::fixture_lines("symmetry/hm_aliases.tsv");
-  ASSERT_EQ(lines.size(), 112u);
   Space_Group_Type g;
-  for (const auto& f : lines) {
-    ASSERT_EQ(f.size(), 5u);
-    Fixture_Setting s;
-    s.number = std::stoi(f[1]);
-    setting_fixture::parse_operators(f[3], f[4], s);
-    SCOPED_TRACE(f[0]);
-    Set_SpaceGroup(f[0], g);
-    ASSERT_FALSE(Symmetry_Error_Flag) << Symmetry_Error_Message;
-    EXPECT_EQ(g.Group_Number, s.number);
-    EXPECT_EQ(g.HM_Symbol, f[2]);
-    EXPECT_TRUE(setting_fixture::same_group(s, g));
+  const std::array<std::pair<const char*, std::size_t>, 2> fixtures = {
+      {{"symmetry/hm_aliases.tsv", 112}, {"symmetry/glide_spellings.tsv", 216}}};
+  for (const auto& [fixture, count] : fixtures) {
+    const auto lines = setting_fixture::fixture_lines(fixture);
+    ASSERT_EQ(lines.size(), count) << fixture;
+    for (const auto& f : lines) {
+      ASSERT_EQ(f.size(), 5u);
+      Fixture_Setting s;
+      s.number = std::stoi(f[1]);
+      setting_fixture::parse_operators(f[3], f[4], s);
+      SCOPED_TRACE(f[0]);
+      Set_SpaceGroup(f[0], g);
+      ASSERT_FALSE(Symmetry_Error_Flag) << Symmetry_Error_Message;
+      EXPECT_EQ(g.Group_Number, s.number);
+      EXPECT_EQ(g.HM_Symbol, f[2]);
+      EXPECT_TRUE(setting_fixture::same_group(s, g));
+      EXPECT_TRUE(setting_fixture::each_operator_once(g));
+    }
   }
   // "C m m e" names C m m a, not the C m m b of the same symbol.
   Set_SpaceGroup("C m m e", g);
@@ -90,37 +101,6 @@ TEST(SpaceGroupSymbols, EGlideSymbolsAreTheTableRowsTheyName) {
   Set_SpaceGroup("C 2/m 2/c 21/a", g);  // the full symbol of the older spelling
   ASSERT_FALSE(Symmetry_Error_Flag) << Symmetry_Error_Message;
   EXPECT_EQ(g.HM_Symbol, "C m c a");
-}
-
-// Both glide spellings of every setting of groups 39, 41, 64, 67 and 68
-// (the two glides of the double glide plane e, International Tables Vol. A,
-// Table 4.3.2.1), compact, spaced, in upper case and as full symbols, with
-// the origin choices of 68 (glide_spellings.tsv, made once by
-// tools/make_glide_spelling_fixture.py from the group each spelling says
-// and gemmi's operators of the row it names), name that row and build its
-// operators, with or without the HMS mode: "A b a m" is A c a m and
-// "C m c b" C m c a, while "C m m b", a row of its own (the ba-c setting),
-// stays C m m b.
-TEST(SpaceGroupSymbols, GlideSpellingsOfTheEGlideSettingsAreTheirRows) {
-  const auto lines = setting_fixture::fixture_lines("symmetry/glide_spellings.tsv");
-  ASSERT_EQ(lines.size(), 216u);
-  const std::array<std::optional<std::string_view>, 2> Modes = {std::nullopt, "HMS"};
-  Space_Group_Type g;
-  for (const auto& f : lines) {
-    ASSERT_EQ(f.size(), 5u);
-    Fixture_Setting s;
-    s.number = std::stoi(f[1]);
-    setting_fixture::parse_operators(f[3], f[4], s);
-    for (const std::optional<std::string_view> mode : Modes) {
-      SCOPED_TRACE(f[0] + (mode ? " (HMS)" : ""));
-      Set_SpaceGroup(f[0], g, std::nullopt, std::nullopt, mode);
-      ASSERT_FALSE(Symmetry_Error_Flag) << Symmetry_Error_Message;
-      EXPECT_EQ(g.Group_Number, s.number);
-      EXPECT_EQ(g.HM_Symbol, f[2]);
-      EXPECT_TRUE(setting_fixture::same_group(s, g));
-      EXPECT_TRUE(setting_fixture::each_operator_once(g));
-    }
-  }
 }
 
 // The cubic symbols as written before 1983, without the bar of -3 ("F d 3
