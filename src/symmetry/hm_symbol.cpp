@@ -114,16 +114,16 @@ void Check_HM_Symbol_Syntax(const Direction_Symbols_Type& symbols) {
 
 namespace {
 
-// The symbols International Tables give for the settings of groups 39, 41,
-// 64, 67 and 68 that the table spells one way: the double glide plane e
-// and its two glides name one plane ("C m c e" = "C m c a" = "C m c b"),
-// and the table holds one of the two glide spellings of each setting. The
-// e symbols and the other glide spelling name the table's row, in the six
-// axis settings (Vol. A, Table 4.3.2.1), as does B b m b (66). Written
-// without blanks. Groups 67 and 68 have no other spelling: each of their
-// glide spellings is a row of its own ("C m m b" is the ba-c setting of
-// C m m a, whose operators it spells), and an e symbol that two settings
-// share names the first (abc, cab, bca), as International Tables do.
+// Symbols of International Tables (Vol. A, Table 4.3.2.1) for settings
+// the table spells otherwise. A double glide plane e is a glide plane for
+// both glides in it, so each setting of groups 39, 41, 64, 67 and 68 has
+// its e symbol and two glide spellings ("C m c e" = "C m c a" = "C m c b").
+// The table holds one glide spelling of each setting; the e symbol and, for
+// 39, 41 and 64, the other glide spelling name its row, in the six axis
+// settings. Of 67 and 68 both glide spellings are rows ("C m m b" is the
+// ba-c setting, whose operators it spells), and an e symbol that two
+// settings share names the first (abc, cab, bca), as International Tables
+// do. B b m b (66) is B a m b. Written without blanks.
 struct HM_Alias {
   std::string_view spelling;
   std::string_view tabulated;
