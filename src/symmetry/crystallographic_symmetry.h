@@ -497,12 +497,20 @@ bool Is_Coordinate_Letter(std::string_view text);  // x X y Y z Z
 // The tabulated HM symbol (upper case, as the setting table spells it) that
 // the symbol denotes when written without its blanks or with other blanks
 // ("P21/c", "Fm-3m", "p 21 21 21"), or when it is a symbol of International
-// Tables since 2002 that the table spells the older way: the e-glide
-// symbols of groups 39, 41, 64, 67 and 68 in any axis setting and B b m b
-// (66), in their compact or spaced spelling ("Cmce" and "C m c e" are
-// "C M C A"; a ":1" after one is kept). Empty when no tabulated symbol
-// matches.
+// Tables that the table spells otherwise: the e-glide symbols of groups 39,
+// 41, 64, 67 and 68 and the other glide spelling of the settings of 39, 41
+// and 64, in any axis setting, and B b m b (66), in their compact or spaced
+// spelling ("Cmce", "C m c e" and "C m c b" are "C M C A"; a ":1" after one
+// is kept). A cubic symbol without the bar of -3 is the table's symbol with
+// it ("Fd3m" is "F D -3 M"). Empty when no tabulated symbol matches.
 std::string Find_Tabulated_HM_Symbol(std::string_view symbol);
+
+// The row (1..612) that names the setting of table row `row`: the row
+// itself, except for the cubic symbols the table also writes as before
+// 1983, without the bar of -3 ("F D 3 M", "P M 3"), whose row names the
+// row written with it ("F D -3 M", "P M -3"), the same operators. Rows
+// outside 1..612 are returned as given.
+int Named_Setting_Row(int row);
 
 // True when the symbol reads as a Hermann-Mauguin symbol of some setting: a
 // lattice letter and one to three direction symbols that pass the syntax

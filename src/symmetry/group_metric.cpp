@@ -82,11 +82,6 @@ bool names_axes(std::string_view text) {
   return s[m - 1] == 'H' || s[m - 1] == 'R';
 }
 
-bool all_near_90(const Cell_Type& cell) {
-  return std::all_of(cell.Angles.begin(), cell.Angles.end(),
-                     [](float a) { return std::fabs(a - 90.0f) <= Angle_Tolerance; });
-}
-
 // The six parameters of the cell: "5.4300 5.4300 6.1000 90.000 90.000
 // 90.000".
 std::string cell_text(const Cell_Type& cell) {
@@ -125,12 +120,13 @@ void Set_SpaceGroup_On_Cell(std::string_view text, const Cell_Type& cell, Space_
       group.HM_Symbol.find(':') != std::string::npos)
     return;
   // The hexagonal axes, as built, when the cell has their metric; else the
-  // rhombohedral ones, when the cell has theirs and is not a cube.
+  // rhombohedral ones, when the cell has theirs, whatever its angle: their
+  // rotations keep the metric of a cube too.
   if (Cell_Has_Group_Metric(cell, group)) return;
   const std::string hexagonal(TNVL_Text::trim(group.HM_Symbol));
   Space_Group_Type rhombohedral;
   Set_SpaceGroup(hexagonal + ":R", rhombohedral);
-  if (!Symmetry_Error_Flag && Cell_Has_Group_Metric(cell, rhombohedral) && !all_near_90(cell)) {
+  if (!Symmetry_Error_Flag && Cell_Has_Group_Metric(cell, rhombohedral)) {
     group = std::move(rhombohedral);
     return;
   }

@@ -114,25 +114,41 @@ void Check_HM_Symbol_Syntax(const Direction_Symbols_Type& symbols) {
 
 namespace {
 
-// The symbols International Tables print since 2002 for the settings that
-// the table spells the older way: the double glide plane e of groups 39,
-// 41, 64, 67 and 68 in the six axis settings, and B b m b (66). Written
-// without blanks; where two settings share an e symbol it names the first
-// (abc, cab, bca), as International Tables do.
+// Symbols of International Tables (Vol. A, Table 4.3.2.1) for settings
+// the table spells otherwise. A double glide plane e is a glide plane for
+// both glides in it, so each setting of groups 39, 41, 64, 67 and 68 has
+// its e symbol and two glide spellings ("C m c e" = "C m c a" = "C m c b").
+// The table holds one glide spelling of each setting; the e symbol and, for
+// 39, 41 and 64, the other glide spelling name its row, in the six axis
+// settings. Of 67 and 68 both glide spellings are rows ("C m m b" is the
+// ba-c setting, whose operators it spells), and an e symbol that two
+// settings share names the first (abc, cab, bca), as International Tables
+// do. B b m b (66) is B a m b. Written without blanks.
 struct HM_Alias {
   std::string_view spelling;
   std::string_view tabulated;
 };
-constexpr std::array<HM_Alias, 25> HM_Aliases = {{
-    {"AEM2", "A B M 2"}, {"BME2", "B M A 2"}, {"B2EM", "B 2 C M"},  // 39
+constexpr std::array<HM_Alias, 43> HM_Aliases = {{
+    // 39: abc, ba-c, cab, -cba, bca, a-cb
+    {"AEM2", "A B M 2"}, {"BME2", "B M A 2"}, {"B2EM", "B 2 C M"},
     {"C2ME", "C 2 M B"}, {"CM2E", "C M 2 A"}, {"AE2M", "A C 2 M"},
-    {"AEA2", "A B A 2"}, {"BBE2", "B B A 2"}, {"B2EB", "B 2 C B"},  // 41
+    {"ACM2", "A B M 2"}, {"BMC2", "B M A 2"}, {"B2AM", "B 2 C M"},
+    {"C2MA", "C 2 M B"}, {"CM2B", "C M 2 A"}, {"AB2M", "A C 2 M"},
+    // 41
+    {"AEA2", "A B A 2"}, {"BBE2", "B B A 2"}, {"B2EB", "B 2 C B"},
     {"C2CE", "C 2 C B"}, {"CC2E", "C C 2 A"}, {"AE2A", "A C 2 A"},
-    {"CMCE", "C M C A"}, {"CCME", "C C M B"}, {"AEMA", "A B M A"},  // 64
+    {"ACA2", "A B A 2"}, {"BBC2", "B B A 2"}, {"B2AB", "B 2 C B"},
+    {"C2CA", "C 2 C B"}, {"CC2B", "C C 2 A"}, {"AB2A", "A C 2 A"},
+    // 64
+    {"CMCE", "C M C A"}, {"CCME", "C C M B"}, {"AEMA", "A B M A"},
     {"AEAM", "A C A M"}, {"BBEM", "B B C M"}, {"BMEB", "B M A B"},
-    {"BBMB", "B A M B"},                                            // 66
-    {"CMME", "C M M A"}, {"AEMM", "A B M M"}, {"BMEM", "B M C M"},  // 67
-    {"CCCE", "C C C A"}, {"AEAA", "A B A A"}, {"BBEB", "B B C B"},  // 68
+    {"CMCB", "C M C A"}, {"CCMA", "C C M B"}, {"ACMA", "A B M A"},
+    {"ABAM", "A C A M"}, {"BBAM", "B B C M"}, {"BMCB", "B M A B"},
+    // 66
+    {"BBMB", "B A M B"},
+    // 67 and 68: abc, cab, bca
+    {"CMME", "C M M A"}, {"AEMM", "A B M M"}, {"BMEM", "B M C M"},
+    {"CCCE", "C C C A"}, {"AEAA", "A B A A"}, {"BBEB", "B B C B"},
 }};
 
 // The table's spelling of an alias, compact ("Cmce") or spaced ("C m c e"),
@@ -151,10 +167,22 @@ std::string aliased_symbol(std::string_view key) {
 
 }  // namespace
 
+int Named_Setting_Row(int row) {
+  namespace Tables = TNVL_Space_Group_Tables;
+  if (row < 1 || row > Tables::Setting_Table_Rows) return row;
+  const Tables::Setting_Row_View e = Tables::Get_Setting_Row(row);
+  // "F D 3 M": a plane letter first, then a 3 without its bar.
+  const std::string hm = Tables::Normalised_Symbol(e.HM_Symbol);
+  if (hm.size() < 5 || !plane_letter(hm[2]) || hm.compare(3, 2, " 3") != 0 || (hm.size() > 5 && hm[5] != ' '))
+    return row;
+  const int barred = Tables::Find_Setting_By_HM_Symbol(hm.substr(0, 3) + " -3" + hm.substr(5));
+  return barred > 0 && Tables::Get_Setting_Row(barred).Hall_Symbol == e.Hall_Symbol ? barred : row;
+}
+
 std::string Find_Tabulated_HM_Symbol(std::string_view symbol) {
   const std::string key = TNVL_String_Tools::To_Upper_Case(TNVL_String_Tools::Remove_Blanks(symbol));
   if (key.empty()) return {};
-  const int row = TNVL_Space_Group_Tables::Find_Setting_By_Compact_HM_Symbol(key);
+  const int row = Named_Setting_Row(TNVL_Space_Group_Tables::Find_Setting_By_Compact_HM_Symbol(key));
   return row > 0 ? std::string(TNVL_Space_Group_Tables::Get_Setting_Row(row).HM_Symbol)
                  : aliased_symbol(key);
 }

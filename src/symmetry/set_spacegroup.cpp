@@ -36,17 +36,20 @@ bool has_two_origins(int row) {
 
 // The row of an HM symbol as the table spells it; a suffix the table does
 // not write (":2" for the second origin, ":H" for hexagonal axes) names the
-// row written without it.
+// row written without it. A cubic symbol without the bar of -3 names the
+// row written with it, its origin choice included ("F d 3 m:1").
 int hm_row(std::string_view symbol) {
   const std::string key = Tables::Normalised_Symbol(symbol);
   if (key.empty()) return 0;
-  if (const int r = Tables::Find_Setting_By_HM_Symbol(key); r > 0) return r;
+  if (const int r = Tables::Find_Setting_By_HM_Symbol(key); r > 0) return Named_Setting_Row(r);
   const std::size_t p = key.find(':');
   if (p == std::string::npos) return 0;
-  const std::string base = key.substr(0, p);
   const std::string suffix = key.substr(p + 1);
-  const int r = Tables::Find_Setting_By_HM_Symbol(base);
+  const int r = Named_Setting_Row(Tables::Find_Setting_By_HM_Symbol(key.substr(0, p)));
   if (r == 0) return 0;
+  const std::string base = Tables::Normalised_Symbol(Tables::Get_Setting_Row(r).HM_Symbol);
+  if (base != key.substr(0, p))
+    if (const int q = Tables::Find_Setting_By_HM_Symbol(base + ":" + suffix); q > 0) return q;
   if (suffix == "2" && r > 1 &&
       Tables::Normalised_Symbol(Tables::Get_Setting_Row(r - 1).HM_Symbol) == base + ":1")
     return r;

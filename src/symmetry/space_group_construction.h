@@ -207,10 +207,11 @@ void Check_Cell_Metric(const TNVL_Crystal_Metrics::Cell_Type& cell, const Space_
 // last letter H or R and is no Hall symbol) takes the axes of the cell: the
 // hexagonal ones when the cell has their metric (a = b, alpha = beta = 90,
 // gamma = 120), the rhombohedral ones (":R") when it has theirs (a = b = c,
-// alpha = beta = gamma) and its angles are not all within 1 degree of 90;
-// any other cell is the error "Error! The cell <a b c alpha beta gamma> has
-// neither the rhombohedral nor the hexagonal metric of <symbol>". Metrics
-// are compared as Cell_Has_Group_Metric does.
+// alpha = beta = gamma, whatever the angle: 90 gives a cube, whose metric
+// the rhombohedral rotations keep); any other cell is the error "Error! The
+// cell <a b c alpha beta gamma> has neither the rhombohedral nor the
+// hexagonal metric of <symbol>". Metrics are compared as
+// Cell_Has_Group_Metric does.
 void Set_SpaceGroup_On_Cell(std::string_view text, const TNVL_Crystal_Metrics::Cell_Type& cell,
                             Space_Group_Type& group, std::optional<std::string_view> mode = std::nullopt,
                             std::optional<std::string_view> written = std::nullopt);

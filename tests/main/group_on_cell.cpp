@@ -64,7 +64,12 @@ class GroupOnCell : public Program {};
 // The cell decides the axes of a bare R symbol, of a group number alone and
 // of the TNV keyword alike: rhombohedral LiCoO2 is R -3 m:R with 1 Co,
 // 1 Li and 2 O in the cell (Occ = sites / 12) and Co +3; on hexagonal axes
-// it stays R -3 m (Occ = sites / 36).
+// it stays R -3 m (Occ = sites / 36). A rhombohedral cell near a cube, or a
+// cube, takes rhombohedral axes like any other: BaTiO3 (R 3 m on
+// rhombohedral axes, a = 4.0036, alpha = 89.839, after G. H. Kwei et al.
+// (1993), J. Phys. Chem. 97, 2368) gives what "R 3 m:R" gives, 1 Ba, 1 Ti
+// and 3 O in the cell (Occ = sites / 6), Ba +2, Ti +4, O -2, and so does the
+// cube of its edge.
 TEST_F(GroupOnCell, BareRhombohedralSymbolsTakeTheAxesOfTheCell) {
   const std::string rhombohedral =
       "Co1  Co    0.00000       0.00000       0.00000       0.00000       0.08333          0.00    3.00\n"
@@ -74,23 +79,41 @@ TEST_F(GroupOnCell, BareRhombohedralSymbolsTakeTheAxesOfTheCell) {
       "Co1  Co    0.00000       0.00000       0.00000       0.00000       0.08333          0.00    3.00\n"
       "Li1  Li    0.00000       0.00000       0.50000       0.00000       0.08333          0.00    1.00\n"
       "O1  O     0.00000       0.00000       0.23960       0.00000       0.16667          0.00   -2.00\n";
+  const std::string batio3 =
+      "Ba1  Ba    0.00000       0.00000       0.00000       0.00000       0.16667          0.00    2.00\n"
+      "Ti1  Ti    0.48700       0.48700       0.48700       0.00000       0.16667          0.00    4.00\n"
+      "O1  O     0.51000       0.51000       0.01930       0.00000       0.50000          0.00   -2.00\n";
+  const std::string near_cube = "4.0036 4.0036 4.0036 89.839 89.839 89.839", cube = "4.0036 4.0036 4.0036 90 90 90";
+  const std::string batio3_atoms = "Ba1 Ba 0 0 0\nTi1 Ti 0.487 0.487 0.487\nO1 O 0.51 0.51 0.0193\n";
   struct Case {
     const char* file;
     std::string text;
+    const char* group;   // "Space Group Number: 166"
     const char* symbol;  // as the report and the output file name it
     const std::string& atoms;
   };
   const Case cases[] = {
-      {"symbol.cif", Cif(Rhombohedral_Cell, "_space_group_name_H-M_alt 'R -3 m'", Rhombohedral_Atoms), "R -3 m:R",
-       rhombohedral},
-      {"compact.cif", Cif(Rhombohedral_Cell, "_symmetry_space_group_name_H-M 'R-3m'", Rhombohedral_Atoms),
+      {"symbol.cif", Cif(Rhombohedral_Cell, "_space_group_name_H-M_alt 'R -3 m'", Rhombohedral_Atoms), "166",
        "R -3 m:R", rhombohedral},
-      {"number.cif", Cif(Rhombohedral_Cell, "_space_group_IT_number 166", Rhombohedral_Atoms), "R -3 m:R",
+      {"compact.cif", Cif(Rhombohedral_Cell, "_symmetry_space_group_name_H-M 'R-3m'", Rhombohedral_Atoms), "166",
+       "R -3 m:R", rhombohedral},
+      {"number.cif", Cif(Rhombohedral_Cell, "_space_group_IT_number 166", Rhombohedral_Atoms), "166", "R -3 m:R",
        rhombohedral},
-      {"symbol.tnv", Tnv(Rhombohedral_Cell, "Spgr R -3 m", Rhombohedral_Atoms), "R -3 m:R", rhombohedral},
-      {"number.tnv", Tnv(Rhombohedral_Cell, "Spgr 166", Rhombohedral_Atoms), "R -3 m:R", rhombohedral},
-      {"hexagonal.cif", Cif(Hexagonal_Cell, "_space_group_IT_number 166", Hexagonal_Atoms), "R -3 m", hexagonal},
-      {"hexagonal.tnv", Tnv(Hexagonal_Cell, "Spgr R -3 m", Hexagonal_Atoms), "R -3 m", hexagonal},
+      {"symbol.tnv", Tnv(Rhombohedral_Cell, "Spgr R -3 m", Rhombohedral_Atoms), "166", "R -3 m:R", rhombohedral},
+      {"number.tnv", Tnv(Rhombohedral_Cell, "Spgr 166", Rhombohedral_Atoms), "166", "R -3 m:R", rhombohedral},
+      {"hexagonal.cif", Cif(Hexagonal_Cell, "_space_group_IT_number 166", Hexagonal_Atoms), "166", "R -3 m",
+       hexagonal},
+      {"hexagonal.tnv", Tnv(Hexagonal_Cell, "Spgr R -3 m", Hexagonal_Atoms), "166", "R -3 m", hexagonal},
+      {"batio3_marked.tnv", Tnv(near_cube, "Spgr R 3 m:R", batio3_atoms), "160", "R 3 m:R", batio3},
+      {"batio3_symbol.tnv", Tnv(near_cube, "Spgr R 3 m", batio3_atoms), "160", "R 3 m:R", batio3},
+      {"batio3_number.tnv", Tnv(near_cube, "Spgr 160", batio3_atoms), "160", "R 3 m:R", batio3},
+      {"batio3_symbol.cif", Cif(near_cube, "_symmetry_space_group_name_H-M 'R 3 m'", batio3_atoms), "160", "R 3 m:R",
+       batio3},
+      {"batio3_compact.cif", Cif(near_cube, "_space_group_name_H-M_alt 'R3m'", batio3_atoms), "160", "R 3 m:R",
+       batio3},
+      {"batio3_number.cif", Cif(near_cube, "_space_group_IT_number 160", batio3_atoms), "160", "R 3 m:R", batio3},
+      {"cube_symbol.tnv", Tnv(cube, "Spgr R 3 m", batio3_atoms), "160", "R 3 m:R", batio3},
+      {"cube_number.cif", Cif(cube, "_space_group_IT_number 160", batio3_atoms), "160", "R 3 m:R", batio3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
@@ -99,8 +122,8 @@ TEST_F(GroupOnCell, BareRhombohedralSymbolsTakeTheAxesOfTheCell) {
     const Result r = Run({c.file, "-f_stop"});
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_EQ(r.out.find("Warning"), std::string::npos) << r.out;
-    EXPECT_NE(File(code + ".vlm").find("    Space Group Number: 166\n    Space Group Symbol: " + std::string(c.symbol) +
-                                       " "),
+    EXPECT_NE(File(code + ".vlm").find("    Space Group Number: " + std::string(c.group) +
+                                       "\n    Space Group Symbol: " + std::string(c.symbol) + " "),
               std::string::npos);
     const std::string tnv = File(code + "_vlm.tnv");
     EXPECT_NE(tnv.find("\nSpgr  " + std::string(c.symbol) + " "), std::string::npos) << tnv;
@@ -146,9 +169,9 @@ TEST_F(GroupOnCell, ACellWithoutTheMetricOfItsGroupIsRefused) {
        Cif(Rhombohedral_Cell, "_space_group_name_H-M_alt 'R -3 m H'", Rhombohedral_Atoms),
        " => Error! The cell 4.9588 4.9588 4.9588 32.986 32.986 32.986 does not have the metric of R -3 m"},
       // A bare R symbol on a cell that is neither rhombohedral nor
-      // hexagonal (a cube is not taken for rhombohedral axes).
-      {"bare_r_on_cube.tnv", Tnv("4.0 4.0 4.0 90 90 90", "Spgr R -3 m", nacl),
-       " => Error! The cell 4.0000 4.0000 4.0000 90.000 90.000 90.000 has neither the rhombohedral nor the "
+      // hexagonal: equal edges, but one angle 2 degrees off the others.
+      {"bare_r_on_near_cube.tnv", Tnv("4.0 4.0 4.0 90 90 92", "Spgr R -3 m", nacl),
+       " => Error! The cell 4.0000 4.0000 4.0000 90.000 90.000 92.000 has neither the rhombohedral nor the "
        "hexagonal metric of R -3 m"},
       {"bare_r_on_orthorhombic.cif", Cif("5.0 5.1 14.0 90 90 90", "_space_group_IT_number 160", nacl),
        " => Error! The cell 5.0000 5.1000 14.0000 90.000 90.000 90.000 has neither the rhombohedral nor the "

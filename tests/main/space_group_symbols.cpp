@@ -1,12 +1,14 @@
 // The program on structures whose space group is given only by a symbol as
-// other programs write it: the e-glide symbols of International Tables,
-// Hall symbols without blanks or spelled otherwise than the table, and a
-// symbol that names one operator several times.
+// other programs write it: the e-glide symbols of International Tables and
+// the other glide spelling of their settings, cubic symbols without the
+// bar, Hall symbols without blanks or spelled otherwise than the table, and
+// a symbol that names one operator several times.
 #include <gtest/gtest.h>
 
 #include <array>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "program_fixture.h"
@@ -250,4 +252,160 @@ TEST_F(SpaceGroupSymbols, ReadOnlyInPartIsRefused) {
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_NE(File("p222a_operators.vlm").find(" => Formal Charges: \n\n    Ti1 :  4.00\n    O1  : -2.00\n"),
             std::string::npos);
+}
+
+namespace {
+
+// La2CuO4 above (C m c a axes) in an axis setting of International Tables:
+// the new coordinate i is old coordinate from[i], negated where minus[i]
+// (abc, ba-c, cab, -cba, bca, a-cb), and so the cell edges.
+struct Axes {
+  std::array<int, 3> from;
+  std::array<bool, 3> minus;
+};
+
+std::string Negated(const std::string& v) {
+  if (v == "0") return v;
+  return v[0] == '-' ? v.substr(1) : "-" + v;
+}
+
+Written La2CuO4_In(const Axes& axes) {
+  const std::array<std::string, 3> edges = {"5.3269", "13.1001", "5.4139"};
+  Written w;
+  for (int i = 0; i < 3; ++i) w.cell += edges[static_cast<std::size_t>(axes.from[i])] + " ";
+  w.cell += "90 90 90";
+  for (const std::string& atom : La2CuO4_Atoms) {
+    std::istringstream in(atom);
+    std::string label, type;
+    std::array<std::string, 3> x;
+    in >> label >> type >> x[0] >> x[1] >> x[2];
+    std::string line = label + " " + type;
+    for (int i = 0; i < 3; ++i) {
+      const std::string& v = x[static_cast<std::size_t>(axes.from[i])];
+      line += " " + (axes.minus[static_cast<std::size_t>(i)] ? Negated(v) : v);
+    }
+    w.atoms.push_back(line);
+  }
+  return w;
+}
+
+std::string Compact(const std::string& symbol) {
+  std::string out;
+  for (char c : symbol)
+    if (c != ' ') out += c;
+  return out;
+}
+
+}  // namespace
+
+// The other glide spelling of each setting of C m c e (International
+// Tables, Vol. A, Table 4.3.2.1: "C m c e" = "C m c a" = "C m c b" and so
+// in each axis setting), spaced in TNV and compact in CIF, reads as the
+// table's spelling: the same report and output file, the table's symbol
+// named and written, La +3, Cu +2, O -2.
+TEST_F(SpaceGroupSymbols, TheOtherGlideSpellingIsTheTablesSetting) {
+  struct Case {
+    const char* other;
+    const char* table;
+    Axes axes;
+  };
+  const Case cases[] = {
+      {"C m c b", "C m c a", {{0, 1, 2}, {false, false, false}}},  // abc
+      {"C c m a", "C c m b", {{1, 0, 2}, {false, false, true}}},   // ba-c
+      {"A c m a", "A b m a", {{2, 0, 1}, {false, false, false}}},  // cab
+      {"A b a m", "A c a m", {{2, 1, 0}, {true, false, false}}},   // -cba
+      {"B b a m", "B b c m", {{1, 2, 0}, {false, false, false}}},  // bca
+      {"B m c b", "B m a b", {{0, 2, 1}, {false, true, false}}},   // a-cb
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.other);
+    const Written w = La2CuO4_In(c.axes);
+    const std::string item = c.axes.minus[0] ? "_space_group_name_H-M_alt" : "_symmetry_space_group_name_H-M";
+    const std::array<std::pair<std::string, std::string>, 2> forms = {{
+        {Tnv_Text(w, c.table), Tnv_Text(w, c.other)},
+        {Cif_Text(w, item + " '" + c.table + "'"), Cif_Text(w, item + " '" + Compact(c.other) + "'")},
+    }};
+    for (const auto& [table, other] : forms) {
+      const std::string ext = table.starts_with("data_") ? ".cif" : ".tnv";
+      Write("table" + ext, table);
+      Write("other" + ext, other);
+      ASSERT_EQ(Run({"table" + ext, "-f_stop"}).status, 0);
+      const Result r = Run({"other" + ext, "-f_stop"});
+      EXPECT_EQ(r.status, 0) << r.out;
+      const std::string report = File("other.vlm");
+      EXPECT_EQ(report, File("table.vlm"));
+      EXPECT_EQ(File("other_vlm.tnv"), File("table_vlm.tnv"));
+      EXPECT_NE(report.find("    Space Group Number:  64\n    Space Group Symbol: " + std::string(c.table) + " "),
+                std::string::npos)
+          << report;
+      EXPECT_NE(report.find(Charges), std::string::npos) << report;
+      EXPECT_NE(File("other_vlm.tnv").find("\nSpgr  " + std::string(c.table) + " "), std::string::npos);
+    }
+  }
+}
+
+// Symbols the table holds in another spelling, by each item a symbol comes
+// in by: the report and the output file name the table's row and write its
+// present symbol, and the file written reads back to the same group and
+// charges. "A b a m" is "A c a m" (group 64): a TiO2-type test cell of our
+// own (Ti 0.5 0.75 0.75, O 0.3289 0.7897 0.8802) has 8 Ti in the cell, as
+// gemmi counts (Occ 0.5), and Ti +4; iodine (I2 after F. van Bolhuis et al.
+// (1967), Acta Cryst. 23, 90, taken from C m c a to these axes), on the
+// mirror, the occupancy 0.5 of "A c a m". Cubic symbols without the bar of
+// -3, as 22 of 630 files of a survey write them: spinel MgAl2O4 (origin
+// choice 2, and 1 with ":1"; cell and oxygen parameter after L. W. Finger,
+// R. M. Hazen and A. M. Hofmeister (1986), Phys. Chem. Minerals 13, 215),
+// NaCl (a = 5.64) and SrTiO3 (a = 3.9051, after Yu. A. Abramov et al.
+// (1995), Acta Cryst. B51, 942).
+TEST_F(SpaceGroupSymbols, OtherSpellingsAreWrittenAsTheTableWritesThem) {
+  const Written tio2 = {"7.0 5.8 11.6 90 90 90", {"Ti1 Ti 0.5 0.75 0.75", "O1 O 0.3289 0.7897 0.8802"}};
+  const Written iodine = {"9.784 4.686 7.136 90 90 90", {"I1 I 0.88259 0.15434 0.0"}};
+  const Written spinel = {"8.0832 8.0832 8.0832 90 90 90",
+                          {"Mg1 Mg 0.125 0.125 0.125", "Al1 Al 0.5 0.5 0.5", "O1 O 0.2624 0.2624 0.2624"}};
+  const Written spinel_1 = {"8.0832 8.0832 8.0832 90 90 90",
+                            {"Mg1 Mg 0 0 0", "Al1 Al 0.625 0.625 0.625", "O1 O 0.3874 0.3874 0.3874"}};
+  const Written nacl = {"5.64 5.64 5.64 90 90 90", {"Na1 Na 0 0 0", "Cl1 Cl 0.5 0.5 0.5"}};
+  const Written srtio3 = {"3.9051 3.9051 3.9051 90 90 90",
+                          {"Sr1 Sr 0 0 0", "Ti1 Ti 0.5 0.5 0.5", "O1 O 0.5 0.5 0"}};
+  const std::string tio2_charges = "    Ti1 :  4.00\n    O1  : -2.00\n";
+  const std::string ti_atom = "0.50000       0.75000       0.75000       0.00000       0.50000          0.00    4.00";
+  const std::string i_atom = "0.88259       0.15434       0.00000       0.00000       0.50000          0.00    0.00";
+  const std::string spinel_charges = "    Mg1 :  2.00\n    Al1 :  3.00\n    O1  : -2.00\n";
+  struct Case {
+    std::string file, text, table;
+    std::string charges, atom;  // blank: not looked at
+  };
+  const Case cases[] = {
+      {"tio2.tnv", Tnv_Text(tio2, "A b a m"), "A c a m", tio2_charges, ti_atom},
+      {"tio2.cif", Cif_Text(tio2, "_symmetry_space_group_name_H-M 'Abam'"), "A c a m", tio2_charges, ti_atom},
+      {"iodine.tnv", Tnv_Text(iodine, "A b a m"), "A c a m", "", i_atom},
+      {"iodine.cif", Cif_Text(iodine, "_space_group_name_H-M_alt 'A b a m'"), "A c a m", "", i_atom},
+      {"spinel_hm.cif", Cif_Text(spinel, "_symmetry_space_group_name_H-M 'F d 3 m'"), "F d -3 m", spinel_charges, ""},
+      {"spinel_alt.cif", Cif_Text(spinel, "_space_group_name_H-M_alt 'Fd3m'"), "F d -3 m", spinel_charges, ""},
+      {"spinel.tnv", Tnv_Text(spinel, "F d 3 m"), "F d -3 m", spinel_charges, ""},
+      {"spinel_1.cif", Cif_Text(spinel_1, "_symmetry_space_group_name_H-M 'F d 3 m:1'"), "F d -3 m:1",
+       spinel_charges, ""},
+      {"spinel_1.tnv", Tnv_Text(spinel_1, "F d 3 m:1"), "F d -3 m:1", spinel_charges, ""},
+      {"nacl.cif", Cif_Text(nacl, "_space_group_name_H-M_alt 'F m 3 m'"), "F m -3 m",
+       "    Na1 :  1.00\n    Cl1 : -1.00\n", ""},
+      {"srtio3.tnv", Tnv_Text(srtio3, "P m 3 m"), "P m -3 m", "    Sr1 :  2.00\n    Ti1 :  4.00\n    O1  : -2.00\n",
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    Write(c.file, c.text);
+    const std::string code = c.file.substr(0, c.file.find('.'));
+    // The file given, then the file written.
+    for (const auto& [given, read] : {std::pair{c.file, code}, std::pair{code + "_vlm.tnv", code + "_vlm"}}) {
+      const Result r = Run({given, "-f_stop"});
+      EXPECT_EQ(r.status, 0) << r.out;
+      EXPECT_EQ(r.out.find("Warning"), std::string::npos) << r.out;
+      const std::string report = File(read + ".vlm");
+      EXPECT_NE(report.find("    Space Group Symbol: " + c.table + " "), std::string::npos) << report;
+      EXPECT_NE(report.find(" => Formal Charges: \n\n" + c.charges), std::string::npos) << report;
+      const std::string output = File(read + "_vlm.tnv");
+      EXPECT_NE(output.find("\nSpgr  " + c.table + " "), std::string::npos) << output;
+      EXPECT_NE(output.find(c.atom), std::string::npos) << output;
+    }
+  }
 }

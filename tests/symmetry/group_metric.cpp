@@ -121,7 +121,9 @@ TEST(SetSpaceGroupOnCell, TheCellChoosesTheAxesOfEachRhombohedralGroup) {
 
 // A text that names the axes keeps them whatever the cell (the metric check
 // then judges it); other groups are built as Set_SpaceGroup builds them; a
-// cell neither hexagonal nor rhombohedral, a cube included, is refused.
+// rhombohedral cell takes rhombohedral axes whatever its angle, a cube
+// included (the rhombohedral rotations keep its metric); a cell neither
+// hexagonal nor rhombohedral is refused.
 TEST(SetSpaceGroupOnCell, NamedAxesOtherGroupsAndOtherCells) {
   const Cell_Type rhombohedral = Cell(5.5f, 5.5f, 5.5f, 55, 55, 55);
   struct Case {
@@ -141,8 +143,12 @@ TEST(SetSpaceGroupOnCell, NamedAxesOtherGroupsAndOtherCells) {
       {"R -3 m", "R -3 m (No. 166)", rhombohedral, "R -3 m:R"},
       {"P 3", std::nullopt, rhombohedral, "P 3"},
       {"R -3 m", std::nullopt, Cell(4, 4, 4, 91.5f, 91.5f, 91.5f), "R -3 m:R"},
-      {"R -3 m", std::nullopt, Cell(4, 4, 4, 90.5f, 90.5f, 90.5f), ""},
-      {"R -3 m", std::nullopt, Cell(4, 4, 4, 90, 90, 90), ""},
+      {"R -3 m", std::nullopt, Cell(4, 4, 4, 90.5f, 90.5f, 90.5f), "R -3 m:R"},
+      {"R -3 m", std::nullopt, Cell(4, 4, 4, 90, 90, 90), "R -3 m:R"},
+      {"R 3 m", std::nullopt, Cell(4.0036f, 4.0036f, 4.0036f, 89.839f, 89.839f, 89.839f), "R 3 m:R"},
+      {"R -3 m", std::nullopt, Cell(4, 4.03f, 3.97f, 89.5f, 90, 90.5f), "R -3 m:R"},  // within 1 % and 1 degree
+      {"R -3 m", std::nullopt, Cell(4, 4, 4, 90, 90, 92), ""},
+      {"R -3 m", std::nullopt, Cell(4, 4, 4.1f, 90, 90, 90), ""},
       {"R 3 c", std::nullopt, Cell(5, 5, 13, 90, 90, 90), ""},
       {"167", std::nullopt, Cell(5, 5.2f, 5, 55, 55, 55), ""},
   };

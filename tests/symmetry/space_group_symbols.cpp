@@ -1,5 +1,6 @@
 // Space-group symbols as other programs and tables write them: the e-glide
-// symbols of International Tables since 2002 and every Hall symbol of
+// symbols of International Tables since 2002 and both glide spellings of
+// their settings, the cubic symbols without the bar, every Hall symbol of
 // gemmi's table, with and without blanks (hm_aliases.tsv and
 // hall_symbols.tsv, made once by tools/make_space_group_symbol_fixture.py),
 // and the settings table's own Hall spellings without blanks; and groups
@@ -7,13 +8,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "setting_operators_fixture.h"
 #include "symmetry/crystallographic_symmetry.h"
 #include "symmetry/space_group_construction.h"
+#include "symmetry/space_group_tables.h"
 
 namespace {
 
@@ -60,22 +64,34 @@ const Hall_Entry& by_gemmi_hm(const std::string& hm) {
 
 // Spellings such as "Cmce", "C m c e", "C 2/m 2/c 21/e" and "Ccce:1" are read
 // as the table's row of the older symbol, with its operators, and named by
-// the table's symbol.
+// the table's symbol (hm_aliases.tsv). So are both glide spellings of every
+// setting of groups 39, 41, 64, 67 and 68 (the two glides of the double
+// glide plane e, International Tables Vol. A, Table 4.3.2.1), compact,
+// spaced, in upper case and as full symbols, with the origin choices of 68
+// (glide_spellings.tsv, made once by tools/make_glide_spelling_fixture.py
+// from the group each spelling says and gemmi's operators of the row it
+// names): "A b a m" is A c a m and "C m c b" C m c a, while "C m m b", a
+// row of its own (the ba-c setting), stays C m m b.
 TEST(SpaceGroupSymbols, EGlideSymbolsAreTheTableRowsTheyName) {
-  const auto lines = setting_fixture::fixture_lines("symmetry/hm_aliases.tsv");
-  ASSERT_EQ(lines.size(), 112u);
   Space_Group_Type g;
-  for (const auto& f : lines) {
-    ASSERT_EQ(f.size(), 5u);
-    Fixture_Setting s;
-    s.number = std::stoi(f[1]);
-    setting_fixture::parse_operators(f[3], f[4], s);
-    SCOPED_TRACE(f[0]);
-    Set_SpaceGroup(f[0], g);
-    ASSERT_FALSE(Symmetry_Error_Flag) << Symmetry_Error_Message;
-    EXPECT_EQ(g.Group_Number, s.number);
-    EXPECT_EQ(g.HM_Symbol, f[2]);
-    EXPECT_TRUE(setting_fixture::same_group(s, g));
+  const std::array<std::pair<const char*, std::size_t>, 2> fixtures = {
+      {{"symmetry/hm_aliases.tsv", 112}, {"symmetry/glide_spellings.tsv", 216}}};
+  for (const auto& [fixture, count] : fixtures) {
+    const auto lines = setting_fixture::fixture_lines(fixture);
+    ASSERT_EQ(lines.size(), count) << fixture;
+    for (const auto& f : lines) {
+      ASSERT_EQ(f.size(), 5u);
+      Fixture_Setting s;
+      s.number = std::stoi(f[1]);
+      setting_fixture::parse_operators(f[3], f[4], s);
+      SCOPED_TRACE(f[0]);
+      Set_SpaceGroup(f[0], g);
+      ASSERT_FALSE(Symmetry_Error_Flag) << Symmetry_Error_Message;
+      EXPECT_EQ(g.Group_Number, s.number);
+      EXPECT_EQ(g.HM_Symbol, f[2]);
+      EXPECT_TRUE(setting_fixture::same_group(s, g));
+      EXPECT_TRUE(setting_fixture::each_operator_once(g));
+    }
   }
   // "C m m e" names C m m a, not the C m m b of the same symbol.
   Set_SpaceGroup("C m m e", g);
@@ -85,6 +101,44 @@ TEST(SpaceGroupSymbols, EGlideSymbolsAreTheTableRowsTheyName) {
   Set_SpaceGroup("C 2/m 2/c 21/a", g);  // the full symbol of the older spelling
   ASSERT_FALSE(Symmetry_Error_Flag) << Symmetry_Error_Message;
   EXPECT_EQ(g.HM_Symbol, "C m c a");
+}
+
+// The cubic symbols as written before 1983, without the bar of -3 ("F d 3
+// m", "Pm3m", "I a 3 d", the table's 17 rows so spelled), name the row
+// written with it, its origin choice included, and build its operators;
+// the report and the files written so give the present symbol.
+TEST(SpaceGroupSymbols, CubicSymbolsWithoutTheBarAreTheRowsWithIt) {
+  const std::vector<Fixture_Setting> settings = setting_fixture::load();
+  namespace Tables = TNVL_Space_Group_Tables;
+  int older = 0;
+  Space_Group_Type g;
+  for (const Fixture_Setting& s : settings) {
+    const int named = Named_Setting_Row(s.row);
+    if (named == s.row) continue;
+    ++older;
+    const Fixture_Setting& present = settings[static_cast<std::size_t>(named) - 1];
+    EXPECT_EQ(present.hm, s.hm.substr(0, 4) + "-" + s.hm.substr(4));
+    std::string compact;
+    for (char c : s.hm)
+      if (c != ' ') compact += c;
+    std::vector<std::pair<std::string, const Fixture_Setting*>> texts = {{s.hm, &present}, {compact, &present}};
+    if (named > 1 && settings[static_cast<std::size_t>(named) - 2].hm == present.hm + ":1") {
+      texts.push_back({s.hm + ":1", &settings[static_cast<std::size_t>(named) - 2]});
+      texts.push_back({s.hm + ":2", &present});
+    }
+    for (const auto& [text, row] : texts) {
+      SCOPED_TRACE(text);
+      Set_SpaceGroup(text, g);
+      ASSERT_FALSE(Symmetry_Error_Flag) << Symmetry_Error_Message;
+      EXPECT_EQ(g.Group_Number, row->number);
+      EXPECT_EQ(Tables::Normalised_Symbol(g.HM_Symbol), row->hm);
+      EXPECT_TRUE(setting_fixture::same_group(*row, g));
+    }
+  }
+  EXPECT_EQ(older, 17);
+  Set_SpaceGroup("F 41/d 3 2/m", g);  // the older full symbol
+  ASSERT_FALSE(Symmetry_Error_Flag) << Symmetry_Error_Message;
+  EXPECT_EQ(g.HM_Symbol, "F d -3 m");
 }
 
 // The full symbol of each of the 530 settings of spglib's list
