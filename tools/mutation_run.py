@@ -15,7 +15,7 @@ to exit with statuses of their own (86, 87), which the program never uses.
 Each finding is kept in the output folder with its input, the command and
 what the program wrote; findings of one kind and signature are kept once.
 
-    tools/mutation_run.py --valmira build/sanitize/valmira --minutes 20 -j 3
+    tools/mutation_run.py --valmira build/test-sanitize/valmira --minutes 20 -j 3
 """
 
 import argparse

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the example commands of the README with a built valmira and checks the
-# key lines of what they write: the charges, the non-integer warning of
-# magnetite and the record file of list mode.
+# key lines of what they write: the charges (and the energy line of LiCoO2's
+# report that the README shows), the non-integer warning of magnetite and the
+# record file of list mode.
 #
 #   bash tools/run_examples.sh VALMIRA WORK_DIR
 #
@@ -43,6 +44,8 @@ expect_status() {
 
 check_charges() {
   expect_lines licoo2.vlm "    Li1 :  1.00" "    Co1 :  3.00" "    O1  : -2.00"
+  # The energy line of the report's end that the README shows.
+  expect_lines licoo2.vlm "     1.00     3.00    -2.00          -27.933        0"
   expect_lines licoo2_vlm.tnv "BVEL    28   28  141 Li+1     10.00    3.00" "PERCOLATION   3.5"
   expect_lines rutile.vlm "    Ti1 :  4.00" "    O1  : -2.00"
   expect_lines magnetite.vlm " => WARNING: Non-integer valences found" \

@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Builds the project twice (Release, then Debug with AddressSanitizer and
 # UndefinedBehaviorSanitizer) and runs the whole test suite in each build.
-# Each library folder and each test program is compiled as one source
-# (VALMIRA_UNITY_LIBRARY, VALMIRA_UNITY_TESTS); each test program is one
-# CTest entry, so its tests run in one process; the GoogleTest totals of
-# the build follow, with the name of every failed test and of every entry
-# that left no report (a crash). A failure ends the run after its build's
-# totals.
+# The builds have folders of their own, build/test-release and
+# build/test-sanitize: no other build's folder or cache is touched. Each
+# library folder and each test program is compiled as one source
+# (VALMIRA_UNITY_LIBRARY, VALMIRA_UNITY_TESTS), and GoogleTest is required
+# (VALMIRA_TESTS=ON: without it the configure step fails and says so). Each
+# test program is one CTest entry, so its tests run in one process; the
+# GoogleTest totals of the build follow, with the name of every failed test
+# and of every entry that left no report (a crash). A failure ends the run
+# after its build's totals.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
@@ -44,10 +47,11 @@ totals() {
 
 status=0
 for variant in release sanitize; do
-  dir=build/$variant
+  dir=build/test-$variant
   if [ "$variant" = sanitize ]; then flags=-DVALMIRA_SANITIZE=ON; else flags=; fi
   echo "== $variant build"
-  cmake -S . -B "$dir" $flags -DVALMIRA_BENCH=OFF -DVALMIRA_UNITY_LIBRARY=ON -DVALMIRA_UNITY_TESTS=ON >/dev/null
+  cmake -S . -B "$dir" $flags -DVALMIRA_TESTS=ON -DVALMIRA_BENCH=OFF -DVALMIRA_UNITY_LIBRARY=ON \
+    -DVALMIRA_UNITY_TESTS=ON >/dev/null
   cmake --build "$dir" -j "$jobs"
   rm -rf "$dir/tests/results"
   ctest --test-dir "$dir" -j "$jobs" --output-on-failure || status=$?
