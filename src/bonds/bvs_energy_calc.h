@@ -291,6 +291,8 @@ inline std::string Charge_Warning_Message;
 
 // Limits of the charge assignment.
 inline constexpr float Valmira_Neighbour_Cutoff = 4.0f;         // angstrom
+// Neighbour distances within this of the shortest (angstrom) are equally near.
+inline constexpr float Valmira_Neighbour_Tie = 1.0e-3f;
 inline constexpr float Valmira_Site_Tolerance = 0.01f;          // fractional, per coordinate
 // Positions this far apart (angstrom) or more are two atoms, never one site:
 // the distance of the program's warning on atoms too close to be both there.

@@ -36,8 +36,12 @@ void Set_All_Charges_To_Zero(Valmira_Work& w) {
   for (std::size_t i = 0; i < Atom_Count(w); ++i) w.Atoms.Atoms[i].Charge = 0.0f;
 }
 
-// The nearest neighbour of every atom from the coordination table; among
-// equally near neighbours the first found.
+// The nearest neighbour of every atom from the coordination table. Distances
+// within Valmira_Neighbour_Tie of the shortest are equally near, and of those
+// the first found (the first atom of the list, the neighbours being found
+// atom by atom) is the nearest: the rounding of the coordinates, or the
+// lattice image of an atom a file gives, never picks another one. The
+// distance shown is the shortest.
 Step Find_Nearest_Neighbours(Valmira_Work& w) {
   Geometry::Calc_Distances_Angles(Valmira_Neighbour_Cutoff, 0.0f, w.Cell, w.Group, w.Atoms);
   if (Geometry::Geometry_Error_Flag) return Fail(Geometry::Geometry_Error_Message);
@@ -48,12 +52,16 @@ Step Find_Nearest_Neighbours(Valmira_Work& w) {
   for (std::size_t i = 0; i < Atom_Count(w); ++i) {
     float d = 1.0e8f;
     int nearest = -1;
-    if (i < Geometry::Coordination_Table.size())
-      for (const Geometry::Coordination_Slot& slot : Geometry::Coordination_Table[i])
-        if (slot.Atom != 0 && slot.Dist < d) {
+    if (i < Geometry::Coordination_Table.size()) {
+      const auto& slots = Geometry::Coordination_Table[i];
+      for (const Geometry::Coordination_Slot& slot : slots)
+        if (slot.Atom != 0 && slot.Dist < d) d = slot.Dist;
+      for (const Geometry::Coordination_Slot& slot : slots)
+        if (slot.Atom != 0 && slot.Dist <= d + Valmira_Neighbour_Tie) {
           nearest = slot.Atom - 1;
-          d = slot.Dist;
+          break;
         }
+    }
     const Atom_Type& atom = w.Atoms.Atoms[i];
     if (nearest < 0 || nearest >= w.N_Atoms)
       return Fail(" => Error! Coordination for atom: " + TNVL_Text::fit(atom.Chem_Symbol, 2) +
