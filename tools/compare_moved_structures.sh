@@ -23,7 +23,7 @@ run_one() {
     sed -i -E 's/CPU-Time: +[0-9.]+ (seconds|minutes)/CPU-Time: X \1/' "$d/.stdout"
     rm -f "$d/$b"
     for t in "$d"/*_vlm.tnv; do
-      [ -f "$t" ] && sed -i -E 's/^(Atom +[^ ]+ +[^ ]+) +[^ ]+ +[^ ]+ +[^ ]+/\1 X Y Z/' "$t"
+      [ -f "$t" ] && sed -i -E 's/^(Atom +[^ ]+ +[^ ]+) +[^ ]+ +[^ ]+ +[^ ]+ +/\1 X Y Z /' "$t"
     done
   done
   diff -r -q "$out/as_read/$f.d" "$out/moved/$f.d" > /dev/null || echo "$f"
