@@ -102,6 +102,10 @@ struct Atom_Type {
   float Occ_Std = 0.0f;
   float Occ_Multiplier = 0.0f;
   int Occ_Code = 0;
+  // Half a unit of the last decimal of the occupancy as the file writes it,
+  // weighted as Occ; 0 for an occupancy not written (the readers of CIF and
+  // TNV files set it).
+  float Occ_Rounding = 0.0f;
   float Biso = 0.0f;  // isotropic B
   float Biso_Std = 0.0f;
   float Biso_Multiplier = 0.0f;

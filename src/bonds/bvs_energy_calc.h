@@ -282,8 +282,9 @@ inline constexpr std::size_t Charge_Message_Length = 150;
 
 // Error and warning state of Set_Valmira: the flags are cleared on entry, the
 // messages keep their text until the next failure overwrites it (without
-// trailing blanks, at most 150 characters). Nothing sets the warning flag;
-// the non-integer warning goes to the report.
+// trailing blanks, at most 150 characters a line: a failure whose cause
+// takes more says it on a second line). Nothing sets the warning flag; the
+// non-integer warning goes to the report.
 inline bool Charge_Error_Flag = false;
 inline std::string Charge_Error_Message;
 inline bool Charge_Warning_Flag = false;
@@ -291,11 +292,22 @@ inline std::string Charge_Warning_Message;
 
 // Limits of the charge assignment.
 inline constexpr float Valmira_Neighbour_Cutoff = 4.0f;         // angstrom
+// Neighbour distances within this of the shortest (angstrom) are equally near.
+inline constexpr float Valmira_Neighbour_Tie = 1.0e-3f;
 inline constexpr float Valmira_Site_Tolerance = 0.01f;          // fractional, per coordinate
 // Positions this far apart (angstrom) or more are two atoms, never one site:
 // the distance of the program's warning on atoms too close to be both there.
 inline constexpr float Valmira_Site_Merge_Distance = 0.5f;
-inline constexpr float Valmira_Neutrality_Tolerance = 1.0e-4f;  // |sum of valence x Occ|
+// Positions closer than that whose site occupancies sum to at most this are
+// places of one site that are never held together (a split site, a shared
+// one), as the warning on close atoms counts them.
+inline constexpr float Valmira_Full_Site = 1.01f;
+// A set of valences makes the cell neutral when its net charge is at most
+// this fraction of the cell's total absolute charge, plus the rounding of the
+// occupancies as written (Occupancy_Allowance).
+inline constexpr float Valmira_Neutrality_Fraction = 1.0e-3f;
+// Largest denominator of the fractions that a rounded occupancy stands for.
+inline constexpr int Valmira_Occupancy_Denominator = 48;
 inline constexpr int Valmira_Max_Energy_Solutions = 100;        // more: only minimum penalty
 inline constexpr double Valmira_Equivalent_Energy = 0.001;      // eV per atom
 inline constexpr std::int64_t Valmira_Max_Combinations = 1000000;

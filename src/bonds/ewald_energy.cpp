@@ -601,6 +601,20 @@ class Pair_Sum_Builder {
   std::vector<Sum_Slot> sums_of_;
 };
 
+// The position brought into the cell, [0, 1) on each axis: x - floor(x), which
+// keeps a coordinate already there bit for bit (a tiny negative one, whose
+// remainder rounds up to 1, goes to 0). A coordinate that is not finite is
+// kept.
+Vec3 Into_Cell(const Vec3& x) {
+  Vec3 r = x;
+  for (float& v : r) {
+    if (!std::isfinite(v)) continue;
+    v -= std::floor(v);
+    if (v >= 1.0f) v = 0.0f;
+  }
+  return r;
+}
+
 void Fill_Pair_Sums(const Lattice_Frame& f, const std::vector<float>& cart, std::span<const Vec3> positions,
                     const Ewald_Parameters& p, Ewald_Geometry& g) {
   // The storage of the term table stays with the thread from call to call.
@@ -923,13 +937,19 @@ void Prepare_Ewald_Geometry(const Mat3& cr_orth, float volume, std::span<const V
   }
   const Lattice_Frame f = Frame_Of(Ewald_Detail::Measure_Of(cr_orth, volume, parameters), volume);
 
-  g.Cartesian.resize(3 * positions.size());
-  for (std::size_t j = 0; j < positions.size(); ++j) {
-    const Vec3& x = positions[j];
+  // Every point in the cell: the box of images around a difference reaches
+  // the cut-off from differences within one cell, whichever lattice image of
+  // a point is given.
+  thread_local std::vector<Vec3> in_cell;
+  in_cell.assign(positions.begin(), positions.end());
+  for (Vec3& x : in_cell) x = Into_Cell(x);
+  g.Cartesian.resize(3 * in_cell.size());
+  for (std::size_t j = 0; j < in_cell.size(); ++j) {
+    const Vec3& x = in_cell[j];
     for (int c = 0; c < 3; ++c)
       g.Cartesian[3 * j + c] = (x[0] * f.a[0][c] + x[1] * f.a[1][c]) + x[2] * f.a[2][c];
   }
-  Fill_Pair_Sums(f, g.Cartesian, positions, parameters, g);
+  Fill_Pair_Sums(f, g.Cartesian, in_cell, parameters, g);
   std::vector<int> indices;
   Fill_Reciprocal_Vectors(f, parameters, g.Vectors, g.Damping, indices);
   g.Half_Vectors = static_cast<int>(g.Damping.size() / 2);

@@ -20,9 +20,6 @@ namespace {
 using TNVL_Format::Record;
 namespace Geometry = TNVL_Geometry_Calc;
 
-// The atoms of the list, as a count to index by.
-std::size_t Atom_Count(const Valmira_Work& w) { return static_cast<std::size_t>(std::max(w.N_Atoms, 0)); }
-
 void Write_Candidates(Valmira_Work& w) {
   Table_Head(w.Out, " => Searching ions that can be anions....", "    ----------------",
              "    Anion candidates");
@@ -36,29 +33,53 @@ void Set_All_Charges_To_Zero(Valmira_Work& w) {
   for (std::size_t i = 0; i < Atom_Count(w); ++i) w.Atoms.Atoms[i].Charge = 0.0f;
 }
 
-// The nearest neighbour of every atom from the coordination table; among
-// equally near neighbours the first found.
+// The nearest neighbour of every atom from the coordination table. Distances
+// within Valmira_Neighbour_Tie of the shortest are equally near, and of those
+// the first found (the first atom of the list, the neighbours being found
+// atom by atom) is the nearest: the rounding of the coordinates, or the
+// lattice image of an atom a file gives, never picks another one. The
+// distance shown is the shortest. An atom closer than
+// Valmira_Site_Merge_Distance whose occupancy and the atom's fill at most one
+// site (Valmira_Full_Site) is no neighbour but another place of the same
+// site, split or shared: the two are never there together (a split sodium
+// site is not its own neighbour), as the warning on close atoms counts them.
 Step Find_Nearest_Neighbours(Valmira_Work& w) {
   Geometry::Calc_Distances_Angles(Valmira_Neighbour_Cutoff, 0.0f, w.Cell, w.Group, w.Atoms);
   if (Geometry::Geometry_Error_Flag) return Fail(Geometry::Geometry_Error_Message);
   w.First_Neighbour.assign(Atom_Count(w), -1);
+  w.First_Distance.assign(Atom_Count(w), 0.0f);
+  const float general = static_cast<float>(std::max(w.Group.Multiplicity, 1));
+  auto site_occupancy = [&](std::size_t i) {
+    const Atom_Type& a = w.Atoms.Atoms[i];
+    return a.Mult > 0 ? a.Occ * general / static_cast<float>(a.Mult) : a.Occ;
+  };
+  auto neighbour = [&](std::size_t i, const Geometry::Coordination_Slot& slot) {
+    if (slot.Atom < 1 || slot.Atom > w.N_Atoms) return slot.Atom != 0;
+    if (!(slot.Dist < Valmira_Site_Merge_Distance)) return true;
+    return !(site_occupancy(i) + site_occupancy(static_cast<std::size_t>(slot.Atom - 1)) <= Valmira_Full_Site);
+  };
   Table_Head(w.Out,
              " => Computing first neighbor distance, needed to define cations and anions...",
              "    -----------------------", "    First neighbor distance");
   for (std::size_t i = 0; i < Atom_Count(w); ++i) {
     float d = 1.0e8f;
     int nearest = -1;
-    if (i < Geometry::Coordination_Table.size())
-      for (const Geometry::Coordination_Slot& slot : Geometry::Coordination_Table[i])
-        if (slot.Atom != 0 && slot.Dist < d) {
+    if (i < Geometry::Coordination_Table.size()) {
+      const auto& slots = Geometry::Coordination_Table[i];
+      for (const Geometry::Coordination_Slot& slot : slots)
+        if (neighbour(i, slot) && slot.Dist < d) d = slot.Dist;
+      for (const Geometry::Coordination_Slot& slot : slots)
+        if (neighbour(i, slot) && slot.Dist <= d + Valmira_Neighbour_Tie) {
           nearest = slot.Atom - 1;
-          d = slot.Dist;
+          break;
         }
+    }
     const Atom_Type& atom = w.Atoms.Atoms[i];
     if (nearest < 0 || nearest >= w.N_Atoms)
       return Fail(" => Error! Coordination for atom: " + TNVL_Text::fit(atom.Chem_Symbol, 2) +
                   " is zero. Increase Dmax!");
     w.First_Neighbour[i] = nearest;
+    w.First_Distance[i] = d;
     Line(w.Out, Record()
                     .put("    " + Label4(atom.Label) + "  " +
                          Label4(w.Atoms.Atoms[static_cast<std::size_t>(nearest)].Label) +
@@ -92,21 +113,26 @@ void Assign_Signs(Valmira_Work& w) {
   Line(w.Out);
 }
 
+// Every atom whose nearest neighbour has its sign is said in the report; the
+// failure names the first of them on a line of its own, with the kinds
+// assigned to the two atoms and the distance of the table.
 Step Check_Neighbour_Signs(Valmira_Work& w) {
-  bool conflict = false;
+  std::string first;
   for (std::size_t i = 0; i < Atom_Count(w); ++i) {
     const auto j = static_cast<std::size_t>(w.First_Neighbour[i]);
     const int sign = w.Atom_Sign[i];
     if (sign != w.Atom_Sign[j]) continue;
-    conflict = true;
-    Line(w.Out, " => Error! The pair " + std::string(TNVL_Text::trim_right(w.Atoms.Atoms[i].Label)) + "-" +
-                    std::string(TNVL_Text::trim_right(w.Atoms.Atoms[j].Label)) +
-                    (sign == 1 ? " is a CATION-CATION pair" : " is an ANION-ANION pair"));
+    const std::string pair = std::string(TNVL_Text::trim_right(w.Atoms.Atoms[i].Label)) + "-" +
+                             std::string(TNVL_Text::trim_right(w.Atoms.Atoms[j].Label));
+    Line(w.Out, " => Error! The pair " + pair + (sign == 1 ? " is a CATION-CATION pair" : " is an ANION-ANION pair"));
+    if (first.empty())
+      first = "    The first: " + pair + (sign == 1 ? ", a CATION-CATION pair " : ", an ANION-ANION pair ") +
+              TNVL_Format::F(w.First_Distance[i], 0, 3) + " A apart";
   }
-  if (conflict)
+  if (!first.empty())
     return Fail(
         " => Error in first-neighbor:  Cation-Cation or Anion-Anion first-neighbor pairs have been "
-        "found");
+        "found\n" + first);
   return Step::Go_On;
 }
 

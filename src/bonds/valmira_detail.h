@@ -49,14 +49,17 @@ struct Valmira_Work {
   std::vector<int> Anion_Flag;     // per atom: -1 anion candidate, 0 not
   bool Any_Candidate = false;
   std::vector<int> First_Neighbour;  // per atom: its nearest neighbour, from 0
+  std::vector<float> First_Distance;  // per atom: the distance to it, angstrom
   std::vector<int> Atom_Sign;        // per atom: +1 cation, -1 anion
   std::vector<Ion_Type> Ions;
 
+  std::vector<float> Occ_Allowance;        // per atom: Occupancy_Allowance
   std::vector<std::vector<int>> Valences;  // per ion: candidate valences
   std::int64_t N_Combinations = 0;
   std::vector<float> Combinations;  // combination c of ion e at [c * N_Ions + e]
   std::vector<float> Solutions;     // solution s of ion e at [s * N_Ions + e]
   int N_Solutions = 0;
+  float Smallest_Net_Charge = 0.0f;  // of the cell, over the combinations: the one nearest 0
   std::vector<int> Unusual_Count;  // per solution
   std::vector<int> Penalty;
   std::vector<double> Energy;      // eV per site
@@ -84,6 +87,9 @@ inline void Table_Head(std::ostream& out, std::string_view announce, std::string
   Line(out, title);
   Line(out, rule);
 }
+
+// The atoms of the list, as a count to index by.
+inline std::size_t Atom_Count(const Valmira_Work& w) { return static_cast<std::size_t>(w.N_Atoms > 0 ? w.N_Atoms : 0); }
 
 // The first four characters of a label, blank-filled.
 std::string Label4(std::string_view label);

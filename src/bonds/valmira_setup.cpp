@@ -25,8 +25,15 @@ namespace Valmira_Detail {
 
 Step Fail(std::string_view message) {
   Charge_Error_Flag = true;
-  Charge_Error_Message =
-      std::string(TNVL_Text::trim_right(message.substr(0, Charge_Message_Length)));
+  Charge_Error_Message.clear();
+  for (std::size_t start = 0;;) {
+    const std::size_t end = message.find('\n', start);
+    const std::string_view line = message.substr(start, end == std::string_view::npos ? end : end - start);
+    Charge_Error_Message += TNVL_Text::trim_right(line.substr(0, Charge_Message_Length));
+    if (end == std::string_view::npos) break;
+    Charge_Error_Message += '\n';
+    start = end + 1;
+  }
   return Step::Failed;
 }
 

@@ -3,6 +3,7 @@
 // cell neutral, and, when none does, the mixed-valence solutions in which
 // one transition-metal or rare-earth ion takes the valence that restores
 // neutrality.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -63,13 +64,45 @@ Step Too_Many(std::int64_t count) {
               "). Unable to set charges");
 }
 
-// Sum over the atoms of the valence of their ion times their Occ.
-float Neutrality_Sum(const Valmira_Work& w, const float* valences) {
-  float sum = 0.0f;
-  for (int i = 0; i < w.N_Atoms; ++i)
-    sum += valences[w.Element_Index[static_cast<std::size_t>(i)]] *
-           w.Atoms.Atoms[static_cast<std::size_t>(i)].Occ;
-  return sum;
+// How far the occupancy of an atom, as its file rounds it, may lie from the
+// occupancy it stands for, in the units of Occ: the distance of the site's
+// occupancy from the nearest fraction with a denominator of at most 48 that
+// lies within the rounding of its written decimals (0.3333 from 1/3, 0.33
+// from 1/3, 0.083 from 1/12); 0 when no fraction does (0.0672, 0.9995), for
+// an occupancy that is such a fraction as written (1, 0.5, 0.9, 0.125) and
+// for one not written.
+float Occupancy_Allowance(const Atom_Type& atom, int general) {
+  if (!(atom.Occ_Rounding > 0.0f) || atom.Mult < 1 || general < 1) return 0.0f;
+  // Occ is the site's occupancy times Mult over the general multiplicity.
+  const double to_site = static_cast<double>(general) / static_cast<double>(atom.Mult);
+  const double occupancy = static_cast<double>(atom.Occ) * to_site;
+  const double rounding = static_cast<double>(atom.Occ_Rounding) * to_site;
+  if (!std::isfinite(occupancy) || !std::isfinite(rounding)) return 0.0f;
+  double nearest = std::numeric_limits<double>::infinity();
+  for (int q = 1; q <= Valmira_Occupancy_Denominator; ++q) {
+    const double fraction = std::nearbyint(occupancy * q) / q;
+    nearest = std::min(nearest, std::fabs(occupancy - fraction));
+  }
+  return nearest <= rounding ? static_cast<float>(nearest / to_site) : 0.0f;
+}
+
+// The cell is neutral for the valences when its net charge (the sum over the
+// atoms of valence times Occ, the charge of the cell over the general
+// multiplicity) is at most a thousandth of its total absolute charge plus
+// what the rounding of the occupancies allows for: the same for the crystal
+// in its group, in P 1 and in a supercell.
+bool Is_Neutral(Valmira_Work& w, const float* valences) {
+  float net = 0.0f, absolute = 0.0f, rounding = 0.0f;
+  for (std::size_t i = 0; i < Atom_Count(w); ++i) {
+    const float v = valences[w.Element_Index[i]];
+    const float occ = w.Atoms.Atoms[i].Occ;
+    net += v * occ;
+    absolute += std::fabs(v) * occ;
+    rounding += std::fabs(v) * w.Occ_Allowance[i];
+  }
+  const float cell = net * static_cast<float>(std::max(w.Group.Multiplicity, 1));
+  if (std::fabs(cell) < std::fabs(w.Smallest_Net_Charge)) w.Smallest_Net_Charge = cell;
+  return std::fabs(net) <= Valmira_Neutrality_Fraction * absolute + rounding;
 }
 
 // Every combination, the first ion varying slowest, each ion through its
@@ -80,12 +113,13 @@ void Enumerate_Combinations(Valmira_Work& w) {
   w.Combinations.assign(ions * count, 0.0f);
   w.Solutions.clear();
   w.N_Solutions = 0;
+  w.Smallest_Net_Charge = std::numeric_limits<float>::infinity();
   std::vector<std::size_t> position(ions, 0);
   for (std::size_t k = 0; k < count; ++k) {
     float* column = &w.Combinations[k * ions];
     for (std::size_t e = 0; e < ions; ++e)
       column[e] = static_cast<float>(w.Valences[e][position[e]]);
-    if (std::fabs(Neutrality_Sum(w, column)) < Valmira_Neutrality_Tolerance) {
+    if (Is_Neutral(w, column)) {
       w.Solutions.insert(w.Solutions.end(), column, column + ions);
       ++w.N_Solutions;
     }
@@ -109,7 +143,10 @@ Step Mixed_Valences(Valmira_Work& w) {
   for (int e = 0; e < w.N_Ions; ++e)
     if (Is_Transition_Or_Rare_Earth(w.Ions[static_cast<std::size_t>(e)].Z))
       tm_index[static_cast<std::size_t>(e)] = ++n_tm;
-  if (n_tm == 0) return Fail(" => No transition / earth-rare ion found. Unable to set charges");
+  if (n_tm == 0)
+    return Fail(" => No transition / earth-rare ion found. Unable to set charges\n"
+                "    No combination of the oxidation states makes the cell neutral: the smallest net charge "
+                "of the cell is " + TNVL_Format::F(w.Smallest_Net_Charge, 0, 4) + " e");
   if (w.N_Combinations * n_tm > Valmira_Max_Combinations)
     return Too_Many(w.N_Combinations * n_tm);
 
@@ -148,6 +185,9 @@ Step Mixed_Valences(Valmira_Work& w) {
 
 Step Find_Neutral_Combinations(Valmira_Work& w) {
   Take_Valences(w);
+  w.Occ_Allowance.assign(Atom_Count(w), 0.0f);
+  for (std::size_t i = 0; i < Atom_Count(w); ++i)
+    w.Occ_Allowance[i] = Occupancy_Allowance(w.Atoms.Atoms[i], w.Group.Multiplicity);
   // The product in 64 bits, saturated far beyond the limit.
   std::int64_t count = 1;
   for (const std::vector<int>& list : w.Valences)

@@ -128,6 +128,7 @@ bool read_sites(const CIF_Loop& loop, const Site_Columns& c, std::vector<Atom_Ty
     if (c.occupancy >= 0) {
       if (!row_number(loop.Value(r, c.occupancy), 1.0f, atom.Occ, atom.Occ_Std)) return fail();
       occupancy_given[r] = !loop.Value(r, c.occupancy).Is_Unknown();
+      if (occupancy_given[r]) atom.Occ_Rounding = Detail::Half_Last_Decimal(loop.Value(r, c.occupancy).Text);
     }
 
     // The U column wins over the B column; an unknown U leaves B to decide.
@@ -228,6 +229,7 @@ bool read_atoms(const CIF_Block& block, Atom_List_Type& atoms) {
     for (Atom_Type& a : read) {
       a.Occ /= largest;
       a.Occ_Std /= largest;
+      a.Occ_Rounding /= largest;
     }
   auto full = std::find_if(read.begin(), read.end(),
                            [](const Atom_Type& a) { return std::fabs(a.Occ - 1.0f) < 1.0e-4f; });

@@ -194,6 +194,7 @@ void finish_atom(Atom_Type& atom, const Space_Group_Type& group, const Cell_Type
   const float mult = static_cast<float>(atom.Mult);
   atom.Occ = atom.Occ * mult / g;
   atom.Occ_Std = atom.Occ_Std * mult / g;
+  atom.Occ_Rounding = atom.Occ_Rounding * mult / g;
   if (atom.Thermal_Type == "aniso") {
     Detail::Convert_To_Beta(atom, cell);
   } else {

@@ -70,6 +70,10 @@ std::string Element_Of_Type_Symbol(std::string_view type);
 // tells whether atom i's occupancy was given; it is left out with its atom.
 bool Take_Given_Occupancies(std::vector<Atom_Type>& atoms, std::vector<bool>& given);
 
+// Half a unit of the last decimal of a number as written: "0.3333" and
+// "0.3333(2)" 5e-5, "1.5E-2" 5e-4, "1" 0.5; 0 for a text that is no number.
+float Half_Last_Decimal(std::string_view number);
+
 // Blank when an angle read for the cell item lies between 1e-5 (the cell
 // setter takes a smaller one for 90) and 180 degrees; else " => Bad cell
 // parameters: <item> = <angle> degrees makes no cell".

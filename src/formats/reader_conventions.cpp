@@ -1,4 +1,5 @@
 // Conventions every structure reader shares.
+#include <charconv>
 #include <cmath>
 
 #include "formats/formats_detail.h"
@@ -52,6 +53,33 @@ bool Values_Overflowed() {
 std::string Incomplete_Loop_Message(std::string_view name, const CIF_Loop& loop) {
   return " => Wrong number of values in the loop of " + std::string(name) + " (line " +
          TNVL_Format::I(loop.Line, 0) + ")";
+}
+
+float Half_Last_Decimal(std::string_view number) {
+  std::string_view t = TNVL_Text::trim(number);
+  t = t.substr(0, t.find('('));
+  if (!t.empty() && (t.front() == '+' || t.front() == '-')) t.remove_prefix(1);
+  const std::size_t e = t.find_first_of("eE");
+  const std::string_view mantissa = t.substr(0, e);
+  int exponent = 0;
+  if (e != std::string_view::npos) {
+    std::string_view x = t.substr(e + 1);
+    if (!x.empty() && x.front() == '+') x.remove_prefix(1);
+    const auto [end, error] = std::from_chars(x.data(), x.data() + x.size(), exponent);
+    if (error != std::errc{} || end != x.data() + x.size() || x.empty()) return 0.0f;
+  }
+  const std::size_t point = mantissa.find('.');
+  const std::size_t decimals = point == std::string_view::npos ? 0 : mantissa.size() - point - 1;
+  int digits = 0;
+  for (std::size_t i = 0; i < mantissa.size(); ++i) {
+    if (i == point) continue;
+    if (!TNVL_Text::is_digit(mantissa[i])) return 0.0f;
+    ++digits;
+  }
+  if (digits == 0) return 0.0f;
+  const long long place = static_cast<long long>(exponent) - static_cast<long long>(decimals);
+  if (place < -40 || place > 30) return 0.0f;
+  return static_cast<float>(0.5 * std::pow(10.0, static_cast<double>(place)));
 }
 
 bool Take_Given_Occupancies(std::vector<Atom_Type>& atoms, std::vector<bool>& given) {

@@ -43,6 +43,20 @@ bool holds_asterisk_field(std::string_view values) {
   return values.substr(0, comment).find('*') != std::string_view::npos;
 }
 
+// The word that Parse_Values_Std reads as value k (from 0) of the values.
+std::string_view value_word(std::string_view values, int k) {
+  std::size_t comment = values.find('!');
+  if (comment == std::string_view::npos) comment = values.find('#');
+  values = values.substr(0, comment);
+  std::size_t at = 0;
+  for (int i = 0;; ++i) {
+    while (at < values.size() && values[at] == ' ') ++at;
+    const std::size_t begin = at;
+    while (at < values.size() && values[at] != ' ') ++at;
+    if (i == k || begin == at) return values.substr(begin, at - begin);
+  }
+}
+
 // The character at 1-based position p of the type, blank beyond its end.
 char at(std::string_view t, std::size_t p) { return p >= 1 && p <= t.size() ? t[p - 1] : ' '; }
 
@@ -145,6 +159,7 @@ Atom_Line Read_Atom_Line(std::string& line, Atom_Type& atom) {
   if (n >= 5) {
     atom.Occ = v[4];
     atom.Occ_Std = d[4];
+    atom.Occ_Rounding = Detail::Half_Last_Decimal(value_word(line, 4));
   }
   if (n >= 6) atom.Moment = v[5];
   if (n >= 7) atom.Charge = v[6];

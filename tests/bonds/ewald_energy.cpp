@@ -105,9 +105,18 @@ double Energy(const Crystal& c, const E::Ewald_Parameters& p = E::Ewald_Standard
 }
 
 // The sum evaluated plainly: every ordered pair, every image and every
-// reciprocal vector, each term in the order and precision the method fixes.
-double Plain_Ewald(const TNVL_Math::Mat3& m, float volume, const std::vector<Vec3>& x,
+// reciprocal vector, each term in the order and precision the method fixes,
+// over the points taken into the cell (x - floor(x) on each axis): the box of
+// images around a difference reaches the cut-off from differences within one
+// cell, whichever lattice image of a point is given.
+double Plain_Ewald(const TNVL_Math::Mat3& m, float volume, const std::vector<Vec3>& given,
                    const std::vector<float>& q) {
+  std::vector<Vec3> x = given;
+  for (Vec3& p : x)
+    for (float& v : p) {
+      v -= std::floor(v);
+      if (v >= 1.0f) v = 0.0f;
+    }
   std::array<Vec3, 3> a;
   for (int i = 0; i < 3; ++i)
     for (int c = 0; c < 3; ++c) a[i][c] = m[c][i];

@@ -183,7 +183,7 @@ TEST(SetValmira, FailuresSetTheMessageAndKeepTheCharges) {
                                 {"O2", "O", {0.3f, 0, 0}}});
        },
        " => Error in first-neighbor:  Cation-Cation or Anion-Anion first-neighbor pairs have "
-       "been found",
+       "been found\n    The first: O1-O2, an ANION-ANION pair 1.200 A apart",
        {" => Error! The pair O1-O2 is an ANION-ANION pair",
         " => Error! The pair O2-O1 is an ANION-ANION pair"}},
       {"one element as cation and anion",
@@ -210,7 +210,9 @@ TEST(SetValmira, FailuresSetTheMessageAndKeepTheCharges) {
        " => Too many distances around atom: Na1", {}},
       {"no transition-metal ion for a mixed valence",
        [] { return Spinel("Mg", "Mg", 8.0832f, 0.2624f); },
-       " => No transition / earth-rare ion found. Unable to set charges", {}},
+       " => No transition / earth-rare ion found. Unable to set charges\n    No combination of the oxidation "
+       "states makes the cell neutral: the smallest net charge of the cell is -16.0000 e",
+       {}},
       {"the only transition-metal ion is absent",
        [] {
          Structure s = Spinel("Mg", "Mg", 8.0832f, 0.2624f);

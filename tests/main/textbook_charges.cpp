@@ -91,7 +91,8 @@ TEST(TextbookCharges, MagnetiteAndTheMagnesiumSpinel) {
   E::Set_Valmira(group, cell, atoms, 0.0025f, out);
   EXPECT_TRUE(E::Charge_Error_Flag);
   EXPECT_EQ(E::Charge_Error_Message,
-            " => No transition / earth-rare ion found. Unable to set charges");
+            " => No transition / earth-rare ion found. Unable to set charges\n    No combination of the oxidation "
+            "states makes the cell neutral: the smallest net charge of the cell is -16.0000 e");
 }
 
 TEST(TextbookCharges, SpinelFromCifAndFromTnvWithoutOccupancies) {

@@ -285,7 +285,9 @@ TEST_F(Program, ChargeErrorEndsTheRunInError) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(Skip_Banner(r.out),
             "\n  => Treating the file: #     1  mg3o4.cif\n"
-            " => No transition / earth-rare ion found. Unable to set charges\n\n"
+            " => No transition / earth-rare ion found. Unable to set charges\n"
+            "    No combination of the oxidation states makes the cell neutral: the smallest net charge of the cell "
+            "is -16.0000 e\n\n"
             " => PROGRAM VALMIRA finished in error!\n");
   EXPECT_FALSE(Exists("mg3o4_vlm.tnv"));
 }
