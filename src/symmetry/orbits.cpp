@@ -1,4 +1,8 @@
 // Orbits of points under a space group and their site multiplicities.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numeric>
 #include <span>
 #include <vector>
 
@@ -6,6 +10,8 @@
 #include "symmetry/space_group_construction.h"
 
 namespace TNVL_Crystallographic_Symmetry {
+
+using TNVL_Math::Vec3d;
 
 namespace {
 
@@ -28,7 +34,91 @@ std::span<const Vec3> lattice_of(const Space_Group_Type& group) {
 
 void no_moment(int) {}
 
+// A cell whose metric can tell distances: a volume and finite matrix.
+bool has_metric(const TNVL_Crystal_Metrics::Cell_Type& cell) {
+  if (!(std::isfinite(cell.Volume) && cell.Volume > 0.0f)) return false;
+  for (const auto& row : cell.Cr_Orth_cel)
+    for (float v : row)
+      if (!std::isfinite(v)) return false;
+  return true;
+}
+
+// The images of the point under the first Multiplicity operators (the
+// point itself first) and their sets of close images, these found on the
+// images of the point in the cell in double precision; the point when the
+// group has fewer than 2 operators.
+void close_orbit(const Vec3& point, const Space_Group_Type& group, const Mat3& cr_orth,
+                 std::span<const Vec3> centring, std::vector<Vec3d>& images, std::vector<std::size_t>& first) {
+  const Vec3d x = Orbit_Detail::in_cell(point);
+  images.assign(1, x);
+  const std::size_t ops = std::min(static_cast<std::size_t>(std::max(group.Multiplicity, 1)), group.Sym_Ops.size());
+  for (std::size_t k = 1; k < ops; ++k) images.push_back(Orbit_Detail::image_in_cell(group.Sym_Ops[k], x));
+  Orbit_Detail::close_image_sets(images, centring, cr_orth, first);
+}
+
 }  // namespace
+
+namespace Orbit_Detail {
+
+Vec3d in_cell(const Vec3& point) {
+  Vec3d x{};
+  for (std::size_t i = 0; i < 3; ++i) {
+    const double v = static_cast<double>(point[i]);
+    x[i] = v - std::floor(v);
+  }
+  return x;
+}
+
+Vec3d image_in_cell(const Sym_Oper_Type& op, const Vec3d& x) {
+  Vec3d y{};
+  for (std::size_t i = 0; i < 3; ++i)
+    y[i] = static_cast<double>(op.Rotation[i][0]) * x[0] + static_cast<double>(op.Rotation[i][1]) * x[1] +
+           static_cast<double>(op.Rotation[i][2]) * x[2] + static_cast<double>(op.Translation[i]);
+  return y;
+}
+
+void close_image_sets(std::span<const Vec3d> images, std::span<const Vec3> centring, const Mat3& cr_orth,
+                      std::vector<std::size_t>& first) {
+  constexpr double Squared = Site_Image_Distance * Site_Image_Distance;
+  static const Vec3 origin{};
+  const std::span<const Vec3> shifts = centring.empty() ? std::span<const Vec3>(&origin, 1) : centring;
+  // The distance of two images over the lattice: a difference within
+  // 0.1 A of a lattice vector has fractional components within 0.5 of its
+  // (the planes of a lattice lie more than 0.2 A apart), so that rounding
+  // each component finds that vector.
+  const auto close = [&](const Vec3d& p, const Vec3d& q) {
+    for (const Vec3& c : shifts) {
+      Vec3d d{};
+      for (std::size_t i = 0; i < 3; ++i) {
+        const double x = p[i] - q[i] - static_cast<double>(c[i]);
+        d[i] = x - std::nearbyint(x);
+      }
+      double squared = 0.0;
+      for (const auto& row : cr_orth) {
+        const double x = static_cast<double>(row[0]) * d[0] + static_cast<double>(row[1]) * d[1] +
+                         static_cast<double>(row[2]) * d[2];
+        squared += x * x;
+      }
+      if (squared < Squared) return true;
+    }
+    return false;
+  };
+  // Each set held by its first image (a union of sets keeps the lower).
+  first.resize(images.size());
+  std::iota(first.begin(), first.end(), std::size_t{0});
+  const auto root = [&first](std::size_t m) {
+    while (first[m] != m) m = first[m] = first[first[m]];
+    return m;
+  };
+  for (std::size_t i = 1; i < images.size(); ++i)
+    for (std::size_t j = 0; j < i; ++j) {
+      const std::size_t a = root(i), b = root(j);
+      if (a != b && close(images[i], images[j])) first[std::max(a, b)] = std::min(a, b);
+    }
+  for (std::size_t m = 0; m < images.size(); ++m) first[m] = root(m);
+}
+
+}  // namespace Orbit_Detail
 
 int Get_Site_Multiplicity(const Vec3& point, const Space_Group_Type& group) {
   if (group.Multiplicity < 2) return group.Num_Lattice_Points;
@@ -59,6 +149,39 @@ void Get_Orbit(const Vec3& point, const Space_Group_Type& group, int& mult,
       for (float& v : p)
         if (v >= 0.5f) v -= 1.0f;
   mult = static_cast<int>(orbit.size());
+}
+
+void Get_Orbit(const Vec3& point, const Space_Group_Type& group, const TNVL_Crystal_Metrics::Cell_Type& cell,
+               int& mult, std::vector<Vec3>& orbit, std::vector<int>* op_index, bool primitive) {
+  if (!has_metric(cell)) {
+    Get_Orbit(point, group, mult, orbit, op_index, primitive);
+    return;
+  }
+  std::vector<Vec3d> images;
+  std::vector<std::size_t> first;
+  close_orbit(point, group, cell.Cr_Orth_cel, primitive ? lattice_of(group) : std::span<const Vec3>{}, images,
+              first);
+  // Each set by its first image, as the orbit without a cell gives it.
+  orbit.assign(1, point);
+  if (op_index) op_index->assign(1, 1);
+  for (std::size_t m = 1; m < images.size(); ++m) {
+    if (first[m] != m) continue;
+    orbit.push_back(Orbit_Detail::reduced(Apply_Sym_Oper(group.Sym_Ops[m], point)));
+    if (op_index) op_index->push_back(static_cast<int>(m) + 1);
+  }
+  mult = static_cast<int>(orbit.size());
+}
+
+int Get_Site_Multiplicity(const Vec3& point, const Space_Group_Type& group,
+                          const TNVL_Crystal_Metrics::Cell_Type& cell) {
+  if (!has_metric(cell)) return Get_Site_Multiplicity(point, group);
+  if (group.Multiplicity < 2) return group.Num_Lattice_Points;
+  static thread_local std::vector<Vec3d> images;  // reused: no allocation per call
+  static thread_local std::vector<std::size_t> first;
+  close_orbit(point, group, cell.Cr_Orth_cel, lattice_of(group), images, first);
+  int sets = 0;
+  for (std::size_t m = 0; m < first.size(); ++m) sets += first[m] == m ? 1 : 0;
+  return sets * group.Num_Lattice_Points;
 }
 
 void Get_Suborbits(const Vec3& point, const Space_Group_Type& group, std::span<const int> op_list,

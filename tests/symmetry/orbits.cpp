@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "cell/crystal_metrics.h"
 #include "math/math_general.h"
 #include "symmetry/crystallographic_symmetry.h"
 #include "symmetry/space_group_construction.h"
@@ -133,6 +134,86 @@ TEST(Orbit, PointInList) {
   EXPECT_EQ(index, 2);
   EXPECT_FALSE(Is_Point_In_List({0.5f, 0, 0}, std::vector<Vec3>{{0.5f, 0, 0}}, 0, index));
   EXPECT_EQ(index, 0);
+}
+
+// In the metric of a cell, images of a point closer than 0.1 A to one
+// another (over the lattice translations) are one point: special positions
+// written to a few decimals or an atom 1e-3 off one, in the groups and
+// cells of FeS, rock salt, rutile and spinel; a chain of close images is one
+// point; images 0.1 A apart or more stay points of their own, whatever
+// fraction of the cell that is. Site multiplicities from International
+// Tables, Vol. A; distances by hand.
+TEST(Orbit, ImagesCloserThanATenthOfAnAngstromAreOnePoint) {
+  struct Case {
+    const char* what;
+    const char* group;
+    Vec3 lengths, angles;
+    Vec3 point;
+    int site;   // Get_Site_Multiplicity
+    int orbit;  // Get_Orbit over the conventional cell
+  };
+  const Vec3 hexagonal{90, 90, 120}, right{90, 90, 90};
+  const Case cases[] = {
+      {"FeS S1 on 2c written 0.333, 0.667 (images 0.003 A apart)", "P 63/m m c", {3.445f, 3.445f, 5.763f},
+       hexagonal, {0.333f, 0.667f, 0.25f}, 2, 2},
+      {"the same written 0.33, 0.67 (0.034 A)", "P 63/m m c", {3.445f, 3.445f, 5.763f}, hexagonal,
+       {0.33f, 0.67f, 0.25f}, 2, 2},
+      {"0.3, 0.7: 0.2 A off 2c, on 6h (x, 2x, 1/4) with x = 0.3 (0.34 A)", "P 63/m m c",
+       {3.445f, 3.445f, 5.763f}, hexagonal, {0.3f, 0.7f, 0.25f}, 6, 6},
+      {"0.0496 A off a centre (images 0.0992 A apart)", "P -1", {4.1f, 4.1f, 4.1f}, right,
+       {0.0121f, 0, 0}, 1, 1},
+      {"0.0500 A off a centre (0.1000 A)", "P -1", {4.1f, 4.1f, 4.1f}, right, {0.0122f, 0, 0}, 2, 2},
+      {"the same fraction off in a cell of 41 A (0.99 A)", "P -1", {41.0f, 41.0f, 41.0f}, right,
+       {0.0121f, 0, 0}, 2, 2},
+      // Neighbours 0.080 A apart, opposite images 0.113 A: one chain.
+      {"0.0566 A off a 4-fold axis", "P 4", {4.0f, 4.0f, 4.0f}, right, {0.01414f, 0, 0}, 1, 1},
+      {"rock salt Na 0.003 A off 4a: one point per lattice point", "F m -3 m", {5.64f, 5.64f, 5.64f}, right,
+       {0.0005f, 0, 0}, 4, 4},
+      {"rutile Ti at (0.001, -0.001, 0.001)", "P 42/m n m", {4.5937f, 4.5937f, 2.9587f}, right,
+       {0.001f, -0.001f, 0.001f}, 2, 2},
+      {"spinel Mg at 1/8 + 1e-3", "F d -3 m:2", {8.0832f, 8.0832f, 8.0832f}, right, {0.126f, 0.126f, 0.126f}, 8, 8},
+      {"a point 1e12 cells away, on the centre at the origin of its cell", "P 1 21/c 1", {5.1234f, 6.2f, 7.3f},
+       {90, 101.25f, 90}, {-999999995904.0f, 1.0e12f, -1.2345678e12f}, 2, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Space_Group_Type g = group(c.group);
+    TNVL_Crystal_Metrics::Cell_Type cell;
+    TNVL_Crystal_Metrics::Set_Cell(c.lengths, c.angles, cell);
+    EXPECT_EQ(Get_Site_Multiplicity(c.point, g, cell), c.site);
+    int mult = 0;
+    std::vector<Vec3> orbit;
+    std::vector<int> ops;
+    Get_Orbit(c.point, g, cell, mult, orbit, &ops);
+    EXPECT_EQ(mult, c.orbit);
+    ASSERT_EQ(orbit.size(), static_cast<std::size_t>(mult));
+    ASSERT_EQ(ops.size(), orbit.size());
+    // The point as given stands for its own set, the first image of each
+    // other set (in operator order) for that set.
+    EXPECT_EQ(orbit[0], c.point);
+    EXPECT_EQ(ops[0], 1);
+    for (int m = 1; m < mult; ++m) {
+      EXPECT_LT(ops[m - 1], ops[m]);
+      EXPECT_EQ(orbit[m], TNVL_Math_General::Reduce_To_Unit_Range(Apply_Sym_Oper(g.Sym_Ops[ops[m] - 1], c.point)));
+    }
+    Get_Orbit(c.point, g, cell, mult, orbit, nullptr, true);
+    EXPECT_EQ(mult * g.Num_Lattice_Points, c.site);
+  }
+}
+
+// Without the metric of a cell (no volume), the images compare as without a
+// cell.
+TEST(Orbit, ACellOfNoVolumeComparesAsNoCell) {
+  const Space_Group_Type g = group("P 63/m m c");
+  const TNVL_Crystal_Metrics::Cell_Type none;
+  for (const Vec3& p : std::vector<Vec3>{{0.3333f, 0.6667f, 0.25f}, {0.33f, 0.67f, 0.25f}, {0.1f, 0.2f, 0.3f}}) {
+    int mult = 0, plain = 0;
+    std::vector<Vec3> orbit, plain_orbit;
+    Get_Orbit(p, g, none, mult, orbit);
+    Get_Orbit(p, g, plain, plain_orbit);
+    EXPECT_EQ(orbit, plain_orbit);
+    EXPECT_EQ(Get_Site_Multiplicity(p, g, none), Get_Site_Multiplicity(p, g));
+  }
 }
 
 // Cell contents of known structures.
