@@ -190,7 +190,7 @@ Image_Search::Image_Search(const Mat3& cr_orth, const Vec3& rec_lengths, float d
     // Images closer than 0.1 A to one another (over the lattice) are one
     // atom, the first of them in the order of the loop: a special position
     // rounded, or an atom a little off it.
-    Orbits::close_image_sets(at, {}, cr_orth, first);
+    Orbits::close_image_sets(at, {}, cr_orth, rec_lengths, first);
     for (std::size_t e = 0; e < candidates.size(); ++e) {
       if (first[e] != e) continue;
       Image im = candidates[e];

@@ -369,10 +369,11 @@ Vec3d image_in_cell(const Sym_Oper_Type& op, const Vec3d& x);
 // The sets of close images of one point: first[m] is the index of the first
 // image of the set of image m (first[m] == m for the images that stand for
 // their sets), images linked by chains of pairs closer than
-// Site_Image_Distance in the metric of cr_orth, each pair compared over the
-// integer translations and the centring vectors (entries 1.. of centring).
+// Site_Image_Distance in the metric of cr_orth (the reciprocal edges of
+// that cell rec_lengths), each pair compared over the integer translations
+// and the centring vectors (entries 1.. of centring).
 void close_image_sets(std::span<const Vec3d> images, std::span<const Vec3> centring, const Mat3& cr_orth,
-                      std::vector<std::size_t>& first);
+                      const Vec3& rec_lengths, std::vector<std::size_t>& first);
 
 }  // namespace Orbit_Detail
 

@@ -393,30 +393,35 @@ TEST(NeighbourSearch, OverflowKeepsTheLoopsFirstSlots) {
 // atom (closer than 0.1 A). By hand, Cl1 at the centre sees 32 Na within
 // 4 A (8 at a sqrt(3)/2 and 24 at a sqrt(11)/2, one of each pair) and 18 Cl
 // (6 at a, 12 at a sqrt(2)).
-TEST(NeighbourSearch, ImagesWithinTheRepeatToleranceOfOneFoundAreRepeats) {
-  const Cell_Type cell = Cubic(2.4f);
-  const Space_Group_Type g = Make_Group("P 4/m m m");
-  const Atom_List_Type atoms = Make_Atoms({{"Na1", {0, 0, 0.00045f}}, {"Cl1", {0.5f, 0.5f, 0.5f}}});
+// Cl1 (atom 2) has `count` neighbours, `sodium` of them images of Na1
+// (atom 1), in every search as in the plain loop, slot by slot.
+void Expect_Neighbours_Of_Cl1(const Cell_Type& cell, const Space_Group_Type& g, const Atom_List_Type& atoms,
+                              float dmax, int count, int sodium) {
   const auto expect_cl1 = [&](const std::vector<Reference_Slot>& loop, const char* search) {
     ASSERT_FALSE(Geometry_Error_Flag) << Geometry_Error_Message;
-    ASSERT_EQ(Coord_Count[1], 50) << search;
-    int sodium = 0;
-    for (int s = 0; s < 50; ++s) {
-      sodium += Coord_Atom(s, 1) == 1;
+    ASSERT_EQ(Coord_Count[1], count) << search;
+    int na = 0;
+    for (int s = 0; s < count; ++s) {
+      na += Coord_Atom(s, 1) == 1;
       EXPECT_EQ(Coord_Atom(s, 1), loop[static_cast<std::size_t>(s)].atom) << search << " slot " << s;
       EXPECT_EQ(Coord_Dist(s, 1), loop[static_cast<std::size_t>(s)].dist) << search << " slot " << s;
     }
-    EXPECT_EQ(sodium, 32) << search;
+    EXPECT_EQ(na, sodium) << search;
   };
-  Calc_Distances_Angles(4.0f, 0.0f, cell, g, atoms);
-  expect_cl1(Direct_Search(cell, 4.0f, Positions(atoms), Reduced_And_Inverted(g), g.Centring_Vectors)[1],
+  Calc_Distances_Angles(dmax, 0.0f, cell, g, atoms);
+  expect_cl1(Direct_Search(cell, dmax, Positions(atoms), Reduced_And_Inverted(g), g.Centring_Vectors)[1],
              "Calc_Distances_Angles");
-  const auto full = Direct_Search(cell, 4.0f, Positions(atoms), g.Sym_Ops, {Vec3{0, 0, 0}});
-  ASSERT_EQ(full[1].size(), 50u);
-  Fill_Coordination_Table(Coord_Max + 1, 4.0f, cell, g, atoms);
+  const auto full = Direct_Search(cell, dmax, Positions(atoms), g.Sym_Ops, {Vec3{0, 0, 0}});
+  ASSERT_EQ(full[1].size(), static_cast<std::size_t>(count));
+  Fill_Coordination_Table(Coord_Max + 1, dmax, cell, g, atoms);
   expect_cl1(full[1], "Fill_Coordination_Table");
-  Calc_Distances_Angles_Std(4.0f, 0.0f, cell, g, atoms);
+  Calc_Distances_Angles_Std(dmax, 0.0f, cell, g, atoms);
   expect_cl1(full[1], "Calc_Distances_Angles_Std");
+}
+
+TEST(NeighbourSearch, ImagesWithinTheRepeatToleranceOfOneFoundAreRepeats) {
+  Expect_Neighbours_Of_Cl1(Cubic(2.4f), Make_Group("P 4/m m m"),
+                           Make_Atoms({{"Na1", {0, 0, 0.00045f}}, {"Cl1", {0.5f, 0.5f, 0.5f}}}), 4.0f, 50, 32);
 }
 
 // FeS with S1 on 2c written 0.333, 0.667 (its images 0.003 A apart, one
@@ -460,29 +465,8 @@ TEST(NeighbourSearch, ImagesOfOneAtomCloserThanATenthOfAnAngstromAreOneNeighbour
 // site than the repeat test compares one by one, so the repeats past them
 // are found by its grid.
 TEST(NeighbourSearch, ImagesATenthOfAnAngstromApartWithinTheRepeatToleranceAreRepeats) {
-  const Cell_Type cell = Make_Cell({2.4f, 2.4f, 150.0f}, {90, 90, 90});
-  const Space_Group_Type g = Make_Group("P 4/m m m");
-  const Atom_List_Type atoms = Make_Atoms({{"Na1", {0, 0, 0.00045f}}, {"Cl1", {0.5f, 0.5f, 0}}});
-  const auto expect_cl1 = [&](const std::vector<Reference_Slot>& loop, const char* search) {
-    ASSERT_FALSE(Geometry_Error_Flag) << Geometry_Error_Message;
-    ASSERT_EQ(Coord_Count[1], 88) << search;
-    int sodium = 0;
-    for (int s = 0; s < 88; ++s) {
-      sodium += Coord_Atom(s, 1) == 1;
-      EXPECT_EQ(Coord_Atom(s, 1), loop[static_cast<std::size_t>(s)].atom) << search << " slot " << s;
-      EXPECT_EQ(Coord_Dist(s, 1), loop[static_cast<std::size_t>(s)].dist) << search << " slot " << s;
-    }
-    EXPECT_EQ(sodium, 44) << search;
-  };
-  Calc_Distances_Angles(9.0f, 0.0f, cell, g, atoms);
-  expect_cl1(Direct_Search(cell, 9.0f, Positions(atoms), Reduced_And_Inverted(g), g.Centring_Vectors)[1],
-             "Calc_Distances_Angles");
-  const auto full = Direct_Search(cell, 9.0f, Positions(atoms), g.Sym_Ops, {Vec3{0, 0, 0}});
-  ASSERT_EQ(full[1].size(), 88u);
-  Fill_Coordination_Table(Coord_Max + 1, 9.0f, cell, g, atoms);
-  expect_cl1(full[1], "Fill_Coordination_Table");
-  Calc_Distances_Angles_Std(9.0f, 0.0f, cell, g, atoms);
-  expect_cl1(full[1], "Calc_Distances_Angles_Std");
+  Expect_Neighbours_Of_Cl1(Make_Cell({2.4f, 2.4f, 150.0f}, {90, 90, 90}), Make_Group("P 4/m m m"),
+                           Make_Atoms({{"Na1", {0, 0, 0.00045f}}, {"Cl1", {0.5f, 0.5f, 0}}}), 9.0f, 88, 44);
 }
 
 // A cell whose search box spans more than 2^16 translations is refused

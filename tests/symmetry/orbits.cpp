@@ -3,7 +3,9 @@
 // of known structures (site multiplicities of International Tables, Vol. A).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -199,6 +201,85 @@ TEST(Orbit, ImagesCloserThanATenthOfAnAngstromAreOnePoint) {
     Get_Orbit(c.point, g, cell, mult, orbit, nullptr, true);
     EXPECT_EQ(mult * g.Num_Lattice_Points, c.site);
   }
+}
+
+// Points near every Wyckoff position of a few groups (up to 0.02 off in
+// each fraction): the sets of close images are those of a plain comparison
+// of every pair of images over every lattice translation.
+TEST(Orbit, CloseImagesAreThoseEveryPairOfImagesGives) {
+  struct Group_Case {
+    const char* symbol;
+    Vec3 lengths, angles;
+  };
+  const Group_Case groups[] = {
+      {"P 63/m m c", {3.4f, 3.4f, 5.7f}, {90, 90, 120}},   {"R -3 m", {2.8f, 2.8f, 14.0f}, {90, 90, 120}},
+      {"P -3 m 1", {3.9f, 3.9f, 6.1f}, {90, 90, 120}},     {"F d -3 m:2", {8.1f, 8.1f, 8.1f}, {90, 90, 90}},
+      {"F m -3 m", {5.6f, 5.6f, 5.6f}, {90, 90, 90}},      {"I 41/a m d", {3.8f, 3.8f, 9.5f}, {90, 90, 90}},
+      {"P 4/m m m", {3.9f, 3.9f, 11.7f}, {90, 90, 90}},    {"C 1 2/c 1", {9.7f, 8.9f, 5.3f}, {90, 105.6f, 90}},
+  };
+  std::mt19937 random(47);
+  std::uniform_real_distribution<float> off(-0.02f, 0.02f);
+  int points = 0, merged = 0;
+  for (const Group_Case& gc : groups) {
+    SCOPED_TRACE(gc.symbol);
+    const Space_Group_Type g = group(gc.symbol);
+    TNVL_Crystal_Metrics::Cell_Type cell;
+    TNVL_Crystal_Metrics::Set_Cell(gc.lengths, gc.angles, cell);
+    for (int k = 0; k < g.Wyckoff_Info.Num_Orbits; ++k)
+      for (int trial = 0; trial < 6; ++trial) {
+        Mat3i m{};
+        Vec3 u{};
+        Read_Operator_Text(g.Wyckoff_Info.Orbits[k].Points[0], 1, m, u, false);
+        const float free[3] = {0.1123f, 0.2871f, 0.3219f};
+        Vec3 p{};
+        for (int i = 0; i < 3; ++i)
+          p[i] = u[i] + m[i][0] * free[0] + m[i][1] * free[1] + m[i][2] * free[2] + (trial == 0 ? 0.0f : off(random));
+        // Every image of the point, and the lattice translations.
+        std::vector<std::array<double, 3>> images;
+        for (const Sym_Oper_Type& op : g.Sym_Ops) {
+          std::array<double, 3> y{};
+          for (int i = 0; i < 3; ++i) {
+            y[i] = op.Translation[i];
+            for (int j = 0; j < 3; ++j) y[i] += op.Rotation[i][j] * static_cast<double>(p[j]);
+          }
+          images.push_back(y);
+        }
+        std::vector<int> set(images.size());
+        for (std::size_t a = 0; a < set.size(); ++a) set[a] = static_cast<int>(a);
+        for (std::size_t a = 0; a < images.size(); ++a)
+          for (std::size_t b = 0; b < a; ++b) {
+            double nearest = 1e30;
+            for (int t0 = -2; t0 <= 2; ++t0)
+              for (int t1 = -2; t1 <= 2; ++t1)
+                for (int t2 = -2; t2 <= 2; ++t2) {
+                  const double d[3] = {images[a][0] - images[b][0] + t0, images[a][1] - images[b][1] + t1,
+                                       images[a][2] - images[b][2] + t2};
+                  double squared = 0.0;
+                  for (const auto& row : cell.Cr_Orth_cel) {
+                    const double x = row[0] * d[0] + row[1] * d[1] + row[2] * d[2];
+                    squared += x * x;
+                  }
+                  nearest = std::min(nearest, std::sqrt(squared));
+                }
+            if (nearest >= 0.1) continue;
+            const int from = set[a], to = set[b];
+            for (int& v : set)
+              if (v == from) v = to;
+          }
+        std::vector<int> distinct = set;
+        std::sort(distinct.begin(), distinct.end());
+        const int sets = static_cast<int>(std::unique(distinct.begin(), distinct.end()) - distinct.begin());
+        int mult = 0;
+        std::vector<Vec3> orbit;
+        Get_Orbit(p, g, cell, mult, orbit);
+        EXPECT_EQ(mult, sets) << g.Wyckoff_Info.Orbits[k].Points[0] << " trial " << trial;
+        EXPECT_EQ(Get_Site_Multiplicity(p, g, cell), sets) << g.Wyckoff_Info.Orbits[k].Points[0] << " trial " << trial;
+        ++points;
+        merged += sets < g.Multiplicity ? 1 : 0;
+      }
+  }
+  EXPECT_GT(points, 300);
+  EXPECT_GT(merged, 200);
 }
 
 // Without the metric of a cell (no volume), the images compare as without a
