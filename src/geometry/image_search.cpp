@@ -179,12 +179,13 @@ Image_Search::Image_Search(const Mat3& cr_orth, const Vec3& rec_lengths, float d
                       [&xx](const Vec3& d) { return std::memcmp(&d, &xx, sizeof(Vec3)) == 0; }))
         continue;
       distinct.push_back(xx);
-      const TNVL_Math::Vec3d y = operators.empty() ? x0 : Orbits::image_in_cell(operators[static_cast<std::size_t>(l)], x0);
+      const TNVL_Math::Vec3d y =
+          operators.empty() ? x0 : Orbits::image_in_cell(operators[static_cast<std::size_t>(l)], x0);
       for (int c = 0; c < static_cast<int>(points.size()); ++c) {
         candidates.push_back(Image{s, l, c, xx, points[static_cast<std::size_t>(c)], {}});
         const Vec3& v = candidates.back().c;
         at.push_back(TNVL_Math::Vec3d{y[0] + static_cast<double>(v[0]), y[1] + static_cast<double>(v[1]),
-                           y[2] + static_cast<double>(v[2])});
+                                      y[2] + static_cast<double>(v[2])});
       }
     }
     // Images closer than 0.1 A to one another (over the lattice) are one
