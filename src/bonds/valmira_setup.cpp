@@ -62,11 +62,12 @@ void Write_Header(Valmira_Work& w) {
   Line(out);
 }
 
-// Every atom's orbit into the cell. An atom whose orbit has not its Mult
-// positions, or whose Mult exceeds the general multiplicity (no room for its
-// block), is refused before anything is written for it.
+// Every atom's orbit into the cell, its images closer than 0.1 A to one
+// another one atom. An atom whose orbit has not its Mult positions (so also
+// one whose Mult exceeds the general multiplicity, for which there is no
+// room) is refused, naming the atom and both counts, before anything is
+// written for it.
 Step Expand_To_Cell(Valmira_Work& w) {
-  const int capacity = w.N_Atoms * w.Group.Multiplicity;
   TNVL_Atom_TypeDef::Deallocate_Atoms_Cell(w.Cell_Atoms);
   TNVL_Atom_TypeDef::Allocate_Atoms_Cell(w.N_Atoms, w.Group.Multiplicity, 0.0f, w.Cell_Atoms);
   const std::size_t atoms = static_cast<std::size_t>(w.N_Atoms);
@@ -77,12 +78,13 @@ Step Expand_To_Cell(Valmira_Work& w) {
   for (std::size_t i = 0; i < atoms; ++i) {
     const Atom_Type& atom = w.Atoms.Atoms[i];
     int m = 0;
-    if (atom.Mult > w.Group.Multiplicity || atom.Mult < 1 || n + atom.Mult > capacity)
-      return Fail("Error in multiplicities. Check space group (or increase epsg)");
-    TNVL_Crystallographic_Symmetry::Get_Orbit(atom.Position, w.Group, m, orbit);
-    if (m != atom.Mult) return Fail("Error in multiplicities. Check space group (or increase epsg)");
+    TNVL_Crystallographic_Symmetry::Get_Orbit(atom.Position, w.Group, w.Cell, m, orbit);
+    if (m != atom.Mult || next + static_cast<std::size_t>(m) > w.Cell_Atoms.Positions.size())
+      return Fail("Error in multiplicities. Check space group (or increase epsg): " +
+                  std::string(TNVL_Text::trim(atom.Label)) + " has " + TNVL_Format::I(m, 0) +
+                  (m == 1 ? " image" : " images") + " where its site has " + TNVL_Format::I(atom.Mult, 0));
     w.Block_Start[i] = n;
-    for (const Vec3& x : std::span(orbit).first(static_cast<std::size_t>(m))) {
+    for (const Vec3& x : orbit) {
       w.Cell_Atoms.Labels[next] = atom.Label;
       w.Cell_Atoms.Positions[next] = x;
       ++next;

@@ -189,7 +189,7 @@ void build_group(const CIF_Block& block, const Cell_Type& cell, Space_Group_Type
 // displacements of a read atom. An occupancy read is kept however small: the
 // atoms given as empty were left out.
 void finish_atom(Atom_Type& atom, const Space_Group_Type& group, const Cell_Type& cell) {
-  atom.Mult = CS::Get_Site_Multiplicity(atom.Position, group);
+  atom.Mult = CS::Get_Site_Multiplicity(atom.Position, group, cell);
   const float g = std::max(static_cast<float>(group.Multiplicity), 1.0f);
   const float mult = static_cast<float>(atom.Mult);
   atom.Occ = atom.Occ * mult / g;

@@ -80,7 +80,7 @@ bool read_group(Lines lines, int first, int last, const Cell_Type& cell, Space_G
 // Multiplicity, occupancy and beta values of an atom read from a TNV file:
 // an atom whose line gives no occupancy fills its site.
 void complete_atom(Atom_Type& atom, bool occupancy_given, const Space_Group_Type& group, const Cell_Type& cell) {
-  atom.Mult = CS::Get_Site_Multiplicity(atom.Position, group);
+  atom.Mult = CS::Get_Site_Multiplicity(atom.Position, group, cell);
   if (!occupancy_given)
     atom.Occ = static_cast<float>(atom.Mult) / static_cast<float>(std::max(group.Multiplicity, 1));
   if (atom.Thermal_Type == "aniso") Detail::Convert_To_Beta(atom, cell);

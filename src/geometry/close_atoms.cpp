@@ -6,8 +6,8 @@
 // positions whose occupancies sum to one, is no such case.
 //
 // The atoms of the cell are those the charge assignment expands (each
-// atom's orbit under the group, its coinciding images merged under the
-// tolerance of the charge assignment), each with its site occupancy; the
+// atom's orbit under the group, its images closer than 0.1 A to one another
+// one atom), each with its site occupancy; the
 // atoms on one spot (the same position, bit for bit) are taken together. A
 // spot is crowded when its occupancy and that of the atoms within 0.5 A of
 // it, its own images under lattice translations among them, sum to more
@@ -71,8 +71,8 @@ double Distance(const Mat3& m, const Spot& a, const Spot& c, const Cell_Index& t
 
 // The atoms of the cell, each with its site occupancy, gathered on their
 // spots in order of position.
-std::vector<Spot> Spots_Of(const Space_Group_Type& group, const Atom_List_Type& atoms, std::size_t held,
-                           float tolerance) {
+std::vector<Spot> Spots_Of(const Cell_Type& cell, const Space_Group_Type& group, const Atom_List_Type& atoms,
+                           std::size_t held, float tolerance) {
   struct Cell_Atom {
     std::array<double, 3> f{};
     double occupancy = 0.0;
@@ -85,7 +85,7 @@ std::vector<Spot> Spots_Of(const Space_Group_Type& group, const Atom_List_Type& 
     std::vector<Vec3> orbit;
     for (std::size_t i = 0; i < held; ++i) {
       int m = 0;
-      TNVL_Crystallographic_Symmetry::Get_Orbit(atoms.Atoms[i].Position, group, m, orbit);
+      TNVL_Crystallographic_Symmetry::Get_Orbit(atoms.Atoms[i].Position, group, cell, m, orbit);
       const double site = static_cast<double>(atoms.Atoms[i].Occ) * general / static_cast<double>(std::max(m, 1));
       for (const Vec3& x : orbit) {
         Cell_Atom a;
@@ -125,7 +125,7 @@ std::string Find_Close_Atoms(const Cell_Type& cell, const Space_Group_Type& grou
     if (!(std::isfinite(reciprocal) && reciprocal > 0.0)) return {};
     rho[q] = Close_Distance * reciprocal;
   }
-  const std::vector<Spot> spots = Spots_Of(group, atoms, held, tolerance);
+  const std::vector<Spot> spots = Spots_Of(cell, group, atoms, held, tolerance);
 
   // Cells per axis: as many as fit 0.5 A between lattice planes. A spot's
   // partners lie within reach[q] cells of its own on each axis.

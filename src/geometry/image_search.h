@@ -11,6 +11,10 @@
 //   - distance window: 0.001 <= |Cr_Orth_cel (x1 - xo)| <= dmax;
 //   - repeat test: x1 is not within 0.001 (sum of the absolute fractional
 //     differences) of xo or of an image of atom k accepted before it.
+// The images xx + c of one atom closer than 0.1 A to one another over the
+// integer translations (a special position written to a few decimals, an
+// atom a little off it) are one image, the first of them in the order of l
+// and c: the others are no candidates (Site_Image_Distance).
 // The loop would have to run t over every integer that the plane filter can
 // pass, however oblique the cell. Instead the images are binned once over
 // the unit cell, and each query visits only the bins that the filter's box

@@ -1,4 +1,8 @@
 // Orbits of points under a space group and their site multiplicities.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numeric>
 #include <span>
 #include <vector>
 
@@ -6,6 +10,8 @@
 #include "symmetry/space_group_construction.h"
 
 namespace TNVL_Crystallographic_Symmetry {
+
+using TNVL_Math::Vec3d;
 
 namespace {
 
@@ -28,7 +34,128 @@ std::span<const Vec3> lattice_of(const Space_Group_Type& group) {
 
 void no_moment(int) {}
 
+// A cell whose metric can tell distances: a volume, a finite matrix and
+// reciprocal edges.
+bool has_metric(const TNVL_Crystal_Metrics::Cell_Type& cell) {
+  if (!(std::isfinite(cell.Volume) && cell.Volume > 0.0f)) return false;
+  for (const auto& row : cell.Cr_Orth_cel)
+    for (float v : row)
+      if (!std::isfinite(v)) return false;
+  return std::all_of(cell.Rec_Lengths.begin(), cell.Rec_Lengths.end(),
+                     [](float v) { return std::isfinite(v) && v > 0.0f; });
+}
+
+// The images of the point under the first Multiplicity operators (the
+// point itself first) and their sets of close images, these found on the
+// images of the point in the cell in double precision; the point when the
+// group has fewer than 2 operators.
+void close_orbit(const Vec3& point, const Space_Group_Type& group, const TNVL_Crystal_Metrics::Cell_Type& cell,
+                 std::span<const Vec3> centring, std::vector<Vec3d>& images, std::vector<std::size_t>& first) {
+  const Vec3d x = Orbit_Detail::in_cell(point);
+  images.assign(1, x);
+  const std::size_t ops = std::min(static_cast<std::size_t>(std::max(group.Multiplicity, 1)), group.Sym_Ops.size());
+  for (std::size_t k = 1; k < ops; ++k) images.push_back(Orbit_Detail::image_in_cell(group.Sym_Ops[k], x));
+  Orbit_Detail::close_image_sets(images, centring, cell.Cr_Orth_cel, cell.Rec_Lengths, first);
+}
+
 }  // namespace
+
+namespace Orbit_Detail {
+
+Vec3d in_cell(const Vec3& point) {
+  Vec3d x{};
+  for (std::size_t i = 0; i < 3; ++i) {
+    const double v = static_cast<double>(point[i]);
+    x[i] = v - std::floor(v);
+  }
+  return x;
+}
+
+Vec3d image_in_cell(const Sym_Oper_Type& op, const Vec3d& x) {
+  Vec3d y{};
+  for (std::size_t i = 0; i < 3; ++i)
+    y[i] = static_cast<double>(op.Rotation[i][0]) * x[0] + static_cast<double>(op.Rotation[i][1]) * x[1] +
+           static_cast<double>(op.Rotation[i][2]) * x[2] + static_cast<double>(op.Translation[i]);
+  return y;
+}
+
+void close_image_sets(std::span<const Vec3d> images, std::span<const Vec3> centring, const Mat3& cr_orth,
+                      const Vec3& rec_lengths, std::vector<std::size_t>& first) {
+  constexpr double Squared = Site_Image_Distance * Site_Image_Distance;
+  static const Vec3 origin{};
+  const std::span<const Vec3> shifts = centring.empty() ? std::span<const Vec3>(&origin, 1) : centring;
+  // A difference within 0.1 A of a lattice vector has each fractional
+  // component within 0.1 a*_q of that vector's, and within 0.5 (the planes
+  // of a lattice lie more than 0.2 A apart), so that rounding each
+  // component finds it.
+  Vec3d bound{};
+  for (std::size_t q = 0; q < 3; ++q)
+    bound[q] = Site_Image_Distance * static_cast<double>(rec_lengths[q]) * (1.0 + 1.0e-6);
+  const auto wrapped = [](double x) { return x - std::floor(x + 0.5); };
+  const auto close = [&](const Vec3d& p, const Vec3d& q, const Vec3& c) {
+    Vec3d d{};
+    for (std::size_t i = 0; i < 3; ++i) {
+      d[i] = wrapped(p[i] - q[i] - static_cast<double>(c[i]));
+      if (!(std::fabs(d[i]) <= bound[i])) return false;
+    }
+    double squared = 0.0;
+    for (const auto& row : cr_orth) {
+      const double x =
+          static_cast<double>(row[0]) * d[0] + static_cast<double>(row[1]) * d[1] + static_cast<double>(row[2]) * d[2];
+      squared += x * x;
+    }
+    return squared < Squared;
+  };
+  // Each set held by its first image (a union of sets keeps the lower).
+  first.resize(images.size());
+  std::iota(first.begin(), first.end(), std::size_t{0});
+  const auto root = [&first](std::size_t m) {
+    while (first[m] != m) m = first[m] = first[first[m]];
+    return m;
+  };
+  const auto join = [&](std::size_t i, std::size_t j, const Vec3& c) {
+    const std::size_t a = root(i), b = root(j);
+    if (a != b && close(images[i], images[j], c)) first[std::max(a, b)] = std::min(a, b);
+  };
+  // The images and their centring copies in order of their first
+  // coordinate in the cell: the partners of an image lie within bound[0]
+  // of it there, over the wrap from 1 to 0. An image not finite is close to
+  // none.
+  struct Entry {
+    double u;
+    std::size_t image, shift;
+  };
+  std::vector<Entry> entries;
+  entries.reserve(images.size() * shifts.size());
+  for (std::size_t j = 0; j < images.size(); ++j)
+    for (std::size_t k = 0; k < shifts.size(); ++k) {
+      const double x = images[j][0] + static_cast<double>(shifts[k][0]);
+      if (std::isfinite(x - std::floor(x))) entries.push_back({x - std::floor(x), j, k});
+    }
+  if (!(bound[0] < 0.4)) {
+    for (std::size_t i = 1; i < images.size(); ++i)
+      for (const Entry& e : entries)
+        if (e.image < i) join(i, e.image, shifts[e.shift]);
+  } else {
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.u < b.u; });
+    const auto visit = [&](std::size_t i, double lo, double hi) {
+      auto e = std::lower_bound(entries.begin(), entries.end(), lo, [](const Entry& a, double v) { return a.u < v; });
+      for (; e != entries.end() && e->u <= hi; ++e)
+        if (e->image < i) join(i, e->image, shifts[e->shift]);
+    };
+    const double w = bound[0] + 1.0e-9;  // and the rounding of u
+    for (std::size_t i = 1; i < images.size(); ++i) {
+      const double u = images[i][0] - std::floor(images[i][0]);
+      if (!std::isfinite(u)) continue;
+      visit(i, u - w, u + w);
+      if (u - w < 0.0) visit(i, u - w + 1.0, 1.0);
+      if (u + w >= 1.0) visit(i, 0.0, u + w - 1.0);
+    }
+  }
+  for (std::size_t m = 0; m < images.size(); ++m) first[m] = root(m);
+}
+
+}  // namespace Orbit_Detail
 
 int Get_Site_Multiplicity(const Vec3& point, const Space_Group_Type& group) {
   if (group.Multiplicity < 2) return group.Num_Lattice_Points;
@@ -59,6 +186,38 @@ void Get_Orbit(const Vec3& point, const Space_Group_Type& group, int& mult,
       for (float& v : p)
         if (v >= 0.5f) v -= 1.0f;
   mult = static_cast<int>(orbit.size());
+}
+
+void Get_Orbit(const Vec3& point, const Space_Group_Type& group, const TNVL_Crystal_Metrics::Cell_Type& cell,
+               int& mult, std::vector<Vec3>& orbit, std::vector<int>* op_index, bool primitive) {
+  if (!has_metric(cell)) {
+    Get_Orbit(point, group, mult, orbit, op_index, primitive);
+    return;
+  }
+  std::vector<Vec3d> images;
+  std::vector<std::size_t> first;
+  close_orbit(point, group, cell, primitive ? lattice_of(group) : std::span<const Vec3>{}, images, first);
+  // Each set by its first image, as the orbit without a cell gives it.
+  orbit.assign(1, point);
+  if (op_index) op_index->assign(1, 1);
+  for (std::size_t m = 1; m < images.size(); ++m) {
+    if (first[m] != m) continue;
+    orbit.push_back(Orbit_Detail::reduced(Apply_Sym_Oper(group.Sym_Ops[m], point)));
+    if (op_index) op_index->push_back(static_cast<int>(m) + 1);
+  }
+  mult = static_cast<int>(orbit.size());
+}
+
+int Get_Site_Multiplicity(const Vec3& point, const Space_Group_Type& group,
+                          const TNVL_Crystal_Metrics::Cell_Type& cell) {
+  if (!has_metric(cell)) return Get_Site_Multiplicity(point, group);
+  if (group.Multiplicity < 2) return group.Num_Lattice_Points;
+  static thread_local std::vector<Vec3d> images;  // reused: no allocation per call
+  static thread_local std::vector<std::size_t> first;
+  close_orbit(point, group, cell, lattice_of(group), images, first);
+  int sets = 0;
+  for (std::size_t m = 0; m < first.size(); ++m) sets += first[m] == m ? 1 : 0;
+  return sets * group.Num_Lattice_Points;
 }
 
 void Get_Suborbits(const Vec3& point, const Space_Group_Type& group, std::span<const int> op_list,

@@ -257,6 +257,27 @@ void Get_Orbit(const Vec3& point, const Space_Group_Type& group, int& mult,
                std::vector<Vec3>& orbit, std::vector<int>* op_index = nullptr,
                bool primitive = false, bool around_origin = false, bool no_reduction = false);
 
+// Images of one point closer than this to one another, in the metric of the
+// cell and over its lattice translations, are one point of the crystal: a
+// special position written to three decimals (1/3 as 0.333 puts the images
+// of a cell of 3.4 A 0.003 A apart, of a cell of 30 A 0.03 A) or an atom
+// 1e-3 off it. Images this far apart or more are atoms of their own, as the
+// halves of a split site are.
+inline constexpr double Site_Image_Distance = 0.1;  // angstrom
+
+// Get_Orbit (images reduced) and Get_Site_Multiplicity in the metric of the
+// cell: images closer than Site_Image_Distance to one another, directly or
+// through a chain of such images, are one point, and the first of them in
+// operator order stands for it (the point itself for the images near it).
+// The operators permute these sets of images, so that they all have one
+// size and their number is the multiplicity of a site of the group. With a
+// cell of no volume the images are compared as the forms without a cell
+// compare them.
+void Get_Orbit(const Vec3& point, const Space_Group_Type& group, const TNVL_Crystal_Metrics::Cell_Type& cell,
+               int& mult, std::vector<Vec3>& orbit, std::vector<int>* op_index = nullptr, bool primitive = false);
+int Get_Site_Multiplicity(const Vec3& point, const Space_Group_Type& group,
+                          const TNVL_Crystal_Metrics::Cell_Type& cell);
+
 // The orbit (lattice test of the group, or with conventional the integer
 // test) split into sub-orbits under the operators of op_list (numbers
 // 1..Multiplicity, ended by a 0): suborbit[i] the number of the sub-orbit of
@@ -338,6 +359,22 @@ void build_orbit(const Vec3& point, std::span<const Sym_Oper_Type> ops, int mult
 }
 
 inline std::span<const Vec3> no_centring() { return {}; }
+
+using TNVL_Math::Vec3d;
+
+// The point in double precision moved into [0, 1) (a point given many
+// cells away keeps its place in the cell), and its image under op there.
+Vec3d in_cell(const Vec3& point);
+Vec3d image_in_cell(const Sym_Oper_Type& op, const Vec3d& x);
+
+// The sets of close images of one point: first[m] is the index of the first
+// image of the set of image m (first[m] == m for the images that stand for
+// their sets), images linked by chains of pairs closer than
+// Site_Image_Distance in the metric of cr_orth (the reciprocal edges of
+// that cell rec_lengths), each pair compared over the integer translations
+// and the centring vectors (entries 1.. of centring).
+void close_image_sets(std::span<const Vec3d> images, std::span<const Vec3> centring, const Mat3& cr_orth,
+                      const Vec3& rec_lengths, std::vector<std::size_t>& first);
 
 }  // namespace Orbit_Detail
 

@@ -154,14 +154,15 @@ TEST(SetValmira, FailuresSetTheMessageAndKeepTheCharges) {
          s.atoms.Atoms[1].Mult = 8;
          return s;
        },
-       "Error in multiplicities. Check space group (or increase epsg)", {}},
+       "Error in multiplicities. Check space group (or increase epsg): Cl1 has 4 images where its site has 8", {}},
       {"multiplicity beyond the group's",
        [] {
          Structure s = Rock_Salt();
          s.atoms.Atoms[0].Mult = 500;
          return s;
        },
-       "Error in multiplicities. Check space group (or increase epsg)", {}},
+       "Error in multiplicities. Check space group (or increase epsg): Na1 has 4 images where its site has 500",
+       {}},
       {"unknown symbol",
        [] {
          Structure s = Rock_Salt();

@@ -103,7 +103,7 @@ TEST(CIFOccupancyDeviations, RandomOccupanciesSurviveTheWrittenFile) {
     text += "_symmetry_space_group_name_H-M '" + std::string(gc.symbol) +
             "'\nloop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n"
             "_atom_site_fract_y\n_atom_site_fract_z\n_atom_site_occupancy\n"
-            "Full Fe 0.1123 0.2371 0.3719 1.0\n";
+            "Full Fe 0.1123 0.2871 0.3219 1.0\n";
     struct Site {
       std::string label;
       double occ, occ_std;  // expected after the reading
@@ -114,7 +114,7 @@ TEST(CIFOccupancyDeviations, RandomOccupanciesSurviveTheWrittenFile) {
       TNVL_Math::Mat3i m{};
       TNVL_Math::Vec3 u{};
       CS::Read_Operator_Text(orbit.Points[0], 1, m, u, false);
-      const double free[3] = {0.1123, 0.2371, 0.3719};
+      const double free[3] = {0.1123, 0.2871, 0.3219};
       std::string row = "S" + std::to_string(k + 1) + " Fe";
       for (int i = 0; i < 3; ++i) {
         double x = u[i];

@@ -4,6 +4,7 @@
 // points on random oblique cells.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 #include <sstream>
 
@@ -387,36 +388,85 @@ TEST(NeighbourSearch, OverflowKeepsTheLoopsFirstSlots) {
 }
 
 // An atom 0.00045 off a mirror of a cube of 2.4 A: each image of its site
-// lies 0.0009 (in fractions of c) from the mirror image of another, and of
-// every such pair the first found is the neighbour, the second a repeat.
-// By hand, Cl1 at the centre sees 32 Na within 4 A (8 at a sqrt(3)/2 and 24
-// at a sqrt(11)/2, one of each pair) and 18 Cl (6 at a, 12 at a sqrt(2)):
-// more accepted images of the Na site than the repeat test compares one by
-// one, so the repeats past them are found by its grid.
-TEST(NeighbourSearch, ImagesWithinTheRepeatToleranceOfOneFoundAreRepeats) {
-  const Cell_Type cell = Cubic(2.4f);
-  const Space_Group_Type g = Make_Group("P 4/m m m");
-  const Atom_List_Type atoms = Make_Atoms({{"Na1", {0, 0, 0.00045f}}, {"Cl1", {0.5f, 0.5f, 0.5f}}});
+// lies 0.0009 (in fractions of c, 0.002 A) from the mirror image of another,
+// and of every such pair the first is the neighbour, the second the same
+// atom (closer than 0.1 A). By hand, Cl1 at the centre sees 32 Na within
+// 4 A (8 at a sqrt(3)/2 and 24 at a sqrt(11)/2, one of each pair) and 18 Cl
+// (6 at a, 12 at a sqrt(2)).
+// Cl1 (atom 2) has `count` neighbours, `sodium` of them images of Na1
+// (atom 1), in every search as in the plain loop, slot by slot.
+void Expect_Neighbours_Of_Cl1(const Cell_Type& cell, const Space_Group_Type& g, const Atom_List_Type& atoms,
+                              float dmax, int count, int sodium) {
   const auto expect_cl1 = [&](const std::vector<Reference_Slot>& loop, const char* search) {
     ASSERT_FALSE(Geometry_Error_Flag) << Geometry_Error_Message;
-    ASSERT_EQ(Coord_Count[1], 50) << search;
-    int sodium = 0;
-    for (int s = 0; s < 50; ++s) {
-      sodium += Coord_Atom(s, 1) == 1;
+    ASSERT_EQ(Coord_Count[1], count) << search;
+    int na = 0;
+    for (int s = 0; s < count; ++s) {
+      na += Coord_Atom(s, 1) == 1;
       EXPECT_EQ(Coord_Atom(s, 1), loop[static_cast<std::size_t>(s)].atom) << search << " slot " << s;
       EXPECT_EQ(Coord_Dist(s, 1), loop[static_cast<std::size_t>(s)].dist) << search << " slot " << s;
     }
-    EXPECT_EQ(sodium, 32) << search;
+    EXPECT_EQ(na, sodium) << search;
   };
-  Calc_Distances_Angles(4.0f, 0.0f, cell, g, atoms);
-  expect_cl1(Direct_Search(cell, 4.0f, Positions(atoms), Reduced_And_Inverted(g), g.Centring_Vectors)[1],
+  Calc_Distances_Angles(dmax, 0.0f, cell, g, atoms);
+  expect_cl1(Direct_Search(cell, dmax, Positions(atoms), Reduced_And_Inverted(g), g.Centring_Vectors)[1],
              "Calc_Distances_Angles");
-  const auto full = Direct_Search(cell, 4.0f, Positions(atoms), g.Sym_Ops, {Vec3{0, 0, 0}});
-  ASSERT_EQ(full[1].size(), 50u);
-  Fill_Coordination_Table(Coord_Max + 1, 4.0f, cell, g, atoms);
+  const auto full = Direct_Search(cell, dmax, Positions(atoms), g.Sym_Ops, {Vec3{0, 0, 0}});
+  ASSERT_EQ(full[1].size(), static_cast<std::size_t>(count));
+  Fill_Coordination_Table(Coord_Max + 1, dmax, cell, g, atoms);
   expect_cl1(full[1], "Fill_Coordination_Table");
-  Calc_Distances_Angles_Std(4.0f, 0.0f, cell, g, atoms);
+  Calc_Distances_Angles_Std(dmax, 0.0f, cell, g, atoms);
   expect_cl1(full[1], "Calc_Distances_Angles_Std");
+}
+
+TEST(NeighbourSearch, ImagesWithinTheRepeatToleranceOfOneFoundAreRepeats) {
+  Expect_Neighbours_Of_Cl1(Cubic(2.4f), Make_Group("P 4/m m m"),
+                           Make_Atoms({{"Na1", {0, 0, 0.00045f}}, {"Cl1", {0.5f, 0.5f, 0.5f}}}), 4.0f, 50, 32);
+}
+
+// FeS with S1 on 2c written 0.333, 0.667 (its images 0.003 A apart, one
+// atom): every search gives each atom the neighbours of the structure
+// written 1/3, 2/3 to within the 0.002 A the rounding moves them: S1 six Fe
+// at 2.456 A (sqrt(a^2 / 3 + c^2 / 16)) and no S1 of its own near it, Fe1
+// six S1 and not eighteen.
+TEST(NeighbourSearch, ImagesOfOneAtomCloserThanATenthOfAnAngstromAreOneNeighbour) {
+  const Cell_Type cell = Make_Cell({3.445f, 3.445f, 5.763f}, {90, 90, 120});
+  const Space_Group_Type g = Make_Group("P 63/m m c");
+  const Atom_List_Type exact = Make_Atoms({{"Fe1", {0, 0, 0}}, {"S1", {1.0f / 3, 2.0f / 3, 0.25f}}});
+  const Atom_List_Type rounded = Make_Atoms({{"Fe1", {0, 0, 0}}, {"S1", {0.333f, 0.667f, 0.25f}}});
+  const std::vector<std::function<void(const Atom_List_Type&)>> searches = {
+      [&](const Atom_List_Type& a) { Calc_Distances_Angles(3.5f, 0.0f, cell, g, a); },
+      [&](const Atom_List_Type& a) { Fill_Coordination_Table(Coord_Max + 1, 3.5f, cell, g, a); },
+      [&](const Atom_List_Type& a) { Calc_Distances_Angles_Std(3.5f, 0.0f, cell, g, a); },
+  };
+  for (std::size_t k = 0; k < searches.size(); ++k) {
+    searches[k](exact);
+    ASSERT_FALSE(Geometry_Error_Flag) << Geometry_Error_Message;
+    const std::vector<float> fe = Sorted_Table_Distances(0), s = Sorted_Table_Distances(1);
+    ASSERT_GE(s.size(), 6u);
+    EXPECT_NEAR(s[0], 2.456f, 0.001f) << k;
+    EXPECT_NEAR(s[5], 2.456f, 0.001f) << k;
+    searches[k](rounded);
+    ASSERT_FALSE(Geometry_Error_Flag) << Geometry_Error_Message;
+    const std::vector<float> fe_rounded = Sorted_Table_Distances(0), s_rounded = Sorted_Table_Distances(1);
+    ASSERT_EQ(fe_rounded.size(), fe.size()) << k;
+    ASSERT_EQ(s_rounded.size(), s.size()) << k;
+    for (std::size_t n = 0; n < fe.size(); ++n) EXPECT_NEAR(fe_rounded[n], fe[n], 0.003f) << k << " Fe1 " << n;
+    for (std::size_t n = 0; n < s.size(); ++n) EXPECT_NEAR(s_rounded[n], s[n], 0.003f) << k << " S1 " << n;
+  }
+}
+
+// The same 0.00045 off the mirror of a cell 150 A long: the images of each
+// pair lie 0.135 A apart, two atoms, and the second is a repeat of the
+// first (0.0009 in fractions of c). By hand, Cl1 at (1/2, 1/2, 0) sees 44 Na
+// within 9 A (one of each pair, over the 44 columns (i, j) with
+// a sqrt((i - 1/2)^2 + (j - 1/2)^2) <= 9) and 44 Cl in its plane (i^2 + j^2
+// <= 14, the origin left out): more accepted images of the Na
+// site than the repeat test compares one by one, so the repeats past them
+// are found by its grid.
+TEST(NeighbourSearch, ImagesATenthOfAnAngstromApartWithinTheRepeatToleranceAreRepeats) {
+  Expect_Neighbours_Of_Cl1(Make_Cell({2.4f, 2.4f, 150.0f}, {90, 90, 90}), Make_Group("P 4/m m m"),
+                           Make_Atoms({{"Na1", {0, 0, 0.00045f}}, {"Cl1", {0.5f, 0.5f, 0}}}), 9.0f, 88, 44);
 }
 
 // A cell whose search box spans more than 2^16 translations is refused

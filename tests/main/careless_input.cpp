@@ -221,7 +221,7 @@ TEST_F(CarelessInput, AtomsCloserThanHalfAnAngstromAreSaid) {
       {"three halves of a split site", "x.cif",
        p1 + "Na1 Na 0 0 0 0.5\nNa2 Na 0.05 0 0 0.5\nNa3 Na 0 0.05 0 0.5\nCl1 Cl 0.5 0.5 0.5 1\n", "Na2 Na3 0.290"},
       {"an atom 0.05 A off a centre of symmetry, 0.1 A from its image", "x.cif",
-       p_1 + "Na1 Na 0.0121951 0 0 1\nCl1 Cl 0.5 0.5 0.5 1\n", "Na1 Na1 0.100"},
+       p_1 + "Na1 Na 0.0121952 0 0 1\nCl1 Cl 0.5 0.5 0.5 1\n", "Na1 Na1 0.100"},
       {"an atom and its image through a cell edge of 0.4 A", "x.tnv",
        "Title x\nCell 4.1 4.1 0.4 90 90 90\nSpgr P 1\n" + Tnv_Atoms, "Na1 Na1 0.400"},
       {"a site split in two halves", "x.cif", p1 + "Na1 Na 0 0 0 0.5\nNa2 Na 0.05 0 0 0.5\nCl1 Cl 0.5 0.5 0.5 1\n",
@@ -229,7 +229,7 @@ TEST_F(CarelessInput, AtomsCloserThanHalfAnAngstromAreSaid) {
       {"a site shared by two species", "x.cif", p1 + "Na1 Na 0 0 0 0.89\nK1 K 0 0 0 0.11\nCl1 Cl 0.5 0.5 0.5 1\n",
        ""},
       {"a half atom 0.05 A off a centre of symmetry", "x.cif",
-       p_1 + "Na1 Na 0.0121951 0 0 0.5\nCl1 Cl 0.5 0.5 0.5 1\n", ""},
+       p_1 + "Na1 Na 0.0121952 0 0 0.5\nCl1 Cl 0.5 0.5 0.5 1\n", ""},
       {"atoms 0.5 A apart", "x.tnv", Tnv_Head + Tnv_Atoms + "Atom Na2 Na 0.12195122 0 0\n", ""},
   };
   for (const Case& c : cases) {

@@ -3,10 +3,13 @@
 // of known structures (site multiplicities of International Tables, Vol. A).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "cell/crystal_metrics.h"
 #include "math/math_general.h"
 #include "symmetry/crystallographic_symmetry.h"
 #include "symmetry/space_group_construction.h"
@@ -133,6 +136,165 @@ TEST(Orbit, PointInList) {
   EXPECT_EQ(index, 2);
   EXPECT_FALSE(Is_Point_In_List({0.5f, 0, 0}, std::vector<Vec3>{{0.5f, 0, 0}}, 0, index));
   EXPECT_EQ(index, 0);
+}
+
+// In the metric of a cell, images of a point closer than 0.1 A to one
+// another (over the lattice translations) are one point: special positions
+// written to a few decimals or an atom 1e-3 off one, in the groups and
+// cells of FeS, rock salt, rutile and spinel; a chain of close images is one
+// point; images 0.1 A apart or more stay points of their own, whatever
+// fraction of the cell that is. Site multiplicities from International
+// Tables, Vol. A; distances by hand.
+TEST(Orbit, ImagesCloserThanATenthOfAnAngstromAreOnePoint) {
+  struct Case {
+    const char* what;
+    const char* group;
+    Vec3 lengths, angles;
+    Vec3 point;
+    int site;   // Get_Site_Multiplicity
+    int orbit;  // Get_Orbit over the conventional cell
+  };
+  const Vec3 hexagonal{90, 90, 120}, right{90, 90, 90};
+  const Case cases[] = {
+      {"FeS S1 on 2c written 0.333, 0.667 (images 0.003 A apart)", "P 63/m m c", {3.445f, 3.445f, 5.763f},
+       hexagonal, {0.333f, 0.667f, 0.25f}, 2, 2},
+      {"the same written 0.33, 0.67 (0.034 A)", "P 63/m m c", {3.445f, 3.445f, 5.763f}, hexagonal,
+       {0.33f, 0.67f, 0.25f}, 2, 2},
+      {"0.3, 0.7: 0.2 A off 2c, on 6h (x, 2x, 1/4) with x = 0.3 (0.34 A)", "P 63/m m c",
+       {3.445f, 3.445f, 5.763f}, hexagonal, {0.3f, 0.7f, 0.25f}, 6, 6},
+      {"0.0496 A off a centre (images 0.0992 A apart)", "P -1", {4.1f, 4.1f, 4.1f}, right,
+       {0.0121f, 0, 0}, 1, 1},
+      {"0.0500 A off a centre (0.1000 A)", "P -1", {4.1f, 4.1f, 4.1f}, right, {0.0122f, 0, 0}, 2, 2},
+      {"the same fraction off in a cell of 41 A (0.99 A)", "P -1", {41.0f, 41.0f, 41.0f}, right,
+       {0.0121f, 0, 0}, 2, 2},
+      // Neighbours 0.080 A apart, opposite images 0.113 A: one chain.
+      {"0.0566 A off a 4-fold axis", "P 4", {4.0f, 4.0f, 4.0f}, right, {0.01414f, 0, 0}, 1, 1},
+      {"rock salt Na 0.003 A off 4a: one point per lattice point", "F m -3 m", {5.64f, 5.64f, 5.64f}, right,
+       {0.0005f, 0, 0}, 4, 4},
+      {"rutile Ti at (0.001, -0.001, 0.001)", "P 42/m n m", {4.5937f, 4.5937f, 2.9587f}, right,
+       {0.001f, -0.001f, 0.001f}, 2, 2},
+      {"spinel Mg at 1/8 + 1e-3", "F d -3 m:2", {8.0832f, 8.0832f, 8.0832f}, right, {0.126f, 0.126f, 0.126f}, 8, 8},
+      {"a point 1e12 cells away, on the centre at the origin of its cell", "P 1 21/c 1", {5.1234f, 6.2f, 7.3f},
+       {90, 101.25f, 90}, {-999999995904.0f, 1.0e12f, -1.2345678e12f}, 2, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Space_Group_Type g = group(c.group);
+    TNVL_Crystal_Metrics::Cell_Type cell;
+    TNVL_Crystal_Metrics::Set_Cell(c.lengths, c.angles, cell);
+    EXPECT_EQ(Get_Site_Multiplicity(c.point, g, cell), c.site);
+    int mult = 0;
+    std::vector<Vec3> orbit;
+    std::vector<int> ops;
+    Get_Orbit(c.point, g, cell, mult, orbit, &ops);
+    EXPECT_EQ(mult, c.orbit);
+    ASSERT_EQ(orbit.size(), static_cast<std::size_t>(mult));
+    ASSERT_EQ(ops.size(), orbit.size());
+    // The point as given stands for its own set, the first image of each
+    // other set (in operator order) for that set.
+    EXPECT_EQ(orbit[0], c.point);
+    EXPECT_EQ(ops[0], 1);
+    for (int m = 1; m < mult; ++m) {
+      EXPECT_LT(ops[m - 1], ops[m]);
+      EXPECT_EQ(orbit[m], TNVL_Math_General::Reduce_To_Unit_Range(Apply_Sym_Oper(g.Sym_Ops[ops[m] - 1], c.point)));
+    }
+    Get_Orbit(c.point, g, cell, mult, orbit, nullptr, true);
+    EXPECT_EQ(mult * g.Num_Lattice_Points, c.site);
+  }
+}
+
+// Points near every Wyckoff position of a few groups (up to 0.02 off in
+// each fraction): the sets of close images are those of a plain comparison
+// of every pair of images over every lattice translation.
+TEST(Orbit, CloseImagesAreThoseEveryPairOfImagesGives) {
+  struct Group_Case {
+    const char* symbol;
+    Vec3 lengths, angles;
+  };
+  const Group_Case groups[] = {
+      {"P 63/m m c", {3.4f, 3.4f, 5.7f}, {90, 90, 120}},   {"R -3 m", {2.8f, 2.8f, 14.0f}, {90, 90, 120}},
+      {"P -3 m 1", {3.9f, 3.9f, 6.1f}, {90, 90, 120}},     {"F d -3 m:2", {8.1f, 8.1f, 8.1f}, {90, 90, 90}},
+      {"F m -3 m", {5.6f, 5.6f, 5.6f}, {90, 90, 90}},      {"I 41/a m d", {3.8f, 3.8f, 9.5f}, {90, 90, 90}},
+      {"P 4/m m m", {3.9f, 3.9f, 11.7f}, {90, 90, 90}},    {"C 1 2/c 1", {9.7f, 8.9f, 5.3f}, {90, 105.6f, 90}},
+  };
+  std::mt19937 random(47);
+  std::uniform_real_distribution<float> off(-0.02f, 0.02f);
+  int points = 0, merged = 0;
+  for (const Group_Case& gc : groups) {
+    SCOPED_TRACE(gc.symbol);
+    const Space_Group_Type g = group(gc.symbol);
+    TNVL_Crystal_Metrics::Cell_Type cell;
+    TNVL_Crystal_Metrics::Set_Cell(gc.lengths, gc.angles, cell);
+    for (int k = 0; k < g.Wyckoff_Info.Num_Orbits; ++k)
+      for (int trial = 0; trial < 6; ++trial) {
+        Mat3i m{};
+        Vec3 u{};
+        Read_Operator_Text(g.Wyckoff_Info.Orbits[k].Points[0], 1, m, u, false);
+        const float free[3] = {0.1123f, 0.2871f, 0.3219f};
+        Vec3 p{};
+        for (int i = 0; i < 3; ++i)
+          p[i] = u[i] + m[i][0] * free[0] + m[i][1] * free[1] + m[i][2] * free[2] + (trial == 0 ? 0.0f : off(random));
+        // Every image of the point, and the lattice translations.
+        std::vector<std::array<double, 3>> images;
+        for (const Sym_Oper_Type& op : g.Sym_Ops) {
+          std::array<double, 3> y{};
+          for (int i = 0; i < 3; ++i) {
+            y[i] = op.Translation[i];
+            for (int j = 0; j < 3; ++j) y[i] += op.Rotation[i][j] * static_cast<double>(p[j]);
+          }
+          images.push_back(y);
+        }
+        std::vector<int> set(images.size());
+        for (std::size_t a = 0; a < set.size(); ++a) set[a] = static_cast<int>(a);
+        for (std::size_t a = 0; a < images.size(); ++a)
+          for (std::size_t b = 0; b < a; ++b) {
+            double nearest = 1e30;
+            for (int t0 = -2; t0 <= 2; ++t0)
+              for (int t1 = -2; t1 <= 2; ++t1)
+                for (int t2 = -2; t2 <= 2; ++t2) {
+                  const double d[3] = {images[a][0] - images[b][0] + t0, images[a][1] - images[b][1] + t1,
+                                       images[a][2] - images[b][2] + t2};
+                  double squared = 0.0;
+                  for (const auto& row : cell.Cr_Orth_cel) {
+                    const double x = row[0] * d[0] + row[1] * d[1] + row[2] * d[2];
+                    squared += x * x;
+                  }
+                  nearest = std::min(nearest, std::sqrt(squared));
+                }
+            if (nearest >= 0.1) continue;
+            const int from = set[a], to = set[b];
+            for (int& v : set)
+              if (v == from) v = to;
+          }
+        std::vector<int> distinct = set;
+        std::sort(distinct.begin(), distinct.end());
+        const int sets = static_cast<int>(std::unique(distinct.begin(), distinct.end()) - distinct.begin());
+        int mult = 0;
+        std::vector<Vec3> orbit;
+        Get_Orbit(p, g, cell, mult, orbit);
+        EXPECT_EQ(mult, sets) << g.Wyckoff_Info.Orbits[k].Points[0] << " trial " << trial;
+        EXPECT_EQ(Get_Site_Multiplicity(p, g, cell), sets) << g.Wyckoff_Info.Orbits[k].Points[0] << " trial " << trial;
+        ++points;
+        merged += sets < g.Multiplicity ? 1 : 0;
+      }
+  }
+  EXPECT_GT(points, 300);
+  EXPECT_GT(merged, 200);
+}
+
+// Without the metric of a cell (no volume), the images compare as without a
+// cell.
+TEST(Orbit, ACellOfNoVolumeComparesAsNoCell) {
+  const Space_Group_Type g = group("P 63/m m c");
+  const TNVL_Crystal_Metrics::Cell_Type none;
+  for (const Vec3& p : std::vector<Vec3>{{0.3333f, 0.6667f, 0.25f}, {0.33f, 0.67f, 0.25f}, {0.1f, 0.2f, 0.3f}}) {
+    int mult = 0, plain = 0;
+    std::vector<Vec3> orbit, plain_orbit;
+    Get_Orbit(p, g, none, mult, orbit);
+    Get_Orbit(p, g, plain, plain_orbit);
+    EXPECT_EQ(orbit, plain_orbit);
+    EXPECT_EQ(Get_Site_Multiplicity(p, g, none), Get_Site_Multiplicity(p, g));
+  }
 }
 
 // Cell contents of known structures.
