@@ -306,10 +306,17 @@ TEST_F(RoundedPositions, ImagesATenthOfAnAngstromApartOrMoreStayTwoAtoms) {
   EXPECT_NEAR(o.contents.at("Cs"), 1.0, 1e-4);
   EXPECT_NEAR(o.contents.at("Cl"), 1.0, 1e-4);
 
+  // The two halves of the split site, 0.3 A apart, are two atoms: the cell
+  // holds one Cs (two halves), and as places of one site they are no first
+  // neighbours of each other.
   Write("split.cif", cscl("0.03638", "0.5"));
   r = Run({"split", "-f_stop"});
+  EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_EQ(r.out.find("Warning"), std::string::npos) << r.out;
-  EXPECT_NE(File("split.vlm").find("    Cs1   Cs1         0.300\n"), std::string::npos) << File("split.vlm");
+  const Rounded_Output split = Read_Rounded_Output(File("split_vlm.tnv"), 16);
+  EXPECT_EQ(split.charges, (std::map<std::string, float>{{"Cs", 1}, {"Cl", -1}}));
+  EXPECT_NEAR(split.contents.at("Cs"), 1.0, 1e-4);
+  EXPECT_NE(File("split.vlm").find("    Cs1   Cl1         3.486\n"), std::string::npos) << File("split.vlm");
 
   Write("full.cif", cscl("0.03638", "1"));
   r = Run({"full", "-f_stop"});
