@@ -11,12 +11,14 @@
 // system: it flushes the file's new blocks to disk when it is closed, so
 // that a crash cannot leave it empty, and a run writes two such files per
 // structure, which would outweigh the whole charge assignment of a small
-// one. A file of its own (a single name, not reached through a symbolic
-// link, owned by the user) is therefore not emptied but replaced: its name
-// is removed and a new file of the same permissions made under it, which
-// costs no flush. A file of other names (a hard link) or reached through a
-// symbolic link is emptied in place, so that every name sees the new text
-// and the link stays a link.
+// one (a list of 200 small structures run again over its outputs took
+// 0.17 s with its outputs emptied, 0.09 s with them replaced, 0.08 s
+// written over). A file of its own (a single name, not reached through a
+// symbolic link, owned by the user) is therefore not emptied but replaced:
+// its name is removed and a new file of the same permissions made under
+// it, which costs no flush. A file of other names (a hard link) or reached
+// through a symbolic link is emptied in place, so that every name sees the
+// new text and the link stays a link.
 //
 // Nothing but a regular file is opened, and the open cannot wait: a name
 // that exists as another kind of file is refused before it is opened (a
