@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Fuzz_Input {
@@ -35,11 +36,20 @@ inline std::vector<std::string> Lines(const std::string& text) {
   return Lines(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
 }
 
-// The name a reader's message ends with, after its last ':'.
+// The name a reader's message ends with, after its last ':'; in a message
+// that goes on after the atom it names (" Error reading parameters of atom:
+// Fe1: Charge "********" is not a number"), the atom's label.
 inline std::string Named(const std::string& message) {
-  const std::size_t colon = message.rfind(':');
+  constexpr std::string_view Atom = " of atom: ";
+  const std::size_t atom = message.find(Atom);
+  std::size_t colon = message.rfind(':');
   if (colon == std::string::npos) return std::string();
-  std::string name = message.substr(colon + 1);
+  std::size_t end = message.size();
+  if (atom != std::string::npos && message.find(':', atom + Atom.size()) != std::string::npos) {
+    colon = atom + Atom.size() - 2;
+    end = message.find(':', atom + Atom.size());
+  }
+  std::string name = message.substr(colon + 1, end - colon - 1);
   while (!name.empty() && name.front() == ' ') name.erase(0, 1);
   while (!name.empty() && name.back() == ' ') name.pop_back();
   return name;

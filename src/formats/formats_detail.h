@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <ostream>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -82,6 +83,15 @@ std::string Cell_Angle_Error(std::string_view item, float angle);
 // True when the text module's last number reader stopped because its room
 // was full: the text held more values than the reader takes.
 bool Values_Overflowed();
+
+// Why a text of values given to a number reader of the text module does not
+// read: its first blank-separated word that is no number, as "<name>
+// \"<word>\" is not a number", named names[k] when it is the k-th word
+// (0-based), else "value <k+1>". With deviations the words are read as
+// values with their deviations, in the text before a "!" (else before a
+// "#"), as Parse_Values_Std reads them; without, as the plain numbers of
+// GETNUM, in the whole text. Blank when every word is a number.
+std::string Word_Not_A_Number(std::string_view values, bool deviations, std::span<const std::string_view> names);
 
 // " => Wrong number of values in the loop of <name> (line <n>)".
 std::string Incomplete_Loop_Message(std::string_view name, const CIF_Loop& loop);

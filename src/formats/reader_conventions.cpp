@@ -1,4 +1,5 @@
 // Conventions every structure reader shares.
+#include <array>
 #include <charconv>
 #include <cmath>
 
@@ -48,6 +49,38 @@ void Convert_To_Beta(Atom_Type& atom, const Cell_Type& cell) {
 bool Values_Overflowed() {
   namespace ST = TNVL_String_Tools;
   return ST::String_Tools_Error_Flag && ST::String_Tools_Error_Message.starts_with("Dimension of the arrays exceeded");
+}
+
+std::string Word_Not_A_Number(std::string_view values, bool deviations, std::span<const std::string_view> names) {
+  namespace ST = TNVL_String_Tools;
+  if (deviations) {
+    std::size_t comment = values.find('!');
+    if (comment == std::string_view::npos) comment = values.find('#');
+    values = values.substr(0, comment);
+  }
+  std::size_t at = 0;
+  for (std::size_t k = 0;; ++k) {
+    while (at < values.size() && values[at] == ' ') ++at;
+    if (at == values.size()) return {};
+    const std::size_t begin = at;
+    while (at < values.size() && values[at] != ' ') ++at;
+    const std::string_view word = values.substr(begin, at - begin);
+    bool number = false;
+    if (deviations) {
+      float value = 0.0f, deviation = 0.0f;
+      number = ST::Read_Value_Std(word, value, deviation);
+    } else {
+      std::array<float, 1> value{};
+      std::array<int, 1> integer{};
+      int count = 0;
+      ST::GETNUM(word, value, integer, count);
+      number = count == 1 && !ST::String_Tools_Error_Flag;
+    }
+    if (number) continue;
+    const std::string name =
+        k < names.size() ? std::string(names[k]) : "value " + TNVL_Format::I(static_cast<long long>(k) + 1, 0);
+    return name + " \"" + std::string(word) + "\" is not a number";
+  }
 }
 
 std::string Incomplete_Loop_Message(std::string_view name, const CIF_Loop& loop) {

@@ -20,6 +20,8 @@ namespace ST = TNVL_String_Tools;
 constexpr int Atom_Values = 10;   // values read from an ATOM line
 constexpr int Moment_Values = 10;
 constexpr std::size_t Type_Length = 5;
+// The values of an ATOM line by their place, as its errors name them.
+constexpr std::array<std::string_view, 7> Value_Names = {"x", "y", "z", "Biso", "Occ", "Moment", "Charge"};
 
 using TNVL_Text::is_digit;
 using TNVL_Text::lower;
@@ -136,10 +138,18 @@ Atom_Line Read_Atom_Line(std::string& line, Atom_Type& atom) {
   }
   atom.Form_Symbol = TNVL_Text::cut(type, AT::Form_Symbol_Length);
 
-  // Values past the tenth are not read.
+  // Values past the tenth are not read. A value given is read or refused:
+  // a word that is no number ("0,5", "nan", "0.5x") does not end the values
+  // as if those after it were not given.
   std::array<float, Atom_Values> v{}, d{};
   int n = 0;
   ST::Parse_Values_Std(line, v, d, n);
+  if (ST::String_Tools_Error_Flag && !Detail::Values_Overflowed()) {
+    if (const std::string why = Detail::Word_Not_A_Number(line, true, Value_Names); !why.empty()) {
+      Set_IO_Formats_Error(" Error reading parameters of atom: " + atom.Label + ": " + why);
+      return read;
+    }
+  }
   if (n < 1 || !all_finite(v, d, n) || holds_asterisk_field(line)) {
     Set_IO_Formats_Error("Error reading parameters of atom:" + atom.Label);
     return read;
@@ -169,7 +179,8 @@ Atom_Line Read_Atom_Line(std::string& line, Atom_Type& atom) {
     std::array<float, Moment_Values> m{}, md{};
     int k = 0;
     ST::Parse_Values_Std(moment, m, md, k);
-    if (k < 3 || !all_finite(m, md, k) || holds_asterisk_field(moment)) {
+    const bool unread = ST::String_Tools_Error_Flag && !Detail::Values_Overflowed();
+    if (k < 3 || unread || !all_finite(m, md, k) || holds_asterisk_field(moment)) {
       Set_IO_Formats_Error("Error reading magnetic moment components of atom:" + atom.Label);
       return read;
     }
@@ -196,7 +207,7 @@ void Read_TNV_Aniso_Line(std::string_view line, Atom_Type& atom, std::string_vie
   std::array<float, 6> v{}, d{};
   int n = 0;
   ST::Parse_Values_Std(rest, v, d, n);
-  if (n != 6 || Detail::Values_Overflowed() || !all_finite(v, d, n)) {
+  if (n != 6 || ST::String_Tools_Error_Flag || !all_finite(v, d, n)) {
     Set_IO_Formats_Error("  Error reading the anisotropic thermal parameters of atom:" + atom.Label);
     return;
   }

@@ -43,7 +43,8 @@ void Read_Cell_Line(std::string& line, std::array<float, 6>& cell) {
   std::array<int, 6> integers{};
   int count = 0;
   ST::GETNUM(line, values, integers, count);
-  if (count != 6 || Detail::Values_Overflowed()) {
+  // The whole rest of the line: six numbers and nothing else.
+  if (count != 6 || ST::String_Tools_Error_Flag) {
     Set_IO_Formats_Error(" Error reading the Cell Parameters");
     return;
   }
@@ -54,7 +55,7 @@ void Read_TNV_Cell_Values(Lines lines, int first, int last, std::array<float, 6>
   Reset_IO_Formats_Error();
   std::array<float, 6> values{};
   const int count = keyword_values(lines, first, last, "cell", values);
-  if (count != 6 || Detail::Values_Overflowed()) {
+  if (count != 6 || ST::String_Tools_Error_Flag) {
     Set_IO_Formats_Error(" Bad Cell Parameters...");
     return;
   }

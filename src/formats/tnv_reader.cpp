@@ -25,6 +25,10 @@ using Detail::Prefix;
 
 using Detail::key_form;
 
+// The values of the cell line by their place, as its errors name them.
+constexpr std::array<std::string_view, 6> Cell_Value_Names = {"Cell a",     "Cell b",    "Cell c",
+                                                              "Cell alpha", "Cell beta", "Cell gamma"};
+
 // The texts of the generator ("gen") or operator ("symm") lines of the block,
 // from the fifth or sixth character of each lower-cased line.
 void operator_lines(Lines lines, int first, int last, std::vector<std::string>& generators,
@@ -95,6 +99,16 @@ void Read_TNV_Cell_Std(Lines lines, int first, int last, Cell_Type& cell,
   int n = 0;
   int start = first;
   ST::Read_Keyword_Values_Std(lines, start, last, "cell", v, d, n, '\0', Prefix);
+  if (ST::String_Tools_Error_Flag && !Detail::Values_Overflowed()) {
+    // A value given is read or refused by name, never taken as missing.
+    std::string text;
+    int at = first;
+    ST::Read_Keyword_Text(lines, at, last, "cell", text, '\0', Prefix);
+    if (const std::string why = Detail::Word_Not_A_Number(text, true, Cell_Value_Names); !why.empty()) {
+      Set_IO_Formats_Error(" Bad Cell Parameters: " + why);
+      return;
+    }
+  }
   Cell_Type new_cell;
   if (n == 6 && !Detail::Values_Overflowed()) {
     constexpr std::array<std::string_view, 3> names = {"Cell alpha", "Cell beta", "Cell gamma"};

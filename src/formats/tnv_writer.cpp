@@ -43,6 +43,17 @@ std::string value_field(float value, float deviation, int width) {
   return TNVL_Text::fit(text, static_cast<std::size_t>(width));
 }
 
+// An occupancy as value_field writes it; a positive one that its decimals
+// would show as 0 is written as it is held ("5.0E-06"): an occupancy of 0
+// reads back as an atom absent.
+std::string occupancy_field(float occupancy, float deviation) {
+  std::string text = value_field(occupancy, deviation, Value_Field);
+  float shown = 0.0f, shown_deviation = 0.0f;
+  if (occupancy > 0.0f && ST::Read_Value_Std(TNVL_Text::trim(text), shown, shown_deviation) && shown == 0.0f)
+    text = TNVL_Text::fit(F::List_Real(occupancy), static_cast<std::size_t>(Value_Field));
+  return text;
+}
+
 std::string tensor_fields(const CM::Adp6& values, const CM::Adp6& deviations) {
   Detail::Column_Row out;
   for (int i = 0; i < 6; ++i) out.add(value_field(values[i], deviations[i], Value_Field));
@@ -112,7 +123,7 @@ void Write_TNV_Atoms(const Atom_List_Type& atoms, std::ostream& out, const Cell_
     line.add(F::X(3));
     for (int k = 0; k < 3; ++k) line.add(value_field(a.Position[k], a.Position_Std[k], Value_Field));
     line.add(value_field(a.Biso, a.Biso_Std, Value_Field));
-    line.add(value_field(a.Occ, a.Occ_Std, Value_Field));
+    line.add(occupancy_field(a.Occ, a.Occ_Std));
     line.add(F::F(a.Moment, 8, 2));
     line.add(F::F(a.Charge, 8, 2));
     line.add(F::X(3) + "# " + TNVL_Text::fit(a.Info, AT::Info_Length));

@@ -98,7 +98,13 @@ Input_File Choose_Input(const File_Entry& entry) {
         input.tnv = false;
         status = cif;
       } else if (status.Kind == FU::File_Kind::Missing) {
-        input.error = " File: " + entry.File_Code + ".tnv (or .cif) doesn't exist!";
+        // The name given may be a file of another kind (x.mcif, x.res).
+        const std::string given = entry.File_Code + entry.Extension;
+        input.error = FU::Status_Of_File(given).Kind == FU::File_Kind::Regular
+                          ? " => Error! The file " + given +
+                                " is not read: the program reads TNV files (.tnv) and CIF files (.cif), and " +
+                                given + " is neither"
+                          : " File: " + entry.File_Code + ".tnv (or .cif) doesn't exist!";
         return input;
       }
     }
@@ -111,8 +117,34 @@ Input_File Choose_Input(const File_Entry& entry) {
   return input;
 }
 
-// A file no output of the run may be: an input read (the list file, a
-// structure file) or the record file.
+// Why a reply or a list line names no file: blank when it may name one.
+std::string Unnamed_Reason(std::string_view text, std::string_view what) {
+  if (text.find('\0') != std::string_view::npos)
+    return " => Error! " + std::string(what) + " holds a zero byte, which no file name holds";
+  return {};
+}
+
+// What a line of a list file names: an entry, nothing (a blank line), or
+// the reason it names no file (a line longer than any file name, a zero
+// byte in it).
+struct List_Line {
+  std::optional<File_Entry> entry;
+  std::string refusal;
+};
+
+List_Line Read_List_Line(std::string_view line, std::size_t number) {
+  if (TNVL_Text::trim(line).size() > Max_Name_Length)
+    return {std::nullopt, TNVL_String_Tools::Long_Line_Message(static_cast<int>(number), Max_Name_Length)};
+  if (std::string refusal = Unnamed_Reason(line, "Line " + TNVL_Format::I(static_cast<long long>(number), 0));
+      !refusal.empty())
+    return {std::nullopt, std::move(refusal)};
+  const File_Entry e = Parse_List_Line(line);
+  if (e.File_Code.empty() && e.Extension.empty()) return {};
+  return {e, {}};
+}
+
+// A file no output of the run may be: an input (the list file, the
+// structure file of an entry) or the record file.
 struct Kept_File {
   std::string name;
   bool input = true;
@@ -218,15 +250,14 @@ bool Run_State::Read_Reply(std::string& reply) {
 std::optional<File_Entry> Run_State::Next_Entry() {
   if (command_.List_Mode) {
     while (next_line_ < list_lines_.size()) {
-      std::string& line = list_lines_[next_line_++];
-      if (TNVL_Text::trim(line).size() > Max_Name_Length) {
-        out_ << TNVL_String_Tools::Long_Line_Message(static_cast<int>(next_line_), Max_Name_Length) << '\n';
+      const List_Line read = Read_List_Line(list_lines_[next_line_], next_line_ + 1);
+      list_lines_[next_line_++] = std::string();
+      if (!read.refusal.empty()) {
+        out_ << read.refusal << '\n';
         ++not_treated_;
         continue;
       }
-      const File_Entry e = Parse_List_Line(line);
-      line = std::string();
-      if (!e.File_Code.empty() || !e.Extension.empty()) return e;
+      if (read.entry) return read.entry;
     }
     return std::nullopt;
   }
@@ -238,6 +269,11 @@ std::optional<File_Entry> Run_State::Next_Entry() {
     std::string reply;
     if (!Read_Reply(reply)) {
       out_ << " => Error! The reply is longer than " << Max_Name_Length << " characters\n";
+      stop_status_ = 1;
+      return std::nullopt;
+    }
+    if (const std::string refusal = Unnamed_Reason(reply, "The reply"); !refusal.empty()) {
+      out_ << refusal << '\n';
       stop_status_ = 1;
       return std::nullopt;
     }
@@ -291,12 +327,12 @@ Run_State::Outcome Run_State::Treat_Read(const File_Entry& entry, const Input_Fi
   Keep(input.identity, input.name, true);
   Keep(lines.Identity, input.name, true);
   lines = Formats::File_List_Type{};
-  if (!input.tnv && Formats::IO_Formats_Error_Flag)
-    return Structure_Failed(Formats::IO_Formats_Error_Message, false);
 
   // Both outputs are opened before anything is written, the structure file
   // only when it exists (it is made when it is written): neither may be a
-  // file of the run.
+  // file of the run. The report is emptied once it is judged, so that a
+  // structure that fails, whether in its reading or later, has a report of
+  // its own run, ending with the error.
   Whole_File output(entry.Output_Code + "_vlm.tnv", Whole_File::Opening::If_It_Exists);
   if (!output.Error().empty())
     return output.Not_Regular() ? Structure_Failed(output.Error(), false) : Run_Stopped(output.Error());
@@ -305,6 +341,7 @@ Run_State::Outcome Run_State::Treat_Read(const File_Entry& entry, const Input_Fi
   if (!report->Is_Open())
     return report->Not_Regular() ? Structure_Failed(report->Error(), false) : Run_Stopped(report->Error());
   if (const std::string conflict = Conflict(*report); !conflict.empty()) return Structure_Failed(conflict, false);
+  if (!report->Start()) return Run_Stopped(report->Error());
   report_ = std::move(report);
   std::ostream& report_text = report_->Stream();
 
@@ -371,6 +408,16 @@ int Run_State::Open_List() {
   }
   Keep(list.Identity, name, true);
   list_lines_ = std::move(list.Line);
+  // A byte-order mark before the first line is no text.
+  if (!list_lines_.empty() && list_lines_.front().starts_with("\xEF\xBB\xBF")) list_lines_.front().erase(0, 3);
+  // Every entry's structure file is an input of the run from the start: no
+  // output, of an entry before it or the record, may be written over it.
+  for (std::size_t i = 0; i < list_lines_.size(); ++i) {
+    const List_Line read = Read_List_Line(list_lines_[i], i + 1);
+    if (!read.entry) continue;
+    const Input_File input = Choose_Input(*read.entry);
+    Keep(input.identity, input.name, true);
+  }
   record_ = std::make_unique<Whole_File>(std::string(Record_File_Name));
   if (!record_->Is_Open()) return Stop_In_Error(record_->Error());
   if (record_->Identity() == list.Identity) {
@@ -378,8 +425,12 @@ int Run_State::Open_List() {
     return Stop_In_Error(
         " => The list file cannot be tnv_buffer.buf: the program records its output files there");
   }
+  if (const std::string conflict = Conflict(*record_); !conflict.empty()) {
+    record_->Discard();
+    return Stop_In_Error(conflict);
+  }
   // The record of an earlier run is emptied.
-  if (!record_->Flush()) return Stop_In_Error(record_->Error());
+  if (!record_->Start()) return Stop_In_Error(record_->Error());
   Keep(record_->Identity(), record_->Name(), false);
   return 0;
 }

@@ -140,13 +140,14 @@ void Write_Valmira_TNV(std::ostream& out, const Cell_Type& cell, const Space_Gro
 // Output files
 // ---------------------------------------------------------------------------
 
-// A text file written whole: opened (created when missing) at once, its text
-// gathered in Stream() and written at Flush() or Close(), each flush after
-// the text written before, over the old content without emptying the file
-// first (see whole_file.cpp). The file then ends with exactly the text
-// written; a file closed by the end of the object alone is left as it was.
-// Only a regular file is opened, without waiting: a name that is a FIFO, a
-// device or a folder is refused.
+// A text file written whole: opened (created when missing) at once, and
+// left as it was until Start(), which empties it; its text is gathered in
+// Stream() and written at Flush() or Close(), each flush after the text
+// written before. Nothing of the file's old content survives a start, so a
+// write that fails leaves the text written before it, and no more (see
+// whole_file.cpp). A file closed by the end of the object alone, without
+// a start, is left as it was. Only a regular file is opened, without
+// waiting: a name that is a FIFO, a device or a folder is refused.
 class Whole_File {
  public:
   enum class Opening {
@@ -172,10 +173,17 @@ class Whole_File {
   // Opens, creating it, a file that was opened If_It_Exists and did not
   // exist; nothing when it is open or refused.
   void Create();
+  // Empties the file, once: a regular file of its own (one name, not
+  // reached through a symbolic link, owned by the user who runs the
+  // program) is replaced by a new empty file with its permissions, any
+  // other is emptied in place, so that each of its names sees the new text
+  // (see whole_file.cpp). False, with Error() set, when the file is not
+  // open or cannot be emptied. The first flush starts a file not started.
+  bool Start();
   std::ostream& Stream() { return text_; }
-  // Writes the text gathered since the last flush and cuts the file after
-  // it; false, with Error() set, when the file is not open or the system
-  // refuses the write.
+  // Writes the text gathered since the last flush after the text written
+  // before; false, with Error() set, when the file is not open or the
+  // system refuses the write.
   bool Flush();
   // Flushes and closes; false when the file was not open or could not be
   // written or closed.
@@ -185,6 +193,7 @@ class Whole_File {
 
  private:
   void Open(bool create);
+  bool Replace();
   void Set_Open_Error(int error);
   void Set_Not_Regular(TNVL_File_Units::File_Kind kind);
   void Set_Write_Error(int error);
@@ -194,7 +203,7 @@ class Whole_File {
   std::string error_;
   bool not_regular_ = false;
   TNVL_File_Units::File_Identity identity_{};
-  unsigned long long written_ = 0;
+  bool started_ = false;
   std::ostringstream text_;
 };
 

@@ -1,13 +1,24 @@
 // Whole_File: a text file gathered in memory and written in pieces at the
 // flushes, each after the text written before.
 //
-// Emptying a file that holds data and writing it anew costs milliseconds on
-// a journalling file system: it flushes the file to disk when it is closed,
-// so that a crash cannot leave it empty. A run writes two such files per
-// structure, and that flush would outweigh the whole charge assignment. So
-// the file is opened (created when missing) without being emptied, and at
-// each flush its new text is written over the old content and the file is
-// cut to the length of the text written: the same bytes, no flush.
+// The file is opened without being changed, so that the caller can judge
+// the file opened (is it a file the run reads?) before anything of it is
+// lost, and emptied at the start, so that nothing of an earlier run's file
+// survives: a write that fails, or a run cut short, leaves only text of
+// this run.
+//
+// Emptying a file that holds data costs milliseconds on a journalling file
+// system: it flushes the file's new blocks to disk when it is closed, so
+// that a crash cannot leave it empty, and a run writes two such files per
+// structure, which would outweigh the whole charge assignment of a small
+// one (a list of 200 small structures run again over its outputs took
+// 0.17 s with its outputs emptied, 0.09 s with them replaced, 0.08 s
+// written over). A file of its own (a single name, not reached through a
+// symbolic link, owned by the user) is therefore not emptied but replaced:
+// its name is removed and a new file of the same permissions made under
+// it, which costs no flush. A file of other names (a hard link) or reached
+// through a symbolic link is emptied in place, so that every name sees the
+// new text and the link stays a link.
 //
 // Nothing but a regular file is opened, and the open cannot wait: a name
 // that exists as another kind of file is refused before it is opened (a
@@ -15,6 +26,7 @@
 // opened), and the file opened is measured again, since it may have been
 // replaced in between.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -97,8 +109,52 @@ void Whole_File::Set_Write_Error(int error) {
   error_ = " => Error! The file " + name_ + " could not be written: " + FU::System_Reason(error);
 }
 
-bool Whole_File::Flush() {
+// The name holds the file opened, as its only name, and the user owns it:
+// the name is given to a new empty file of its permissions. False, with the
+// file as it was, when it is not such a file or its name cannot be removed
+// (a folder the user may not write in); false with Error() set when the new
+// file cannot be made.
+bool Whole_File::Replace() {
+  struct stat held {}, named {};
+  if (::fstat(descriptor_, &held) != 0 || held.st_nlink != 1 || held.st_uid != ::geteuid()) return false;
+  if (::lstat(name_.c_str(), &named) != 0 || !S_ISREG(named.st_mode) || named.st_dev != held.st_dev ||
+      named.st_ino != held.st_ino)
+    return false;
+  if (::unlink(name_.c_str()) != 0) return false;
+  Discard();
+  const mode_t permissions = held.st_mode & 0777;
+  const int fd = ::open(name_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, permissions);
+  if (fd < 0) {
+    Set_Open_Error(errno);
+    return false;
+  }
+  // The mask of the process does not take the old file's permissions away.
+  (void)::fchmod(fd, permissions);
+  descriptor_ = fd;
+  identity_ = FU::Status_Of_Descriptor(fd).Identity;
+  return true;
+}
+
+bool Whole_File::Start() {
+  if (descriptor_ < 0 || !error_.empty()) return false;
+  if (started_) return true;
+  started_ = true;
+  const FU::File_Status opened = FU::Status_Of_Descriptor(descriptor_);
+  if (opened.Error != 0) {
+    Set_Write_Error(opened.Error);
+    return false;
+  }
+  if (opened.Size == 0 || Replace()) return true;
   if (descriptor_ < 0) return false;
+  if (::ftruncate(descriptor_, 0) != 0) {
+    Set_Write_Error(errno);
+    return false;
+  }
+  return true;
+}
+
+bool Whole_File::Flush() {
+  if (!Start()) return false;
   // The text in place: a copy could fail for want of memory.
   const std::string_view text = text_.view();
   std::size_t done = 0;
@@ -106,7 +162,6 @@ bool Whole_File::Flush() {
     const ssize_t n = ::write(descriptor_, text.data() + done, text.size() - done);
     if (n > 0) {
       done += static_cast<std::size_t>(n);
-      written_ += static_cast<unsigned long long>(n);
     } else if (n == 0) {
       Set_Write_Error(ENOSPC);
       return false;
@@ -116,23 +171,13 @@ bool Whole_File::Flush() {
     }
   }
   text_.str(std::string());
-  // Cut only a file that is longer than the text written.
-  const FU::File_Status status = FU::Status_Of_Descriptor(descriptor_);
-  if (status.Error != 0) {
-    Set_Write_Error(status.Error);
-    return false;
-  }
-  if (status.Size > written_ && ::ftruncate(descriptor_, static_cast<off_t>(written_)) != 0) {
-    Set_Write_Error(errno);
-    return false;
-  }
   return true;
 }
 
 bool Whole_File::Close() {
   if (descriptor_ < 0) return false;
   bool ok = error_.empty() && Flush();
-  if (::close(descriptor_) != 0 && ok) {
+  if (descriptor_ >= 0 && ::close(descriptor_) != 0 && ok) {
     Set_Write_Error(errno);
     ok = false;
   }

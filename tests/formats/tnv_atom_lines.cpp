@@ -93,9 +93,10 @@ TEST(TNVAtomLine, MagneticMomentPart) {
             (IO::Vec3{3.5f, 0, 0}));
   EXPECT_FALSE(IO::IO_Formats_Error_Flag);
 
-  // "Moment:" is case-sensitive, and a "#" before it makes it free text.
+  // "Moment:" is case-sensitive: in another case it is a word among the
+  // values, which is no number. A "#" before it makes it free text.
   a = Read_Line("ATOM Mn1 Mn 0 0 0 moment: 3.5 0 0");
-  EXPECT_FALSE(IO::IO_Formats_Error_Flag);
+  EXPECT_EQ(IO::IO_Formats_Error_Message, " Error reading parameters of atom: Mn1: Biso \"moment:\" is not a number");
   EXPECT_EQ(a.Moment_Components, (IO::Vec3{0, 0, 0}));
   a = Read_Line("ATOM Mn1 Mn 0 0 0 # Moment: 3.5 0 0");
   EXPECT_FALSE(IO::IO_Formats_Error_Flag);
@@ -111,15 +112,31 @@ TEST(TNVAtomLine, Failures) {
   const std::vector<Case> cases = {
       {"ATM O1 O 0 0 0", " Error reading the ATOM keyword"},
       {"ATOM O1 O", "Error reading parameters of atom:O1"},
-      {"ATOM O1 O x 0 0", "Error reading parameters of atom:O1"},
       {"ATOM O1 O 0.1 0.2", "Error reading Coordinates of atom:O1"},
+      // A value given that is no number is refused by name, never taken as
+      // missing (an occupancy not read would fill the site).
+      {"ATOM O1 O x 0 0", " Error reading parameters of atom: O1: x \"x\" is not a number"},
+      {"ATOM O1 O 0 0 0,5", " Error reading parameters of atom: O1: z \"0,5\" is not a number"},
+      {"ATOM Li1 Li 0 0 0.5 0.0 0,04167", " Error reading parameters of atom: Li1: Occ \"0,04167\" is not a number"},
+      {"ATOM Li1 Li 0 0 0.5 0.0 nan", " Error reading parameters of atom: Li1: Occ \"nan\" is not a number"},
+      {"ATOM Li1 Li 0 0 0.5 0.0 inf", " Error reading parameters of atom: Li1: Occ \"inf\" is not a number"},
+      {"ATOM Li1 Li 0 0 0.5 0.0 abc", " Error reading parameters of atom: Li1: Occ \"abc\" is not a number"},
+      {"ATOM Li1 Li 0 0 0.5 0.0 0.0.4167", " Error reading parameters of atom: Li1: Occ \"0.0.4167\" is not a number"},
+      {"ATOM Li1 Li 0 0 0.5 0.0 0.04167x", " Error reading parameters of atom: Li1: Occ \"0.04167x\" is not a number"},
+      {"ATOM Li1 Li 0 0 0.5 0.0 0.04167(x)",
+       " Error reading parameters of atom: Li1: Occ \"0.04167(x)\" is not a number"},
+      {"ATOM Li1 Li 0 0 0.5 0,5 0.04167", " Error reading parameters of atom: Li1: Biso \"0,5\" is not a number"},
+      {"ATOM Li1 Li 0 0 0.5 0.5 1 0 0 0 0 x", " Error reading parameters of atom: Li1: value 10 \"x\" is not a number"},
       {"ATOM Fe1 Fe3+ 0 0 0 Moment: 3.5 0 0", " Error reading the magnetic form factor of ATOM: Fe1"},
       {"ATOM Mn1 MMN2 0 0 0 Moment: 3.5 0", "Error reading magnetic moment components of atom:Mn1"},
       // A value too wide for its 8 columns, written as asterisks: refused,
       // where it would end the values and lose it and those after it.
-      {"ATOM Fe1 Fe3+ 0.1 0.2 0.3 0.5 1.0 ******** 3.0", "Error reading parameters of atom:Fe1"},
-      {"ATOM Fe1 Fe3+ 0.1 0.2 0.3 0.5 1.0 0.0 ********", "Error reading parameters of atom:Fe1"},
+      {"ATOM Fe1 Fe3+ 0.1 0.2 0.3 0.5 1.0 ******** 3.0",
+       " Error reading parameters of atom: Fe1: Moment \"********\" is not a number"},
+      {"ATOM Fe1 Fe3+ 0.1 0.2 0.3 0.5 1.0 0.0 ********",
+       " Error reading parameters of atom: Fe1: Charge \"********\" is not a number"},
       {"ATOM Mn1 MMN2 0 0 0 Moment: 3.5 ******** 0", "Error reading magnetic moment components of atom:Mn1"},
+      {"ATOM Mn1 MMN2 0 0 0 Moment: 3.5 0 0 x", "Error reading magnetic moment components of atom:Mn1"},
   };
   for (const Case& c : cases) {
     Read_Line(c.line);
@@ -138,7 +155,7 @@ TEST(TNVAnisoLine, TakesExactlySixValues) {
   EXPECT_FLOAT_EQ(a.Aniso_Std[2], 0.01f);
   EXPECT_FLOAT_EQ(a.Aniso[5], -0.001f);
 
-  for (const char* line : {"B_IJ 1 2 3 4 5", "B_IJ 1 2 3 4 5 6 7"}) {
+  for (const char* line : {"B_IJ 1 2 3 4 5", "B_IJ 1 2 3 4 5 6 7", "B_IJ 1 2 3 4 5 6 x", "B_IJ 1 2 3,0 4 5 6"}) {
     IO::Atom_Type b = Read_Line("ATOM O1 O 0 0 0");
     IO::Read_TNV_Aniso_Line(line, b, "b_ij");
     EXPECT_TRUE(IO::IO_Formats_Error_Flag) << line;

@@ -28,7 +28,9 @@ TEST(TNVKeywords, CellLine) {
   for (const Case& c : std::vector<Case>{{"Lattice 1 2 3 90 90 90", " Error reading the CELL keyword"},
                                          {"Cell 1 2 3 90 90", " Error reading the Cell Parameters"},
                                          {"Cell 1 2 3 90 90 90 90", " Error reading the Cell Parameters"},
-                                         {"Cell 1(1) 2 3 90 90 90", " Error reading the Cell Parameters"}}) {
+                                         {"Cell 1(1) 2 3 90 90 90", " Error reading the Cell Parameters"},
+                                         // The whole rest of the line is the six numbers.
+                                         {"Cell 1 2 3 90 90 90 x", " Error reading the Cell Parameters"}}) {
     std::string l = c.line;
     std::array<float, 6> kept{7, 7, 7, 7, 7, 7};
     IO::Read_Cell_Line(l, kept);
@@ -52,6 +54,8 @@ TEST(TNVKeywords, CellValuesAndCell) {
   IO::Read_TNV_Cell_Values(Lines_Of("Cell 4 5 6 90 90 120\n"), 1, 1, values);
   EXPECT_FALSE(IO::IO_Formats_Error_Flag);
   EXPECT_EQ(values[5], 120.0f);
+  IO::Read_TNV_Cell_Values(Lines_Of("Cell 4 5 6 90 90 120 x\n"), 1, 1, values);
+  EXPECT_EQ(IO::IO_Formats_Error_Message, " Bad Cell Parameters...");
 }
 
 TEST(TNVKeywords, WavelengthAndStlRange) {

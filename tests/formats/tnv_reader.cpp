@@ -156,6 +156,11 @@ TEST(TNVStructure, Failures) {
       {"Cell 5 5 5 90 90\nSpgr P 1\n", " Bad Cell Parameters..."},
       {"Cell 5 5 5 90 90 90 90\nSpgr P 1\n", " Bad Cell Parameters..."},
       {"Cell -5 5 5 90 90 90\nSpgr P 1\n", " Bad Cell Parameters..."},
+      // A value given that is no number is named, not taken as missing.
+      {"Cell 5 5 5,0 90 90 90\nSpgr P 1\n", " Bad Cell Parameters: Cell c \"5,0\" is not a number"},
+      {"Cell 5(x) 5 5 90 90 90\nSpgr P 1\n", " Bad Cell Parameters: Cell a \"5(x)\" is not a number"},
+      {"Cell 5 5 5 90 90 nan\nSpgr P 1\n", " Bad Cell Parameters: Cell gamma \"nan\" is not a number"},
+      {"Cell 5 5 5 90 90 90 x\nSpgr P 1\n", " Bad Cell Parameters..."},  // a seventh value
       // Angles as read: 0, a tiny one, a negative one are no right angles.
       {"Cell 5 5 5 0 90 90\nSpgr P 1\n",
        " => Bad cell parameters: Cell alpha = 0.0 degrees makes no cell"},
@@ -173,6 +178,8 @@ TEST(TNVStructure, Failures) {
       {"Cell 5 5 5 90 90 90\nSpgr X 99 q\nAtom O1 O 0 0 0\n", ""},  // the symmetry module's message
       {"Cell 5 5 5 90 90 90\nSpgr 231\n", " =>  Number of Space Group out of limits"},
       {"Cell 5 5 5 90 90 90\nSpgr P 1\nAtom O1 O 0 0 0\nAtom O2 O 0 0\n", "Error reading Coordinates of atom:O2"},
+      {"Cell 5 5 5 90 90 90\nSpgr P 1\nAtom O1 O 0 0 0 0.5 0,5\nAtom O2 O 0.5 0.5 0.5\n",
+       " Error reading parameters of atom: O1: Occ \"0,5\" is not a number"},
   };
   for (const Case& c : cases) {
     const auto s = Read_TNV_Text(c.text);

@@ -216,6 +216,20 @@ TEST(TNVRoundTrip, AGroupWithoutItsSymbolIsWrittenAsItsOperators) {
   EXPECT_EQ(Without_Info(TNV_Text(back)), Without_Info(text));
 }
 
+TEST(TNVRoundTrip, AnOccupancyBelowItsDecimalsReadsBackAsItself) {
+  // 0.000005 shows as 0.00000 in five decimals, which would read back as an
+  // atom absent: it is written as it is held.
+  Structure s = Simple({Atom_At("Na1", "Na", {0, 0, 0}), Atom_At("Cl1", "Cl", {0.5f, 0.5f, 0.5f})});
+  s.atoms.Atoms[0].Occ = 5.0e-6f;
+  const std::string text = TNV_Text(s);
+  EXPECT_NE(text.find(" 5.0E-06 "), std::string::npos) << text;
+  const Structure back = Read_TNV_Of(text);
+  ASSERT_FALSE(IO::IO_Formats_Error_Flag) << IO::IO_Formats_Error_Message;
+  ASSERT_EQ(back.atoms.N_Atoms, 2);
+  EXPECT_EQ(back.atoms.Atoms[0].Occ, 5.0e-6f);
+  EXPECT_NE(text.find(" 0.02083 "), std::string::npos) << text;  // 1/48 as before
+}
+
 TEST(TNVRoundTrip, CIFAndTNVGiveTheSameOccupancies) {
   for (const char* name : {"nacl", "ferropericlase"}) {
     const Structure cif = Read_File(Structure_Path(std::string(name) + ".cif"), "CIF");

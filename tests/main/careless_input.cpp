@@ -47,11 +47,18 @@ TEST_F(CarelessInput, OnlyRegularFilesOfAtMost256MiBAreRead) {
   std::vector<Failing_Run> runs;
   std::vector<std::string> whats;
   whats.reserve(2 * file_kinds::Refused_Kinds().size());
+  // A name that is no regular file is refused before it is read; a file
+  // too large is refused by the reader, and its report ends with the error,
+  // as that of every structure whose reading fails.
+  const auto by_reader = [](const file_kinds::Refused_Kind& kind) {
+    return kind.outcome == TNVL_File_Units::Whole_Read::Too_Large;
+  };
   for (const file_kinds::Refused_Kind& kind : file_kinds::Refused_Kinds()) {
     const auto make = kind.make;
+    const std::string message = " => Error! The file x.cif " + kind.words;
     whats.push_back(std::string("a CIF file that is ") + kind.what);
     runs.push_back({whats.back().c_str(), [make](const fs::path& d) { make(d / "x.cif"); }, {"x", "-f_stop"},
-                    "\n => Error! The file x.cif " + kind.words + "\n"});
+                    by_reader(kind) ? Failed_Run("x.cif", message) : "\n" + message + "\n"});
     whats.push_back(std::string("a list file that is ") + kind.what);
     runs.push_back({whats.back().c_str(), [make](const fs::path& d) { make(d / "list.buf"); }, {"list.buf"},
                     "\n => Error! The file list.buf " + kind.words + "\n" + Error_End +
@@ -65,7 +72,11 @@ TEST_F(CarelessInput, OnlyRegularFilesOfAtMost256MiBAreRead) {
                   },
                   {"x", "-f_stop"}, "\n => Error! The file x.tnv is a FIFO, not a regular file\n"});
   Expect_Failing_Runs(runs, [&](const Failing_Run& c) {
-    EXPECT_FALSE(Exists("x.vlm") || Exists("tnv_buffer.buf")) << c.what;
+    if (c.out.find("Treating") != std::string::npos)
+      EXPECT_EQ(File("x.vlm"), c.out.substr(c.out.find("x.cif\n") + 6)) << c.what;
+    else
+      EXPECT_FALSE(Exists("x.vlm")) << c.what;
+    EXPECT_FALSE(Exists("x_vlm.tnv") || Exists("tnv_buffer.buf")) << c.what;
   });
 }
 
@@ -83,8 +94,12 @@ TEST_F(CarelessInput, AFileThatCannotBeReadOrWrittenIsSaidWithTheReason) {
   const auto drop_root = [] {
     if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(126);
   };
-  Write("x.cif", P1_Cif);
-  ASSERT_EQ(chmod((dir_ / "x.cif").c_str(), 0), 0);
+  // The structure file that cannot be read lies in a folder where its
+  // report can be made, and ends it with the reason.
+  fs::create_directory(dir_ / "open");
+  ASSERT_EQ(chmod((dir_ / "open").c_str(), 0777), 0);
+  Write("open/x.cif", P1_Cif);
+  ASSERT_EQ(chmod((dir_ / "open" / "x.cif").c_str(), 0), 0);
   fs::create_directory(dir_ / "locked");
   Write("locked/y.cif", P1_Cif);
   ASSERT_EQ(chmod((dir_ / "locked").c_str(), 0), 0);
@@ -97,7 +112,8 @@ TEST_F(CarelessInput, AFileThatCannotBeReadOrWrittenIsSaidWithTheReason) {
     std::string out;
   };
   const Case cases[] = {
-      {{"x", "-f_stop"}, "\n => Error! The file x.cif cannot be read: permission denied\n"},
+      {{"open/x", "-f_stop"},
+       Failed_Run("open/x.cif", " => Error! The file open/x.cif cannot be read: permission denied")},
       // A folder of the path that may not be searched, a loop of links:
       // neither is a missing file.
       {{"locked/y", "-f_stop"}, "\n => Error! The file locked/y.tnv cannot be read: permission denied\n"},

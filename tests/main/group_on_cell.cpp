@@ -184,12 +184,10 @@ TEST_F(GroupOnCell, ACellWithoutTheMetricOfItsGroupIsRefused) {
     const std::string code = name.substr(0, name.find('.'));
     const Result r = Run({c.file, "-f_stop"});
     EXPECT_EQ(r.status, 1) << r.out;
-    if (name.ends_with(".tnv"))
-      EXPECT_NE(r.out.find("  " + name + "\n" + c.line + "\n\n => PROGRAM VALMIRA finished in error!\n"),
-                std::string::npos)
-          << r.out;
-    else
-      EXPECT_TRUE(r.out.ends_with("\n" + c.line + "\n") && r.out.find("Treating") == std::string::npos) << r.out;
+    // CIF and TNV files alike: the report ends with the error, as the screen.
+    EXPECT_TRUE(r.out.ends_with("  " + name + "\n" + c.line + "\n\n => PROGRAM VALMIRA finished in error!\n"))
+        << r.out;
+    EXPECT_EQ(File(code + ".vlm"), c.line + "\n\n => PROGRAM VALMIRA finished in error!\n");
     EXPECT_FALSE(Exists(code + "_vlm.tnv"));
   }
 }

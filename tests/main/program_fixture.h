@@ -55,11 +55,26 @@ inline std::string After_Banner(const std::string& out) {
 // The end of a run that ends in an error, after the message.
 const std::string Error_End = "\n => PROGRAM VALMIRA finished in error!\n";
 
+// The standard output after the banner of a run on one structure file that
+// fails with the message.
+inline std::string Failed_Run(const std::string& file, const std::string& message) {
+  return "\n  => Treating the file: #     1  " + file + "\n" + message + "\n" + Error_End;
+}
+
 // The last line of a run without -f_stop.
 const std::string Pause = " => Please, press <cr> to finish the program\n";
 
 // The head of a TNV file of a P 1 cell of 4.1 A, before its atoms.
 const std::string Tnv_Head = "Title x\nCell 4.1 4.1 4.1 90 90 90\nSpgr P 1\n";
+
+// Sodium chloride in the caesium chloride arrangement, P 1, a = 4.1 A, as
+// a CIF file without an occupancy column.
+const std::string NaCl_Cif =
+    "data_x\n_cell_length_a 4.1\n_cell_length_b 4.1\n_cell_length_c 4.1\n"
+    "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n"
+    "_symmetry_space_group_name_H-M 'P 1'\n"
+    "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n"
+    "_atom_site_fract_z\nNa1 Na 0 0 0\nCl1 Cl 0.5 0.5 0.5\n";
 
 struct Result {
   int status = -1;

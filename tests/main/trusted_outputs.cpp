@@ -13,15 +13,6 @@
 
 namespace {
 
-// Sodium chloride in the caesium chloride arrangement, P 1, a = 4.1 A,
-// without an occupancy column.
-const std::string NaCl_Cif =
-    "data_x\n_cell_length_a 4.1\n_cell_length_b 4.1\n_cell_length_c 4.1\n"
-    "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n"
-    "_symmetry_space_group_name_H-M 'P 1'\n"
-    "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n"
-    "_atom_site_fract_z\nNa1 Na 0 0 0\nCl1 Cl 0.5 0.5 0.5\n";
-
 // A limit on the size of the files the program writes; past it a write
 // fails with "File too large".
 std::function<void()> File_Size_Limit(rlim_t bytes) {
@@ -128,13 +119,15 @@ TEST_F(TrustedOutputs, AnOutputThatIsNoRegularFileIsRefusedAtOnce) {
 }
 
 TEST_F(TrustedOutputs, NoOutputIsWrittenOverAFileOfTheRun) {
-  // Hard links: the same file under the output's name. Each file keeps its
-  // bytes.
+  // The same file under the output's name, by a hard or a symbolic link.
+  // Each file keeps its bytes; every entry of the list is an input from the
+  // start, so an output is not written over an entry still to come.
   struct Case {
     const char* what;
     const char* linked;  // the file of the run
     const char* output;  // its other name
     std::string message;
+    bool symbolic = false;
   };
   const Case cases[] = {
       {"the list file", "list.buf", "x.vlm",
@@ -143,6 +136,12 @@ TEST_F(TrustedOutputs, NoOutputIsWrittenOverAFileOfTheRun) {
        " => Error! The output file x_vlm.tnv is the record file tnv_buffer.buf: it is not written over"},
       {"a structure read before", "w.cif", "x.vlm",
        " => Error! The output file x.vlm is the input file w.cif: it is not written over"},
+      {"a structure still to come", "z.cif", "x.vlm",
+       " => Error! The output file x.vlm is the input file z.cif: it is not written over"},
+      {"a structure still to come, by a symbolic link", "z.cif", "x.vlm",
+       " => Error! The output file x.vlm is the input file z.cif: it is not written over", true},
+      {"a structure still to come, as the structure file", "z.cif", "x_vlm.tnv",
+       " => Error! The output file x_vlm.tnv is the input file z.cif: it is not written over", true},
   };
   for (const Case& c : cases) {
     Fresh();
@@ -151,7 +150,10 @@ TEST_F(TrustedOutputs, NoOutputIsWrittenOverAFileOfTheRun) {
     Write("z.cif", NaCl_Cif);
     Write("list.buf", "w.cif\nx.cif\nz.cif\n");
     Write("tnv_buffer.buf", "old record\n");
-    fs::create_hard_link(dir_ / c.linked, dir_ / c.output);
+    if (c.symbolic)
+      fs::create_symlink(c.linked, dir_ / c.output);
+    else
+      fs::create_hard_link(dir_ / c.linked, dir_ / c.output);
     const std::string before = File(c.linked);
     const Result r = Run({"list.buf"});
     EXPECT_EQ(r.status, 1) << c.what;
@@ -163,5 +165,59 @@ TEST_F(TrustedOutputs, NoOutputIsWrittenOverAFileOfTheRun) {
       EXPECT_EQ(File(c.linked), before) << c.what;
     }
     EXPECT_EQ(File("tnv_buffer.buf"), "w_vlm.tnv\nz_vlm.tnv\n") << c.what;
+  }
+}
+
+TEST_F(TrustedOutputs, TheRecordFileIsNoEntryOfTheList) {
+  // tnv_buffer.buf a link to an entry: the run ends before anything is
+  // written, and the entry keeps its bytes.
+  for (const bool symbolic : {false, true}) {
+    Fresh();
+    Write("x.cif", NaCl_Cif);
+    Write("z.cif", NaCl_Cif);
+    Write("list.buf", "x.cif\nz.cif\n");
+    if (symbolic)
+      fs::create_symlink("z.cif", dir_ / "tnv_buffer.buf");
+    else
+      fs::create_hard_link(dir_ / "z.cif", dir_ / "tnv_buffer.buf");
+    const Result r = Run({"list.buf"});
+    EXPECT_EQ(r.status, 1) << symbolic;
+    EXPECT_EQ(After_Banner(r.out),
+              "\n => Error! The output file tnv_buffer.buf is the input file z.cif: it is not written over\n" +
+                  Error_End + Pause)
+        << symbolic;
+    EXPECT_EQ(File("z.cif"), NaCl_Cif) << symbolic;
+    EXPECT_FALSE(Exists("x.vlm") || Exists("x_vlm.tnv")) << symbolic;
+  }
+}
+
+TEST_F(TrustedOutputs, AFailedWriteLeavesNothingOfAnEarlierRun) {
+  // The outputs of an earlier run, longer than what the limit lets this
+  // run write: after the failed write each holds the beginning of this
+  // run's text, and no byte of the old one.
+  Copy("nacl.cif");
+  ASSERT_EQ(Run({"nacl", "-f_stop"}).status, 0);
+  const std::string report = File("nacl.vlm"), structure = File("nacl_vlm.tnv");
+  const std::string old_line = "a line of an earlier run\n";
+  struct Case {
+    rlim_t limit;
+    const char* failed;  // the output whose write fails
+  };
+  for (const Case& c : {Case{1100, "nacl.vlm"}, Case{800, "nacl_vlm.tnv"}}) {
+    std::string old;
+    while (old.size() < 4000) old += old_line;
+    Write("nacl.vlm", old);
+    Write("nacl_vlm.tnv", old);
+    const Result r = Run({"nacl", "-f_stop"}, {}, "", File_Size_Limit(c.limit));
+    EXPECT_EQ(r.status, 1) << c.failed;
+    EXPECT_NE(r.out.find(" => Error! The file " + std::string(c.failed) + " could not be written: File too large\n"),
+              std::string::npos)
+        << r.out;
+    for (const auto& [name, whole] : {std::pair{"nacl.vlm", report}, std::pair{"nacl_vlm.tnv", structure}}) {
+      const std::string now = File(name);
+      EXPECT_LE(now.size(), c.limit) << name;
+      EXPECT_EQ(now.find(old_line), std::string::npos) << name;
+      EXPECT_TRUE(whole.starts_with(now)) << name << "\n" << now;
+    }
   }
 }

@@ -172,17 +172,23 @@ TEST_F(Program, ListModeTreatsEveryLineAndRecordsTheOutputs) {
   r = Run({"list.buf"});
   EXPECT_EQ(r.status, 1);
   const std::string out = Skip_Banner(r.out);
-  EXPECT_NE(out.find("\n File: missing.cif doesn't exist!\n"), std::string::npos) << out;
-  EXPECT_NE(out.find("  => Treating the file: #     1  mgo.cif\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("\n File: missing.cif doesn't exist!\n  => Treating the file: #     1  broken.cif\n"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("  => Treating the file: #     2  mgo.cif\n"), std::string::npos) << out;
   EXPECT_NE(out.find("  Total number of treated files:     1\n"), std::string::npos) << out;
   EXPECT_NE(out.find(" => Files not treated:     2\n"), std::string::npos) << out;
   EXPECT_EQ(out.find("finished in error"), std::string::npos) << out;
   EXPECT_EQ(File("tnv_buffer.buf"), "mgo_vlm.tnv\n");
-  // The reader's message stands between the two.
-  const std::size_t missing = out.find("doesn't exist!\n") + 15;
-  const std::size_t mgo = out.find("  => Treating the file");
-  EXPECT_LT(missing, mgo);
-  EXPECT_FALSE(out.substr(missing, mgo - missing).empty());
+  // The reader's message stands between the two, and ends the report of
+  // the unreadable structure as every failure ends its report.
+  const std::size_t broken = out.find("broken.cif\n") + 11;
+  const std::size_t mgo = out.find("  => Treating the file: #     2");
+  ASSERT_LT(broken, mgo);
+  const std::string message = out.substr(broken, mgo - broken);
+  EXPECT_FALSE(message.empty());
+  EXPECT_EQ(File("broken.vlm"), message + Error_End);
+  EXPECT_FALSE(Exists("broken_vlm.tnv"));
 }
 
 TEST_F(Program, RefusesTheRecordFileAsList) {

@@ -69,7 +69,9 @@ TEST_F(ValuesAsRead, OnlyAMissingOccupancyIsAFullSite) {
   Write("x.cif", Lithium_Cobalt_Oxide("-0.5"));
   r = Run({"x", "-f_stop"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(After_Banner(r.out), "\n => Error! Li1 has occupancy -0.5: occupancies are 0 or more\n");
+  EXPECT_EQ(After_Banner(r.out), "\n  => Treating the file: #     1  x.cif\n"
+                                 " => Error! Li1 has occupancy -0.5: occupancies are 0 or more\n" +
+                                     Error_End);
 }
 
 TEST_F(ValuesAsRead, NoCellAngleIsTakenForARightAngle) {
@@ -83,11 +85,14 @@ TEST_F(ValuesAsRead, NoCellAngleIsTakenForARightAngle) {
     return text.replace(text.find("_cell_angle_gamma 120"), 21, "_cell_angle_gamma " + gamma);
   };
   const std::vector<Case> cases = {
-      {"x.cif", with_gamma("0"), "\n => Bad cell parameters: _cell_angle_gamma = 0.0 degrees makes no cell\n"},
-      {"x.cif", with_gamma("e5"), "\n => Bad cell parameters: _cell_angle_gamma = 0.0 degrees makes no cell\n"},
-      {"x.cif", with_gamma("-90"), "\n => Bad cell parameters: _cell_angle_gamma = -90.0 degrees makes no cell\n"},
+      {"x.cif", with_gamma("0"),
+       Failed_Run("x.cif", " => Bad cell parameters: _cell_angle_gamma = 0.0 degrees makes no cell")},
+      {"x.cif", with_gamma("e5"),
+       Failed_Run("x.cif", " => Bad cell parameters: _cell_angle_gamma = 0.0 degrees makes no cell")},
+      {"x.cif", with_gamma("-90"),
+       Failed_Run("x.cif", " => Bad cell parameters: _cell_angle_gamma = -90.0 degrees makes no cell")},
       {"x.cif", with_gamma("0.000001"),
-       "\n => Bad cell parameters: _cell_angle_gamma = 1.0E-06 degrees makes no cell\n"},
+       Failed_Run("x.cif", " => Bad cell parameters: _cell_angle_gamma = 1.0E-06 degrees makes no cell")},
       {"x.tnv", "Title x\nCell 4.1 4.1 4.1 90 0 90\nSpgr P 1\nAtom Na1 Na 0 0 0\nAtom Cl1 Cl 0.5 0.5 0.5\n",
        "\n  => Treating the file: #     1  x.tnv\n => Bad cell parameters: Cell beta = 0.0 degrees makes no cell\n" +
            Error_End},
@@ -111,7 +116,7 @@ TEST_F(ValuesAsRead, AGivenTypeSymbolNamesAnElement) {
   Write("x.cif", cif);
   Result r = Run({"x", "-f_stop"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(After_Banner(r.out), "\n => Error! Unknown chemical symbol for atom: Li1\n");
+  EXPECT_EQ(After_Banner(r.out), Failed_Run("x.cif", " => Error! Unknown chemical symbol for atom: Li1"));
   fs::remove(dir_ / "x.cif");
   Write("x.tnv", Tnv_Head + "Atom Na1 Na" + std::string(300, 'x') + " 0 0 0\nAtom Cl1 Cl 0.5 0.5 0.5\n");
   r = Run({"x", "-f_stop"});

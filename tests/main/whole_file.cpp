@@ -1,5 +1,6 @@
-// The output files of the program are written whole, over the old content:
-// the file must end with exactly the text written, whatever it held before.
+// The output files of the program are written whole: the file must hold
+// exactly the text written, whatever it held before, and nothing of its old
+// content once it is started, whatever names it has.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "main/valmira_program.h"
@@ -101,5 +103,58 @@ TEST(WholeFile, EndsWithExactlyTheTextWritten) {
   EXPECT_FALSE(missing.Not_Regular());
   EXPECT_EQ(missing.Error(), " => Error! The file " + (dir / "missing" / "x.vlm").string() +
                                  " cannot be opened: No such file or directory");
+  fs::remove_all(dir);
+}
+
+TEST(WholeFile, AStartedFileHoldsNothingOfItsOldContent) {
+  const fs::path dir = fs::temp_directory_path() / ("valmira_whole_file_start_" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const fs::path file = dir / "report.vlm";
+  const std::string old(3000, 'o');
+  const std::string text = "  new text\n";
+  const auto start_and_write = [&](const fs::path& name) {
+    P::Whole_File out(name.string());
+    ASSERT_TRUE(out.Is_Open());
+    EXPECT_EQ(Text_Of(name), old);  // opened, not changed
+    ASSERT_TRUE(out.Start());
+    EXPECT_EQ(Text_Of(name), "");  // nothing old survives the start
+    out.Stream() << text;
+    EXPECT_TRUE(out.Close());
+  };
+
+  // A file of its own keeps its permissions.
+  Put(file, old);
+  fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  start_and_write(file);
+  EXPECT_EQ(Text_Of(file), text);
+  EXPECT_EQ(fs::status(file).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+
+  // A file of two names: both see the new text, and stay one file.
+  const fs::path other = dir / "kept.vlm";
+  Put(file, old);
+  fs::create_hard_link(file, other);
+  start_and_write(file);
+  EXPECT_EQ(Text_Of(other), text);
+  EXPECT_TRUE(fs::equivalent(file, other));
+  EXPECT_EQ(fs::hard_link_count(file), 2u);
+
+  // Through a symbolic link: the file it names gets the text, the link
+  // stays a link.
+  fs::remove(file);
+  Put(other, old);
+  fs::create_symlink(other.filename(), file);
+  start_and_write(file);
+  EXPECT_TRUE(fs::is_symlink(file));
+  EXPECT_EQ(Text_Of(other), text);
+
+  // An unstarted file is started by its first flush.
+  Put(other, old);
+  {
+    P::Whole_File out(other.string());
+    out.Stream() << text;
+    EXPECT_TRUE(out.Flush());
+    EXPECT_EQ(Text_Of(other), text);
+  }
   fs::remove_all(dir);
 }
