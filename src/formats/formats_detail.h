@@ -79,8 +79,11 @@ std::string Cell_Angle_Error(std::string_view item, float angle);
 // was full: the text held more values than the reader takes.
 bool Values_Overflowed();
 
-// " => Wrong number of values in the loop of <name> (line <n>)".
-std::string Incomplete_Loop_Message(std::string_view name, const CIF_Loop& loop);
+// A fault of a file, as every CIF reader words it: " => Error! x.cif line
+// 14: <fault>", " => Error! x.cif: <fault>" without a line (0), " => Error!
+// Line 14: <fault>" without a file name, and " => Error! <Fault>" without
+// either.
+std::string CIF_Fault_Message(std::string_view file_name, int line, std::string_view fault);
 
 // The head of a TNV file: the title line (when given), the generated-file
 // comment, the cell with its deviations and the group.

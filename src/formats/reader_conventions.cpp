@@ -49,11 +49,6 @@ bool Values_Overflowed() {
   return ST::String_Tools_Error_Flag && ST::String_Tools_Error_Message.starts_with("Dimension of the arrays exceeded");
 }
 
-std::string Incomplete_Loop_Message(std::string_view name, const CIF_Loop& loop) {
-  return " => Wrong number of values in the loop of " + std::string(name) + " (line " +
-         TNVL_Format::I(loop.Line, 0) + ")";
-}
-
 bool Take_Given_Occupancies(std::vector<Atom_Type>& atoms, std::vector<bool>& given) {
   given.resize(atoms.size(), false);
   std::size_t kept = 0;

@@ -40,20 +40,29 @@ Magnetic_Structure Written_And_Read(const Magnetic_Structure& s) {
   return Read_MCIF_Text(out.str());
 }
 
-// pymatgen's reading of the MAGNDATA form.
+// pymatgen's reading of the MAGNDATA form (expected.txt), or of the forms of
+// another file of expectations: from its start, or from the line "file
+// <section>", to the next such line.
 struct Expected {
   std::set<std::string> operators;
   std::map<std::string, Vec3> atoms, moments;
 };
 
-Expected Read_Expected() {
+Expected Read_Expected(const std::string& name = "expected.txt", const std::string& section = {}) {
   Expected e;
-  std::ifstream in(Forms_Path("expected.txt"));
+  std::ifstream in(Forms_Path(name));
+  bool in_section = section.empty();
   for (std::string line; std::getline(in, line);) {
     if (line.empty() || line[0] == '#') continue;
     std::istringstream words(line);
     std::string kind, label;
     words >> kind;
+    if (kind == "file") {
+      words >> label;
+      in_section = label == section;
+      continue;
+    }
+    if (!in_section) continue;
     if (kind == "atom" || kind == "moment") {
       Vec3 v{};
       words >> label >> v[0] >> v[1] >> v[2];
@@ -89,7 +98,7 @@ void Expect_Mn2Sb(const Magnetic_Structure& s, const Expected& e, const std::str
 
 const std::vector<std::string> Forms = {"magndata",         "pymatgen",         "columns_in_any_order",
                                         "operator_loop_shapes", "rows_on_one_line", "values_on_the_next_line",
-                                        "values_not_given", "atom_type_loops"};
+                                        "values_not_given", "atom_type_loops",  "atom_type_loop_of_one_column"};
 
 std::string Replaced_All(std::string text, const std::string& from, const std::string& to) {
   for (std::size_t p = text.find(from); p != std::string::npos; p = text.find(from, p + to.size()))
@@ -204,4 +213,37 @@ TEST(MagneticCifForms, ASecondDataBlockIsNamedWhenTheFirstHasNoOperators) {
   const Magnetic_Structure first = Read_MCIF_Text(text + "data_second\n_cell_length_a 9.9\n");
   EXPECT_FALSE(IO::IO_Formats_Error_Flag) << IO::IO_Formats_Error_Message;
   EXPECT_EQ(first.cell.Lengths[0], 4.078f);
+}
+
+// The operators of a structural CIF, without time reversal, as VESTA and
+// pymatgen's CifWriter give them beside the moments: each read with time
+// reversal +1 (what pymatgen reads when each is written with ",+1"), and
+// said. The file that CifWriter writes (every site in P 1) reads as
+// pymatgen reads it.
+TEST(MagneticCifForms, OperatorsWithoutTimeReversalAreReadWithTimeReversalPlusOne) {
+  const Expected plus_one = Read_Expected("expected_without_time_reversal.txt");
+  ASSERT_EQ(plus_one.operators.size(), 16u);
+  for (const std::string name : {"_space_group_symop_operation_xyz", "_symmetry_equiv_pos_as_xyz"}) {
+    const std::string path = Forms_Path(name.substr(1) + ".mcif");
+    const Magnetic_Structure s = Read_MCIF_File(path);
+    ASSERT_FALSE(IO::IO_Formats_Error_Flag) << name << ": " << IO::IO_Formats_Error_Message;
+    Expect_Mn2Sb(s, plus_one, name);
+    EXPECT_EQ(s.warning, " => Warning! The file " + path + " gives its operators as " + name +
+                             ", without time reversal: each is read with time reversal +1");
+  }
+  const Expected written = Read_Expected("expected_without_time_reversal.txt", "pymatgen_cif_writer");
+  const std::string path = Forms_Path("pymatgen_cif_writer.mcif");
+  const Magnetic_Structure s = Read_MCIF_File(path);
+  ASSERT_FALSE(IO::IO_Formats_Error_Flag) << IO::IO_Formats_Error_Message;
+  EXPECT_EQ(Operator_Lines(s.group), written.operators);
+  ASSERT_EQ(s.atoms.N_Atoms, 6);
+  for (const IO::Atom_Type& a : s.atoms.Atoms) {
+    ASSERT_EQ(written.atoms.count(a.Label), 1u) << a.Label;
+    Expect_Near(a.Position, written.atoms.at(a.Label), a.Label);
+    const auto m = written.moments.find(a.Label);
+    Expect_Near(a.Moment_Components, m == written.moments.end() ? Vec3{} : m->second, a.Label);
+  }
+  EXPECT_EQ(s.warning, " => Warning! The file " + path +
+                           " gives its operators as _symmetry_equiv_pos_as_xyz, without time reversal: each is read "
+                           "with time reversal +1");
 }
