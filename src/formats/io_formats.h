@@ -387,8 +387,9 @@ struct CIF_Item {
   int Line = 0;
   bool Has_Value = false;           // false when the next token is no value
   CIF_Value Value;
-  // Further values on the value's line that belong to no data name (an
-  // unquoted symbol of several words: _symmetry_space_group_name_H-M P 21/c).
+  // Further values on the value's line, which belong to no data name (an
+  // unquoted symbol of several words: _symmetry_space_group_name_H-M P 21/c):
+  // a fault of the grammar, kept for the readers that take what they find.
   std::vector<CIF_Value> Line_Rest;
 };
 

@@ -241,7 +241,7 @@ class Pass {
       const std::string key = CIF_Name_Key(name);
       if (key.starts_with("_space_group_symop_magn_ssg") || key.starts_with("_space_group_symop_ssg"))
         return fail(CIF_Fault_Message(w_.file_name, cif.Line,
-                                      "superspace operators (" + name + "): modulated structures are not read"));
+                                      "modulated structures are not read: superspace operators " + name));
     }
     MCIF_Loop t = taken(cif);
     if (holds_prefix(cif, Transform_Prefix)) return transforms(t);
@@ -395,15 +395,20 @@ void Read_MCIF_Lines(Lines lines, std::string_view name, Cell_Type& cell,
   if (blocks.size() > 2) work.second_block_line = blocks[2].Line;
   Pass pass(group, work);
   if (!pass.run(blocks)) return;
-  // The cell is given to the caller only with the whole structure.
+  // The cell and the atoms are given to the caller only with the whole
+  // structure.
   Cell_Type read_cell = cell;
-  if (!Set_MCIF_Cell(group, work, read_cell)) return;
-  if (!Build_MCIF_Operators(group, work, name)) return;
-  Complete_MCIF_Space_Group(group);
-  if (IO_Formats_Error_Flag) return;
-  if (!Decode_MCIF_Irreps_And_Kvecs(group, work)) return;
-  Fill_MCIF_Atoms(group, work, atoms);
-  if (IO_Formats_Error_Flag) return;
+  const auto read_all = [&] {
+    if (!Set_MCIF_Cell(group, work, read_cell) || !Build_MCIF_Operators(group, work, name)) return false;
+    Complete_MCIF_Space_Group(group);
+    if (IO_Formats_Error_Flag || !Decode_MCIF_Irreps_And_Kvecs(group, work)) return false;
+    Fill_MCIF_Atoms(group, work, atoms);
+    return !IO_Formats_Error_Flag;
+  };
+  if (!read_all()) {
+    atoms = Atom_List_Type{};
+    return;
+  }
   cell = read_cell;
   if (const std::string warning = MCIF_BNS_Warning(group); !warning.empty()) Add_IO_Formats_Warning(warning);
 }

@@ -247,3 +247,61 @@ TEST(MagneticCifForms, OperatorsWithoutTimeReversalAreReadWithTimeReversalPlusOn
                            " gives its operators as _symmetry_equiv_pos_as_xyz, without time reversal: each is read "
                            "with time reversal +1");
 }
+
+// Magnetic CIF files as servers and other programs write them
+// (tools/make_mcif_cases.py): a propagation vector "?" is none; operators
+// listed twice are held once; a centring loop is read by its names, the
+// identity wherever it stands.
+TEST(MagneticCifForms, ServerFormsReadAsTheMagndataForm) {
+  Magnetic_Test::Use_Committed_Database();
+  const Expected expected = Read_Expected();
+  struct Case {
+    const char* file;
+    int kvecs;
+  };
+  for (const Case& c : {Case{"kvec_not_given", 0}, Case{"kvec_placeholder_row", 0}, Case{"operators_listed_twice", 1}}) {
+    const Magnetic_Structure s = Read_MCIF_File(Formats_Test::Data_Path("formats/mcif_cases/" + std::string(c.file) + ".mcif"));
+    ASSERT_FALSE(IO::IO_Formats_Error_Flag) << c.file << ": " << IO::IO_Formats_Error_Message;
+    Expect_Mn2Sb(s, expected, c.file);
+    EXPECT_EQ(s.group.Num_Lat, 1) << c.file;
+    EXPECT_EQ(s.group.Num_Kv, c.kvecs) << c.file;
+    EXPECT_EQ(s.warning, "") << c.file;
+  }
+  const Magnetic_Structure c_cell = Read_MCIF_File(Forms_Path("c_cell_setting.mcif"));
+  const Magnetic_Structure by_names =
+      Read_MCIF_File(Formats_Test::Data_Path("formats/mcif_cases/centrings_by_their_names.mcif"));
+  ASSERT_FALSE(IO::IO_Formats_Error_Flag) << IO::IO_Formats_Error_Message;
+  EXPECT_EQ(by_names.group.Multip, 32);
+  EXPECT_EQ(by_names.group.Num_Lat, 2);
+  EXPECT_EQ(Operator_Lines(by_names.group), Operator_Lines(c_cell.group));
+  ASSERT_EQ(by_names.atoms.N_Atoms, 3);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(by_names.atoms.Atoms[i].Mult, c_cell.atoms.Atoms[i].Mult);
+    EXPECT_EQ(by_names.atoms.Atoms[i].Occ, c_cell.atoms.Atoms[i].Occ);
+    EXPECT_EQ(by_names.atoms.Atoms[i].Moment_Components, c_cell.atoms.Atoms[i].Moment_Components);
+  }
+}
+
+// Refused by name, leaving the cell as it was and no atoms: a label longer
+// than the 20 characters labels are kept in (its moment would be lost), a
+// centring loop whose values hold identifiers it does not name, and a
+// modulated structure.
+TEST(MagneticCifForms, FilesThatCannotBeReadWholeAreRefusedByName) {
+  const std::pair<const char*, std::string> cases[] = {
+      {"long_label",
+       " Error reading the asymmetric unit of atoms: the label Mn1_manganese_site_one is longer than 20 characters"},
+      {"ids_without_their_column", " Error reading the time inversion in line: 1"},
+      {"superspace",
+       " => Error! x.mcif line 33: modulated structures are not read: superspace operators "
+       "_space_group_symop_magn_ssg_operation.id"},
+  };
+  for (const auto& [file, message] : cases) {
+    const Magnetic_Structure s =
+        Read_MCIF_Text(File_Text(Formats_Test::Data_Path("formats/mcif_cases/" + std::string(file) + ".mcif")), "x.mcif");
+    EXPECT_TRUE(IO::IO_Formats_Error_Flag) << file;
+    EXPECT_EQ(IO::IO_Formats_Error_Message, message) << file;
+    EXPECT_EQ(s.cell.Lengths, (Vec3{})) << file;
+    EXPECT_EQ(s.atoms.N_Atoms, 0) << file;
+    EXPECT_TRUE(s.atoms.Atoms.empty()) << file;
+  }
+}
