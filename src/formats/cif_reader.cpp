@@ -134,15 +134,21 @@ void prefer_listed_operators(const CIF_Block& block, Space_Group_Type& group) {
 }
 
 // The data name of the block's magnetic operators, as the file spells it
-// (a magnetic CIF file read as a structure); blank when it gives none.
+// (a magnetic CIF file read as a structure): the column of their xyz texts,
+// else the first of their loop; blank when the block gives none.
 std::string magnetic_operators(const CIF_Block& block) {
-  for (const CIF_Loop& loop : block.Loops)
+  for (const CIF_Loop& loop : block.Loops) {
+    std::string found;
     for (const std::string& name : loop.Names) {
       const std::string key = Detail::CIF_Name_Key(name);
-      if (key.starts_with("_space_group_symop_magn") || key.starts_with("_magnetic_space_group_symop") ||
-          key.starts_with("_space_group_magn_symop"))
-        return name;
+      if (!key.starts_with("_space_group_symop_magn") && !key.starts_with("_magnetic_space_group_symop") &&
+          !key.starts_with("_space_group_magn_symop"))
+        continue;
+      if (key.ends_with("xyz")) return name;
+      if (found.empty()) found = name;
     }
+    if (!found.empty()) return found;
+  }
   return {};
 }
 

@@ -146,11 +146,6 @@ void tokenize_line(std::string_view text, std::size_t from, int line, int physic
   }
 }
 
-// A text field that is never closed: the physical line where it begins.
-struct Open_Field {
-  int line = 0;
-};
-
 // All tokens of lines first..last; the texts of text fields go to `fields`
 // (whose elements stay in place). The physical line of a text field that is
 // not closed goes to `open_field` (0 when every field is closed).

@@ -438,6 +438,10 @@ TEST(CIFStructure, Failures) {
        "whole rows"},
       {"unclosed text field", plain + ";\nnever closed\n",
        " => Error! Line 27: the text field that begins here is never closed"},
+      // A magnetic CIF: its operators are not those of a space group.
+      {"magnetic operators", File_Text(Formats_Test::Data_Path("formats/mcif_forms/magndata.mcif")),
+       " => Error! Its symmetry operators are magnetic ones (_space_group_symop_magn_operation.xyz), which the "
+       "program does not read"},
       {"unquoted Hall", Replaced(without_number, "_symmetry_space_group_name_H-M         'F m -3 m'",
                                  "_space_group_name_Hall -F 4 2 3"),
        " => Error! Line 15: _space_group_name_Hall has more than one value: a value that holds blanks is written in "

@@ -196,7 +196,7 @@ TEST_F(CIFReadings, FaultsOfTheFileAreSaidWithTheFileAndTheLine) {
   const Result magnetic = Run({"magndata", "-f_stop"});
   EXPECT_NE(magnetic.status, 0);
   EXPECT_NE(magnetic.out.find(" => Error! magndata.cif: its symmetry operators are magnetic ones "
-                              "(_space_group_symop_magn_operation.id), which the program does not read\n"),
+                              "(_space_group_symop_magn_operation.xyz), which the program does not read\n"),
             std::string::npos)
       << magnetic.out;
 }
