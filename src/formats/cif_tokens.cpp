@@ -242,6 +242,29 @@ const CIF_Loop* CIF_Block::Find_Loop(std::string_view name, int* column) const {
 
 namespace {
 
+// Data names held as views of the lines, compared in lower case (Spelled)
+// or as the readers compare them, a dot read as an underscore (Keyed).
+template <char (*Map)(char)>
+struct Name_Hash {
+  std::size_t operator()(std::string_view name) const {
+    std::size_t h = 14695981039346656037ull;
+    for (const char c : name) h = (h ^ static_cast<unsigned char>(Map(c))) * 1099511628211ull;
+    return h;
+  }
+};
+template <char (*Map)(char)>
+struct Name_Equal {
+  bool operator()(std::string_view a, std::string_view b) const {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+      if (Map(a[i]) != Map(b[i])) return false;
+    return true;
+  }
+};
+char lower_char(char c) { return lower(c); }
+template <class Value, char (*Map)(char)>
+using Name_Map = std::unordered_map<std::string_view, Value, Name_Hash<Map>, Name_Equal<Map>>;
+
 // Gathers the tokens into blocks, and finds the first fault of the grammar.
 class Parser {
  public:
@@ -266,7 +289,7 @@ class Parser {
           blocks_.push_back(std::move(next));
           names_.clear();
           item_keys_.clear();
-          after_ = {After::Block, "data_" + std::string(tok.text), tok.physical_line, {}};
+          after_ = {After::Block, tok.text, tok.physical_line, {}};
           ++t;
           break;
         }
@@ -276,7 +299,7 @@ class Parser {
           break;
         case Token_Kind::Unused_Reserved:
           fault(tok.physical_line, to_lower(tok.text) + " is a reserved word that CIF files do not use");
-          after_ = {After::Reserved, to_lower(tok.text), tok.physical_line, {}};
+          after_ = {After::Reserved, tok.text, tok.physical_line, {}};
           ++t;
           break;
         case Token_Kind::Loop:
@@ -301,15 +324,17 @@ class Parser {
   enum class After { Head, Block, Frame, Frame_End, Reserved, Loop, Item };
   struct Context {
     After what = After::Head;
-    std::string name;  // the block, frame, reserved word, first name of the loop, or item
+    std::string_view name;  // the block, frame, reserved word, first name of the loop, or item
     int line = 0;
-    std::string loop;  // an item's: the first name of the loop just before it
+    std::string_view loop;  // an item's: the first name of the loop just before it
   };
   // A data name given in the block or frame being read.
   struct Seen {
     int line;
     int item;  // its item in the block or frame, -1 for a loop column
   };
+  using Names = Name_Map<Seen, lower_char>;
+  using Item_Keys = Name_Map<Seen, name_char>;
 
   const std::vector<Token>& tokens_;
   std::string_view file_;
@@ -317,15 +342,16 @@ class Parser {
   std::vector<CIF_Block>& blocks_;
   std::string message_;
   Context after_;
-  std::unordered_map<std::string, Seen> names_;     // as spelled, in lower case
-  std::unordered_map<std::string, int> item_keys_;  // items by CIF_Name_Key
+  Names names_;          // as spelled
+  Item_Keys item_keys_;  // items, as the readers compare names
   // A save frame being read: its items and loops are not the block's.
   bool in_frame_ = false;
   int frame_line_ = 0;
   std::string frame_name_;
+  std::string_view frame_name_view_;
   CIF_Block frame_;
-  std::unordered_map<std::string, Seen> block_names_;
-  std::unordered_map<std::string, int> block_item_keys_;
+  Names block_names_;
+  Item_Keys block_item_keys_;
 
   CIF_Block& scope() { return in_frame_ ? frame_ : blocks_.back(); }
 
@@ -343,12 +369,13 @@ class Parser {
       in_frame_ = true;
       frame_line_ = tok.physical_line;
       frame_name_ = std::string(tok.text);
+      frame_name_view_ = tok.text;
       frame_ = CIF_Block{};
       block_names_ = std::move(names_);
       block_item_keys_ = std::move(item_keys_);
       names_.clear();
       item_keys_.clear();
-      after_ = {After::Frame, "save_" + frame_name_, tok.physical_line, {}};
+      after_ = {After::Frame, tok.text, tok.physical_line, {}};
       return;
     }
     if (!in_frame_) {
@@ -358,7 +385,7 @@ class Parser {
     in_frame_ = false;
     names_ = std::move(block_names_);
     item_keys_ = std::move(block_item_keys_);
-    after_ = {After::Frame_End, "save_" + frame_name_, tok.physical_line, {}};
+    after_ = {After::Frame_End, frame_name_view_, tok.physical_line, {}};
   }
 
   void close_frame() {
@@ -372,13 +399,12 @@ class Parser {
   // A data name given again in the block or frame: an item of the same
   // value is held once (true: leave it out), anything else is a fault.
   bool given_before(const Token& name, const CIF_Item* item) {
-    const std::string spelled = to_lower(name.text);
     const auto same_value = [&](int earlier) {
       const CIF_Item& e = scope().Items[static_cast<std::size_t>(earlier)];
       return item && e.Has_Value == item->Has_Value && e.Value.Text == item->Value.Text &&
              e.Value.Is_Unknown() == item->Value.Is_Unknown() && e.Line_Rest.empty() && item->Line_Rest.empty();
     };
-    const auto seen = names_.find(spelled);
+    const auto seen = names_.find(name.text);
     if (seen != names_.end()) {
       if (item && seen->second.item >= 0 && same_value(seen->second.item)) return true;
       const bool both_items = item && seen->second.item >= 0;
@@ -389,12 +415,12 @@ class Parser {
     }
     if (!item) return false;
     // The same name in the other spelling of the dictionaries.
-    const auto key = item_keys_.find(Detail::CIF_Name_Key(spelled));
+    const auto key = item_keys_.find(name.text);
     if (key == item_keys_.end()) return false;
-    if (same_value(key->second)) return true;
-    const CIF_Item& e = scope().Items[static_cast<std::size_t>(key->second)];
+    if (same_value(key->second.item)) return true;
     fault(name.physical_line, std::string(name.text) + " is given twice with different values (first as " +
-                                  e.Name + " on line " + TNVL_Format::I(names_.at(e.Name).line, 0) + ")");
+                                  scope().Items[static_cast<std::size_t>(key->second.item)].Name + " on line " +
+                                  TNVL_Format::I(key->second.line, 0) + ")");
     return false;
   }
 
@@ -407,13 +433,14 @@ class Parser {
     std::size_t end = t;
     while (end < n && tokens_[end].kind == Token_Kind::Name) ++end;
     loop.Names.reserve(end - t);
-    const std::string first = t < end ? std::string(tokens_[t].text) : std::string();
+    const std::string_view first = t < end ? tokens_[t].text : std::string_view();
     for (; t < end; ++t) {
       std::string name = to_lower(tokens_[t].text);
       if (std::find(loop.Names.begin(), loop.Names.end(), name) != loop.Names.end())
-        fault(tokens_[t].physical_line, "the loop of " + first + " names " + std::string(tokens_[t].text) + " twice");
+        fault(tokens_[t].physical_line,
+              "the loop of " + std::string(first) + " names " + std::string(tokens_[t].text) + " twice");
       else given_before(tokens_[t], nullptr);
-      names_.emplace(name, Seen{tokens_[t].physical_line, -1});
+      names_.emplace(tokens_[t].text, Seen{tokens_[t].physical_line, -1});
       loop.Names.push_back(std::move(name));
     }
     if (loop.Names.empty()) fault(head.physical_line, "loop_ without data names");
@@ -427,7 +454,7 @@ class Parser {
     // The values of a text field never closed are missing: that fault is said.
     if (!loop.Names.empty() && !loop.Complete() && !(end == n && open_field_))
       fault(faulty_row_line(values, end, loop.Names.size()),
-            "the loop of " + first + " has " + TNVL_Format::I(static_cast<long long>(loop.Names.size()), 0) +
+            "the loop of " + std::string(first) + " has " + TNVL_Format::I(static_cast<long long>(loop.Names.size()), 0) +
                 " data names: its values from this line on do not fill whole rows");
     after_ = {After::Loop, first, head.physical_line, {}};
     return t;
@@ -488,13 +515,13 @@ class Parser {
     } else if (!(t == n && open_field_)) {
       fault(name.physical_line, std::string(name.text) + " has no value");
     }
-    const std::string loop = after_.what == After::Loop ? after_.name : std::string();
-    after_ = {After::Item, std::string(name.text), name.physical_line, loop};
+    const std::string_view loop = after_.what == After::Loop ? after_.name : std::string_view();
+    after_ = {After::Item, name.text, name.physical_line, loop};
     if (given_before(name, &item)) return t;
     CIF_Block& block = scope();
-    const int index = static_cast<int>(block.Items.size());
-    names_.emplace(item.Name, Seen{name.physical_line, index});
-    item_keys_.emplace(Detail::CIF_Name_Key(item.Name), index);
+    const Seen seen{name.physical_line, static_cast<int>(block.Items.size())};
+    names_.emplace(name.text, seen);
+    item_keys_.emplace(name.text, seen);
     block.Items.push_back(std::move(item));
     return t;
   }
@@ -503,25 +530,30 @@ class Parser {
   std::size_t nameless(std::size_t t) {
     const Token& first = tokens_[t];
     while (t < tokens_.size() && tokens_[t].kind == Token_Kind::Value) ++t;
+    const std::string name(after_.name);
     std::string where;
     switch (after_.what) {
       case After::Head:
         where = "before the first data block";
         break;
       case After::Block:
+        where = "after data_" + name;
+        break;
       case After::Frame:
+        where = "after save_" + name;
+        break;
       case After::Reserved:
-        where = "after " + after_.name;
+        where = "after " + to_lower(name);
         break;
       case After::Frame_End:
-        where = "after the save frame " + after_.name;
+        where = "after the save frame save_" + name;
         break;
       case After::Loop:
-        where = "after the loop of " + after_.name;
+        where = "after the loop of " + name;
         break;
       case After::Item:
-        where = after_.loop.empty() ? "after " + after_.name + " (line " + TNVL_Format::I(after_.line, 0) + ")"
-                                    : "after the loop of " + after_.loop + " (ended by " + after_.name + ")";
+        where = after_.loop.empty() ? "after " + name + " (line " + TNVL_Format::I(after_.line, 0) + ")"
+                                    : "after the loop of " + std::string(after_.loop) + " (ended by " + name + ")";
         break;
     }
     fault(first.physical_line, "values without a data name " + where);
