@@ -22,7 +22,7 @@ import warnings
 from fractions import Fraction
 
 import pymatgen.core  # noqa: F401 (loads the package before its submodules)
-from pymatgen.io.cif import CifParser
+from pymatgen.io.cif import CifParser, CifWriter
 from pymatgen.symmetry.maggroups import MagneticSpaceGroup
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -194,12 +194,37 @@ FORMS["values_not_given"] = (
     moment_loop(MAGNDATA_MOMENTS, magnitude="?"))
 
 FORMS["atom_type_loops"] = (
-    "atom-type loops of one column and of three",
+    "an atom-type loop of three columns",
     "data_Mn2Sb\n" + GROUP_ITEMS + CELL + operator_loop(PLAIN) +
-    loop(["_atom_type_symbol"], ["Mn", "Sb"]) +
     loop(["_atom_type_symbol", "_atom_type_oxidation_number", "_atom_type_number_in_cell"],
          ["Mn 0 4", "Sb 0 2"]) +
     site_loop(["label", "type", "x", "y", "z"]) + moment_loop(["label", "x", "y", "z"]))
+
+FORMS["atom_type_loop_of_one_column"] = (
+    "an atom-type loop of one column",
+    "data_Mn2Sb\n" + GROUP_ITEMS + CELL + operator_loop(PLAIN) + loop(["_atom_type_symbol"], ["Mn", "Sb"]) +
+    site_loop(["label", "type", "x", "y", "z"]) + moment_loop(["label", "x", "y", "z"]))
+
+# The operators of the structure's space group without time reversal, as
+# structural CIF files (VESTA's, older pymatgen's) give them beside the
+# moments; each is read with time reversal +1. pymatgen takes only the
+# identity from such a file, so the expected reading is its reading of the
+# same file with ",+1" written after each operator.
+STRUCTURAL = [op.replace(",+1", "").replace(",-1", "") for op in PLAIN]
+WITHOUT_TIME_REVERSAL = {
+    "space_group_symop_operation_xyz": ("_space_group_symop_id", "_space_group_symop_operation_xyz"),
+    "symmetry_equiv_pos_as_xyz": ("_symmetry_equiv_pos_site_id", "_symmetry_equiv_pos_as_xyz"),
+}
+
+
+def structural_form(names, plus_one):
+    rows = ["%d '%s'" % (i + 1, op + (",+1" if plus_one else "")) for i, op in enumerate(STRUCTURAL)]
+    if plus_one:
+        names = ("_space_group_symop_magn_operation.id", "_space_group_symop_magn_operation.xyz")
+    return ("data_Mn2Sb\n" + CELL + loop(list(names), rows) + site_loop(["label", "type", "x", "y", "z"]) +
+            moment_loop(["label", "x", "y", "z"],
+                        names={"label": "_atom_site_moment_label", "x": "_atom_site_moment_crystalaxis_x",
+                               "y": "_atom_site_moment_crystalaxis_y", "z": "_atom_site_moment_crystalaxis_z"}))
 
 
 def c_cell_form():
@@ -321,3 +346,31 @@ with open(os.path.join(FOLDER, "expected.txt"), "w", newline="\n") as f:
     for line in ops + atoms + moments:
         f.write(line + "\n")
 print(len(ops), "operators,", len(atoms), "atoms,", len(moments), "moments")
+
+# Operators without time reversal, and the structure as pymatgen's CifWriter
+# writes it with its moments (every site in P 1).
+plus_one_path = os.path.join(FOLDER, "operators_plus_one.tmp")
+with open(plus_one_path, "w", newline="\n") as f:
+    f.write(structural_form(None, True))
+plus_one = reading(plus_one_path)
+os.remove(plus_one_path)
+for name, names in WITHOUT_TIME_REVERSAL.items():
+    with open(os.path.join(FOLDER, name + ".mcif"), "w", newline="\n") as f:
+        f.write(HEAD.format(form="the operators of P 4/n m m without time reversal, as " + names[1] +
+                            " gives them") + structural_form(names, False))
+with warnings.catch_warnings():
+    warnings.simplefilter("ignore")
+    structure = CifParser(os.path.join(FOLDER, "magndata.mcif")).get_structures(primitive=False)[0]
+written = str(CifWriter(structure, write_magmoms=True))
+pymatgen_path = os.path.join(FOLDER, "pymatgen_cif_writer.mcif")
+with open(pymatgen_path, "w", newline="\n") as f:
+    f.write(HEAD.format(form="pymatgen's CifWriter with write_magmoms, every site in P 1") + written)
+written_reading = reading(pymatgen_path)
+with open(os.path.join(FOLDER, "expected_without_time_reversal.txt"), "w", newline="\n") as f:
+    f.write("# pymatgen's reading of the operators of P 4/n m m each written with time reversal +1 (the\n"
+            "# forms space_group_symop_operation_xyz and symmetry_equiv_pos_as_xyz), then its reading of\n"
+            "# pymatgen_cif_writer.mcif after the line 'file pymatgen_cif_writer'\n")
+    for line in plus_one[0] + plus_one[1] + plus_one[2] + ["file pymatgen_cif_writer"] + \
+            written_reading[0] + written_reading[1] + written_reading[2]:
+        f.write(line + "\n")
+print(len(plus_one[0]), "operators +1;", len(written_reading[1]), "sites written by CifWriter")

@@ -81,10 +81,6 @@ bool row_number(const CIF_Value& value, float fallback, float& number, float& de
 // occupancy ("?" and "." give none); false with the error state set.
 bool read_sites(const CIF_Loop& loop, const Site_Columns& c, std::vector<Atom_Type>& read,
                 std::vector<bool>& occupancy_given) {
-  if (!loop.Complete() && !loop.Values.empty()) {
-    Set_IO_Formats_Error(Detail::Incomplete_Loop_Message(loop.Names.front(), loop));
-    return false;
-  }
   const int rows = loop.Num_Rows();
   read.assign(rows, Atom_Type{});
   occupancy_given.assign(rows, false);
@@ -167,12 +163,9 @@ bool read_aniso(const CIF_Block& block, std::vector<Atom_Type>& read) {
     for (int i = 0; i < 6; ++i) complete = complete && (columns[i] = loop->Column(B_Items[i])) >= 0;
   }
   if (!complete) return true;
-  if (!loop->Complete()) {
-    Set_IO_Formats_Error(Detail::Incomplete_Loop_Message("_atom_site_aniso_label", *loop));
-    return false;
-  }
   for (int r = 0; r < loop->Num_Rows(); ++r) {
-    const std::string_view name = TNVL_Text::trim(loop->Value(r, label).Text);
+    // Matched as the site labels are kept: cut to their width.
+    const std::string name = TNVL_Text::cut(TNVL_Text::trim(loop->Value(r, label).Text), AT::Label_Length);
     auto atom = std::find_if(read.begin(), read.end(), [&](const Atom_Type& a) {
       return a.Thermal_Type != "aniso" && a.Label == name;
     });
@@ -191,30 +184,55 @@ bool read_aniso(const CIF_Block& block, std::vector<Atom_Type>& read) {
   return true;
 }
 
+constexpr std::array<std::string_view, 3> Fract_Items = {"_atom_site_fract_x", "_atom_site_fract_y",
+                                                         "_atom_site_fract_z"};
+
+// The atom-site loop: the loop of the coordinates, else of the labels, else
+// the first loop of other atom-site items (a loop of Cartesian coordinates).
+const CIF_Loop* site_loop(const CIF_Block& block) {
+  if (const CIF_Loop* loop = block.Find_Loop("_atom_site_fract_x")) return loop;
+  if (const CIF_Loop* loop = block.Find_Loop("_atom_site_label")) return loop;
+  for (const CIF_Loop& loop : block.Loops)
+    for (const std::string& name : loop.Names) {
+      const std::string key = Detail::CIF_Name_Key(name);
+      if (key.starts_with("_atom_site_") && !key.starts_with("_atom_site_aniso_")) return &loop;
+    }
+  return nullptr;
+}
+
+// What the block lacks for its atoms: blank when the atom-site loop gives
+// the three fractional coordinates.
+std::string missing_coordinates(const CIF_Loop* loop) {
+  if (!loop) return "no atom-site loop gives _atom_site_fract_x, _atom_site_fract_y and _atom_site_fract_z";
+  std::string missing;
+  for (std::string_view item : Fract_Items)
+    if (loop->Column(item) < 0) missing += (missing.empty() ? "" : ", ") + std::string(item);
+  if (missing.empty()) return {};
+  const std::string head = "the atom-site loop (line " + TNVL_Format::I(loop->Line, 0) + ") has ";
+  if (loop->Column("_atom_site_fract_x") < 0 && loop->Column("_atom_site_cartn_x") >= 0)
+    return head + "Cartesian coordinates (_atom_site_Cartn_x), no _atom_site_fract_x";
+  return head + "no " + missing;
+}
+
 // The atoms of the block; false with the error state set.
-bool read_atoms(const CIF_Block& block, Atom_List_Type& atoms) {
+bool read_atoms(const CIF_Block& block, Atom_List_Type& atoms, std::string_view file_name) {
   AT::Deallocate_Atom_List(atoms);
   atoms.N_Atoms = 0;
 
-  // The atom-site loop is the loop of the coordinates (or of the labels).
-  int column = 0;
-  const CIF_Loop* loop = block.Find_Loop("_atom_site_fract_x", &column);
-  if (!loop) loop = block.Find_Loop("_atom_site_label", &column);
-  Site_Columns c;
-  if (loop) {
-    c.label = loop->Column("_atom_site_label");
-    c.type = loop->Column("_atom_site_type_symbol");
-    c.x = loop->Column("_atom_site_fract_x");
-    c.y = loop->Column("_atom_site_fract_y");
-    c.z = loop->Column("_atom_site_fract_z");
-    c.occupancy = loop->Column("_atom_site_occupancy");
-    c.u_iso = loop->Column("_atom_site_u_iso_or_equiv");
-    c.b_iso = loop->Column("_atom_site_b_iso_or_equiv");
-  }
-  if (!loop || c.x < 0 || c.y < 0 || c.z < 0) {
-    Set_IO_Formats_Error(" Error reading atoms");
+  const CIF_Loop* loop = site_loop(block);
+  if (const std::string missing = missing_coordinates(loop); !missing.empty()) {
+    Set_IO_Formats_Error(Detail::CIF_Fault_Message(file_name, 0, missing));
     return false;
   }
+  Site_Columns c;
+  c.label = loop->Column("_atom_site_label");
+  c.type = loop->Column("_atom_site_type_symbol");
+  c.x = loop->Column("_atom_site_fract_x");
+  c.y = loop->Column("_atom_site_fract_y");
+  c.z = loop->Column("_atom_site_fract_z");
+  c.occupancy = loop->Column("_atom_site_occupancy");
+  c.u_iso = loop->Column("_atom_site_u_iso_or_equiv");
+  c.b_iso = loop->Column("_atom_site_b_iso_or_equiv");
 
   std::vector<Atom_Type> read;
   std::vector<bool> occupancy_given;
@@ -242,7 +260,9 @@ bool read_atoms(const CIF_Block& block, Atom_List_Type& atoms) {
 
 }  // namespace
 
-void Read_CIF_Atoms(const CIF_Block& block, Atom_List_Type& atoms) { read_atoms(block, atoms); }
+void Read_CIF_Atoms(const CIF_Block& block, Atom_List_Type& atoms, std::string_view file_name) {
+  read_atoms(block, atoms, file_name);
+}
 
 void Read_CIF_Atoms(Lines lines, int& first, int last, int& n_atoms, Atom_List_Type& atoms) {
   n_atoms = 0;
@@ -261,7 +281,7 @@ void Read_CIF_Atoms(Lines lines, int& first, int last, int& n_atoms, Atom_List_T
     Set_IO_Formats_Error(error);
     return;
   }
-  if (!read_atoms(*block, atoms)) return;
+  if (!read_atoms(*block, atoms, {})) return;
   const CIF_Loop* loop = block->Find_Loop("_atom_site_fract_x");
   if (loop) first = loop->Line;
   n_atoms = atoms.N_Atoms;

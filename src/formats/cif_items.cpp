@@ -24,7 +24,7 @@ struct Found_Name {
 class Item_Search {
  public:
   Item_Search(Lines lines, int start, int end) {
-    std::string error;  // a text field never closed: the items before it count
+    std::string error;  // a fault of the grammar: the items found count all the same
     Parse_CIF(lines, std::max(start, 1), end, blocks_, error);
   }
 

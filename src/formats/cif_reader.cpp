@@ -55,17 +55,13 @@ std::vector<const CIF_Block*> phase_blocks(const std::vector<CIF_Block>& blocks)
 }
 
 // The operator texts of one operator source of the block: its loop column
-// (or its single item). False, with the message, for a loop that does not
-// fill its rows or holds too many operators.
+// (or its single item). False, with the message, for a loop that holds too
+// many operators.
 bool operator_texts(const CIF_Block& block, std::string_view name, std::vector<std::string>& texts,
                     std::string& message) {
   texts.clear();
   int column = 0;
   if (const CIF_Loop* loop = block.Find_Loop(name, &column)) {
-    if (!loop->Complete()) {
-      message = Detail::Incomplete_Loop_Message(name, *loop);
-      return false;
-    }
     for (int r = 0; r < loop->Num_Rows(); ++r) {
       const CIF_Value& v = loop->Value(r, column);
       if (!v.Is_Unknown()) texts.emplace_back(TNVL_Text::trim(v.Text));
@@ -137,13 +133,32 @@ void prefer_listed_operators(const CIF_Block& block, Space_Group_Type& group) {
                          ": the symbol's operators are used");
 }
 
+// The data name of the block's magnetic operators, as the file spells it
+// (a magnetic CIF file read as a structure): the column of their xyz texts,
+// else the first of their loop; blank when the block gives none.
+std::string magnetic_operators(const CIF_Block& block) {
+  for (const CIF_Loop& loop : block.Loops) {
+    std::string found;
+    for (const std::string& name : loop.Names) {
+      const std::string key = Detail::CIF_Name_Key(name);
+      if (!key.starts_with("_space_group_symop_magn") && !key.starts_with("_magnetic_space_group_symop") &&
+          !key.starts_with("_space_group_magn_symop"))
+        continue;
+      if (key.ends_with("xyz")) return name;
+      if (found.empty()) found = name;
+    }
+    if (!found.empty()) return found;
+  }
+  return {};
+}
+
 // Builds the group from the first source of the block that gives one: a
 // Hermann-Mauguin symbol, a Hall symbol (both checked against the listed
 // operators), else the listed operators, else the number of the group (its
 // standard setting; a rhombohedral group, like its bare symbol, on the axes
 // of the cell). The message is blank on success.
 void build_group(const CIF_Block& block, const Cell_Type& cell, Space_Group_Type& group,
-                 std::string& message) {
+                 std::string_view file_name, std::string& message) {
   bool any_source = false;
   message.clear();
   for (std::string_view item : HM_Items) {
@@ -181,8 +196,15 @@ void build_group(const CIF_Block& block, const Cell_Type& cell, Space_Group_Type
     }
   }
   group = Space_Group_Type{};
-  message = any_source ? " => " + CS::Symmetry_Error_Message
-                       : " => No Space Group/No Symmetry information in this file ";
+  if (any_source) {
+    message = " => " + CS::Symmetry_Error_Message;
+  } else if (const std::string magnetic = magnetic_operators(block); !magnetic.empty()) {
+    message = Detail::CIF_Fault_Message(file_name, 0,
+                                        "its symmetry operators are magnetic ones (" + magnetic +
+                                            "), which the program does not read");
+  } else {
+    message = " => No Space Group/No Symmetry information in this file ";
+  }
 }
 
 // Site multiplicity, weighted occupancy (its deviation weighted alike) and
@@ -207,7 +229,7 @@ void finish_atom(Atom_Type& atom, const Space_Group_Type& group, const Cell_Type
 
 void Read_CIF_Structure(Lines lines, int n, Cell_Type& cell, Space_Group_Type& group,
                         Atom_List_Type& atoms, std::optional<std::string_view> frame_code,
-                        std::optional<int> phase) {
+                        std::optional<int> phase, std::string_view file_name) {
   Detail::Reset_Structure(group, atoms);
   IO_Formats_Warning_Message.clear();
   if (IO_Formats_Error_Flag) return;
@@ -215,7 +237,7 @@ void Read_CIF_Structure(Lines lines, int n, Cell_Type& cell, Space_Group_Type& g
   std::vector<CIF_Block> blocks;
   std::string syntax_error;
   const bool syntax_ok = Parse_CIF(lines, 1, std::min<int>(n, static_cast<int>(lines.size())), blocks,
-                                   syntax_error);
+                                   syntax_error, file_name);
   const std::vector<const CIF_Block*> phases = phase_blocks(blocks);
   if (static_cast<int>(phases.size()) > CIF_Max_Blocks) {
     Set_IO_Formats_Error(" => Too many phases in this file ");
@@ -231,7 +253,8 @@ void Read_CIF_Structure(Lines lines, int n, Cell_Type& cell, Space_Group_Type& g
   // In a file of several blocks every message names the block read.
   const std::string where = phases.size() > 1 ? " (data_" + block.Name + ")" : std::string();
   auto fail = [&](const std::string& message) { Set_IO_Formats_Error(message + where); };
-  if (!syntax_ok) return fail(syntax_error);
+  // A fault of the grammar names its line, in whichever block it lies.
+  if (!syntax_ok) return Set_IO_Formats_Error(syntax_error);
 
   // Cell: all six items are required.
   Vec3 lengths{}, angles{}, lengths_std{}, angles_std{};
@@ -250,11 +273,11 @@ void Read_CIF_Structure(Lines lines, int n, Cell_Type& cell, Space_Group_Type& g
   if (CM::Metrics_Error_Flag != 0) return fail(" => " + CM::Metrics_Error_Message);
   cell = new_cell;
 
-  Read_CIF_Atoms(block, atoms);
+  Read_CIF_Atoms(block, atoms, file_name);
   if (IO_Formats_Error_Flag) return fail(IO_Formats_Error_Message);
 
   std::string message;
-  build_group(block, cell, group, message);
+  build_group(block, cell, group, file_name, message);
   if (!message.empty()) return fail(message);
   if (!Detail::Group_Fits_Cell(cell, group)) return fail(IO_Formats_Error_Message);
 

@@ -1,8 +1,12 @@
 // The CIF tokenizer and the block structure every CIF reader works on.
 //
 // The lines are cut into tokens once (data names, reserved words, values),
-// and the tokens are gathered into blocks of items and loops. A loop's values
-// run to the next data name or reserved word, whatever the line breaks.
+// and the tokens are gathered into blocks of items and loops, under the
+// grammar of CIF 1.1: a data name takes one value, a loop's values fill
+// whole rows, a name is given once in a block or save frame, a quoted value
+// ends on its line. The first fault is reported with its line; the blocks
+// are still built from all the tokens (values no name claims left out), for
+// the readers of single items that take what they find.
 // CR, LF and CR LF all end a line: a line held with a CR in it (a file of
 // CR line ends, or CR CR LF, cut at its LFs only) is read as the lines the
 // CRs end, its tokens numbered with the line that holds them.
@@ -10,6 +14,7 @@
 #include <array>
 #include <cmath>
 #include <deque>
+#include <unordered_map>
 
 #include "formats/formats_detail.h"
 #include "formats/io_formats.h"
@@ -21,18 +26,19 @@ namespace TNVL_IO_Formats {
 
 namespace {
 
-enum class Token_Kind { Value, Name, Data, Loop, Other_Reserved };
+enum class Token_Kind { Value, Name, Data, Loop, Save, Unused_Reserved };
 
 // A token as it stands in the lines (a text field's joined lines are held
 // by the tokenizer); the values and names of the blocks are made from it
 // once.
 struct Token {
   Token_Kind kind;
-  std::string_view text;  // Data: the block name
+  std::string_view text;  // Data and Save: the name after "data_" or "save_"
   int line;
   int physical_line;  // counting every line end, CR ones too
   bool quoted = false;
   bool text_field = false;
+  bool unclosed = false;  // a quote that its line does not close
 };
 
 // Blank, tab, carriage return, vertical tab, form feed: one look-up a character.
@@ -70,16 +76,21 @@ Token classify(std::string_view word, int line, int physical_line) {
     t.text = word.substr(5);
   } else if (word.size() == 5 && starts_with_word(word, "loop_")) {
     t.kind = Token_Kind::Loop;
+  } else if (starts_with_word(word, "save_")) {
+    t.kind = Token_Kind::Save;
+    t.text = word.substr(5);
   } else if ((word.size() == 7 && starts_with_word(word, "global_")) ||
-             (word.size() == 5 && starts_with_word(word, "stop_")) || starts_with_word(word, "save_")) {
-    t.kind = Token_Kind::Other_Reserved;
+             (word.size() == 5 && starts_with_word(word, "stop_"))) {
+    t.kind = Token_Kind::Unused_Reserved;
   }
   return t;
 }
 
-// Calls word(text, quoted) for each word of the line from position `from`:
-// blank-separated, a word in quotes without them; a "#" beginning a word
-// ends the line.
+// Calls word(text, quoted, closed) for each word of the line from position
+// `from`: blank-separated, a word in quotes without them; a "#" beginning a
+// word ends the line. A quote closes at the same quote followed by a blank
+// or the line end; one its line does not close runs to the line end, not
+// closed.
 template <class Word>
 void for_each_word(std::string_view text, std::size_t from, Word&& word) {
   std::size_t i = from;
@@ -89,39 +100,63 @@ void for_each_word(std::string_view text, std::size_t from, Word&& word) {
     if (i >= n || text[i] == '#') return;
     const char c = text[i];
     if (c == '\'' || c == '"') {
-      // Closed by the same quote followed by a blank or the line end; a
-      // quote that is never closed runs to the line end.
       std::size_t j = i + 1;
       while (j < n && !(text[j] == c && (j + 1 == n || is_space(text[j + 1])))) ++j;
-      word(text.substr(i + 1, j - i - 1), true);
+      word(text.substr(i + 1, j - i - 1), true, j < n);
       i = j + 1;
       continue;
     }
     std::size_t j = i;
     while (j < n && !is_space(text[j])) ++j;
-    word(text.substr(i, j - i), false);
+    word(text.substr(i, j - i), false, true);
     i = j;
   }
 }
 
-// Cuts the text of one line (from position `from`) into tokens.
+// The depth of brackets after the word, from the depth before it.
+int bracket_depth(std::string_view word, int depth) {
+  for (const char c : word) depth += c == '[' ? 1 : c == ']' ? -1 : 0;
+  return depth;
+}
+
+// Cuts the text of one line (from position `from`) into tokens. A list in
+// brackets written without quotes, as magnetic CIF files give vectors
+// ("[1/2 0 0]"), is one value when its line closes it.
 void tokenize_line(std::string_view text, std::size_t from, int line, int physical_line,
                    std::vector<Token>& tokens) {
-  for_each_word(text, from, [&](std::string_view word, bool quoted) {
-    tokens.push_back(quoted ? Token{Token_Kind::Value, word, line, physical_line, true, false}
-                            : classify(word, line, physical_line));
+  const std::size_t first = tokens.size();
+  for_each_word(text, from, [&](std::string_view word, bool quoted, bool closed) {
+    Token t = quoted ? Token{Token_Kind::Value, word, line, physical_line, true} : classify(word, line, physical_line);
+    t.unclosed = !closed;
+    tokens.push_back(t);
   });
+  for (std::size_t k = first; k < tokens.size(); ++k) {
+    const Token& open = tokens[k];
+    if (open.kind != Token_Kind::Value || open.quoted || !open.text.starts_with('[')) continue;
+    int depth = bracket_depth(open.text, 0);
+    std::size_t end = k;
+    while (depth > 0 && end + 1 < tokens.size() && !tokens[end + 1].quoted &&
+           tokens[end + 1].kind == Token_Kind::Value)
+      depth = bracket_depth(tokens[++end].text, depth);
+    if (depth != 0 || end == k) continue;
+    const char* begin = open.text.data();
+    const char* last = tokens[end].text.data() + tokens[end].text.size();
+    tokens[k].text = std::string_view(begin, static_cast<std::size_t>(last - begin));
+    tokens.erase(tokens.begin() + static_cast<std::ptrdiff_t>(k) + 1, tokens.begin() + static_cast<std::ptrdiff_t>(end) + 1);
+  }
 }
 
 // All tokens of lines first..last; the texts of text fields go to `fields`
-// (whose elements stay in place). False, with the message, for a text field
-// that is not closed.
-bool tokenize(Lines lines, int first, int last, std::vector<Token>& tokens, std::deque<std::string>& fields,
-              std::string& error) {
+// (whose elements stay in place). The physical line of a text field that is
+// not closed goes to `open_field` (0 when every field is closed).
+void tokenize(Lines lines, int first, int last, std::vector<Token>& tokens, std::deque<std::string>& fields,
+              int& open_field) {
   const int top = std::min<int>(last, static_cast<int>(lines.size()));
   bool in_field = false;
-  int field_line = 0, field_physical = 0, physical = 0;
+  // Lines before the first are counted one a line.
+  int field_line = 0, field_physical = 0, physical = std::max(first, 1) - 1;
   std::string field;
+  open_field = 0;
   for (int l = std::max(first, 1); l <= top; ++l) {
     std::string_view held = lines[l - 1];
     // A byte-order mark before the first line is no text.
@@ -149,12 +184,7 @@ bool tokenize(Lines lines, int first, int last, std::vector<Token>& tokens, std:
       }
     });
   }
-  if (in_field) {
-    error = " => The text field that begins on line " + TNVL_Format::I(field_line, 0) +
-            " is never closed";
-    return false;
-  }
-  return true;
+  if (in_field) open_field = field_physical;
 }
 
 CIF_Value value_of(const Token& t) { return {std::string(t.text), t.line, t.quoted, t.text_field}; }
@@ -163,7 +193,7 @@ CIF_Value value_of(const Token& t) { return {std::string(t.text), t.line, t.quot
 
 std::vector<std::string> Detail::CIF_Line_Words(std::string_view line) {
   std::vector<std::string> words;
-  for_each_word(line, 0, [&](std::string_view word, bool) { words.emplace_back(word); });
+  for_each_word(line, 0, [&](std::string_view word, bool, bool) { words.emplace_back(word); });
   return words;
 }
 
@@ -210,67 +240,353 @@ const CIF_Loop* CIF_Block::Find_Loop(std::string_view name, int* column) const {
   return nullptr;
 }
 
-bool Parse_CIF(Lines lines, int first, int last, std::vector<CIF_Block>& blocks,
-               std::string& error) {
-  std::vector<Token> tokens;
-  std::deque<std::string> fields;
-  error.clear();
-  const bool ok = tokenize(lines, first, last, tokens, fields, error);
+namespace {
 
-  blocks.clear();
-  blocks.emplace_back();
-  const std::size_t n = tokens.size();
-  std::size_t t = 0;
-  while (t < n) {
-    const Token& tok = tokens[t];
-    CIF_Block& block = blocks.back();
-    switch (tok.kind) {
-      case Token_Kind::Data: {
-        CIF_Block next;
-        next.Name = std::string(tok.text);
-        next.Line = tok.line;
-        blocks.push_back(std::move(next));
-        ++t;
-        break;
-      }
-      case Token_Kind::Loop: {
-        CIF_Loop& loop = block.Loops.emplace_back();
-        loop.Line = tok.line;
-        ++t;
-        std::size_t end = t;
-        while (end < n && tokens[end].kind == Token_Kind::Name) ++end;
-        loop.Names.reserve(end - t);
-        for (; t < end; ++t) loop.Names.push_back(to_lower(tokens[t].text));
-        while (end < n && tokens[end].kind == Token_Kind::Value) ++end;
-        loop.Values.reserve(end - t);
-        for (; t < end; ++t) loop.Values.push_back(value_of(tokens[t]));
-        break;
-      }
-      case Token_Kind::Name: {
-        CIF_Item& item = block.Items.emplace_back();
-        item.Name = to_lower(tok.text);
-        item.Line = tok.line;
-        ++t;
-        if (t < n && tokens[t].kind == Token_Kind::Value) {
-          item.Has_Value = true;
-          item.Value = value_of(tokens[t++]);
-          if (!item.Value.Text_Field)
-            while (t < n && tokens[t].kind == Token_Kind::Value &&
-                   tokens[t].physical_line == tokens[t - 1].physical_line)
-              item.Line_Rest.push_back(value_of(tokens[t++]));
+// Data names held as views of the lines, compared in lower case (Spelled)
+// or as the readers compare them, a dot read as an underscore (Keyed).
+template <char (*Map)(char)>
+struct Name_Hash {
+  std::size_t operator()(std::string_view name) const {
+    std::size_t h = 14695981039346656037ull;
+    for (const char c : name) h = (h ^ static_cast<unsigned char>(Map(c))) * 1099511628211ull;
+    return h;
+  }
+};
+template <char (*Map)(char)>
+struct Name_Equal {
+  bool operator()(std::string_view a, std::string_view b) const {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+      if (Map(a[i]) != Map(b[i])) return false;
+    return true;
+  }
+};
+char lower_char(char c) { return lower(c); }
+template <class Value, char (*Map)(char)>
+using Name_Map = std::unordered_map<std::string_view, Value, Name_Hash<Map>, Name_Equal<Map>>;
+
+// Gathers the tokens into blocks, and finds the first fault of the grammar.
+class Parser {
+ public:
+  // open_field: a text field is never closed (after the last token).
+  Parser(const std::vector<Token>& tokens, std::string_view file_name, bool open_field, std::vector<CIF_Block>& blocks)
+      : tokens_(tokens), file_(file_name), open_field_(open_field), blocks_(blocks) {}
+
+  // The blocks; false with the message of the first fault.
+  bool run(std::string& error) {
+    blocks_.clear();
+    blocks_.emplace_back();
+    const std::size_t n = tokens_.size();
+    std::size_t t = 0;
+    while (t < n) {
+      const Token& tok = tokens_[t];
+      switch (tok.kind) {
+        case Token_Kind::Data: {
+          close_frame();
+          CIF_Block next;
+          next.Name = std::string(tok.text);
+          next.Line = tok.line;
+          blocks_.push_back(std::move(next));
+          names_.clear();
+          item_keys_.clear();
+          after_ = {After::Block, tok.text, tok.physical_line, {}};
+          ++t;
+          break;
         }
-        break;
+        case Token_Kind::Save:
+          save(tok);
+          ++t;
+          break;
+        case Token_Kind::Unused_Reserved:
+          fault(tok.physical_line, to_lower(tok.text) + " is a reserved word that CIF files do not use");
+          after_ = {After::Reserved, tok.text, tok.physical_line, {}};
+          ++t;
+          break;
+        case Token_Kind::Loop:
+          t = loop(t);
+          break;
+        case Token_Kind::Name:
+          t = item(t);
+          break;
+        case Token_Kind::Value:
+          t = nameless(t);
+          break;
       }
-      default:  // a value no data name claims, or a reserved word of no use here
-        ++t;
+    }
+    close_frame();
+    error = message_;
+    return message_.empty();
+  }
+
+ private:
+  // What the tokens before the present one were, for the message of
+  // values that no data name claims.
+  enum class After { Head, Block, Frame, Frame_End, Reserved, Loop, Item };
+  struct Context {
+    After what = After::Head;
+    std::string_view name;  // the block, frame, reserved word, first name of the loop, or item
+    int line = 0;
+    std::string_view loop;  // an item's: the first name of the loop just before it
+  };
+  // A data name given in the block or frame being read.
+  struct Seen {
+    int line;
+    int item;  // its item in the block or frame, -1 for a loop column
+  };
+  using Names = Name_Map<Seen, lower_char>;
+  using Item_Keys = Name_Map<Seen, name_char>;
+
+  const std::vector<Token>& tokens_;
+  std::string_view file_;
+  bool open_field_;
+  std::vector<CIF_Block>& blocks_;
+  std::string message_;
+  Context after_;
+  Names names_;          // as spelled
+  Item_Keys item_keys_;  // items, as the readers compare names
+  // A save frame being read: its items and loops are not the block's.
+  bool in_frame_ = false;
+  int frame_line_ = 0;
+  std::string frame_name_;
+  std::string_view frame_name_view_;
+  CIF_Block frame_;
+  Names block_names_;
+  Item_Keys block_item_keys_;
+
+  CIF_Block& scope() { return in_frame_ ? frame_ : blocks_.back(); }
+
+  void fault(int line, const std::string& text) {
+    if (message_.empty()) message_ = Detail::CIF_Fault_Message(file_, line, text);
+  }
+
+  void save(const Token& tok) {
+    if (!tok.text.empty()) {
+      if (in_frame_) {
+        fault(tok.physical_line, "save_" + std::string(tok.text) + " begins within the save frame save_" +
+                                     frame_name_ + " (line " + TNVL_Format::I(frame_line_, 0) + ")");
+        return;
+      }
+      in_frame_ = true;
+      frame_line_ = tok.physical_line;
+      frame_name_ = std::string(tok.text);
+      frame_name_view_ = tok.text;
+      frame_ = CIF_Block{};
+      block_names_ = std::move(names_);
+      block_item_keys_ = std::move(item_keys_);
+      names_.clear();
+      item_keys_.clear();
+      after_ = {After::Frame, tok.text, tok.physical_line, {}};
+      return;
+    }
+    if (!in_frame_) {
+      fault(tok.physical_line, "save_ ends no save frame");
+      return;
+    }
+    in_frame_ = false;
+    names_ = std::move(block_names_);
+    item_keys_ = std::move(block_item_keys_);
+    after_ = {After::Frame_End, frame_name_view_, tok.physical_line, {}};
+  }
+
+  void close_frame() {
+    if (!in_frame_) return;
+    fault(frame_line_, "the save frame save_" + frame_name_ + " is never closed");
+    in_frame_ = false;
+    names_ = std::move(block_names_);
+    item_keys_ = std::move(block_item_keys_);
+  }
+
+  // A data name given again in the block or frame: an item of the same
+  // value is held once (true: leave it out), anything else is a fault.
+  bool given_before(const Token& name, const CIF_Item* item) {
+    const auto same_value = [&](int earlier) {
+      const CIF_Item& e = scope().Items[static_cast<std::size_t>(earlier)];
+      return item && e.Has_Value == item->Has_Value && e.Value.Text == item->Value.Text &&
+             e.Value.Is_Unknown() == item->Value.Is_Unknown() && e.Line_Rest.empty() && item->Line_Rest.empty();
+    };
+    const auto seen = names_.find(name.text);
+    if (seen != names_.end()) {
+      if (item && seen->second.item >= 0 && same_value(seen->second.item)) return true;
+      const bool both_items = item && seen->second.item >= 0;
+      fault(name.physical_line, std::string(name.text) + " is given twice" +
+                                    (both_items ? " with different values" : "") + " (first on line " +
+                                    TNVL_Format::I(seen->second.line, 0) + ")");
+      return false;
+    }
+    if (!item) return false;
+    // The same name in the other spelling of the dictionaries.
+    const auto key = item_keys_.find(name.text);
+    if (key == item_keys_.end()) return false;
+    if (same_value(key->second.item)) return true;
+    fault(name.physical_line, std::string(name.text) + " is given twice with different values (first as " +
+                                  scope().Items[static_cast<std::size_t>(key->second.item)].Name + " on line " +
+                                  TNVL_Format::I(key->second.line, 0) + ")");
+    return false;
+  }
+
+  std::size_t loop(std::size_t t) {
+    const Token& head = tokens_[t];
+    const std::size_t n = tokens_.size();
+    CIF_Loop& loop = scope().Loops.emplace_back();
+    loop.Line = head.line;
+    ++t;
+    std::size_t end = t;
+    while (end < n && tokens_[end].kind == Token_Kind::Name) ++end;
+    loop.Names.reserve(end - t);
+    const std::string_view first = t < end ? tokens_[t].text : std::string_view();
+    for (; t < end; ++t) {
+      std::string name = to_lower(tokens_[t].text);
+      if (std::find(loop.Names.begin(), loop.Names.end(), name) != loop.Names.end())
+        fault(tokens_[t].physical_line,
+              "the loop of " + std::string(first) + " names " + std::string(tokens_[t].text) + " twice");
+      else given_before(tokens_[t], nullptr);
+      names_.emplace(tokens_[t].text, Seen{tokens_[t].physical_line, -1});
+      loop.Names.push_back(std::move(name));
+    }
+    if (loop.Names.empty()) fault(head.physical_line, "loop_ without data names");
+    while (end < n && tokens_[end].kind == Token_Kind::Value) ++end;
+    loop.Values.reserve(end - t);
+    const std::size_t values = t;
+    for (; t < end; ++t) {
+      unclosed(tokens_[t]);
+      loop.Values.push_back(value_of(tokens_[t]));
+    }
+    // The values of a text field never closed are missing: that fault is said.
+    if (!loop.Names.empty() && !loop.Complete() && !(end == n && open_field_))
+      fault(faulty_row_line(values, end, loop.Names.size()),
+            "the loop of " + std::string(first) + " has " + TNVL_Format::I(static_cast<long long>(loop.Names.size()), 0) +
+                " data names: its values from this line on do not fill whole rows");
+    after_ = {After::Loop, first, head.physical_line, {}};
+    return t;
+  }
+
+  // The physical line where the rows of a loop whose values do not fill
+  // them go wrong: the first line that begins a row and holds part of one,
+  // unless the lines after it end that row on a line end (a row written
+  // over several lines).
+  int faulty_row_line(std::size_t begin, std::size_t end, std::size_t width) const {
+    struct Run {
+      int line;
+      std::size_t count;
+    };
+    std::vector<Run> runs;
+    for (std::size_t k = begin; k < end; ++k) {
+      if (runs.empty() || runs.back().line != tokens_[k].physical_line) runs.push_back({tokens_[k].physical_line, 0});
+      ++runs.back().count;
+    }
+    std::size_t done = 0;
+    for (std::size_t i = 0; i < runs.size();) {
+      std::size_t j = i, total = done;
+      do total += runs[j++].count;
+      while (total % width != 0 && j < runs.size());
+      if (total % width != 0) return runs[i].line;
+      done = total;
+      i = j;
+    }
+    return runs.empty() ? 0 : runs.back().line;
+  }
+
+  void unclosed(const Token& tok) {
+    if (!tok.unclosed) return;
+    const char quote = tok.text.data()[-1];
+    fault(tok.physical_line, "a quoted value is not closed on its line: " + std::string(1, quote) +
+                                 std::string(TNVL_Text::trim_right(tok.text.substr(0, 40))));
+  }
+
+  std::size_t item(std::size_t t) {
+    const Token& name = tokens_[t];
+    const std::size_t n = tokens_.size();
+    CIF_Item item;
+    item.Name = to_lower(name.text);
+    item.Line = name.line;
+    ++t;
+    if (t < n && tokens_[t].kind == Token_Kind::Value) {
+      unclosed(tokens_[t]);
+      item.Has_Value = true;
+      item.Value = value_of(tokens_[t++]);
+      if (!item.Value.Text_Field)
+        while (t < n && tokens_[t].kind == Token_Kind::Value &&
+               tokens_[t].physical_line == tokens_[t - 1].physical_line)
+          item.Line_Rest.push_back(value_of(tokens_[t++]));
+      if (!item.Line_Rest.empty())
+        fault(tokens_[t - 1].physical_line, std::string(name.text) +
+                                                " has more than one value: a value that holds blanks is written "
+                                                "in quotes");
+    } else if (!(t == n && open_field_)) {
+      fault(name.physical_line, std::string(name.text) + " has no value");
+    }
+    const std::string_view loop = after_.what == After::Loop ? after_.name : std::string_view();
+    after_ = {After::Item, name.text, name.physical_line, loop};
+    if (given_before(name, &item)) return t;
+    CIF_Block& block = scope();
+    const Seen seen{name.physical_line, static_cast<int>(block.Items.size())};
+    names_.emplace(name.text, seen);
+    item_keys_.emplace(name.text, seen);
+    block.Items.push_back(std::move(item));
+    return t;
+  }
+
+  // Values that no data name claims: left out, and the fault said.
+  std::size_t nameless(std::size_t t) {
+    const Token& first = tokens_[t];
+    while (t < tokens_.size() && tokens_[t].kind == Token_Kind::Value) ++t;
+    const std::string name(after_.name);
+    std::string where;
+    switch (after_.what) {
+      case After::Head:
+        where = "before the first data block";
+        break;
+      case After::Block:
+        where = "after data_" + name;
+        break;
+      case After::Frame:
+        where = "after save_" + name;
+        break;
+      case After::Reserved:
+        where = "after " + to_lower(name);
+        break;
+      case After::Frame_End:
+        where = "after the save frame save_" + name;
+        break;
+      case After::Loop:
+        where = "after the loop of " + name;
+        break;
+      case After::Item:
+        where = after_.loop.empty() ? "after " + name + " (line " + TNVL_Format::I(after_.line, 0) + ")"
+                                    : "after the loop of " + std::string(after_.loop) + " (ended by " + name + ")";
         break;
     }
+    fault(first.physical_line, "values without a data name " + where);
+    return t;
   }
+};
+
+}  // namespace
+
+std::string Detail::CIF_Fault_Message(std::string_view file_name, int line, std::string_view fault) {
+  std::string where(file_name);
+  if (line > 0) where += (where.empty() ? "Line " : " line ") + TNVL_Format::I(line, 0);
+  std::string text(fault);
+  if (where.empty() && !text.empty()) text[0] = TNVL_Text::upper(text[0]);
+  return " => Error! " + where + (where.empty() ? "" : ": ") + text;
+}
+
+bool Parse_CIF(Lines lines, int first, int last, std::vector<CIF_Block>& blocks, std::string& error,
+               std::string_view file_name) {
+  std::vector<Token> tokens;
+  std::deque<std::string> fields;
+  int open_field = 0;
+  tokenize(lines, first, last, tokens, fields, open_field);
+  Parser parser(tokens, file_name, open_field > 0, blocks);
+  error.clear();
+  parser.run(error);
+  if (error.empty() && open_field > 0)
+    error = Detail::CIF_Fault_Message(file_name, open_field, "the text field that begins here is never closed");
   // Each block ends on the line before the next block begins.
   const int top = std::min<int>(last, static_cast<int>(lines.size()));
   for (std::size_t b = 0; b < blocks.size(); ++b)
     blocks[b].Last_Line = b + 1 < blocks.size() ? blocks[b + 1].Line - 1 : top;
-  return ok;
+  return error.empty();
 }
 
 const CIF_Value* Find_CIF_Value(const CIF_Block& block, std::string_view name) {

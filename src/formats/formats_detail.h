@@ -93,8 +93,11 @@ bool Values_Overflowed();
 // GETNUM, in the whole text. Blank when every word is a number.
 std::string Word_Not_A_Number(std::string_view values, bool deviations, std::span<const std::string_view> names);
 
-// " => Wrong number of values in the loop of <name> (line <n>)".
-std::string Incomplete_Loop_Message(std::string_view name, const CIF_Loop& loop);
+// A fault of a file, as every CIF reader words it: " => Error! x.cif line
+// 14: <fault>", " => Error! x.cif: <fault>" without a line (0), " => Error!
+// Line 14: <fault>" without a file name, and " => Error! <Fault>" without
+// either.
+std::string CIF_Fault_Message(std::string_view file_name, int line, std::string_view fault);
 
 // The head of a TNV file: the title line (when given), the generated-file
 // comment, the cell with its deviations and the group.

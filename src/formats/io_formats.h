@@ -357,9 +357,20 @@ void Write_TNV_Free_Atoms(const Molecular_Crystal_Type& crystal, std::ostream& o
 // quotes (closed by the quote that a blank or the line end follows), or a
 // text field (lines between a line beginning with ";" and the next such
 // line). A "#" that begins a token starts a comment to the line end. "?"
-// and "." unquoted are unknown values. Data names match without regard to
-// case and as whole names, the dotted spelling of the newer dictionaries
-// matching the underscore one ("_cell.length_a" is "_cell_length_a").
+// and "." unquoted are unknown values. A list in brackets without quotes
+// ("[1/2 0 0]", as magnetic CIF files give vectors) is one value when its
+// line closes it. Data names match without regard to case and as whole
+// names, the dotted spelling of the newer dictionaries matching the
+// underscore one ("_cell.length_a" is "_cell_length_a").
+//
+// The grammar is that of CIF 1.1: a data name outside a loop takes exactly
+// one value; "loop_" is followed by its data names, then by values that fill
+// whole rows; a data name is given once in a data block or save frame (an
+// item given again with the same value is held once; the other spelling of
+// the dictionaries counts as the same name for items); a quoted value ends
+// on its line; a text field and a save frame ("save_<name>" .. "save_") are
+// closed; "global_" and "stop_" are not used. Values that no data name
+// claims are faults, as are data names without a value.
 
 struct CIF_Value {
   std::string Text;         // without its quotes; a text field's lines joined by line ends
@@ -376,8 +387,9 @@ struct CIF_Item {
   int Line = 0;
   bool Has_Value = false;           // false when the next token is no value
   CIF_Value Value;
-  // Further values on the value's line that belong to no data name (an
-  // unquoted symbol of several words: _symmetry_space_group_name_H-M P 21/c).
+  // Further values on the value's line, which belong to no data name (an
+  // unquoted symbol of several words: _symmetry_space_group_name_H-M P 21/c):
+  // a fault of the grammar, kept for the readers that take what they find.
   std::vector<CIF_Value> Line_Rest;
 };
 
@@ -411,10 +423,16 @@ struct CIF_Block {
 };
 
 // The blocks of lines first..last. Blocks[0] is the content before the first
-// "data_" line (often empty). False, with error naming its line, for a text
-// field that is never closed; the blocks then hold what came before it.
-bool Parse_CIF(Lines lines, int first, int last, std::vector<CIF_Block>& blocks,
-               std::string& error);
+// "data_" line (often empty); the items and loops of save frames belong to
+// no block. False, with error set to the first fault of the grammar, named
+// by the file (when given) and the line (" => Error! x.cif line 14: values
+// without a data name after the loop of _atom_site_label (ended by
+// _cell_measurement_temperature)"); the blocks are then built all
+// the same from the tokens before a text field never closed (values no data
+// name claims left out, every item given twice kept), for the readers that
+// take what they find.
+bool Parse_CIF(Lines lines, int first, int last, std::vector<CIF_Block>& blocks, std::string& error,
+               std::string_view file_name = {});
 
 // The one value of a data name, from an item or from the first row of a
 // loop; nullptr when the block does not hold the name, it has no value, or
@@ -479,12 +497,16 @@ inline constexpr int CIF_Max_Operators = 192;
 // missing or unreadable: <item>", " => Bad cell parameters: <item> =
 // <angle> degrees makes no cell" (an angle below 1e-5 or of 180 or more),
 // " => " + the cell module's message, the messages of Read_CIF_Atoms, " => No Space Group/No Symmetry information in
-// this file ", " => " + the symmetry module's message, " => Too many
-// symmetry operators: <count> (at most 192)", and the tokenizer's.
+// this file ", " => Error! <file>: its symmetry operators are magnetic ones
+// (<data name>), which the program does not read" (a magnetic CIF file
+// without a space group), " => " + the symmetry module's message, " => Too
+// many symmetry operators: <count> (at most 192)", and the first fault of
+// the grammar (Parse_CIF), which names its line and has no block suffix.
+// file_name names the file in messages.
 void Read_CIF_Structure(Lines lines, int n, Cell_Type& cell, Space_Group_Type& group,
                         Atom_List_Type& atoms,
                         std::optional<std::string_view> frame_code = std::nullopt,
-                        std::optional<int> phase = std::nullopt);
+                        std::optional<int> phase = std::nullopt, std::string_view file_name = {});
 
 // The Hermann-Mauguin symbol of lines start..end, normalised
 // (Normalise_HM_Symbol); blank when none is given. start receives the line
@@ -509,13 +531,19 @@ void Read_CIF_HM_Symbol(Lines lines, int& start, int end, std::string& symbol);
 // out" added to IO_Formats_Warning_Message; an unknown U or B is 0. The
 // occupancies and their deviations are then divided by the largest
 // occupancy when that is above 0, and the first fully occupied atom is
-// moved to the head. Charge is not set. Fails with " Error reading atoms"
-// (no x, y, z items), " Error reading atoms: <label>" (a value that cannot
-// be read), " => Error! Unknown chemical symbol for atom: <label>", " =>
-// Error! <label> has occupancy <occ>: occupancies are 0 or more" or " =>
-// Wrong number of values in the loop of <name> (line <n>)"; the list is
-// then empty. Does not clear the error state.
-void Read_CIF_Atoms(const CIF_Block& block, Atom_List_Type& atoms);
+// moved to the head. Charge is not set. The block is one of a Parse_CIF
+// that succeeded (its loops fill their rows). Fails with the missing item
+// named with the file (" => Error! x.cif: the atom-site loop (line 12) has
+// no _atom_site_fract_z", " => Error! x.cif: no atom-site loop gives
+// _atom_site_fract_x, _atom_site_fract_y and _atom_site_fract_z", " =>
+// Error! x.cif: the atom-site loop (line 12) has Cartesian coordinates
+// (_atom_site_Cartn_x), no _atom_site_fract_x"), " Error reading atoms:
+// <label>" (a value that cannot be read), " => Error! Unknown chemical
+// symbol for atom: <label>" or " => Error! <label> has occupancy <occ>:
+// occupancies are 0 or more"; the list is then empty. Anisotropic rows name
+// their atoms by the label cut to the width labels are kept in. Does not
+// clear the error state.
+void Read_CIF_Atoms(const CIF_Block& block, Atom_List_Type& atoms, std::string_view file_name = {});
 
 // The same over lines first..last; first receives the line of the atom-site
 // loop, n_atoms the number of atoms read.

@@ -107,16 +107,31 @@ void Read_TNV_Magnetic_Structure(Lines lines, int n_lines, Cell_Type& cell,
 // their data names (any letter case, dotted or underscore spelling), a
 // loop's columns in any order and its rows over lines as they come, line
 // ends CR, LF or CR LF; "?" and "." in a column the reader does not need
-// are values not given. A loop without a column the reader needs is refused
-// with a message naming it. Writes the centring rows it reads and
+// are values not given, and so is a propagation vector "?" ("k1 ?", "?
+// [? ? ?]"). The grammar is that of CIF 1.1 (Parse_CIF), its faults named
+// by the file and the line. A loop without a column the reader needs is
+// refused with a message naming it; so is a label longer than 20
+// characters (" Error reading the asymmetric unit of atoms: the label <label>
+// is longer than 20 characters"), and a file of superspace operators (" =>
+// Error! <file> line <n>: modulated structures are not read: superspace
+// operators <data name>"). Operators and centrings: each centring row (the
+// identity wherever the loop lists it) copies the operators, and an
+// operator listed twice (the same rotations and time reversal, translations
+// equal modulo the lattice) is held once. Without magnetic operators, those
+// of _space_group_symop_operation_xyz or _symmetry_equiv_pos_as_xyz are
+// read with time reversal +1, with the warning " => Warning! The file
+// <file> gives its operators as <data name>, without time reversal: each is
+// read with time reversal +1". Writes the centring rows it reads and
 // "  Decoding symmetry operators 1" to standard output. Clears the error
 // state; "The file <name> contains nothing", the loader's messages of a
 // file it does not read, and the messages of the items, loops, operators
 // and atoms; a first block without operators before a second names the
-// line where the second begins. IO_Formats_Warning_Message (cleared on
-// entry) says when the operators are those of another group of the
-// magnetic database than the BNS number the file states (checked when
-// MEROVANE names a readable database, which then stays loaded).
+// line where the second begins. After a failure the cell is as the caller
+// gave it and the atom list empty. IO_Formats_Warning_Message (cleared on
+// entry) holds the warnings, among them one when the operators are those of
+// another group of the magnetic database than the BNS number the file
+// states (checked when MEROVANE names a readable database, which then stays
+// loaded).
 void Read_MCIF_Structure(std::string_view file_name, Cell_Type& cell,
                          Magnetic_Space_Group_Type& group, Atom_List_Type& atoms);
 

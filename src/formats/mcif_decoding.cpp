@@ -7,7 +7,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
+#include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "formats/formats_detail.h"
@@ -70,11 +72,20 @@ bool lattice_rotation(const Mat3i& r) {
   return std::abs(TNVL_Math_3D::Compute_Determinant_3x3(r)) == 1;
 }
 
+// One operator of the list being built: its position and moment parts and
+// their texts.
+struct Magnetic_Op {
+  CS::Sym_Oper_Type position;
+  CS::MSym_Oper_Type moment;
+  std::string text, moment_text;  // of an operator as listed
+  bool centred = false;           // a centring's copy, whose texts are made from its parts
+};
+
 // An operator as the file gives it, "x,y,z,t" and, when given, its moment
 // part "mx,my,mz" (blanks within dropped). Without a moment part the moment
 // rotation is t det(R) R. row is the row as messages quote it.
 bool decode_operator(const std::string& xyz, const std::string& moment_part, const std::string& row,
-                     Magnetic_Space_Group_Type& g, std::size_t k) {
+                     Magnetic_Op& op) {
   const std::string word = ST::Remove_Blanks(xyz);
   std::string position;
   int time = 0;
@@ -104,11 +115,29 @@ bool decode_operator(const std::string& xyz, const std::string& moment_part, con
   }
   // Translations in [0, 1), as the group is rebuilt and written: -x+2 is an
   // inversion at the origin, not one off it.
-  g.Sym_Op[k] = {rot, TNVL_Math_General::Reduce_To_Unit_Range(tr)};
-  g.MSym_Op[k] = {mrot, static_cast<float>(time)};
-  g.Symop_Text[k] = TNVL_Text::cut(position, CS::MG_Operator_Text_Length);
-  g.MSymop_Text[k] = TNVL_Text::cut(mtext, CS::MG_Operator_Text_Length);
+  op.position = {rot, TNVL_Math_General::Reduce_To_Unit_Range(tr)};
+  op.moment = {mrot, static_cast<float>(time)};
+  op.text = TNVL_Text::cut(position, CS::MG_Operator_Text_Length);
+  op.moment_text = TNVL_Text::cut(mtext, CS::MG_Operator_Text_Length);
   return true;
+}
+
+// The operators once each: of operators listed twice (the same rotations,
+// time reversal and translation modulo the lattice) the first is kept.
+std::vector<Magnetic_Op> held_once(std::vector<Magnetic_Op> ops) {
+  std::map<std::tuple<Mat3i, Mat3i, float>, std::vector<Vec3>> seen;
+  std::vector<Magnetic_Op> out;
+  out.reserve(ops.size());
+  for (Magnetic_Op& op : ops) {
+    std::vector<Vec3>& translations = seen[{op.position.Rotation, op.moment.Rot, op.moment.Phas}];
+    const Vec3& t = op.position.Translation;
+    if (std::any_of(translations.begin(), translations.end(),
+                    [&](const Vec3& u) { return Same_Modulo_Lattice(t, u); }))
+      continue;
+    translations.push_back(t);
+    out.push_back(std::move(op));
+  }
+  return out;
 }
 
 // A value with its deviation; false when the word is no number, or one
@@ -164,7 +193,10 @@ bool Set_MCIF_Cell(Magnetic_Space_Group_Type& group, const MCIF_Work& work, Cell
 
 bool Build_MCIF_Operators(Magnetic_Space_Group_Type& g, const MCIF_Work& work,
                           std::string_view file_name) {
-  const MCIF_Loop& ops = work.operators;
+  // Without magnetic operators, those of a structural CIF, as pymatgen and
+  // VESTA write a magnetic structure: each with time reversal +1.
+  const bool plain = work.operators.rows() == 0 && work.plain_operators.rows() > 0;
+  const MCIF_Loop& ops = plain ? work.plain_operators : work.operators;
   const std::size_t n = ops.rows();
   if (n == 0) {
     // Only the first data block is read: a second one may hold the operators.
@@ -174,29 +206,37 @@ bool Build_MCIF_Operators(Magnetic_Space_Group_Type& g, const MCIF_Work& work,
                   ": only the first is read, and it provides no symmetry operators");
     return fail(" No symmetry operators have been provided in the MCIF file " + std::string(trim_right(file_name)));
   }
+  const int xyz = plain ? ops.column(MCIF_Names::Plain_Operator_Xyz) : ops.column(MCIF_Names::Operator_Xyz);
+  if (plain)
+    Add_IO_Formats_Warning(" => Warning! The file " + std::string(trim_right(file_name)) + " gives its operators as " +
+                           ops.names[static_cast<std::size_t>(xyz)] +
+                           ", without time reversal: each is read with time reversal +1");
   // Centrings stated without moment parts and no centring beyond the
   // identity: the operators are the full list.
   const bool full_list = work.centrings_without_moments && work.centrings.rows() < 2;
   const std::size_t c = full_list ? 0 : work.centrings.rows();
   if (full_list) std::cout << "  Decoding symmetry operators 1" << '\n';
-  const std::size_t total = c > 0 ? n * c : n;
-  if (total > static_cast<std::size_t>(Max_Magnetic_Operators))
-    return fail(" => Too many magnetic symmetry operators: " + TNVL_Format::I(static_cast<long long>(total), 0) +
+  auto too_many = [](std::size_t count) {
+    return fail(" => Too many magnetic symmetry operators: " + TNVL_Format::I(static_cast<long long>(count), 0) +
                 " (at most " + TNVL_Format::I(Max_Magnetic_Operators, 0) + ")");
-  g.Multip = static_cast<int>(total);
-  g.Sym_Op.assign(total, {});
-  g.MSym_Op.assign(total, {});
-  g.Symop_Text.assign(total, {});
-  g.MSymop_Text.assign(total, {});
-  const int xyz = ops.column(MCIF_Names::Operator_Xyz);
-  const int mxmymz = ops.column(MCIF_Names::Operator_Moment);
+  };
+  // Copies of operators listed twice are dropped, within a bound of the
+  // work that takes.
+  const auto most = static_cast<std::size_t>(Max_Magnetic_Operators);
+  if (n > most) return too_many(n);
+  if (c > most || n * std::max<std::size_t>(c, 1) > 4 * most) return too_many(n * c);
+  const int mxmymz = plain ? -1 : ops.column(MCIF_Names::Operator_Moment);
+  std::vector<Magnetic_Op> list(n);
   for (std::size_t i = 0; i < n; ++i) {
     const std::string moment = ops.not_given(i, mxmymz) ? std::string() : ops.text(i, mxmymz);
-    if (!decode_operator(ops.text(i, xyz), moment, MCIF_Row_Text(work, ops, i), g, i)) return false;
+    const std::string text = ops.text(i, xyz) + (plain ? ",+1" : "");
+    if (!decode_operator(text, moment, MCIF_Row_Text(work, ops, i), list[i])) return false;
   }
+  // Every centring but the identity (wherever the loop lists it) copies the
+  // operators.
   const MCIF_Loop& centrings = work.centrings;
   const int shift_column = centrings.column(MCIF_Names::Centring_Xyz);
-  for (std::size_t k = 1; k < c; ++k) {
+  for (std::size_t k = 0; k < c; ++k) {
     std::string position;
     int time = 0;
     if (!split_time_reversal(ST::Remove_Blanks(centrings.text(k, shift_column)), position, time))
@@ -206,15 +246,36 @@ bool Build_MCIF_Operators(Magnetic_Space_Group_Type& g, const MCIF_Work& work,
     CS::Read_Operator_Text(position, 1, unused, shift);
     if (CS::Symmetry_Error_Flag)
       return fail(" Error reading the symmetry operator in line: " + MCIF_Row_Text(work, centrings, k));
+    if (time == 1 && Same_Modulo_Lattice(shift, Vec3{})) continue;
     for (std::size_t j = 0; j < n; ++j) {
-      const std::size_t m = n * k + j;
-      Vec3 t = g.Sym_Op[j].Translation;
+      const Magnetic_Op& op = list[j];
+      Vec3 t = op.position.Translation;
       for (int x = 0; x < 3; ++x) t[x] += shift[x];
-      g.Sym_Op[m] = {g.Sym_Op[j].Rotation, TNVL_Math_General::Reduce_To_Unit_Range(t)};
-      g.MSym_Op[m] = {scaled(g.MSym_Op[j].Rot, time), static_cast<float>(time) * g.MSym_Op[j].Phas};
-      g.Symop_Text[m] = CS::Get_Operator_Text(g.Sym_Op[m].Rotation, g.Sym_Op[m].Translation,
-                                              CS::MG_Operator_Text_Length);
-      g.MSymop_Text[m] = TNVL_Text::cut(moment_text(g.MSym_Op[m].Rot), CS::MG_Operator_Text_Length);
+      Magnetic_Op copy;
+      copy.position = {op.position.Rotation, TNVL_Math_General::Reduce_To_Unit_Range(t)};
+      copy.moment = {scaled(op.moment.Rot, time), static_cast<float>(time) * op.moment.Phas};
+      copy.centred = true;
+      list.push_back(std::move(copy));
+    }
+  }
+  list = held_once(std::move(list));
+  if (list.size() > most) return too_many(list.size());
+  const std::size_t total = list.size();
+  g.Multip = static_cast<int>(total);
+  g.Sym_Op.assign(total, {});
+  g.MSym_Op.assign(total, {});
+  g.Symop_Text.assign(total, {});
+  g.MSymop_Text.assign(total, {});
+  for (std::size_t k = 0; k < total; ++k) {
+    Magnetic_Op& op = list[k];
+    g.Sym_Op[k] = op.position;
+    g.MSym_Op[k] = op.moment;
+    if (op.centred) {
+      g.Symop_Text[k] = CS::Get_Operator_Text(op.position.Rotation, op.position.Translation, CS::MG_Operator_Text_Length);
+      g.MSymop_Text[k] = TNVL_Text::cut(moment_text(op.moment.Rot), CS::MG_Operator_Text_Length);
+    } else {
+      g.Symop_Text[k] = std::move(op.text);
+      g.MSymop_Text[k] = std::move(op.moment_text);
     }
   }
   return true;
@@ -253,18 +314,16 @@ bool Decode_MCIF_Irreps_And_Kvecs(Magnetic_Space_Group_Type& g, const MCIF_Work&
     if (action >= 0) g.Irrep_Action[i] = TNVL_Text::cut(irreps.text(i, action), CS::MG_Irrep_Text_Length);
   }
 
-  // A vector in one column ('0,0,1/2', [1/2 0 0]) or in three.
+  // A vector in one column ('0,0,1/2', [1/2 0 0]) or in three. A vector
+  // not given ("?", "[? ? ?]", as servers write a placeholder row) is none.
   const MCIF_Loop& kvecs = work.kvecs;
-  const std::size_t nk = kvecs.rows();
-  g.Num_Kv = static_cast<int>(nk);
-  g.Kv.assign(nk, Vec3{});
-  g.Kv_Label.assign(nk, {});
   const int label = kvecs.column(MCIF_Names::Kvec_Label);
   const int one = kvecs.column(MCIF_Names::Kvec_Vector);
   std::array<int, 3> three{};
   for (std::size_t c = 0; c < 3; ++c) three[c] = kvecs.column({MCIF_Names::Kvec_Components[c]});
-  for (std::size_t i = 0; i < nk; ++i) {
-    g.Kv_Label[i] = TNVL_Text::cut(kvecs.text(i, label), CS::MG_Irrep_Id_Length);
+  g.Kv.clear();
+  g.Kv_Label.clear();
+  for (std::size_t i = 0; i < kvecs.rows(); ++i) {
     std::string v;
     if (one >= 0) {
       v = kvecs.text(i, one);
@@ -274,14 +333,19 @@ bool Decode_MCIF_Irreps_And_Kvecs(Magnetic_Space_Group_Type& g, const MCIF_Work&
     for (char& ch : v)
       if (ch == ',' || ch == '[' || ch == ']') ch = ' ';
     const std::vector<std::string> parts = Detail::CIF_Line_Words(v);
+    if (std::all_of(parts.begin(), parts.end(), [](const std::string& p) { return p == "?" || p == "."; })) continue;
     const std::string row = MCIF_Row_Text(work, kvecs, i);
     if (parts.size() != 3) return fail(" Error reading the propagation vector in line: " + row);
+    Vec3 k{};
     for (int x = 0; x < 3; ++x) {
       ST::Reset_String_Tools_Error();
-      ST::Parse_Fraction_Symbol(parts[x], g.Kv[i][x]);
+      ST::Parse_Fraction_Symbol(parts[x], k[x]);
       if (ST::String_Tools_Error_Flag) return fail(" Error reading the propagation vector in line: " + row);
     }
+    g.Kv.push_back(k);
+    g.Kv_Label.push_back(TNVL_Text::cut(kvecs.text(i, label), CS::MG_Irrep_Id_Length));
   }
+  g.Num_Kv = static_cast<int>(g.Kv.size());
   return true;
 }
 
@@ -336,13 +400,18 @@ void Fill_MCIF_Atoms(const Magnetic_Space_Group_Type& group, const MCIF_Work& wo
                                       anisos.column({"_atom_site_aniso_U_33"}), anisos.column({"_atom_site_aniso_U_12"}),
                                       anisos.column({"_atom_site_aniso_U_13"}), anisos.column({"_atom_site_aniso_U_23"})};
 
-  if (!Check_MCIF_Loop_Rows(work, sites, "atom")) return;
   TNVL_Atom_TypeDef::Allocate_Atom_List(static_cast<int>(na), atoms);
   for (std::size_t i = 0; i < na; ++i) {
     const std::string row_text = MCIF_Row_Text(work, sites, i);
     auto number_error = [&] { Set_IO_Formats_Error(row_error("atom", i + 1, Number_Reason, row_text)); };
     Atom_Type& atom = atoms.Atoms[i];
-    atom.Label = TNVL_Text::cut(sites.text(i, label), 20);
+    // Moments, constraints and displacements name their atom by its whole
+    // label: a label is kept whole or the file refused.
+    if (sites.text(i, label).size() > TNVL_Atom_TypeDef::Label_Length)
+      return Set_IO_Formats_Error(" Error reading the asymmetric unit of atoms: the label " + sites.text(i, label) +
+                                  " is longer than " + TNVL_Format::I(static_cast<long long>(TNVL_Atom_TypeDef::Label_Length), 0) +
+                                  " characters");
+    atom.Label = sites.text(i, label);
     // A type symbol not given: the symbols of the label.
     if (!sites.not_given(i, type)) set_symbols(atom, sites.text(i, type), true);
     else set_symbols(atom, atom.Label, false);
@@ -388,7 +457,6 @@ void Fill_MCIF_Atoms(const Magnetic_Space_Group_Type& group, const MCIF_Work& wo
     if (!sites.not_given(i, wyckoff) && !letter.empty()) atom.Site_Letter = letter.substr(0, 1);
   }
 
-  if (!Check_MCIF_Loop_Rows(work, anisos, "anisotropic parameters")) return;
   for (std::size_t r = 0; r < anisos.rows(); ++r) {
     const std::string name = anisos.text(r, aniso_label);
     for (Atom_Type& atom : atoms.Atoms) {
@@ -405,7 +473,6 @@ void Fill_MCIF_Atoms(const Magnetic_Space_Group_Type& group, const MCIF_Work& wo
     }
   }
 
-  if (!Check_MCIF_Loop_Rows(work, moments, "magnetic moment")) return;
   for (std::size_t r = 0; r < moments.rows(); ++r) {
     const std::string name = moments.text(r, moment_label);
     for (Atom_Type& atom : atoms.Atoms) {

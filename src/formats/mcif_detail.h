@@ -35,13 +35,15 @@ inline constexpr std::array<std::string_view, 2> Kvec_Label = {"_magnetic_propag
                                                                "_parent_propagation_vector.id"};
 inline constexpr std::array<std::string_view, 2> Kvec_Vector = {"_magnetic_propagation_vector_kxkykz",
                                                                 "_parent_propagation_vector.kxkykz"};
+// The operators of a structural CIF, without time reversal.
+inline constexpr std::array<std::string_view, 2> Plain_Operator_Xyz = {"_space_group_symop_operation_xyz",
+                                                                       "_symmetry_equiv_pos_as_xyz"};
 inline constexpr std::array<std::string_view, 3> Kvec_Components = {
     "_magnetic_propagation_vector_kx", "_magnetic_propagation_vector_ky", "_magnetic_propagation_vector_kz"};
 }  // namespace MCIF_Names
 
-// A loop of the file that the reader takes, found by its data names. Its
-// values are those of the CIF loop, except that a list in brackets written
-// without quotes ("[1/2 0 0]") is one value.
+// A loop of the file that the reader takes, found by its data names, with
+// the values of the CIF loop (whole rows).
 struct MCIF_Loop {
   bool found = false;
   int line = 0;                    // the "loop_" line
@@ -74,6 +76,7 @@ struct MCIF_Constraint {
 // What the pass collects.
 struct MCIF_Work {
   Lines lines;  // the file's lines, for the rows that messages quote
+  std::string_view file_name;
 
   std::array<float, 6> cell{};
   std::array<float, 6> cell_std{};
@@ -81,6 +84,7 @@ struct MCIF_Work {
   int second_block_line = 0;  // the "data_" line of a second block; 0 without one
 
   MCIF_Loop operators;
+  MCIF_Loop plain_operators;  // a structural CIF's, read when no magnetic ones are given
   MCIF_Loop centrings;
   bool centrings_echoed = false;          // the "_space_group_symop.magn_centering" spelling
   bool centrings_without_moments = false;  // that spelling without a moment column
@@ -95,13 +99,6 @@ struct MCIF_Work {
 // blanks when the row stands alone on its line, else its values joined by
 // blanks.
 std::string MCIF_Row_Text(const MCIF_Work& work, const MCIF_Loop& loop, std::size_t row);
-
-// False, with the error state set, when the values of the loop do not fill
-// its rows: " Error reading <what> #<row> -> The number of itemes expected
-// for this line is not correct!, read: <line>" naming the first line that
-// holds a part of a row where the other lines hold whole rows, else the
-// module's message of a loop of the wrong number of values.
-bool Check_MCIF_Loop_Rows(const MCIF_Work& work, const MCIF_Loop& loop, std::string_view what);
 
 // After the pass, in this order; each false with the error state set.
 bool Set_MCIF_Cell(Magnetic_Space_Group_Type& group, const MCIF_Work& work, Cell_Type& cell);

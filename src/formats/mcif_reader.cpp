@@ -86,38 +86,19 @@ const std::initializer_list<std::string_view> Moment_Names = {
     "_atom_site_moment.label", "_magnetic_atom_site_moment_label", "_atom_site_moment.crystalaxis_x",
     "_atom_site_moment.crystalaxis_y", "_atom_site_moment.crystalaxis_z"};
 
-// A list in brackets written without quotes is cut by the tokenizer at its
-// blanks: "[1/2", "0", "0]" become the one value "[1/2 0 0]".
-std::vector<CIF_Value> joined_lists(const std::vector<CIF_Value>& values) {
-  std::vector<CIF_Value> out;
-  out.reserve(values.size());
-  int depth = 0;
-  for (const CIF_Value& v : values) {
-    const bool opens = !v.Quoted && depth == 0 && v.Text.starts_with('[');
-    if (depth > 0) out.back().Text += ' ' + v.Text;
-    else out.push_back(v);
-    if (opens || depth > 0)
-      for (const char c : v.Text) depth += c == '[' ? 1 : c == ']' ? -1 : 0;
-    depth = std::max(depth, 0);
-  }
-  return out;
-}
-
 MCIF_Loop taken(const CIF_Loop& loop) {
   MCIF_Loop t;
   t.found = true;
   t.line = loop.Line;
   t.names = loop.Names;
-  t.values = joined_lists(loop.Values);
+  t.values = loop.Values;
   return t;
 }
 
-// The text of an item: its value and the further words of its line (an
-// unquoted symbol of several words), a text field's lines joined by blanks.
+// The text of an item, a text field's lines joined by blanks.
 std::string item_text(const CIF_Item& item) {
   if (!item.Has_Value) return {};
   std::string text = item.Value.Text;
-  for (const CIF_Value& more : item.Line_Rest) text += ' ' + more.Text;
   std::replace(text.begin(), text.end(), '\n', ' ');
   return std::string(TNVL_Text::trim(text));
 }
@@ -184,6 +165,7 @@ class Pass {
 
  private:
   bool item(const std::string& key, const std::string& value) {
+    namespace N = MCIF_Names;
     if (is_any(key, {"_magnetic_space_group_standard_setting"})) {
       if (ST::To_Lower_Case(value) == "yes") g_.Standard_Setting = true;
     } else if (is_any(key, {"_parent_space_group_name_h-m", "_parent_space_group_name_h-m_alt"})) {
@@ -197,6 +179,9 @@ class Pass {
       } else {
         return fail(" Error reading the number of the parent space group");
       }
+    } else if (is_any(key, {N::Plain_Operator_Xyz[0], N::Plain_Operator_Xyz[1]})) {
+      // One operator given alone, as a loop of one row.
+      w_.plain_operators = MCIF_Loop{true, 0, {key}, {CIF_Value{value}}};
     } else if (is_any(key, {"_magnetic_space_group_bns_number", "_space_group_magn_number_bns"})) {
       g_.BNS_Number = value;
     } else if (is_any(key, {"_magnetic_space_group_bns_name", "_space_group_magn_name_bns"})) {
@@ -248,19 +233,25 @@ class Pass {
     return false;
   }
 
-  // A loop the reader takes replaces an earlier one of its kind; a loop of
-  // no kind it knows is passed over.
+  // A loop of no kind the reader knows is passed over; superspace operators
+  // refuse the file.
   bool loop(const CIF_Loop& cif) {
     namespace N = MCIF_Names;
+    for (const std::string& name : cif.Names) {
+      const std::string key = CIF_Name_Key(name);
+      if (key.starts_with("_space_group_symop_magn_ssg") || key.starts_with("_space_group_symop_ssg"))
+        return fail(CIF_Fault_Message(w_.file_name, cif.Line,
+                                      "modulated structures are not read: superspace operators " + name));
+    }
     MCIF_Loop t = taken(cif);
     if (holds_prefix(cif, Transform_Prefix)) return transforms(t);
-    if (holds(cif, Irrep_Names)) return keep(std::move(t), w_.irreps, "irreducible representation");
+    if (holds(cif, Irrep_Names)) return keep(std::move(t), w_.irreps);
     if (holds(cif, Kvec_Names)) {
       const bool columns = std::all_of(N::Kvec_Components.begin(), N::Kvec_Components.end(),
                                        [&](std::string_view c) { return t.column({c}) >= 0; });
       if (t.column(N::Kvec_Vector) < 0 && !columns)
         return fail(no_column("the propagation vector loop", N::Kvec_Vector[holds_prefix(cif, "_parent") ? 1 : 0]));
-      return keep(std::move(t), w_.kvecs, "propagation vector");
+      return keep(std::move(t), w_.kvecs);
     }
     if (holds(cif, Operator_Names)) {
       if (t.column(N::Operator_Xyz) < 0)
@@ -272,13 +263,13 @@ class Pass {
       const bool second = spelled(cif, "_space_group_symop.magn_id") || spelled(cif, "_space_group_symop_magn_id");
       if (operators_second_ && !second) return true;
       operators_second_ = second;
-      return keep(std::move(t), w_.operators, "symmetry operator");
+      return keep(std::move(t), w_.operators);
     }
     if (holds(cif, Centring_Names)) {
       if (t.column(N::Centring_Xyz) < 0)
         return fail(no_column("the _space_group_symop_magn_centering loop", N::Centring_Xyz[0]));
       const bool without_moments = t.column(N::Centring_Moment) < 0;
-      if (!keep(std::move(t), w_.centrings, "centring operator")) return false;
+      keep(std::move(t), w_.centrings);
       w_.centrings_echoed = spelled(cif, "_space_group_symop.magn_centering");
       w_.centrings_without_moments = w_.centrings_echoed && without_moments;
       if (w_.centrings_echoed)
@@ -287,7 +278,8 @@ class Pass {
                     << '\n';
       return true;
     }
-    if (holds(cif, Type_Names)) return keep(std::move(t), w_.types, "atom type");
+    if (t.column(N::Plain_Operator_Xyz) >= 0) return keep(std::move(t), w_.plain_operators);
+    if (holds(cif, Type_Names)) return keep(std::move(t), w_.types);
     if (holds(cif, Constraint_Labels) || holds(cif, Constraint_Texts)) {
       const char* what = "the magnetic_atom_site_moment_symmetry_constraints loop";
       if (t.column(Constraint_Labels) < 0) return fail(no_column(what, *Constraint_Labels.begin()));
@@ -303,8 +295,8 @@ class Pass {
     return true;
   }
 
-  bool keep(MCIF_Loop t, MCIF_Loop& into, std::string_view what) {
-    if (!Check_MCIF_Loop_Rows(w_, t, what)) return false;
+  // A loop the reader takes replaces an earlier one of its kind.
+  bool keep(MCIF_Loop t, MCIF_Loop& into) {
     into = std::move(t);
     return true;
   }
@@ -314,7 +306,6 @@ class Pass {
   // of those names, else the second and third, as older files have them.
   bool transforms(const MCIF_Loop& t) {
     if (t.width() < 3) return fail(" Error reading _space_group_magn_transforms in loop");
-    if (!Check_MCIF_Loop_Rows(w_, t, "transformation")) return false;
     if (t.rows() == 0) return true;
     int pp = t.column({"_space_group_magn_transforms.pp_abc"});
     int source = t.column({"_space_group_magn_transforms.source"});
@@ -377,45 +368,6 @@ std::string MCIF_Row_Text(const MCIF_Work& work, const MCIF_Loop& loop, std::siz
   return text;
 }
 
-bool Check_MCIF_Loop_Rows(const MCIF_Work& work, const MCIF_Loop& loop, std::string_view what) {
-  const std::size_t w = loop.width();
-  if (w == 0 || loop.values.size() % w == 0) return true;
-  // The values line by line. A line that begins a row and holds a part of
-  // one is a row written over several lines when the lines after it end
-  // that row on a line end; the first that is not is the faulty row.
-  struct Run {
-    int line;
-    std::size_t count;
-  };
-  std::vector<Run> runs;
-  for (const CIF_Value& v : loop.values) {
-    if (runs.empty() || runs.back().line != v.Line) runs.push_back({v.Line, 0});
-    ++runs.back().count;
-  }
-  std::size_t done = 0;
-  for (std::size_t i = 0; i < runs.size();) {
-    std::size_t j = i, total = done;
-    do total += runs[j++].count;
-    while (total % w != 0 && j < runs.size());
-    if (total % w != 0) {
-      const int line = runs[i].line;
-      if (line < 1 || static_cast<std::size_t>(line) > work.lines.size()) break;
-      Set_IO_Formats_Error(" Error reading " + std::string(what) + " #" +
-                           TNVL_Format::I(static_cast<long long>(done / w + 1), 4) +
-                           " -> The number of itemes expected for this line is not correct!, read: " +
-                           std::string(trim_right(work.lines[line - 1])));
-      return false;
-    }
-    done = total;
-    i = j;
-  }
-  CIF_Loop shape;
-  shape.Line = loop.line;
-  shape.Names = loop.names;
-  Set_IO_Formats_Error(Incomplete_Loop_Message(loop.names.front(), shape));
-  return false;
-}
-
 }  // namespace Detail
 
 void Read_MCIF_Lines(Lines lines, std::string_view name, Cell_Type& cell,
@@ -435,21 +387,30 @@ void Read_MCIF_Lines(Lines lines, std::string_view name, Cell_Type& cell,
   }
   std::vector<CIF_Block> blocks;
   std::string syntax_error;
-  if (!Parse_CIF(lines, 1, static_cast<int>(lines.size()), blocks, syntax_error))
+  if (!Parse_CIF(lines, 1, static_cast<int>(lines.size()), blocks, syntax_error, trim_right(name)))
     return Set_IO_Formats_Error(syntax_error);
   MCIF_Work work;
   work.lines = lines;
+  work.file_name = trim_right(name);
   if (blocks.size() > 2) work.second_block_line = blocks[2].Line;
   Pass pass(group, work);
   if (!pass.run(blocks)) return;
-  if (!Set_MCIF_Cell(group, work, cell)) return;
-  if (!Build_MCIF_Operators(group, work, name)) return;
-  Complete_MCIF_Space_Group(group);
-  if (IO_Formats_Error_Flag) return;
-  if (!Decode_MCIF_Irreps_And_Kvecs(group, work)) return;
-  Fill_MCIF_Atoms(group, work, atoms);
-  if (IO_Formats_Error_Flag) return;
-  IO_Formats_Warning_Message = MCIF_BNS_Warning(group);
+  // The cell and the atoms are given to the caller only with the whole
+  // structure.
+  Cell_Type read_cell = cell;
+  const auto read_all = [&] {
+    if (!Set_MCIF_Cell(group, work, read_cell) || !Build_MCIF_Operators(group, work, name)) return false;
+    Complete_MCIF_Space_Group(group);
+    if (IO_Formats_Error_Flag || !Decode_MCIF_Irreps_And_Kvecs(group, work)) return false;
+    Fill_MCIF_Atoms(group, work, atoms);
+    return !IO_Formats_Error_Flag;
+  };
+  if (!read_all()) {
+    atoms = Atom_List_Type{};
+    return;
+  }
+  cell = read_cell;
+  if (const std::string warning = MCIF_BNS_Warning(group); !warning.empty()) Add_IO_Formats_Warning(warning);
 }
 
 void Read_MCIF_Structure(std::string_view file_name, Cell_Type& cell,

@@ -83,11 +83,6 @@ std::string Word_Not_A_Number(std::string_view values, bool deviations, std::spa
   }
 }
 
-std::string Incomplete_Loop_Message(std::string_view name, const CIF_Loop& loop) {
-  return " => Wrong number of values in the loop of " + std::string(name) + " (line " +
-         TNVL_Format::I(loop.Line, 0) + ")";
-}
-
 float Half_Last_Decimal(std::string_view number) {
   std::string_view t = TNVL_Text::trim(number);
   t = t.substr(0, t.find('('));

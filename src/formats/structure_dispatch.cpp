@@ -39,7 +39,7 @@ void Read_Structure_File(std::string_view filename, Cell_Type& cell, Space_Group
   // The reader: by the first three letters of the mode, in any case.
   const std::string key = mode ? TNVL_String_Tools::To_Lower_Case(TNVL_Text::cut(*mode, 3)) : std::string();
   if (key == "cif") {
-    Read_CIF_Structure(lines, n, cell, group, atoms, frame_code, phase);
+    Read_CIF_Structure(lines, n, cell, group, atoms, frame_code, phase, TNVL_Text::trim(filename));
   } else if (key == "mrv") {
     Read_MRV_Phase(lines, n, cell, group, atoms, frame_code, phase);
   } else if (key == "shx") {

@@ -165,12 +165,20 @@ TEST(CIFAtoms, Failures) {
   struct Case {
     std::string text, message;
   };
+  // The missing items are named.
   const std::vector<Case> cases = {
-      {"loop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\nO1 0 0\n", " Error reading atoms"},
-      {"_cell_length_a 5\n", " Error reading atoms"},
+      {"loop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\nO1 0 0\n",
+       " => Error! The atom-site loop (line 2) has no _atom_site_fract_z"},
+      {"loop_\n_atom_site_label\n_atom_site_fract_y\nO1 0\n",
+       " => Error! The atom-site loop (line 2) has no _atom_site_fract_x, _atom_site_fract_z"},
+      {"_cell_length_a 5\n",
+       " => Error! No atom-site loop gives _atom_site_fract_x, _atom_site_fract_y and _atom_site_fract_z"},
+      // A protein's atoms, as PDB mmCIF files give them.
+      {"loop_\n_atom_site.group_PDB\n_atom_site.id\n_atom_site.type_symbol\n_atom_site.Cartn_x\n"
+       "_atom_site.Cartn_y\n_atom_site.Cartn_z\nATOM 1 N 11.104 13.207 2.100\n",
+       " => Error! The atom-site loop (line 2) has Cartesian coordinates (_atom_site_Cartn_x), no _atom_site_fract_x"},
       {Site_Header + "O1 O 0 0 ?\n", " Error reading atoms: O1"},
       {Site_Header + "O1 O 0 0 x\n", " Error reading atoms: O1"},
-      {Site_Header + "O1 O 0 0 0\nO2 O 0.5\n", " => Wrong number of values in the loop of _atom_site_label (line 2)"},
   };
   for (const Case& c : cases) {
     const auto atoms = Read_Atoms(c.text);
@@ -181,6 +189,24 @@ TEST(CIFAtoms, Failures) {
   // A header without rows is no error.
   EXPECT_EQ(Read_Atoms(Site_Header + "\nloop_\n_x\n1\n").N_Atoms, 0);
   EXPECT_FALSE(IO::IO_Formats_Error_Flag);
+  // The file named, over lines.
+  IO::Atom_List_Type atoms;
+  std::vector<IO::CIF_Block> blocks;
+  std::string error;
+  const auto lines = Lines_Of("data_x\nloop_\n_atom_site_label\n_atom_site_fract_y\nO1 0\n");
+  ASSERT_TRUE(IO::Parse_CIF(lines, 1, static_cast<int>(lines.size()), blocks, error)) << error;
+  IO::Read_CIF_Atoms(blocks.back(), atoms, "x.cif");
+  EXPECT_EQ(IO::IO_Formats_Error_Message,
+            " => Error! x.cif: the atom-site loop (line 2) has no _atom_site_fract_x, _atom_site_fract_z");
+  // Rows that the values do not fill are a fault of the file's grammar.
+  const auto short_rows = Lines_Of("data_x\n" + Site_Header + "O1 O 0 0 0\nO2 O 0.5\n");
+  int first = 1, n = -1;
+  IO::Reset_IO_Formats_Error();
+  IO::Read_CIF_Atoms(short_rows, first, static_cast<int>(short_rows.size()), n, atoms);
+  EXPECT_EQ(IO::IO_Formats_Error_Message,
+            " => Error! Line 9: the loop of _atom_site_label has 5 data names: its values from this line on do not "
+            "fill whole rows");
+  EXPECT_EQ(atoms.N_Atoms, 0);
 }
 
 TEST(CIFAtoms, OverLines) {

@@ -91,17 +91,13 @@ TEST(CIFStructure, DisplacementsBecomeBisoOrBeta) {
       "Na1 0.1 0.2 0.3\nCl1 0.6 0.7 0.8\n"
       "loop_\n_atom_site_aniso_label\n_atom_site_aniso_U_11\n_atom_site_aniso_U_22\n"
       "_atom_site_aniso_U_33\n_atom_site_aniso_U_12\n_atom_site_aniso_U_13\n_atom_site_aniso_U_23\n"
-      "Na1 0.01(1) 0.01 0.01 0 0 0\n"
-      "loop_\n_atom_site_aniso_label\n_atom_site_aniso_B_11\n_atom_site_aniso_B_22\n"
-      "_atom_site_aniso_B_33\n_atom_site_aniso_B_12\n_atom_site_aniso_B_13\n_atom_site_aniso_B_23\n"
-      "Cl1 1 1 1 0 0 0\n");
+      "Na1 0.01(1) 0.01 0.01 0 0 0\n");
   ASSERT_FALSE(IO::IO_Formats_Error_Flag) << IO::IO_Formats_Error_Message;
   const IO::Atom_Type& na = s.atoms.Atoms[0];
   EXPECT_EQ(na.Thermal_Type, "aniso");
   EXPECT_EQ(na.Aniso_Kind, "beta");
   EXPECT_NEAR(na.Aniso[0], 0.0062050f, 1e-7);
   EXPECT_NEAR(na.Aniso_Std[0], 0.0062050f, 1e-7);
-  // The U loop comes first: the B loop is not read.
   EXPECT_EQ(s.atoms.Atoms[1].Thermal_Type, "isotr");
 }
 
@@ -161,7 +157,6 @@ TEST(CIFStructure, EverySourceOfTheGroupGivesTheSameStructure) {
       {"compact H-M", "_space_group_name_H-M_alt P4_2/mnm\n"},
       {"COD H-M", "_cod_original_sg_symbol_H-M 'P 42/m 21/n 2/m'\n_space_group_name_H-M_alt 'P 42/m n m'\n"},
       {"Hall", "_symmetry_space_group_name_Hall '-P 4n 2n'\n"},
-      {"unquoted Hall", "_space_group_name_Hall -P 4n 2n\n"},
       {"bad H-M, then Hall", "_symmetry_space_group_name_H-M 'Q 9'\n_space_group_name_Hall '-P 4n 2n'\n"},
       {"unknown H-M, then operators", "_symmetry_space_group_name_H-M ?\n" +
                                           Operator_Loop("_symmetry_equiv_pos_as_xyz", false, true)},
@@ -226,7 +221,7 @@ TEST(CIFStructure, CIFSyntaxVariantsReadAsThePlainFile) {
   }
   const std::vector<std::pair<std::string, std::string>> variants = {
       {"upper-case names", upper},
-      {"unquoted symbol", Replaced(plain, "'F m -3 m'", "F m -3 m # the space group")},
+      {"symbol of one word unquoted", Replaced(plain, "'F m -3 m'", "Fm-3m # the space group")},
       {"value on the next line", Replaced(plain, "_cell_length_a                         5.6402",
                                           "_cell_length_a\n   5.6402")},
       {"comment line with an item",
@@ -404,7 +399,16 @@ TEST(CIFStructure, Failures) {
       {"unknown gamma", Replaced(plain, "_cell_angle_gamma                      90", "_cell_angle_gamma ?"),
        " => Cell parameter missing or unreadable: _cell_angle_gamma"},
       {"two values", Replaced(plain, "_cell_length_c                         5.6402", "_cell_length_c 5.6 5.7"),
-       " => Cell parameter missing or unreadable: _cell_length_c"},
+       " => Error! Line 10: _cell_length_c has more than one value: a value that holds blanks is written in quotes"},
+      // A symbol of several words is one value in quotes.
+      {"unquoted symbol", Replaced(plain, "'F m -3 m'", "F m -3 m"),
+       " => Error! Line 15: _symmetry_space_group_name_H-M has more than one value: a value that holds blanks is "
+       "written in quotes"},
+      // A second anisotropic loop: the same names twice.
+      {"two anisotropic loops",
+       plain + "loop_\n_atom_site_aniso_label\n_atom_site_aniso_U_11\nNa1 0.01\n" +
+           "loop_\n_atom_site_aniso_label\n_atom_site_aniso_B_11\nCl1 1\n",
+       " => Error! Line 32: _atom_site_aniso_label is given twice (first on line 28)"},
       {"bad cell", Replaced(plain, "_cell_angle_beta                       90", "_cell_angle_beta 190"),
        " => Bad cell parameters: _cell_angle_beta = 190.0 degrees makes no cell"},
       // An angle of 0 or a text read as 0 is no right angle.
@@ -427,10 +431,21 @@ TEST(CIFStructure, Failures) {
        " =>  IBRAVL is Equal Zero: the Hall symbol Q 9 does not begin with a lattice letter (P, A, B, C, I, R or F)"},
       {"unknown coordinate", Replaced(plain, "Cl1 Cl- 0.5 0.5 0.5", "Cl1 Cl- 0.5 ? 0.5"),
        " Error reading atoms: Cl1"},
-      {"no z", Replaced(plain, "_atom_site_fract_z", "_atom_site_fract_q"), " Error reading atoms"},
+      {"no z", Replaced(plain, "_atom_site_fract_z", "_atom_site_fract_q"),
+       " => Error! The atom-site loop (line 17) has no _atom_site_fract_z"},
       {"short loop", Replaced(plain, "Cl1 Cl- 0.5 0.5 0.5 1.0 0.0130", "Cl1 Cl- 0.5 0.5 0.5 1.0"),
-       " => Wrong number of values in the loop of _atom_site_label (line 17)"},
-      {"unclosed text field", plain + ";\nnever closed\n", " => The text field that begins on line 27 is never closed"},
+       " => Error! Line 26: the loop of _atom_site_label has 7 data names: its values from this line on do not fill "
+       "whole rows"},
+      {"unclosed text field", plain + ";\nnever closed\n",
+       " => Error! Line 27: the text field that begins here is never closed"},
+      // A magnetic CIF: its operators are not those of a space group.
+      {"magnetic operators", File_Text(Formats_Test::Data_Path("formats/mcif_forms/magndata.mcif")),
+       " => Error! Its symmetry operators are magnetic ones (_space_group_symop_magn_operation.xyz), which the "
+       "program does not read"},
+      {"unquoted Hall", Replaced(without_number, "_symmetry_space_group_name_H-M         'F m -3 m'",
+                                 "_space_group_name_Hall -F 4 2 3"),
+       " => Error! Line 15: _space_group_name_Hall has more than one value: a value that holds blanks is written in "
+       "quotes"},
   };
   for (const Case& c : cases) {
     const Structure s = Read_CIF_Text(c.text);

@@ -12,11 +12,13 @@ using Formats_Test::Lines_Of;
 
 namespace {
 
-std::vector<IO::CIF_Block> Parse(const std::string& text, bool expect_ok = true) {
+// The blocks of the text, and its first fault when one is expected.
+std::vector<IO::CIF_Block> Parse(const std::string& text, const std::string& fault = {}) {
   const auto lines = Lines_Of(text);
   std::vector<IO::CIF_Block> blocks;
   std::string error;
-  EXPECT_EQ(IO::Parse_CIF(lines, 1, static_cast<int>(lines.size()), blocks, error), expect_ok) << error;
+  EXPECT_EQ(IO::Parse_CIF(lines, 1, static_cast<int>(lines.size()), blocks, error), fault.empty()) << error;
+  EXPECT_EQ(error, fault);
   return blocks;
 }
 
@@ -38,7 +40,10 @@ TEST(CIFTokens, ValuesQuotedUnquotedAndTextFields) {
       "  two lines\n"
       ";\n"
       "_item_i P 21/c # symbol\n"
-      "_item_j 'unclosed quote\n");
+      "_item_j 'unclosed quote\n",
+      // The first of its two faults; the blocks hold what a reader of single
+      // items takes all the same.
+      " => Error! Line 16: _item_i has more than one value: a value that holds blanks is written in quotes");
   ASSERT_EQ(blocks.size(), 2u);
   EXPECT_TRUE(blocks[0].Items.empty());  // nothing before the first block
   const IO::CIF_Block& b = blocks[1];
@@ -119,7 +124,7 @@ TEST(CIFTokens, AnUnclosedTextFieldIsAnError) {
   std::vector<IO::CIF_Block> blocks;
   std::string error;
   EXPECT_FALSE(IO::Parse_CIF(lines, 1, 5, blocks, error));
-  EXPECT_EQ(error, " => The text field that begins on line 4 is never closed");
+  EXPECT_EQ(error, " => Error! Line 4: the text field that begins here is never closed");
   ASSERT_EQ(blocks.size(), 2u);
   EXPECT_NE(blocks[1].Find_Item("_x"), nullptr);
 }

@@ -40,20 +40,29 @@ Magnetic_Structure Written_And_Read(const Magnetic_Structure& s) {
   return Read_MCIF_Text(out.str());
 }
 
-// pymatgen's reading of the MAGNDATA form.
+// pymatgen's reading of the MAGNDATA form (expected.txt), or of the forms of
+// another file of expectations: from its start, or from the line "file
+// <section>", to the next such line.
 struct Expected {
   std::set<std::string> operators;
   std::map<std::string, Vec3> atoms, moments;
 };
 
-Expected Read_Expected() {
+Expected Read_Expected(const std::string& name = "expected.txt", const std::string& section = {}) {
   Expected e;
-  std::ifstream in(Forms_Path("expected.txt"));
+  std::ifstream in(Forms_Path(name));
+  bool in_section = section.empty();
   for (std::string line; std::getline(in, line);) {
     if (line.empty() || line[0] == '#') continue;
     std::istringstream words(line);
     std::string kind, label;
     words >> kind;
+    if (kind == "file") {
+      words >> label;
+      in_section = label == section;
+      continue;
+    }
+    if (!in_section) continue;
     if (kind == "atom" || kind == "moment") {
       Vec3 v{};
       words >> label >> v[0] >> v[1] >> v[2];
@@ -89,7 +98,7 @@ void Expect_Mn2Sb(const Magnetic_Structure& s, const Expected& e, const std::str
 
 const std::vector<std::string> Forms = {"magndata",         "pymatgen",         "columns_in_any_order",
                                         "operator_loop_shapes", "rows_on_one_line", "values_on_the_next_line",
-                                        "values_not_given", "atom_type_loops"};
+                                        "values_not_given", "atom_type_loops",  "atom_type_loop_of_one_column"};
 
 std::string Replaced_All(std::string text, const std::string& from, const std::string& to) {
   for (std::size_t p = text.find(from); p != std::string::npos; p = text.find(from, p + to.size()))
@@ -204,4 +213,95 @@ TEST(MagneticCifForms, ASecondDataBlockIsNamedWhenTheFirstHasNoOperators) {
   const Magnetic_Structure first = Read_MCIF_Text(text + "data_second\n_cell_length_a 9.9\n");
   EXPECT_FALSE(IO::IO_Formats_Error_Flag) << IO::IO_Formats_Error_Message;
   EXPECT_EQ(first.cell.Lengths[0], 4.078f);
+}
+
+// The operators of a structural CIF, without time reversal, as VESTA and
+// pymatgen's CifWriter give them beside the moments: each read with time
+// reversal +1 (what pymatgen reads when each is written with ",+1"), and
+// said. The file that CifWriter writes (every site in P 1) reads as
+// pymatgen reads it.
+TEST(MagneticCifForms, OperatorsWithoutTimeReversalAreReadWithTimeReversalPlusOne) {
+  const Expected plus_one = Read_Expected("expected_without_time_reversal.txt");
+  ASSERT_EQ(plus_one.operators.size(), 16u);
+  for (const std::string name : {"_space_group_symop_operation_xyz", "_symmetry_equiv_pos_as_xyz"}) {
+    const std::string path = Forms_Path(name.substr(1) + ".mcif");
+    const Magnetic_Structure s = Read_MCIF_File(path);
+    ASSERT_FALSE(IO::IO_Formats_Error_Flag) << name << ": " << IO::IO_Formats_Error_Message;
+    Expect_Mn2Sb(s, plus_one, name);
+    EXPECT_EQ(s.warning, " => Warning! The file " + path + " gives its operators as " + name +
+                             ", without time reversal: each is read with time reversal +1");
+  }
+  const Expected written = Read_Expected("expected_without_time_reversal.txt", "pymatgen_cif_writer");
+  const std::string path = Forms_Path("pymatgen_cif_writer.mcif");
+  const Magnetic_Structure s = Read_MCIF_File(path);
+  ASSERT_FALSE(IO::IO_Formats_Error_Flag) << IO::IO_Formats_Error_Message;
+  EXPECT_EQ(Operator_Lines(s.group), written.operators);
+  ASSERT_EQ(s.atoms.N_Atoms, 6);
+  for (const IO::Atom_Type& a : s.atoms.Atoms) {
+    ASSERT_EQ(written.atoms.count(a.Label), 1u) << a.Label;
+    Expect_Near(a.Position, written.atoms.at(a.Label), a.Label);
+    const auto m = written.moments.find(a.Label);
+    Expect_Near(a.Moment_Components, m == written.moments.end() ? Vec3{} : m->second, a.Label);
+  }
+  EXPECT_EQ(s.warning, " => Warning! The file " + path +
+                           " gives its operators as _symmetry_equiv_pos_as_xyz, without time reversal: each is read "
+                           "with time reversal +1");
+}
+
+// Magnetic CIF files as servers and other programs write them
+// (tools/make_mcif_cases.py): a propagation vector "?" is none; operators
+// listed twice are held once; a centring loop is read by its names, the
+// identity wherever it stands.
+TEST(MagneticCifForms, ServerFormsReadAsTheMagndataForm) {
+  Magnetic_Test::Use_Committed_Database();
+  const Expected expected = Read_Expected();
+  struct Case {
+    const char* file;
+    int kvecs;
+  };
+  for (const Case& c : {Case{"kvec_not_given", 0}, Case{"kvec_placeholder_row", 0}, Case{"operators_listed_twice", 1}}) {
+    const Magnetic_Structure s = Read_MCIF_File(Formats_Test::Data_Path("formats/mcif_cases/" + std::string(c.file) + ".mcif"));
+    ASSERT_FALSE(IO::IO_Formats_Error_Flag) << c.file << ": " << IO::IO_Formats_Error_Message;
+    Expect_Mn2Sb(s, expected, c.file);
+    EXPECT_EQ(s.group.Num_Lat, 1) << c.file;
+    EXPECT_EQ(s.group.Num_Kv, c.kvecs) << c.file;
+    EXPECT_EQ(s.warning, "") << c.file;
+  }
+  const Magnetic_Structure c_cell = Read_MCIF_File(Forms_Path("c_cell_setting.mcif"));
+  const Magnetic_Structure by_names =
+      Read_MCIF_File(Formats_Test::Data_Path("formats/mcif_cases/centrings_by_their_names.mcif"));
+  ASSERT_FALSE(IO::IO_Formats_Error_Flag) << IO::IO_Formats_Error_Message;
+  EXPECT_EQ(by_names.group.Multip, 32);
+  EXPECT_EQ(by_names.group.Num_Lat, 2);
+  EXPECT_EQ(Operator_Lines(by_names.group), Operator_Lines(c_cell.group));
+  ASSERT_EQ(by_names.atoms.N_Atoms, 3);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(by_names.atoms.Atoms[i].Mult, c_cell.atoms.Atoms[i].Mult);
+    EXPECT_EQ(by_names.atoms.Atoms[i].Occ, c_cell.atoms.Atoms[i].Occ);
+    EXPECT_EQ(by_names.atoms.Atoms[i].Moment_Components, c_cell.atoms.Atoms[i].Moment_Components);
+  }
+}
+
+// Refused by name, leaving the cell as it was and no atoms: a label longer
+// than the 20 characters labels are kept in (its moment would be lost), a
+// centring loop whose values hold identifiers it does not name, and a
+// modulated structure.
+TEST(MagneticCifForms, FilesThatCannotBeReadWholeAreRefusedByName) {
+  const std::pair<const char*, std::string> cases[] = {
+      {"long_label",
+       " Error reading the asymmetric unit of atoms: the label Mn1_manganese_site_one is longer than 20 characters"},
+      {"ids_without_their_column", " Error reading the time inversion in line: 1"},
+      {"superspace",
+       " => Error! x.mcif line 33: modulated structures are not read: superspace operators "
+       "_space_group_symop_magn_ssg_operation.id"},
+  };
+  for (const auto& [file, message] : cases) {
+    const Magnetic_Structure s =
+        Read_MCIF_Text(File_Text(Formats_Test::Data_Path("formats/mcif_cases/" + std::string(file) + ".mcif")), "x.mcif");
+    EXPECT_TRUE(IO::IO_Formats_Error_Flag) << file;
+    EXPECT_EQ(IO::IO_Formats_Error_Message, message) << file;
+    EXPECT_EQ(s.cell.Lengths, (Vec3{})) << file;
+    EXPECT_EQ(s.atoms.N_Atoms, 0) << file;
+    EXPECT_TRUE(s.atoms.Atoms.empty()) << file;
+  }
 }

@@ -489,19 +489,21 @@ TEST(MagneticCif, FailuresGiveTheirMessages) {
       {cell + ops + "1 x,y,z,+1\n\nloop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n"
                "Fe1 0 0 0\n\nloop_\n_atom_site_moment_label\n_atom_site_moment_crystalaxis_x\n"
                "_atom_site_moment_crystalaxis_y\n_atom_site_moment_crystalaxis_z\nFe1 0 0 1\nFe1 0 0 1 7\n",
-       " Error reading magnetic moment #   2 -> The number of itemes expected for this line is not "
-       "correct!, read: Fe1 0 0 1 7"},
+       " => Error! test.mcif line 25: the loop of _atom_site_moment_label has 4 data names: its values from this "
+       "line on do not fill whole rows"},
       {cell + ops + "1 x,y,z,+1\n\nloop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n"
                     "_atom_site_fract_z\nFe1 0 0\n",
-       " Error reading atom #   1 -> The number of itemes expected for this line is not correct!, read: Fe1 0 0"},
+       " => Error! test.mcif line 17: the loop of _atom_site_label has 4 data names: its values from this line on "
+       "do not fill whole rows"},
       // Rows over two lines, one value missing: the row that the lines do
       // not end, on the line where it begins.
       {cell + ops + "1 x,y,z,+1\n\nloop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n"
                     "_atom_site_fract_z\nFe1 0\n0 0\nFe2 0\n0\nFe3 0\n0 0\n",
-       " Error reading atom #   2 -> The number of itemes expected for this line is not correct!, read: Fe2 0"},
+       " => Error! test.mcif line 19: the loop of _atom_site_label has 4 data names: its values from this line on "
+       "do not fill whole rows"},
       {cell + ops + "1 x,y,z,+1\n2 -x,-y,-z,+1 mx,my,mz\n",
-       " Error reading symmetry operator #   2 -> The number of itemes expected for this line is not correct!, "
-       "read: 2 -x,-y,-z,+1 mx,my,mz"},
+       " => Error! test.mcif line 11: the loop of _space_group_symop_magn_operation.id has 2 data names: its values "
+       "from this line on do not fill whole rows"},
       // A loop without a column the reader needs is refused, naming it.
       {cell + ops + "1 x,y,z,+1\n\nloop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_z\nFe1 0 0\n",
        " Error reading the asymmetric unit of atoms: the loop has no column _atom_site_fract_y"},

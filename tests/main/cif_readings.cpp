@@ -138,3 +138,81 @@ TEST_F(CIFReadings, CRLineEndsGiveWhatLFGives) {
     EXPECT_EQ(o.tnv, reference.tnv) << end.size();
   }
 }
+
+// A CIF that breaks the grammar of CIF 1.1 is refused, the screen naming
+// the file, the line and the fault, one file for each kind of fault; a file
+// without the fractional coordinates names the item it lacks; a magnetic
+// CIF renamed .cif says that its operators are magnetic ones.
+TEST_F(CIFReadings, FaultsOfTheFileAreSaidWithTheFileAndTheLine) {
+  const fs::path grammar = Formats_Data / "cif_grammar";
+  const std::pair<const char*, const char*> cases[] = {
+      {"name_between_rows",
+       " => Error! name_between_rows.cif line 20: values without a data name after the loop of _atom_site_label "
+       "(ended by _cell_measurement_temperature)"},
+      {"item_given_twice",
+       " => Error! item_given_twice.cif line 20: _cell_length_a is given twice with different values (first on line "
+       "5)"},
+      {"column_named_twice",
+       " => Error! column_named_twice.cif line 16: the loop of _atom_site_label names _atom_site_fract_x twice"},
+      {"loop_without_names", " => Error! loop_without_names.cif line 20: loop_ without data names"},
+      {"unquoted_symbol",
+       " => Error! unquoted_symbol.cif line 11: _symmetry_space_group_name_H-M has more than one value: a value that "
+       "holds blanks is written in quotes"},
+      {"unclosed_quote",
+       " => Error! unclosed_quote.cif line 11: a quoted value is not closed on its line: 'sodium chloride"},
+      {"short_row",
+       " => Error! short_row.cif line 19: the loop of _atom_site_label has 5 data names: its values from this line on "
+       "do not fill whole rows"},
+      {"stop_between_rows", " => Error! stop_between_rows.cif line 19: stop_ is a reserved word that CIF files do not use"},
+  };
+  for (const auto& [code, message] : cases) {
+    SCOPED_TRACE(code);
+    fs::copy_file(grammar / (std::string(code) + ".cif"), dir_ / (std::string(code) + ".cif"));
+    const Result r = Run({code, "-f_stop"});
+    EXPECT_NE(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find(std::string(message) + "\n"), std::string::npos) << r.out;
+  }
+
+  const std::string nacl = Read(grammar / "comments.cif");
+  Write("no_z.cif", nacl.substr(0, nacl.find("_atom_site_fract_z\n")) + "Na1 Na 0 0\nCl1 Cl 0.5 0.5\n");
+  const Result no_z = Run({"no_z", "-f_stop"});
+  EXPECT_NE(no_z.status, 0);
+  EXPECT_NE(no_z.out.find(" => Error! no_z.cif: the atom-site loop (line 14) has no _atom_site_fract_z\n"),
+            std::string::npos)
+      << no_z.out;
+  // A protein's atoms, as PDB mmCIF files give them.
+  Write("1abc.cif", "data_1ABC\n_cell.length_a 40\n_cell.length_b 40\n_cell.length_c 40\n_cell.angle_alpha 90\n"
+                    "_cell.angle_beta 90\n_cell.angle_gamma 90\n_symmetry.space_group_name_H-M 'P 1'\n"
+                    "loop_\n_atom_site.group_PDB\n_atom_site.id\n_atom_site.type_symbol\n_atom_site.Cartn_x\n"
+                    "_atom_site.Cartn_y\n_atom_site.Cartn_z\nATOM 1 N 11.104 13.207 2.100\n");
+  const Result pdb = Run({"1abc", "-f_stop"});
+  EXPECT_NE(pdb.status, 0);
+  EXPECT_NE(pdb.out.find(" => Error! 1abc.cif: the atom-site loop (line 9) has Cartesian coordinates "
+                         "(_atom_site_Cartn_x), no _atom_site_fract_x\n"),
+            std::string::npos)
+      << pdb.out;
+
+  fs::copy_file(Formats_Data / "mcif_forms" / "magndata.mcif", dir_ / "magndata.cif");
+  const Result magnetic = Run({"magndata", "-f_stop"});
+  EXPECT_NE(magnetic.status, 0);
+  EXPECT_NE(magnetic.out.find(" => Error! magndata.cif: its symmetry operators are magnetic ones "
+                              "(_space_group_symop_magn_operation.xyz), which the program does not read\n"),
+            std::string::npos)
+      << magnetic.out;
+}
+
+// Rock salt in the forms programs write within the grammar (text fields,
+// quotes within quotes, comments, two blocks, save frames, a loop without
+// rows, rows over lines, a value given twice alike): its charges.
+TEST_F(CIFReadings, FormsWithinTheGrammarGiveTheCharges) {
+  for (const char* code : {"text_fields", "quotes_within_quotes", "comments", "two_blocks", "save_frames",
+                           "loop_without_rows", "values_over_lines", "item_given_twice_alike"}) {
+    SCOPED_TRACE(code);
+    fs::copy_file(Formats_Data / "cif_grammar" / (std::string(code) + ".cif"), dir_ / (std::string(code) + ".cif"));
+    const Result r = Run({code, "-f_stop"});
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.out.find("Error"), std::string::npos) << r.out;
+    EXPECT_NE(File(std::string(code) + ".vlm").find(" => Formal Charges: \n\n    Na1 :  1.00\n    Cl1 : -1.00\n"),
+              std::string::npos);
+  }
+}

@@ -1,0 +1,140 @@
+// The grammar of CIF 1.1 in both CIF readers: rock salt written with one
+// fault each is refused, the fault named with the file and its line, by the
+// structural and the magnetic reader alike; written in the forms real
+// programs write it reads as the plain file. gemmi's verdict on every file
+// (tools/make_cif_grammar_fixture.py) is the same, but for a name given
+// twice with the same value (held once here) and a name given again in the
+// other spelling of the dictionaries (two names for gemmi).
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "formats/io_formats.h"
+#include "formats_test_support.h"
+#include "magnetic_test_support.h"
+
+namespace {
+
+namespace IO = TNVL_IO_Formats;
+using Formats_Test::File_Text;
+using Formats_Test::Lines_Of;
+
+std::string Grammar_Path(const std::string& name) { return Formats_Test::Data_Path("formats/cif_grammar/" + name); }
+
+// gemmi's verdict by file: "read" or "refused".
+std::map<std::string, std::string> Gemmi_Verdicts() {
+  std::map<std::string, std::string> verdicts;
+  std::ifstream in(Grammar_Path("gemmi_verdicts.txt"));
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream words(line);
+    std::string name, verdict;
+    words >> name >> verdict;
+    verdicts[name] = verdict;
+  }
+  return verdicts;
+}
+
+Formats_Test::Structure Read_As(const std::string& case_name) {
+  Formats_Test::Structure s;
+  const auto lines = Lines_Of(File_Text(Grammar_Path(case_name + ".cif")));
+  IO::Reset_IO_Formats_Error();
+  IO::Read_CIF_Structure(lines, static_cast<int>(lines.size()), s.cell, s.group, s.atoms, std::nullopt, std::nullopt,
+                         case_name + ".cif");
+  return s;
+}
+
+TEST(CIFGrammar, FaultsAreNamedWithTheFileAndTheLineInBothReaders) {
+  const std::map<std::string, std::string> gemmi = Gemmi_Verdicts();
+  struct Case {
+    const char* file;
+    const char* fault;
+  };
+  const Case cases[] = {
+      {"name_between_rows",
+       "line 20: values without a data name after the loop of _atom_site_label (ended by "
+       "_cell_measurement_temperature)"},
+      {"name_among_operators",
+       "line 16: values without a data name after the loop of _symmetry_equiv_pos_as_xyz (ended by "
+       "_symmetry_cell_setting)"},
+      {"loop_between_rows", "line 19: loop_ without data names"},
+      {"stop_between_rows", "line 19: stop_ is a reserved word that CIF files do not use"},
+      {"global_between_rows", "line 19: global_ is a reserved word that CIF files do not use"},
+      {"save_between_rows", "line 20: values without a data name after save_x"},
+      {"item_given_twice", "line 20: _cell_length_a is given twice with different values (first on line 5)"},
+      {"item_in_both_spellings",
+       "line 20: _cell.length_a is given twice with different values (first as _cell_length_a on line 5)"},
+      {"column_named_twice", "line 16: the loop of _atom_site_label names _atom_site_fract_x twice"},
+      {"name_in_two_loops", "line 21: _atom_site_label is given twice (first on line 13)"},
+      {"loop_without_names", "line 20: loop_ without data names"},
+      {"item_with_three_values",
+       "line 5: _cell_length_a has more than one value: a value that holds blanks is written in quotes"},
+      {"unquoted_symbol",
+       "line 11: _symmetry_space_group_name_H-M has more than one value: a value that holds blanks is written in "
+       "quotes"},
+      {"unclosed_quote", "line 11: a quoted value is not closed on its line: 'sodium chloride"},
+      {"unclosed_text_field", "line 21: the text field that begins here is never closed"},
+      {"short_row",
+       "line 19: the loop of _atom_site_label has 5 data names: its values from this line on do not fill whole rows"},
+      {"name_without_value", "line 11: _chemical_name_common has no value"},
+      {"values_after_the_block_name", "line 5: values without a data name after data_NaCl"},
+      {"unclosed_save_frame", "line 20: the save frame save_notes is never closed"},
+  };
+  for (const Case& c : cases) {
+    const std::string name = std::string(c.file) + ".cif";
+    const std::string message = " => Error! " + name + " " + c.fault;
+    const Formats_Test::Structure s = Read_As(c.file);
+    EXPECT_TRUE(IO::IO_Formats_Error_Flag) << c.file;
+    EXPECT_EQ(IO::IO_Formats_Error_Message, message);
+    EXPECT_EQ(s.atoms.N_Atoms, 0) << c.file;
+    // The magnetic reader, through the same tokenizer.
+    const Magnetic_Test::MCIF_Reading m = Magnetic_Test::Read_MCIF_Text(File_Text(Grammar_Path(name)), name);
+    EXPECT_TRUE(IO::IO_Formats_Error_Flag) << c.file;
+    EXPECT_EQ(IO::IO_Formats_Error_Message, message) << "magnetic";
+    EXPECT_EQ(m.atoms.N_Atoms, 0) << c.file;
+    EXPECT_EQ(gemmi.at(c.file), std::string(c.file) == "item_in_both_spellings" ? "read" : "refused") << c.file;
+  }
+}
+
+TEST(CIFGrammar, FormsWithinTheGrammarReadAsThePlainFile) {
+  const std::map<std::string, std::string> gemmi = Gemmi_Verdicts();
+  for (const char* file : {"text_fields", "quotes_within_quotes", "comments", "two_blocks", "save_frames",
+                           "loop_without_rows", "values_over_lines", "item_given_twice_alike"}) {
+    const Formats_Test::Structure s = Read_As(file);
+    ASSERT_FALSE(IO::IO_Formats_Error_Flag) << file << ": " << IO::IO_Formats_Error_Message;
+    EXPECT_EQ(s.group.Group_Number, 225) << file;
+    EXPECT_FLOAT_EQ(s.cell.Lengths[0], 5.6402f) << file;
+    ASSERT_EQ(s.atoms.N_Atoms, 2) << file;
+    EXPECT_EQ(s.atoms.Atoms[0].Label, "Na1") << file;
+    EXPECT_EQ(s.atoms.Atoms[0].Position, (TNVL_Math::Vec3{0, 0, 0})) << file;
+    EXPECT_EQ(s.atoms.Atoms[1].Label, "Cl1") << file;
+    EXPECT_EQ(s.atoms.Atoms[1].Position, (TNVL_Math::Vec3{0.5f, 0.5f, 0.5f})) << file;
+    for (const IO::Atom_Type& a : s.atoms.Atoms) EXPECT_EQ(a.Mult, 4) << file;
+    EXPECT_EQ(gemmi.at(file), std::string(file) == "item_given_twice_alike" ? "refused" : "read") << file;
+  }
+  // The values as written: quotes within quotes, a "#" within a quoted
+  // value, a text field that holds what looks like an item.
+  const auto lines = Lines_Of(File_Text(Grammar_Path("quotes_within_quotes.cif")));
+  std::vector<IO::CIF_Block> blocks;
+  std::string error;
+  ASSERT_TRUE(IO::Parse_CIF(lines, 1, static_cast<int>(lines.size()), blocks, error)) << error;
+  EXPECT_EQ(IO::CIF_Symbol_Text(blocks[1], "_chemical_name_common"), "sodium chloride, 'rock salt'");
+  EXPECT_EQ(IO::CIF_Symbol_Text(blocks[1], "_chemical_name_mineral"), "halite's \"form\"");
+  EXPECT_EQ(IO::CIF_Symbol_Text(blocks[1], "_chemical_name_systematic"), "a#b");
+  const auto text_lines = Lines_Of(File_Text(Grammar_Path("text_fields.cif")));
+  ASSERT_TRUE(IO::Parse_CIF(text_lines, 1, static_cast<int>(text_lines.size()), blocks, error)) << error;
+  EXPECT_EQ(blocks[1].Find_Item("_publ_section_title")->Value.Text,
+            "\nThe rock salt structure\n_cell_length_a 99\n 'it's");
+  EXPECT_EQ(blocks[1].Items.size(), 9u);  // the title, the comment, the cell and the symbol
+  // The items of save frames are not the block's.
+  const auto frame_lines = Lines_Of(File_Text(Grammar_Path("save_frames.cif")));
+  ASSERT_TRUE(IO::Parse_CIF(frame_lines, 1, static_cast<int>(frame_lines.size()), blocks, error)) << error;
+  EXPECT_EQ(blocks[1].Loops.size(), 1u);
+  EXPECT_EQ(blocks[1].Find_Item("_cell_length_a")->Value.Text, "5.6402");
+}
+
+}  // namespace
