@@ -1,10 +1,14 @@
-// The common denominator of operator translations: the grid on which the
-// closures and the group checks compare them exactly.
+// Translations of operators as the groups take them: a component written as
+// a fraction of a small denominator, or rounded from one, is that fraction;
+// any other is held as written. Also the common denominator of a list of
+// translations, on which the Hall symbols of the tables are compared.
+#include <algorithm>
 #include <cmath>
 #include <numeric>
 
 #include "math/math_general.h"
 #include "symmetry/crystallographic_symmetry.h"
+#include "symmetry/translation_arithmetic.h"
 
 namespace TNVL_Crystallographic_Symmetry {
 
@@ -23,7 +27,110 @@ int denominator_of(float x) {
   return 0;
 }
 
+// The common denominator of the exact translations, up to which they are
+// kept exact.
+constexpr long long Max_Exact_Denominator = 1000000000LL;
+
+// The denominator d <= Max_Component_Denominator of the fraction a float is
+// (within its precision); 0 when it is none.
+int exact_denominator(double x) {
+  const double v = x - std::floor(x);
+  const double precision = std::max(1.0e-6, 8.0 * std::fabs(x) * 0x1p-24);
+  for (int d = 1; d <= Max_Component_Denominator; ++d)
+    if (std::fabs(v - std::nearbyint(v * d) / d) <= precision) return d;
+  return 0;
+}
+
 }  // namespace
+
+float Snapped_Translation(float value, float rounding, bool* exact) {
+  if (exact) *exact = false;
+  if (!std::isfinite(value)) return value;
+  // The value as read carries the precision of a float: 1/3 read is 1/3.
+  if (exact_denominator(value) > 0) {
+    if (exact) *exact = true;
+    return value;
+  }
+  const double whole = std::floor(static_cast<double>(value));
+  const double v = static_cast<double>(value) - whole;
+  const double within = std::max(rounding, Least_Translation_Rounding);
+  for (int d = 1; d <= Max_Component_Denominator; ++d) {
+    const double k = std::nearbyint(v * d);
+    if (std::fabs(v - k / d) < within) return static_cast<float>(whole + k / d);
+  }
+  return value;
+}
+
+void Read_Written_Operator(std::string_view text, Mat3i& rotation, Vec3& translation,
+                           float& uncertainty) {
+  uncertainty = 0.0f;
+  Vec3 rounding{};
+  Read_Operator_Text(text, 1, rotation, &translation, true, &rounding);
+  if (Symmetry_Error_Flag) return;
+  for (int i = 0; i < 3; ++i) {
+    bool exact = false;
+    translation[i] = Snapped_Translation(translation[i], rounding[i], &exact);
+    if (!exact) uncertainty = std::max({uncertainty, rounding[i], Least_Translation_Rounding});
+  }
+}
+
+float Translation_Tolerance(float uncertainty) {
+  return uncertainty > 0.0f ? 4.0f * uncertainty : Exact_Translation_Tolerance;
+}
+
+Translation_Arithmetic::Translation_Arithmetic(double tolerance, std::span<const Vec3> exact)
+    : tolerance_(tolerance) {
+  long long d = 12;
+  for (const Vec3& t : exact)
+    for (float x : t) {
+      const int k = exact_denominator(x);
+      if (k == 0) continue;  // held as written
+      d = std::lcm(d, static_cast<long long>(k));
+      if (d > Max_Exact_Denominator) {
+        denominator_ = 0;
+        return;
+      }
+    }
+  denominator_ = d;
+}
+
+double Translation_Arithmetic::mod(double v) const {
+  v -= std::floor(v);
+  if (denominator_ > 0) {
+    const double scaled = v * static_cast<double>(denominator_);
+    const double m = std::nearbyint(scaled);
+    if (std::fabs(scaled - m) < 1.0e-6) v = m / static_cast<double>(denominator_);
+  }
+  return v >= 1.0 ? 0.0 : v;
+}
+
+Vec3d Translation_Arithmetic::mod(const Vec3d& v) const { return {mod(v[0]), mod(v[1]), mod(v[2])}; }
+
+bool Translation_Arithmetic::near(double a, double b) const {
+  const double d = a - b;
+  return std::fabs(d - std::nearbyint(d)) <= tolerance_;
+}
+
+bool Translation_Arithmetic::near(const Vec3d& a, const Vec3d& b) const {
+  return near(a[0], b[0]) && near(a[1], b[1]) && near(a[2], b[2]);
+}
+
+float Translation_Arithmetic::to_float(double v) const {
+  v = mod(v);
+  if (denominator_ > 0) {
+    const double scaled = v * static_cast<double>(denominator_);
+    const double m = std::nearbyint(scaled);
+    if (std::fabs(scaled - m) < 1.0e-6)
+      return static_cast<float>(static_cast<long long>(m) % denominator_) /
+             static_cast<float>(denominator_);
+  }
+  const float f = static_cast<float>(v);
+  return f >= 1.0f ? 0.0f : f;
+}
+
+Vec3 Translation_Arithmetic::to_float(const Vec3d& v) const {
+  return {to_float(v[0]), to_float(v[1]), to_float(v[2])};
+}
 
 int Translation_Denominator(std::span<const Vec3> translations, int base) {
   long long common = base;

@@ -141,12 +141,15 @@ TEST(Closure, GeneratorOrderDoesNotChangeTheGroup) {
   }
 }
 
-TEST(Closure, GeneratorsImplyingMoreThanTheLatticeOverflowTheTable) {
+// The square of the 4-fold is the 2-fold given, moved by (1/2, 1/2, 0): a
+// translation the lattice P lacks. Refused at that product, which the
+// message names.
+TEST(Closure, GeneratorsImplyingMoreThanTheLatticeAreRefusedAtTheProduct) {
   const Closed c = close({"-y,x,z", "z,x,y", "-x+1/2,-y+1/2,z"});
   EXPECT_TRUE(Symmetry_Error_Flag);
   EXPECT_EQ(Symmetry_Error_Message,
-            " Dimension of Table exceeded (II):    25: the operators do not close into a group of at "
-            "most 192 operators");
+            " Error in generators: the product of -y,x,z and -y,x,z is -x,-y,z, which is -x+1/2,-y+1/2,z "
+            "moved by (1/2,1/2,0), no lattice translation");
   EXPECT_EQ(c.num_ops, 3);  // left as given
 }
 
@@ -156,7 +159,9 @@ TEST(Closure, GeneratorsImplyingMoreThanTheLatticeOverflowTheTable) {
 TEST(Closure, InconsistentCentresAreRefused) {
   close({"-x,-y,-z", "-y,x,z", "x,y,-z+1/2"});
   EXPECT_TRUE(Symmetry_Error_Flag);
-  EXPECT_EQ(Symmetry_Error_Message, " Error in generators");
+  EXPECT_EQ(Symmetry_Error_Message,
+            " Error in generators: -x,-y,z and x,y,-z+1/2 put a centre of symmetry at (0,0,1/4), another "
+            "than at (0,0,0)");
 }
 
 TEST(Closure, TooManyGeneratorsAreRefused) {
@@ -201,6 +206,6 @@ TEST(Closure, ExplicitCentringVectors) {
 TEST(Closure, GrowingCoefficientsAreRefused) {
   const Closed c = close({"888x-z,x,-y", "-x,y,-z"});
   EXPECT_TRUE(Symmetry_Error_Flag);
-  EXPECT_EQ(Symmetry_Error_Message, " Error in generators");
+  EXPECT_EQ(Symmetry_Error_Message, " Error in generators: their products grow without bound");
   EXPECT_EQ(c.num_ops, 2);  // left as given
 }
