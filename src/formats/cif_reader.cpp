@@ -151,8 +151,9 @@ bool group_holds_operators(const Space_Group_Type& group, const std::vector<std:
 // operators of the symbol's group: files name the setting by their
 // operators (another origin, axes or cell choice) and often give the bare
 // symbol. When the operators build no group the symbol's group stands, and
-// the reading says so.
-void prefer_listed_operators(const CIF_Block& block, Space_Group_Type& group) {
+// the reading says so; a translation that cannot be held is refused
+// (message set).
+void prefer_listed_operators(const CIF_Block& block, Space_Group_Type& group, std::string& message) {
   const std::vector<std::string> texts = listed_operators(block);
   if (texts.empty() || group_holds_operators(group, texts)) {
     CS::Reset_Symmetry_Error();
@@ -163,6 +164,11 @@ void prefer_listed_operators(const CIF_Block& block, Space_Group_Type& group) {
                      "GEN");
   if (!CS::Symmetry_Error_Flag) {
     group = std::move(listed);
+    return;
+  }
+  if (CS::Symmetry_Error_Message.starts_with(" The translation of")) {
+    message = " => " + CS::Symmetry_Error_Message;
+    group = Space_Group_Type{};
     return;
   }
   CS::Reset_Symmetry_Error();
@@ -189,7 +195,7 @@ void build_group(const CIF_Block& block, const Cell_Type& cell, Space_Group_Type
     if (TNVL_Text::is_blank(text)) continue;
     any_source = true;
     CS::Set_SpaceGroup_On_Cell(Normalise_HM_Symbol(text), cell, group, std::nullopt, text);
-    if (!CS::Symmetry_Error_Flag) return prefer_listed_operators(block, group);
+    if (!CS::Symmetry_Error_Flag) return prefer_listed_operators(block, group, message);
   }
   for (std::string_view item : Hall_Items) {
     const std::string text = CIF_Symbol_Text(block, item);
@@ -197,7 +203,7 @@ void build_group(const CIF_Block& block, const Cell_Type& cell, Space_Group_Type
     any_source = true;
     // As a Hall symbol: "P 2" is another group as a Hermann-Mauguin symbol.
     CS::Set_SpaceGroup(text, group, std::nullopt, std::nullopt, "HAL");
-    if (!CS::Symmetry_Error_Flag) return prefer_listed_operators(block, group);
+    if (!CS::Symmetry_Error_Flag) return prefer_listed_operators(block, group, message);
   }
   std::vector<std::string> texts;
   for (std::string_view item : Operator_Items) {

@@ -161,8 +161,10 @@ void Read_Operator_Text(std::string_view text, int start, Mat3i& rotation, Vec3&
                         bool check = true);
 
 // The operator as "x,y,z" text: per row the terms of x, y, z (+x, -x, +2x...),
-// then the translation as Format_Fraction writes it when beyond 2.0e-4, a
-// leading "+" dropped, no blanks; rows joined by commas; cut to `length`.
+// then the translation when beyond 2.0e-4: as Format_Fraction writes a
+// fraction, one of 25ths to 48ths as k/d, any other value with six decimals
+// ("+0.274000"); a leading
+// "+" dropped, no blanks; rows joined by commas; cut to `length`.
 std::string Get_Operator_Text(const Mat3i& rotation, const Vec3& translation,
                               std::size_t length = Operator_Text_Length);
 // The same for a real matrix: fractional coefficients are written with their

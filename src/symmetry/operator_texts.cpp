@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <numeric>
 #include <string>
 #include <unordered_map>
 
@@ -11,6 +12,7 @@
 #include "symmetry/crystallographic_symmetry.h"
 #include "symmetry/operator_terms.h"
 #include "text/fixed_text.h"
+#include "text/format.h"
 #include "text/fraction_texts.h"
 #include "text/string_tools.h"
 
@@ -225,6 +227,32 @@ void Read_Operator_Text(std::string_view text, int start, Mat3i& rotation, Vec3&
   Read_Operator_Text(text, start, rotation, &translation, check);
 }
 
+namespace {
+
+// A translation component as an operator text writes it: a fraction of up
+// to 48ths, or a decimal of six places (a translation held as written,
+// 0.274, reads back as it was given).
+std::string translation_text(float x) {
+  const std::string& fraction = fraction_text(x);
+  if (fraction.find('.') == std::string::npos) return fraction;
+  // Fractions of up to 48ths, which the fraction writer leaves to decimals.
+  const double a = std::fabs(static_cast<double>(x));
+  for (int d = 25; d <= Max_Component_Denominator && a < 1.0; ++d) {
+    const double k = std::nearbyint(a * d);
+    if (k > 0.0 && std::fabs(a - k / d) <= 1.0e-6) {
+      const int g = std::gcd(static_cast<int>(k), d);
+      return (x < 0.0f ? "-" : "+") + std::to_string(static_cast<int>(k) / g) + "/" + std::to_string(d / g);
+    }
+  }
+  // All six places: a reader takes a decimal to be rounded at its last one.
+  std::string d = TNVL_String_Tools::Remove_Blanks(TNVL_Format::F(std::fabs(static_cast<double>(x)), 0, 6));
+  if (d.find('.') == std::string::npos) return fraction;  // too large to write so
+  if (d.front() == '.') d.insert(0, "0");
+  return (x < 0.0f ? "-" : "+") + d;
+}
+
+}  // namespace
+
 std::string Get_Operator_Text(const Mat3i& rotation, const Vec3& translation, std::size_t length) {
   static constexpr char letters[3] = {'x', 'y', 'z'};
   std::string text;
@@ -232,7 +260,7 @@ std::string Get_Operator_Text(const Mat3i& rotation, const Vec3& translation, st
     std::string piece;
     for (int j = 0; j < 3; ++j) append_term(piece, rotation[i][j], letters[j]);
     if (std::fabs(translation[i]) > Text_Tolerance)
-      piece += fraction_text(translation[i]);
+      piece += translation_text(translation[i]);
     if (i > 0) text += ',';
     text += finish_piece(piece);
   }
