@@ -120,16 +120,9 @@ void Read_Written_Operator(std::string_view text, Mat3i& rotation, Vec3& transla
 // or Exact_Translation_Tolerance for exact ones.
 inline constexpr float Exact_Translation_Tolerance = 2.0e-5f;
 float Translation_Tolerance(float uncertainty);
-// Largest common denominator of a list of translations.
-inline constexpr int Max_Translation_Denominator = 5040;
-// The smallest multiple D of `base` (12 for the closures, whose lattice
-// patterns are in twelfths) such that every component of the translations
-// is a whole number of 1/D within 2.0e-4, each component's own denominator
-// being at most Max_Component_Denominator; 0 when there is none up to
-// Max_Translation_Denominator.
-int Translation_Denominator(std::span<const Vec3> translations, int base);
-// The component in units of 1/D (nearest integer, halves away from zero).
-int Translation_Units(float x, int denominator);
+// True when every component of the translations is a whole number of
+// twelfths within Least_Translation_Rounding, as the tables' are.
+bool Are_Twelfths(std::span<const Vec3> translations);
 
 // ============================================================================
 // Operator texts ("-y,x-y,z+1/3")

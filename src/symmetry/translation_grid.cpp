@@ -1,31 +1,17 @@
 // Translations of operators as the groups take them: a component written as
 // a fraction of a small denominator, or rounded from one, is that fraction;
-// any other is held as written. Also the common denominator of a list of
-// translations, on which the Hall symbols of the tables are compared.
+// any other is held as written. Also their arithmetic modulo whole cells,
+// and the test of the tables' twelfths.
 #include <algorithm>
 #include <cmath>
 #include <numeric>
 
-#include "math/math_general.h"
 #include "symmetry/crystallographic_symmetry.h"
 #include "symmetry/translation_arithmetic.h"
 
 namespace TNVL_Crystallographic_Symmetry {
 
 namespace {
-
-constexpr float Fraction_Tolerance = 2.0e-4f;
-
-// The smallest denominator d of a fraction within the tolerance of x; 0 when
-// none is at most Max_Component_Denominator.
-int denominator_of(float x) {
-  const double v = static_cast<double>(x) - std::floor(static_cast<double>(x));
-  for (int d = 1; d <= Max_Component_Denominator; ++d) {
-    const double k = std::nearbyint(v * d);
-    if (std::fabs(v - k / d) <= Fraction_Tolerance) return d;
-  }
-  return 0;
-}
 
 // The common denominator of the exact translations, up to which they are
 // kept exact.
@@ -132,22 +118,14 @@ Vec3 Translation_Arithmetic::to_float(const Vec3d& v) const {
   return {to_float(v[0]), to_float(v[1]), to_float(v[2])};
 }
 
-int Translation_Denominator(std::span<const Vec3> translations, int base) {
-  long long common = base;
-  for (const Vec3& t : translations) {
+bool Are_Twelfths(std::span<const Vec3> translations) {
+  for (const Vec3& t : translations)
     for (float x : t) {
-      if (!std::isfinite(x)) return 0;
-      const int d = denominator_of(x);
-      if (d == 0) return 0;
-      common = std::lcm(common, static_cast<long long>(d));
-      if (common > Max_Translation_Denominator) return 0;
+      if (!std::isfinite(x)) return false;
+      const double twelfths = 12.0 * static_cast<double>(x);
+      if (std::fabs(twelfths - std::nearbyint(twelfths)) > 12.0 * Least_Translation_Rounding) return false;
     }
-  }
-  return static_cast<int>(common);
-}
-
-int Translation_Units(float x, int denominator) {
-  return TNVL_Math_General::nint(static_cast<float>(denominator) * x);
+  return true;
 }
 
 }  // namespace TNVL_Crystallographic_Symmetry
