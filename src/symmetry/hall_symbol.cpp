@@ -325,6 +325,8 @@ void interpret_text(int& system, int& centric, int& lattice_index, int& num_ops,
   Vec3 shift{};
   float shift_tolerance = Exact_Translation_Tolerance;
   if (paren != std::string::npos && !read_change_of_basis(change_of_basis, shift, shift_tolerance)) return;
+  // The group check of the construction compares within the same tolerance.
+  Work_Translation_Tolerance = std::max(Work_Translation_Tolerance, shift_tolerance);
 
   // Tokens, separated by single blanks.
   std::vector<Generator> gens;

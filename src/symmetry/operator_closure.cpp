@@ -16,7 +16,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <map>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -453,19 +452,43 @@ bool Is_Operator_Group(std::span<const Sym_Oper_Type> ops, std::span<const Vec3>
   };
   if (ops.empty()) return report(Group_Fault_Kind::No_Identity, 0, 0, Sym_Oper_Type{}, -1);
 
-  // The operators by rotation, each once modulo whole cells.
-  std::map<std::array<int, 9>, std::vector<std::size_t>> by_rotation;
-  auto key = [](const Mat3i& r) {
-    return std::array<int, 9>{r[0][0], r[0][1], r[0][2], r[1][0], r[1][1], r[1][2], r[2][0], r[2][1], r[2][2]};
+  // The operators by rotation (an index among the distinct rotations), each
+  // once modulo whole cells.
+  std::vector<Mat3i> rotations;
+  std::vector<std::vector<std::size_t>> by_rotation;
+  std::vector<int> rotation_of(ops.size());
+  auto index_of = [&](const Mat3i& r) {
+    for (std::size_t k = 0; k < rotations.size(); ++k)
+      if (rotations[k] == r) return static_cast<int>(k);
+    return -1;
   };
   std::vector<Vec3d> t(ops.size());
   for (std::size_t k = 0; k < ops.size(); ++k) {
     t[k] = a.mod(To_Double(ops[k].Translation));
-    std::vector<std::size_t>& same = by_rotation[key(ops[k].Rotation)];
-    for (std::size_t m : same)
+    int r = index_of(ops[k].Rotation);
+    if (r < 0) {
+      r = static_cast<int>(rotations.size());
+      rotations.push_back(ops[k].Rotation);
+      by_rotation.emplace_back();
+    }
+    rotation_of[k] = r;
+    for (std::size_t m : by_rotation[static_cast<std::size_t>(r)])
       if (a.near(t[m], t[k])) return report(Group_Fault_Kind::Repeated, m, k, ops[k], static_cast<int>(m));
-    same.push_back(k);
+    by_rotation[static_cast<std::size_t>(r)].push_back(k);
   }
+  // The products of the rotations, once for each pair (-1: not held).
+  const std::size_t nr = rotations.size();
+  std::vector<Mat3i> product_rotation(nr * nr);
+  std::vector<int> product_index(nr * nr);
+  for (std::size_t p = 0; p < nr; ++p)
+    for (std::size_t q = 0; q < nr; ++q) {
+      Mat3i& pr = product_rotation[p * nr + q];
+      for (int x = 0; x < 3; ++x)
+        for (int y = 0; y < 3; ++y)
+          pr[x][y] = rotations[p][x][0] * rotations[q][0][y] + rotations[p][x][1] * rotations[q][1][y] +
+                     rotations[p][x][2] * rotations[q][2][y];
+      product_index[p * nr + q] = index_of(pr);
+    }
   // Closed under products modulo whole cells. Of the products that are not
   // held, the one of the shortest texts is told.
   std::vector<std::size_t> text_length;
@@ -475,29 +498,23 @@ bool Is_Operator_Group(std::span<const Sym_Oper_Type> ops, std::span<const Vec3>
   Sym_Oper_Type best_product;
   int best_held = -1;
   for (std::size_t i = 0; i < ops.size(); ++i) {
+    const Mat3i& r = ops[i].Rotation;
     for (std::size_t j = 0; j < ops.size(); ++j) {
-      const Mat3i& r = ops[i].Rotation;
-      Mat3i pr{};
+      const std::size_t pq = static_cast<std::size_t>(rotation_of[i]) * nr + static_cast<std::size_t>(rotation_of[j]);
       Vec3d pt{};
-      for (int x = 0; x < 3; ++x) {
-        for (int y = 0; y < 3; ++y)
-          pr[x][y] = r[x][0] * ops[j].Rotation[0][y] + r[x][1] * ops[j].Rotation[1][y] +
-                     r[x][2] * ops[j].Rotation[2][y];
-        pt[x] = ((r[x][0] * t[j][0] + r[x][1] * t[j][1]) + r[x][2] * t[j][2]) + t[i][x];
-      }
+      for (int x = 0; x < 3; ++x) pt[x] = ((r[x][0] * t[j][0] + r[x][1] * t[j][1]) + r[x][2] * t[j][2]) + t[i][x];
       pt = a.mod(pt);
-      const auto same = by_rotation.find(key(pr));
       int held = -1;  // an operator of the product's rotation
-      if (same != by_rotation.end()) {
+      if (const int pr = product_index[pq]; pr >= 0) {
         bool found = false;
-        for (std::size_t m : same->second) found = found || a.near(t[m], pt);
+        for (std::size_t m : by_rotation[static_cast<std::size_t>(pr)]) found = found || a.near(t[m], pt);
         if (found) continue;
-        held = static_cast<int>(same->second.front());
+        held = static_cast<int>(by_rotation[static_cast<std::size_t>(pr)].front());
       }
       if (!fault) return false;
       if (text_length.empty())
         for (const Sym_Oper_Type& op : ops) text_length.push_back(Get_Operator_Text(op.Rotation, op.Translation).size());
-      const Sym_Oper_Type p{pr, a.to_float(pt)};
+      const Sym_Oper_Type p{product_rotation[pq], a.to_float(pt)};
       const std::size_t length = text_length[i] + text_length[j] + Get_Operator_Text(p.Rotation, p.Translation).size();
       if (best == 0 || length < best) {
         best = length;
@@ -511,12 +528,12 @@ bool Is_Operator_Group(std::span<const Sym_Oper_Type> ops, std::span<const Vec3>
   }
   if (best > 0) return report(best_kind, best_i, best_j, best_product, best_held);
   // Its pure translations are the lattice's, every one of them.
-  const auto pure = by_rotation.find(key(TNVL_Math::Unit_Mat3i));
-  if (pure == by_rotation.end()) return report(Group_Fault_Kind::No_Identity, 0, 0, Sym_Oper_Type{}, -1);
-  for (std::size_t k : pure->second)
+  const int pure = index_of(TNVL_Math::Unit_Mat3i);
+  if (pure < 0) return report(Group_Fault_Kind::No_Identity, 0, 0, Sym_Oper_Type{}, -1);
+  for (std::size_t k : by_rotation[static_cast<std::size_t>(pure)])
     if (!in_lattice(t[k])) return report(Group_Fault_Kind::Translation, k, k, ops[k], -1);
   // Each rotation once per lattice point.
-  for (const auto& [r, same] : by_rotation)
+  for (const std::vector<std::size_t>& same : by_rotation)
     if (same.size() != lattice.size())
       return report(Group_Fault_Kind::Lattice_Points, same.front(), same.front(), ops[same.front()], -1);
   return true;

@@ -6,6 +6,7 @@
 // written as they always were.
 #pragma once
 
+#include <cmath>
 #include <span>
 
 #include "symmetry/crystallographic_symmetry.h"
@@ -22,11 +23,24 @@ class Translation_Arithmetic {
 
   double tolerance() const { return tolerance_; }
   // Into [0, 1), onto the exact fraction it is within 1e-6 units of.
-  double mod(double v) const;
-  Vec3d mod(const Vec3d& v) const;
+  double mod(double v) const {
+    v -= std::floor(v);
+    if (denominator_ > 0) {
+      const double scaled = v * static_cast<double>(denominator_);
+      const double m = std::floor(scaled + 0.5);
+      if (std::fabs(scaled - m) < 1.0e-6) v = m / static_cast<double>(denominator_);
+    }
+    return v >= 1.0 ? 0.0 : v;
+  }
+  Vec3d mod(const Vec3d& v) const { return {mod(v[0]), mod(v[1]), mod(v[2])}; }
   // Equal modulo whole cells within the tolerance.
-  bool near(double a, double b) const;
-  bool near(const Vec3d& a, const Vec3d& b) const;
+  bool near(double a, double b) const {
+    const double d = a - b;
+    return std::fabs(d - std::floor(d + 0.5)) <= tolerance_;
+  }
+  bool near(const Vec3d& a, const Vec3d& b) const {
+    return near(a[0], b[0]) && near(a[1], b[1]) && near(a[2], b[2]);
+  }
   // The component as an operator holds it, in [0, 1): an exact fraction as
   // the quotient of its whole numbers (1/3 as 1.0f / 3.0f, whatever the
   // common denominator).

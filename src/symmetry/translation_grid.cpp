@@ -80,27 +80,6 @@ Translation_Arithmetic::Translation_Arithmetic(double tolerance, std::span<const
   denominator_ = d;
 }
 
-double Translation_Arithmetic::mod(double v) const {
-  v -= std::floor(v);
-  if (denominator_ > 0) {
-    const double scaled = v * static_cast<double>(denominator_);
-    const double m = std::nearbyint(scaled);
-    if (std::fabs(scaled - m) < 1.0e-6) v = m / static_cast<double>(denominator_);
-  }
-  return v >= 1.0 ? 0.0 : v;
-}
-
-Vec3d Translation_Arithmetic::mod(const Vec3d& v) const { return {mod(v[0]), mod(v[1]), mod(v[2])}; }
-
-bool Translation_Arithmetic::near(double a, double b) const {
-  const double d = a - b;
-  return std::fabs(d - std::nearbyint(d)) <= tolerance_;
-}
-
-bool Translation_Arithmetic::near(const Vec3d& a, const Vec3d& b) const {
-  return near(a[0], b[0]) && near(a[1], b[1]) && near(a[2], b[2]);
-}
-
 float Translation_Arithmetic::to_float(double v) const {
   v = mod(v);
   if (denominator_ > 0) {
