@@ -473,11 +473,13 @@ void Get_Lattice_Type_From_Ops(int& system, int& centric, int& lattice_index, in
 // that a symbol written with its blanks keeps its reading ("P 42" is the
 // 4-fold screw, "P42" is "P 4 2"). The first 16 characters are read, or the
 // whole symbol when it ends in a change of basis: an origin shift V by v,
-// in twelfths ("(0 0 -1)") or as an operator ("(x+1/4,y,z)", in any
-// fraction a translation is read in), taken to every operator S as
-// V S V^-1, the inversion included ("-P 1 (3 0 0)" has its centre at
-// 1/4,0,0: -x+1/2,-y,-z). Clears the error state; a symbol that is not a
-// well-formed Hall symbol either way sets the flag as written (with
+// in three numbers of twelfths ("(0 0 -1)") or as an operator
+// ("(x+1/4,y,z)", its translation as written, Read_Written_Operator), taken
+// to every operator S as V S V^-1, the inversion included ("-P 1 (3 0 0)"
+// has its centre at 1/4,0,0: -x+1/2,-y,-z). The parts are closed by
+// Close_Generator_Table, the closure of the generator route. Clears the
+// error state; a symbol that is not a well-formed Hall symbol either way,
+// or whose parts build no group, sets the flag as written (with
 // " IBRAVL is Equal Zero" followed by the symbol for a lattice letter
 // outside P A B C I R F, " Only a change of origin is read in a Hall
 // symbol, not (<operator>)" for a change of basis with a rotation, a blank

@@ -215,7 +215,13 @@ inline constexpr int Max_Generator_Texts = Max_Work_Operators;
 // symbol keeps its text and the group number is 0. A symbol read only in
 // part ("P 2 2 2a", whose operators hold x+1/2,y,z) is refused with
 // "Error in the provided symbol/number of the space group" and the record
-// reset. mode, when given: "HMS", "ITC", "HAL",
+// reset. Generator and operator texts are read with their translations as
+// written (Read_Written_Operator), compared within their tolerance; the
+// group they give must be a group too (Is_Operator_Group): generators that
+// build none are refused with " Error in generators: " and the operators
+// at fault, an operator list that is none with " The operators are not a
+// group: the product of <op> and <op> is <op>, which is not listed".
+// mode, when given: "HMS", "ITC", "HAL",
 // "GEN" or "FIX" in either case. force_hall, when given (whatever its
 // value), builds a tabulated HM symbol from the table's Hall symbol.
 // Clears the error state; on failure sets it and returns with the record as
