@@ -204,12 +204,7 @@ void Build_Group_From_Generators(int& system, int& centric, int& lattice_index, 
   Set_Lattice_Translations(flag_z ? std::string_view("Z") : std::string_view(lattice_letter),
                            num_vectors, std::span<const Vec3>(list.data(), num_vectors));
   const std::span<const Vec3> centring(list.data(), static_cast<std::size_t>(num_vectors));
-  auto in_lattice = [&](const Vec3d& v) {
-    if (grid.near(v, Vec3d{})) return true;
-    for (const Vec3& c : centring)
-      if (grid.near(v, To_Double(c))) return true;
-    return false;
-  };
+  const std::vector<Vec3d> lattice = grid.centring(centring);
 
   // 7. Inversions: one at the origin wins; otherwise the last one sets the
   // centre. Two whose centres differ by no lattice translation imply a
@@ -223,7 +218,7 @@ void Build_Group_From_Generators(int& system, int& centric, int& lattice_index, 
     if (first_inversion < 0) {
       first_inversion = k;
       u0 = u;
-    } else if (!in_lattice(Vec3d{u[0] - u0[0], u[1] - u0[1], u[2] - u0[2]})) {
+    } else if (!grid.lattice(Vec3d{u[0] - u0[0], u[1] - u0[1], u[2] - u0[2]}, lattice)) {
       auto centre_of = [&](const Vec3d& t) {
         return TNVL_String_Tools::Format_Vector_Fractions(
             Vec3{0.5f * grid.to_float(t[0]), 0.5f * grid.to_float(t[1]), 0.5f * grid.to_float(t[2])});

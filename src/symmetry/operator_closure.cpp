@@ -46,22 +46,11 @@ constexpr long long Max_Coefficient = 1000000;
 class Lattice_Rules {
  public:
   Lattice_Rules(int index, std::span<const Vec3> centring, const Translation_Arithmetic& arithmetic)
-      : index_(index), a_(arithmetic) {
-    for (const Vec3& c : centring) {
-      const Vec3d v = a_.mod(To_Double(c));
-      if (!a_.near(v, Vec3d{})) centring_.push_back(v);
-    }
-  }
+      : index_(index), a_(arithmetic), centring_(arithmetic.centring(centring)) {}
 
   const Translation_Arithmetic& arithmetic() const { return a_; }
   Vec3d mod(const Vec3d& v) const { return a_.mod(v); }
-
-  bool lattice(const Vec3d& v) const {
-    if (a_.near(v, Vec3d{})) return true;
-    for (const Vec3d& c : centring_)
-      if (a_.near(v, c)) return true;
-    return false;
-  }
+  bool lattice(const Vec3d& v) const { return a_.lattice(v, centring_); }
 
   // Subtracts at most one centring vector; true when it did.
   bool reduce(Vec3d& t) const {
@@ -427,19 +416,7 @@ bool Is_Operator_Group(std::span<const Sym_Oper_Type> ops, std::span<const Vec3>
   for (const Sym_Oper_Type& op : ops) exact.push_back(op.Translation);
   exact.insert(exact.end(), centring.begin(), centring.end());
   const Translation_Arithmetic a(tolerance, exact);
-  std::vector<Vec3d> lattice;  // the null vector and the centring vectors
-  lattice.push_back(Vec3d{});
-  for (const Vec3& c : centring) {
-    const Vec3d v = a.mod(To_Double(c));
-    bool known = false;
-    for (const Vec3d& l : lattice) known = known || a.near(l, v);
-    if (!known) lattice.push_back(v);
-  }
-  auto in_lattice = [&](const Vec3d& v) {
-    for (const Vec3d& l : lattice)
-      if (a.near(v, l)) return true;
-    return false;
-  };
+  const std::vector<Vec3d> lattice = a.centring(centring);  // without the null vector
   auto report = [&](Group_Fault_Kind kind, std::size_t i, std::size_t j, const Sym_Oper_Type& p, int held) {
     if (fault) {
       fault->kind = kind;
@@ -531,10 +508,10 @@ bool Is_Operator_Group(std::span<const Sym_Oper_Type> ops, std::span<const Vec3>
   const int pure = index_of(TNVL_Math::Unit_Mat3i);
   if (pure < 0) return report(Group_Fault_Kind::No_Identity, 0, 0, Sym_Oper_Type{}, -1);
   for (std::size_t k : by_rotation[static_cast<std::size_t>(pure)])
-    if (!in_lattice(t[k])) return report(Group_Fault_Kind::Translation, k, k, ops[k], -1);
+    if (!a.lattice(t[k], lattice)) return report(Group_Fault_Kind::Translation, k, k, ops[k], -1);
   // Each rotation once per lattice point.
   for (const std::vector<std::size_t>& same : by_rotation)
-    if (same.size() != lattice.size())
+    if (same.size() != lattice.size() + 1)
       return report(Group_Fault_Kind::Lattice_Points, same.front(), same.front(), ops[same.front()], -1);
   return true;
 }

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <span>
+#include <vector>
 
 #include "symmetry/crystallographic_symmetry.h"
 
@@ -41,6 +42,16 @@ class Translation_Arithmetic {
   bool near(const Vec3d& a, const Vec3d& b) const {
     return near(a[0], b[0]) && near(a[1], b[1]) && near(a[2], b[2]);
   }
+  // A lattice translation: whole cells, or whole cells and one of the
+  // centring vectors.
+  bool lattice(const Vec3d& v, std::span<const Vec3d> centring) const {
+    if (near(v, Vec3d{})) return true;
+    for (const Vec3d& c : centring)
+      if (near(v, c)) return true;
+    return false;
+  }
+  // The centring vectors in [0, 1), the null vector and repeats left out.
+  std::vector<Vec3d> centring(std::span<const Vec3> vectors) const;
   // The component as an operator holds it, in [0, 1): an exact fraction as
   // the quotient of its whole numbers (1/3 as 1.0f / 3.0f, whatever the
   // common denominator).

@@ -93,6 +93,15 @@ float Translation_Arithmetic::to_float(double v) const {
   return f >= 1.0f ? 0.0f : f;
 }
 
+std::vector<Vec3d> Translation_Arithmetic::centring(std::span<const Vec3> vectors) const {
+  std::vector<Vec3d> out;
+  for (const Vec3& c : vectors) {
+    const Vec3d v = mod(To_Double(c));
+    if (!lattice(v, out)) out.push_back(v);
+  }
+  return out;
+}
+
 Vec3 Translation_Arithmetic::to_float(const Vec3d& v) const {
   return {to_float(v[0]), to_float(v[1]), to_float(v[2])};
 }
