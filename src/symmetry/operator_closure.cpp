@@ -466,54 +466,111 @@ bool Is_Operator_Group(std::span<const Sym_Oper_Type> ops, std::span<const Vec3>
                      rotations[p][x][2] * rotations[q][2][y];
       product_index[p * nr + q] = index_of(pr);
     }
-  // Closed under products modulo whole cells. Of the products that are not
-  // held, the one of the shortest texts is told.
-  std::vector<std::size_t> text_length;
-  std::size_t best = 0;
-  Group_Fault_Kind best_kind = Group_Fault_Kind::Not_Held;
-  std::size_t best_i = 0, best_j = 0;
-  Sym_Oper_Type best_product;
-  int best_held = -1;
-  for (std::size_t i = 0; i < ops.size(); ++i) {
-    const Mat3i& r = ops[i].Rotation;
-    for (std::size_t j = 0; j < ops.size(); ++j) {
-      const std::size_t pq = static_cast<std::size_t>(rotation_of[i]) * nr + static_cast<std::size_t>(rotation_of[j]);
-      Vec3d pt{};
-      for (int x = 0; x < 3; ++x) pt[x] = ((r[x][0] * t[j][0] + r[x][1] * t[j][1]) + r[x][2] * t[j][2]) + t[i][x];
-      pt = a.mod(pt);
-      int held = -1;  // an operator of the product's rotation
-      if (const int pr = product_index[pq]; pr >= 0) {
-        bool found = false;
-        for (std::size_t m : by_rotation[static_cast<std::size_t>(pr)]) found = found || a.near(t[m], pt);
-        if (found) continue;
-        held = static_cast<int>(by_rotation[static_cast<std::size_t>(pr)].front());
-      }
-      if (!fault) return false;
-      if (text_length.empty())
-        for (const Sym_Oper_Type& op : ops) text_length.push_back(Get_Operator_Text(op.Rotation, op.Translation).size());
-      const Sym_Oper_Type p{product_rotation[pq], a.to_float(pt)};
-      const std::size_t length = text_length[i] + text_length[j] + Get_Operator_Text(p.Rotation, p.Translation).size();
-      if (best == 0 || length < best) {
-        best = length;
-        best_kind = held >= 0 ? Group_Fault_Kind::Translation : Group_Fault_Kind::Not_Held;
-        best_i = i;
-        best_j = j;
-        best_product = p;
-        best_held = held;
-      }
+  // A group, by classes of one rotation: each class is one operator and
+  // its copies moved by the lattice (the pure translations the lattice's),
+  // the lattice is closed and every rotation keeps it, and the product of
+  // the first operators of two classes is in the class of its rotation.
+  // That costs R^2 L + R L^2 + L^3 for R rotations and L lattice points
+  // where the products of all pairs would cost (R L)^2 L.
+  const std::size_t points = lattice.size() + 1;
+  auto difference = [&](const Vec3d& x, const Vec3d& y) { return Vec3d{x[0] - y[0], x[1] - y[1], x[2] - y[2]}; };
+  Group_Fault found;
+  bool group = true;
+  auto structural = [&](Group_Fault_Kind kind, std::size_t i, std::size_t j, const Sym_Oper_Type& p, int held) {
+    if (group) {
+      group = false;
+      Group_Fault* keep = fault;
+      fault = &found;
+      report(kind, i, j, p, held);
+      fault = keep;
     }
-  }
-  if (best > 0) return report(best_kind, best_i, best_j, best_product, best_held);
-  // Its pure translations are the lattice's, every one of them.
+  };
   const int pure = index_of(TNVL_Math::Unit_Mat3i);
   if (pure < 0) return report(Group_Fault_Kind::No_Identity, 0, 0, Sym_Oper_Type{}, -1);
   for (std::size_t k : by_rotation[static_cast<std::size_t>(pure)])
-    if (!a.lattice(t[k], lattice)) return report(Group_Fault_Kind::Translation, k, k, ops[k], -1);
-  // Each rotation once per lattice point.
-  for (const std::vector<std::size_t>& same : by_rotation)
-    if (same.size() != lattice.size() + 1)
-      return report(Group_Fault_Kind::Lattice_Points, same.front(), same.front(), ops[same.front()], -1);
-  return true;
+    if (group && !a.lattice(t[k], lattice)) structural(Group_Fault_Kind::Translation, k, k, ops[k], -1);
+  for (const std::vector<std::size_t>& same : by_rotation) {
+    if (!group) break;
+    if (same.size() != points) {
+      structural(Group_Fault_Kind::Lattice_Points, same.front(), same.front(), ops[same.front()], -1);
+      break;
+    }
+    for (std::size_t m : same)
+      if (group && !a.lattice(difference(t[m], t[same.front()]), lattice))
+        structural(Group_Fault_Kind::Offset, same.front(), m, ops[m], static_cast<int>(same.front()));
+  }
+  const std::size_t first_pure = by_rotation[static_cast<std::size_t>(pure)].front();
+  for (std::size_t c = 0; c < lattice.size() && group; ++c)
+    for (std::size_t e = c; e < lattice.size() && group; ++e) {
+      const Vec3d sum{lattice[c][0] + lattice[e][0], lattice[c][1] + lattice[e][1], lattice[c][2] + lattice[e][2]};
+      if (!a.lattice(a.mod(sum), lattice))
+        structural(Group_Fault_Kind::Lattice, first_pure, first_pure, ops[first_pure], -1);
+    }
+  for (std::size_t p = 0; p < nr && group; ++p) {
+    const Mat3i& r = rotations[p];
+    for (const Vec3d& c : lattice) {
+      Vec3d rc{};
+      for (int x = 0; x < 3; ++x) rc[x] = (r[x][0] * c[0] + r[x][1] * c[1]) + r[x][2] * c[2];
+      if (!a.lattice(a.mod(rc), lattice)) {
+        const std::size_t i = by_rotation[p].front();
+        structural(Group_Fault_Kind::Lattice, i, i, ops[i], -1);
+        break;
+      }
+    }
+  }
+  for (std::size_t p = 0; p < nr && group; ++p) {
+    const std::size_t i = by_rotation[p].front();
+    const Mat3i& r = ops[i].Rotation;
+    for (std::size_t q = 0; q < nr && group; ++q) {
+      const std::size_t j = by_rotation[q].front();
+      Vec3d pt{};
+      for (int x = 0; x < 3; ++x) pt[x] = ((r[x][0] * t[j][0] + r[x][1] * t[j][1]) + r[x][2] * t[j][2]) + t[i][x];
+      pt = a.mod(pt);
+      const Sym_Oper_Type product{product_rotation[p * nr + q], a.to_float(pt)};
+      const int k = product_index[p * nr + q];
+      if (k < 0) {
+        structural(Group_Fault_Kind::Not_Held, i, j, product, -1);
+      } else if (const std::size_t held = by_rotation[static_cast<std::size_t>(k)].front();
+                 !a.lattice(difference(pt, t[held]), lattice)) {
+        structural(Group_Fault_Kind::Translation, i, j, product, static_cast<int>(held));
+      }
+    }
+  }
+  if (group) return true;
+  if (!fault) return false;
+
+  // What the message tells: of the products of two operators that the list
+  // does not hold, the one of the shortest texts (in a list of at most 384
+  // operators); else the fault the classes showed.
+  std::size_t best = 0;
+  if (ops.size() <= 384) {
+    std::vector<std::size_t> text_length;
+    for (const Sym_Oper_Type& op : ops) text_length.push_back(Get_Operator_Text(op.Rotation, op.Translation).size());
+    for (std::size_t i = 0; i < ops.size(); ++i) {
+      const Mat3i& r = ops[i].Rotation;
+      for (std::size_t j = 0; j < ops.size(); ++j) {
+        const std::size_t pq = static_cast<std::size_t>(rotation_of[i]) * nr + static_cast<std::size_t>(rotation_of[j]);
+        Vec3d pt{};
+        for (int x = 0; x < 3; ++x) pt[x] = ((r[x][0] * t[j][0] + r[x][1] * t[j][1]) + r[x][2] * t[j][2]) + t[i][x];
+        pt = a.mod(pt);
+        int held = -1;  // an operator of the product's rotation
+        if (const int pr = product_index[pq]; pr >= 0) {
+          bool in_list = false;
+          for (std::size_t m : by_rotation[static_cast<std::size_t>(pr)]) in_list = in_list || a.near(t[m], pt);
+          if (in_list) continue;
+          held = static_cast<int>(by_rotation[static_cast<std::size_t>(pr)].front());
+        }
+        const Sym_Oper_Type p{product_rotation[pq], a.to_float(pt)};
+        const std::size_t length = text_length[i] + text_length[j] + Get_Operator_Text(p.Rotation, p.Translation).size();
+        if (best == 0 || length < best) {
+          best = length;
+          report(held >= 0 ? Group_Fault_Kind::Translation : Group_Fault_Kind::Not_Held, i, j, p, held);
+        }
+      }
+    }
+  }
+  if (best == 0) *fault = found;
+  return false;
 }
 
 }  // namespace TNVL_Crystallographic_Symmetry

@@ -395,6 +395,15 @@ std::string fault_text(const Group_Fault& f, bool listed) {
                                 by + ", no lattice translation"});
   }
   if (f.kind == Group_Fault_Kind::Not_Held) return Fitting_Message({head + product + ", which they do not give"});
+  if (f.kind == Group_Fault_Kind::Offset) {
+    Vec3 shift{};
+    for (int i = 0; i < 3; ++i) shift[i] = f.product.Translation[i] - f.held.Translation[i];
+    return Fitting_Message({head + "they give " + text(f.product) + " and " + text(f.held) + ", which differ by " +
+                            TNVL_String_Tools::Format_Vector_Fractions(TNVL_Math_General::Reduce_To_Unit_Range(shift)) +
+                            ", no lattice translation"});
+  }
+  if (f.kind == Group_Fault_Kind::Lattice)
+    return head + "the translations they give are no lattice that " + text(f.first) + " keeps";
   return head + "the operators they give are no group";
 }
 

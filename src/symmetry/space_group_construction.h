@@ -118,6 +118,9 @@ enum class Group_Fault_Kind {
                    // product whose rotation the list holds only with other translations
   Not_Held,        // a product whose rotation the list does not hold
   Lattice_Points,  // a rotation held other than once per lattice point
+  Offset,          // product: an operator that the first of its rotation (held) and no
+                   // lattice translation give
+  Lattice,         // the lattice is not closed, or the rotation of `first` does not keep it
 };
 struct Group_Fault {
   Group_Fault_Kind kind = Group_Fault_Kind::No_Identity;
