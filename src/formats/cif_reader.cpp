@@ -54,9 +54,46 @@ std::vector<const CIF_Block*> phase_blocks(const std::vector<CIF_Block>& blocks)
   return phases;
 }
 
+// The texts of the list, each operator once: a later text that is an
+// earlier operator moved by whole cells (x,y,z+1 after x,y,z) goes. A text
+// that does not read stays, for the group's construction to name.
+void hold_each_operator_once(std::vector<std::string>& texts) {
+  if (texts.empty()) return;
+  // The reading leaves the symmetry module's error state as it found it.
+  const bool flag = CS::Symmetry_Error_Flag;
+  const std::string message = CS::Symmetry_Error_Message;
+  std::vector<CS::Sym_Oper_Type> ops(texts.size());
+  std::vector<bool> read(texts.size());
+  float uncertainty = 0.0f;
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    float u = 0.0f;
+    CS::Read_Written_Operator(texts[i], ops[i].Rotation, ops[i].Translation, u);
+    read[i] = !CS::Symmetry_Error_Flag;
+    if (read[i]) uncertainty = std::max(uncertainty, u);
+  }
+  CS::Symmetry_Error_Flag = flag;
+  CS::Symmetry_Error_Message = message;
+  const float tolerance = CS::Translation_Tolerance(uncertainty);
+  std::vector<std::string> kept;
+  std::vector<CS::Sym_Oper_Type> held;
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    // Beyond the most a list may hold the rest is kept as it is: the list
+    // is refused for its count, and a long list is not compared pair by pair.
+    if (read[i] && held.size() <= static_cast<std::size_t>(CIF_Max_Operators)) {
+      const bool again = std::any_of(held.begin(), held.end(), [&](const CS::Sym_Oper_Type& h) {
+        return CS::Are_Same_Modulo_Cells(h, ops[i], tolerance);
+      });
+      if (again) continue;
+      held.push_back(ops[i]);
+    }
+    kept.push_back(std::move(texts[i]));
+  }
+  texts = std::move(kept);
+}
+
 // The operator texts of one operator source of the block: its loop column
-// (or its single item). False, with the message, for a loop that holds too
-// many operators.
+// (or its single item), each operator once. False, with the message, for a
+// loop that holds too many operators.
 bool operator_texts(const CIF_Block& block, std::string_view name, std::vector<std::string>& texts,
                     std::string& message) {
   texts.clear();
@@ -69,6 +106,7 @@ bool operator_texts(const CIF_Block& block, std::string_view name, std::vector<s
   } else if (const CIF_Item* item = block.Find_Item(name); item && item->Has_Value) {
     if (!item->Value.Is_Unknown()) texts.emplace_back(TNVL_Text::trim(item->Value.Text));
   }
+  hold_each_operator_once(texts);
   if (static_cast<int>(texts.size()) > CIF_Max_Operators) {
     message = " => Too many symmetry operators: " + TNVL_Format::I(static_cast<long long>(texts.size()), 0) +
               " (at most 192)";
@@ -90,12 +128,14 @@ std::vector<std::string> listed_operators(const CIF_Block& block) {
 }
 
 // True when every listed operator is one of the group's: the same rotation
-// and a translation that differs by a lattice translation. A text that is no
-// operator belongs to no group.
+// and a translation that differs by a lattice translation, its translations
+// taken as written (x+0.3333 is x+1/3). A text that is no operator belongs
+// to no group.
 bool group_holds_operators(const Space_Group_Type& group, const std::vector<std::string>& texts) {
   for (const std::string& text : texts) {
     CS::Sym_Oper_Type op;
-    CS::Read_Operator_Text(text, 1, op.Rotation, op.Translation);
+    float uncertainty = 0.0f;
+    CS::Read_Written_Operator(text, op.Rotation, op.Translation, uncertainty);
     if (CS::Symmetry_Error_Flag) return false;
     const bool held = std::any_of(group.Sym_Ops.begin(), group.Sym_Ops.end(), [&](const CS::Sym_Oper_Type& g) {
       return CS::Are_Lattice_Equivalent_Ops(op, g, group.Lattice_Letter, group.Centring_Vectors);
@@ -109,8 +149,9 @@ bool group_holds_operators(const Space_Group_Type& group, const std::vector<std:
 // operators of the symbol's group: files name the setting by their
 // operators (another origin, axes or cell choice) and often give the bare
 // symbol. When the operators build no group the symbol's group stands, and
-// the reading says so.
-void prefer_listed_operators(const CIF_Block& block, Space_Group_Type& group) {
+// the reading says so; a translation that cannot be held is refused
+// (message set).
+void prefer_listed_operators(const CIF_Block& block, Space_Group_Type& group, std::string& message) {
   const std::vector<std::string> texts = listed_operators(block);
   if (texts.empty() || group_holds_operators(group, texts)) {
     CS::Reset_Symmetry_Error();
@@ -121,6 +162,11 @@ void prefer_listed_operators(const CIF_Block& block, Space_Group_Type& group) {
                      "GEN");
   if (!CS::Symmetry_Error_Flag) {
     group = std::move(listed);
+    return;
+  }
+  if (CS::Symmetry_Error_Message.starts_with(" The translation of")) {
+    message = " => " + CS::Symmetry_Error_Message;
+    group = Space_Group_Type{};
     return;
   }
   CS::Reset_Symmetry_Error();
@@ -166,7 +212,7 @@ void build_group(const CIF_Block& block, const Cell_Type& cell, Space_Group_Type
     if (TNVL_Text::is_blank(text)) continue;
     any_source = true;
     CS::Set_SpaceGroup_On_Cell(Normalise_HM_Symbol(text), cell, group, std::nullopt, text);
-    if (!CS::Symmetry_Error_Flag) return prefer_listed_operators(block, group);
+    if (!CS::Symmetry_Error_Flag) return prefer_listed_operators(block, group, message);
   }
   for (std::string_view item : Hall_Items) {
     const std::string text = CIF_Symbol_Text(block, item);
@@ -174,7 +220,7 @@ void build_group(const CIF_Block& block, const Cell_Type& cell, Space_Group_Type
     any_source = true;
     // As a Hall symbol: "P 2" is another group as a Hermann-Mauguin symbol.
     CS::Set_SpaceGroup(text, group, std::nullopt, std::nullopt, "HAL");
-    if (!CS::Symmetry_Error_Flag) return prefer_listed_operators(block, group);
+    if (!CS::Symmetry_Error_Flag) return prefer_listed_operators(block, group, message);
   }
   std::vector<std::string> texts;
   for (std::string_view item : Operator_Items) {

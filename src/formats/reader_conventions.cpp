@@ -28,6 +28,7 @@ void Reset_Structure(Space_Group_Type& group, Atom_List_Type& atoms, Job_Info_Ty
 bool Group_Fits_Cell(const Cell_Type& cell, Space_Group_Type& group) {
   namespace CS = TNVL_Crystallographic_Symmetry;
   CS::Check_Cell_Metric(cell, group);
+  if (!CS::Symmetry_Error_Flag) CS::Check_Lattice_Point_Distance(cell, group);
   if (!CS::Symmetry_Error_Flag) return true;
   group = Space_Group_Type{};
   Set_IO_Formats_Error(" => " + CS::Symmetry_Error_Message);

@@ -75,7 +75,14 @@ bool read_group(Lines lines, int first, int last, const Cell_Type& cell, Space_G
   }
   if (CS::Symmetry_Error_Flag) {
     group = Space_Group_Type{};
-    Set_IO_Formats_Error(" => " + CS::Symmetry_Error_Message);
+    // Symm lines are the whole group, which Gen lines need not be.
+    constexpr std::string_view not_a_group = " The operators are not a group";
+    const std::string& m = CS::Symmetry_Error_Message;
+    if (m.starts_with(not_a_group))
+      Set_IO_Formats_Error(" => Error! The Symm operators are not a group" + m.substr(not_a_group.size()) +
+                           " (give generators as Gen lines)");
+    else
+      Set_IO_Formats_Error(" => " + m);
     return false;
   }
   return true;

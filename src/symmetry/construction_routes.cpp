@@ -60,18 +60,23 @@ bool texts_to_read(std::span<const std::string> generators, int num_texts, int& 
   return true;
 }
 
-// Reads texts 1..n into the work operators; stops at the first bad text,
-// whose message names it.
+// Reads texts 1..n into the work operators, their translations as written
+// (Read_Written_Operator), and sets the tolerance of the route from them;
+// stops at the first bad text, whose message names it.
 bool read_texts(std::span<const std::string> generators, int n) {
+  float uncertainty = 0.0f;
   for (int i = 0; i < n; ++i) {
-    Read_Operator_Text(generators[i], 1, Work_Rotations[i], Work_Translations[i]);
+    float u = 0.0f;
+    Read_Written_Operator(generators[i], Work_Rotations[i], Work_Translations[i], u);
     if (Symmetry_Error_Flag) {
       const std::string_view text = TNVL_Text::trim(generators[i]);
       if (Symmetry_Error_Message.find(text) == std::string::npos)
         Set_Symmetry_Error(Symmetry_Error_Message + ": \"" + std::string(text) + "\"");
       return false;
     }
+    uncertainty = std::max(uncertainty, u);
   }
+  Work_Translation_Tolerance = Translation_Tolerance(uncertainty);
   return true;
 }
 
@@ -82,6 +87,7 @@ bool read_texts(std::span<const std::string> generators, int n) {
 struct Read_Operator {
   Mat3i rotation;
   Vec3 translation;
+  float uncertainty;
 };
 using Generator_Memory = std::unordered_map<std::string, Read_Operator>;
 constexpr std::size_t Max_Remembered_Texts = 1 << 14;
@@ -92,15 +98,13 @@ Generator_Memory& generator_memory() {
   return memory;
 }
 
-// Reads a text that has passed the check; remembers it when both steps ran
-// clean.
-bool read_text_once(const std::string& text, Mat3i& rotation, Vec3& translation,
-                    Generator_Memory& memory) {
+// Reads a text that has passed the check, its translations as written;
+// remembers it when both steps ran clean.
+bool read_text_once(const std::string& text, Read_Operator& op, Generator_Memory& memory) {
   const bool clean_before = !TNVL_String_Tools::String_Tools_Error_Flag;
-  Read_Operator_Text(text, 1, rotation, translation);
+  Read_Written_Operator(text, op.rotation, op.translation, op.uncertainty);
   if (Symmetry_Error_Flag) return false;
-  if (clean_before && !TNVL_String_Tools::String_Tools_Error_Flag)
-    memory.emplace(text, Read_Operator{rotation, translation});
+  if (clean_before && !TNVL_String_Tools::String_Tools_Error_Flag) memory.emplace(text, op);
   return true;
 }
 
@@ -108,7 +112,7 @@ void build_from_generators(Route_Result& r) {
   std::string letter;
   Build_Group_From_Generators(r.system, r.centric, r.lattice_index, r.count, work_rotations(),
                               work_translations(), Work_Lattice_Symbol, Work_Centre, r.generators,
-                              letter);
+                              letter, nullptr, nullptr, Work_Translation_Tolerance);
 }
 
 void interpret_hall(Route_Result& r) {
@@ -138,10 +142,9 @@ void Build_Route_FIX(std::string_view text, Space_Group_Type& group,
   for (int i = 0; i < n; ++i) {
     const Sym_Oper_Type op{Work_Rotations[i], Work_Translations[i]};
     bool repeated = false;
-    for (int k = 0; k < kept && !repeated; ++k) {
-      const Sym_Oper_Type earlier{Work_Rotations[k], Work_Translations[k]};
-      repeated = Are_Lattice_Equivalent_Ops(op, earlier, "P");
-    }
+    for (int k = 0; k < kept && !repeated; ++k)
+      repeated = Are_Same_Modulo_Cells(op, Sym_Oper_Type{Work_Rotations[k], Work_Translations[k]},
+                                       Work_Translation_Tolerance);
     if (repeated) continue;
     Work_Rotations[kept] = op.Rotation;
     Work_Translations[kept] = op.Translation;
@@ -192,14 +195,19 @@ void Build_Route_GEN(Space_Group_Type& group, std::optional<std::span<const std:
   Route_Result r;
   r.count = n;
   r.generators = n;
+  float uncertainty = 0.0f;
   for (std::size_t i = 0; i < texts.size(); ++i) {
+    Read_Operator op;
     if (const auto it = memory.find(texts[i]); it != memory.end()) {
-      Work_Rotations[i] = it->second.rotation;
-      Work_Translations[i] = it->second.translation;
-      continue;
+      op = it->second;
+    } else if (!read_text_once(texts[i], op, memory)) {
+      return;
     }
-    if (!read_text_once(texts[i], Work_Rotations[i], Work_Translations[i], memory)) return;
+    Work_Rotations[i] = op.rotation;
+    Work_Translations[i] = op.translation;
+    uncertainty = std::max(uncertainty, op.uncertainty);
   }
+  Work_Translation_Tolerance = Translation_Tolerance(uncertainty);
   if (!texts.empty()) Reset_Symmetry_Error();  // as the reading of the last text leaves it
   build_from_generators(r);
   if (Symmetry_Error_Flag) return;

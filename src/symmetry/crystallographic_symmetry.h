@@ -91,27 +91,45 @@ int Get_Rotation_Type(const Mat3i& rotation);
 // beyond 1 (a rotation referred to hexagonal axes); n is cut to the list.
 bool Has_Hexagonal_Rotations(int n, std::span<const Mat3i> rotations);
 
-// Largest denominator of one translation component that operators are read
-// with: origins in eighths, sixteenths or 24ths are written so, while a
-// decimal that no fraction of at most 48ths meets within 2.0e-4 is no
-// crystallographic translation.
+// Largest denominator of a translation component that is taken for a
+// fraction: origins in eighths, sixteenths or 24ths are written so.
 inline constexpr int Max_Component_Denominator = 48;
-// Largest common denominator of a list of translations.
-inline constexpr int Max_Translation_Denominator = 5040;
-// The smallest multiple D of `base` (12 for the closures, whose lattice
-// patterns are in twelfths) such that every component of the translations
-// is a whole number of 1/D within 2.0e-4, each component's own denominator
-// being at most Max_Component_Denominator; 0 when there is none up to
-// Max_Translation_Denominator.
-int Translation_Denominator(std::span<const Vec3> translations, int base);
-// The component in units of 1/D (nearest integer, halves away from zero).
-int Translation_Units(float x, int denominator);
+// The least rounding of a translation component: a value within it of a
+// fraction of at most Max_Component_Denominator is that fraction.
+inline constexpr float Least_Translation_Rounding = 2.0e-4f;
+
+// A translation component as a group takes it: the fraction k/d (d at most
+// Max_Component_Denominator) that the value is, or else the one of smallest
+// denominator within its rounding (half a unit of its last decimal, at
+// least Least_Translation_Rounding: 0.333 written to three places is 1/3);
+// any other value as it is (0.274). Whole cells are kept. `exact`, when
+// given, is set when the value was that fraction already (1/3, 0.25).
+float Snapped_Translation(float value, float rounding, bool* exact = nullptr);
+
+// Reads an operator text as Read_Operator_Text does (its error state and
+// messages), each translation component snapped by the rounding of its
+// written decimals (Snapped_Translation). uncertainty receives the largest
+// rounding of the components that were not exact fractions as written (at
+// least Least_Translation_Rounding), 0 when all were.
+void Read_Written_Operator(std::string_view text, Mat3i& rotation, Vec3& translation,
+                           float& uncertainty);
+
+// Tolerance of the comparisons of translations modulo the lattice in the
+// closure and the group check: four times the uncertainty of the operators
+// as read (a product of two of them and the operator it is compared with),
+// or Exact_Translation_Tolerance for exact ones.
+inline constexpr float Exact_Translation_Tolerance = 2.0e-5f;
+float Translation_Tolerance(float uncertainty);
+// True when every component of the translations is a whole number of
+// twelfths within Least_Translation_Rounding, as the tables' are.
+bool Are_Twelfths(std::span<const Vec3> translations);
 
 // ============================================================================
 // Operator texts ("-y,x-y,z+1/3")
 // ============================================================================
 
 inline constexpr std::size_t Operator_Text_Length = 50;
+inline constexpr float Max_Held_Translation = 64.0f;
 
 // Reads three comma-separated components from position `start` (1-based) into
 // the rows of `rotation` and, when given, the components of `translation`.
@@ -123,16 +141,23 @@ inline constexpr std::size_t Operator_Text_Length = 50;
 // component is ignored. With `check`, a rotation of determinant 0 is an
 // error. Clears the error state; on failure sets it with " Blank operator
 // field", " Invalid character... <c> in operator string" or " The above
-// operator is wrong: <text>" (also for a coefficient that is not an integer),
-// the components read before the failing one kept.
+// operator is wrong: <text>" (also for a coefficient that is not an integer)
+// or, for a constant with a fraction of a cell beyond Max_Held_Translation
+// cells, which a real cannot hold, " The translation of <text> cannot be
+// held: a component of more than 64 cells with a fraction of one"; the
+// components read before the failing one kept. rounding, when given,
+// receives for each component half a unit of the last decimal of its
+// constant ("0.274": 5e-4), 0 for a whole number or a fraction ("1/3").
 void Read_Operator_Text(std::string_view text, int start, Mat3i& rotation,
-                        Vec3* translation = nullptr, bool check = true);
+                        Vec3* translation = nullptr, bool check = true, Vec3* rounding = nullptr);
 void Read_Operator_Text(std::string_view text, int start, Mat3i& rotation, Vec3& translation,
                         bool check = true);
 
 // The operator as "x,y,z" text: per row the terms of x, y, z (+x, -x, +2x...),
-// then the translation as Format_Fraction writes it when beyond 2.0e-4, a
-// leading "+" dropped, no blanks; rows joined by commas; cut to `length`.
+// then the translation when beyond 2.0e-4: as Format_Fraction writes a
+// fraction, one of 25ths to 48ths as k/d, any other value with six decimals
+// ("+0.274000"); a leading
+// "+" dropped, no blanks; rows joined by commas; cut to `length`.
 std::string Get_Operator_Text(const Mat3i& rotation, const Vec3& translation,
                               std::size_t length = Operator_Text_Length);
 // The same for a real matrix: fractional coefficients are written with their
@@ -232,6 +257,9 @@ inline std::array<Vec3, Max_Work_Operators> Work_Translations{};
 inline std::string Work_Lattice_Symbol;  // 2
 inline Vec3 Work_Centre{};
 inline std::string Work_Generator_Text;  // 130
+// Tolerance of the translations of the operators read by the route
+// (Translation_Tolerance of their uncertainty).
+inline float Work_Translation_Tolerance = Exact_Translation_Tolerance;
 
 // ============================================================================
 // Reference operators of P m -3 m and P 6/m m m
@@ -445,11 +473,13 @@ void Get_Lattice_Type_From_Ops(int& system, int& centric, int& lattice_index, in
 // that a symbol written with its blanks keeps its reading ("P 42" is the
 // 4-fold screw, "P42" is "P 4 2"). The first 16 characters are read, or the
 // whole symbol when it ends in a change of basis: an origin shift V by v,
-// in twelfths ("(0 0 -1)") or as an operator ("(x+1/4,y,z)", in any
-// fraction a translation is read in), taken to every operator S as
-// V S V^-1, the inversion included ("-P 1 (3 0 0)" has its centre at
-// 1/4,0,0: -x+1/2,-y,-z). Clears the error state; a symbol that is not a
-// well-formed Hall symbol either way sets the flag as written (with
+// in three numbers of twelfths ("(0 0 -1)") or as an operator
+// ("(x+1/4,y,z)", its translation as written, Read_Written_Operator), taken
+// to every operator S as V S V^-1, the inversion included ("-P 1 (3 0 0)"
+// has its centre at 1/4,0,0: -x+1/2,-y,-z). The parts are closed by
+// Close_Generator_Table, the closure of the generator route. Clears the
+// error state; a symbol that is not a well-formed Hall symbol either way,
+// or whose parts build no group, sets the flag as written (with
 // " IBRAVL is Equal Zero" followed by the symbol for a lattice letter
 // outside P A B C I R F, " Only a change of origin is read in a Hall
 // symbol, not (<operator>)" for a change of basis with a rotation, a blank

@@ -8,35 +8,14 @@
 
 #include "math/math_general.h"
 #include "symmetry/space_group_construction.h"
+#include "symmetry/translation_arithmetic.h"
+#include "text/fraction_texts.h"
 
 namespace TNVL_Crystallographic_Symmetry {
 
 namespace {
 
 constexpr Mat3i Zero{};
-
-// Translations are compared as whole numbers of 1/D of the cell edges: D is
-// 12 for the translations of the tables, and a multiple of 12 for those of
-// an origin in eighths or 24ths, so that they too are compared exactly.
-struct Grid {
-  int d = 12;
-  int mod(int v) const { return ((v % d) + d) % d; }
-  Vec3i units(const Vec3& t) const {
-    return {Translation_Units(t[0], d), Translation_Units(t[1], d), Translation_Units(t[2], d)};
-  }
-  // The units of a translation taken modulo the lattice (0..D-1), so that a
-  // translation of any size gives units whose sums and differences hold in
-  // an int.
-  Vec3i lattice_units(const Vec3& t) const {
-    const Vec3i v = units({t[0] - std::floor(t[0]), t[1] - std::floor(t[1]), t[2] - std::floor(t[2])});
-    return {mod(v[0]), mod(v[1]), mod(v[2])};
-  }
-  float fraction(int v) const { return static_cast<float>(v) / static_cast<float>(d); }
-  Vec3i scaled(const Vec3i& twelfths) const {
-    const int s = d / 12;
-    return {s * twelfths[0], s * twelfths[1], s * twelfths[2]};
-  }
-};
 
 // Entry by entry, which the compiler keeps inline.
 bool same_matrix(const Mat3i& a, const Mat3i& b) {
@@ -75,7 +54,7 @@ void Build_Group_From_Generators(int& system, int& centric, int& lattice_index, 
                                  std::span<Mat3i> rotations, std::span<Vec3> translations,
                                  std::string& lattice_symbol, Vec3& centre, int& num_generators,
                                  std::string& lattice_letter, int* num_centring,
-                                 std::vector<Vec3>* centring_vectors) {
+                                 std::vector<Vec3>* centring_vectors, std::optional<float> tolerance) {
   // 0. Entry.
   if (centring_vectors) centring_vectors->clear();
   system = 0;
@@ -92,15 +71,25 @@ void Build_Group_From_Generators(int& system, int& centric, int& lattice_index, 
     return;
   }
   const int n = std::max(num_ops, 0);
-  // Translations that are no whole numbers of a common denominator (decimals
-  // written to three places) are taken to the nearest twelfth.
-  Grid grid;
-  if (const int d = Translation_Denominator(translations.first(static_cast<std::size_t>(n)), 12); d > 0)
-    grid.d = d;
+  // A component within 2e-4 of a fraction of at most 48ths is that
+  // fraction; the others are held as given, and compared within the
+  // tolerance of their rounding.
+  bool all_exact = true;
+  for (int k = 0; k < n; ++k)
+    for (float& x : translations[k]) {
+      bool exact = false;
+      x = Snapped_Translation(x, Least_Translation_Rounding, &exact);
+      all_exact = all_exact && exact;
+    }
+  const float tol = tolerance.value_or(Translation_Tolerance(all_exact ? 0.0f : Least_Translation_Rounding));
+  const Translation_Arithmetic grid(tol, translations.first(static_cast<std::size_t>(n)));
   auto drop = [&](int k) {
     rotations[k] = Zero;
     translations[k] = Vec3{};
   };
+  // What each generator came from, for the messages.
+  std::vector<std::string> source(static_cast<std::size_t>(n));
+  for (int k = 0; k < n; ++k) source[k] = Get_Operator_Text(rotations[k], translations[k]);
 
   // 1. Generators with equal or opposite rotations. Every rotation this step
   // writes is trivial, so which ones are is noted once.
@@ -114,40 +103,50 @@ void Build_Group_From_Generators(int& system, int& centric, int& lattice_index, 
       const bool equal = same_matrix(rotations[j], rotations[i]);
       if (!equal && !same_matrix(rotations[j], opposite)) continue;
       plain[j] = true;
-      const Vec3i a = grid.lattice_units(translations[i]);
-      const Vec3i b = grid.lattice_units(translations[j]);
+      const Vec3d a = grid.mod(To_Double(translations[i]));
+      const Vec3d b = grid.mod(To_Double(translations[j]));
+      source[j] = source[i] + " with " + source[j];
       if (equal) {
-        const Vec3i d{grid.mod(b[0] - a[0]), grid.mod(b[1] - a[1]), grid.mod(b[2] - a[2])};
-        if (d == Vec3i{0, 0, 0}) {
+        const Vec3d d = grid.mod(Vec3d{b[0] - a[0], b[1] - a[1], b[2] - a[2]});
+        if (grid.near(d, Vec3d{})) {
           drop(j);
         } else {
           rotations[j] = TNVL_Math::Unit_Mat3i;
-          for (int c = 0; c < 3; ++c) translations[j][c] = grid.fraction(d[c]);
+          translations[j] = grid.to_float(d);
         }
       } else {
         rotations[j] = TNVL_Math::Minus_Unit_Mat3i;
-        for (int c = 0; c < 3; ++c) translations[j][c] = grid.fraction(grid.mod(a[c] + b[c]));
+        translations[j] = grid.to_float(Vec3d{a[0] + b[0], a[1] + b[1], a[2] + b[2]});
       }
     }
   }
 
-  // 2. Pure translations: the lattice.
+  // 2. Pure translations: the lattice. A translation is matched with the
+  // conventional centring vectors as given (x-1/2,y+1/2,z+1/2 is none).
   std::array<Vec3, Max_Generator_Translations> list{};
   int count = 0;
   bool flag_p = true, flag_a = false, flag_b = false, flag_c = false, flag_i = false,
        flag_r = false, flag_f = false, flag_z = false;
+  auto as_given = [&](const Vec3& t, const Vec3& c) {
+    for (int i = 0; i < 3; ++i)
+      if (std::fabs(static_cast<double>(t[i]) - static_cast<double>(c[i])) > grid.tolerance()) return false;
+    return true;
+  };
   for (int k = 0; k < n; ++k) {
     if (rotations[k] != TNVL_Math::Unit_Mat3i) continue;
-    const Vec3i a = grid.units(translations[k]);
-    if (a != Vec3i{0, 0, 0}) {
+    if (!grid.near(To_Double(translations[k]), Vec3d{})) {
       if (count >= Max_Generator_Translations) {
         Set_Symmetry_Error(" More than 192 pure translations among the generators");
         return;
       }
       list[count++] = translations[k];
       int row = -1;
-      for (int m = 0; m < 6 && row < 0; ++m)
-        if (a == grid.scaled(Centring_Twelfths_Table[m])) row = m;
+      for (int m = 0; m < 6 && row < 0; ++m) {
+        const Vec3i& c = Centring_Twelfths_Table[m];
+        const Vec3 v{static_cast<float>(c[0]) / 12.0f, static_cast<float>(c[1]) / 12.0f,
+                     static_cast<float>(c[2]) / 12.0f};
+        if (as_given(translations[k], v)) row = m;
+      }
       switch (row) {
         case 0: flag_a = true; break;
         case 1: flag_b = true; break;
@@ -204,12 +203,31 @@ void Build_Group_From_Generators(int& system, int& centric, int& lattice_index, 
   }
   Set_Lattice_Translations(flag_z ? std::string_view("Z") : std::string_view(lattice_letter),
                            num_vectors, std::span<const Vec3>(list.data(), num_vectors));
+  const std::span<const Vec3> centring(list.data(), static_cast<std::size_t>(num_vectors));
+  const std::vector<Vec3d> lattice = grid.centring(centring);
 
-  // 7. Inversions: one at the origin wins; otherwise the last one sets the centre.
+  // 7. Inversions: one at the origin wins; otherwise the last one sets the
+  // centre. Two whose centres differ by no lattice translation imply a
+  // translation the lattice lacks: no group.
   int state = centric;
+  int first_inversion = -1;
+  Vec3d u0{};
   for (int k = 0; k < n; ++k) {
     if (rotations[k] != TNVL_Math::Minus_Unit_Mat3i) continue;
-    if (grid.units(translations[k]) == Vec3i{0, 0, 0}) {
+    const Vec3d u = grid.mod(To_Double(translations[k]));
+    if (first_inversion < 0) {
+      first_inversion = k;
+      u0 = u;
+    } else if (!grid.lattice(Vec3d{u[0] - u0[0], u[1] - u0[1], u[2] - u0[2]}, lattice)) {
+      auto centre_of = [&](const Vec3d& t) {
+        return TNVL_String_Tools::Format_Vector_Fractions(
+            Vec3{0.5f * grid.to_float(t[0]), 0.5f * grid.to_float(t[1]), 0.5f * grid.to_float(t[2])});
+      };
+      Set_Symmetry_Error(" Error in generators: " + source[first_inversion] + " puts a centre of symmetry at " +
+                         centre_of(u0) + ", " + source[k] + " one at " + centre_of(u));
+      return;
+    }
+    if (grid.near(u, Vec3d{})) {
       centric = 2;
       state = 2;
       centre = {0.0f, 0.0f, 0.0f};  // no centre of an earlier inversion stays
@@ -232,16 +250,9 @@ void Build_Group_From_Generators(int& system, int& centric, int& lattice_index, 
   num_generators = kept;
 
   // Second stage: the closure.
-  std::vector<Vec3i> z;
-  if (lattice_index == 8) {
-    for (int v = 0; v < num_vectors; ++v) {
-      const Vec3i t = grid.units(list[v]);
-      z.push_back({grid.mod(t[0]), grid.mod(t[1]), grid.mod(t[2])});
-    }
-  }
   int ops = kept;
   if (Close_Generator_Table(system, centric, lattice_index, ops, rotations, translations,
-                            lattice_symbol, centre, z, grid.d))
+                            lattice_symbol, centre, centring, tol))
     num_ops = ops;
 }
 

@@ -475,7 +475,7 @@ int derive_setting(const Space_Group_Type& group, std::string& text) {
   for (const Work_Op& op : ops) translations.push_back(op.t);
   translations.push_back(Vec3{2.0f * group.Centre_Of_Symmetry[0], 2.0f * group.Centre_Of_Symmetry[1],
                               2.0f * group.Centre_Of_Symmetry[2]});
-  if (Translation_Denominator(translations, 12) != 12) {
+  if (!Are_Twelfths(translations)) {
     if (text[0] != '-') text = TNVL_Text::fit(" " + text, 40);
     return 0;
   }

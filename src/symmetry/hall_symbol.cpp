@@ -1,13 +1,13 @@
 // The Hall-symbol interpreter: the reduced operators of a space group from
 // its Hall symbol (S. R. Hall, Acta Cryst. A37 (1981) 517; International
-// Tables for Crystallography, Vol. B, section 1.4). Translations are held in
-// twelfths of a cell edge until the operators are written out.
+// Tables for Crystallography, Vol. B, section 1.4). The symbol's translations
+// are twelfths of a cell edge; its parts are closed by the module's closure.
 #include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "symmetry/crystallographic_symmetry.h"
+#include "symmetry/space_group_construction.h"
 #include "text/fixed_text.h"
 #include "text/string_tools.h"
 
@@ -110,90 +110,8 @@ struct Generator {
   Vec3i translation{};  // twelfths, not yet reduced
 };
 
-// An operator of the table: rotation and translation in twelfths (0..11).
-struct Table_Op {
-  Mat3i rotation{};
-  Vec3i translation{};
-};
-
 int mod12(int t) { return ((t % 12) + 12) % 12; }
 Vec3i mod12(const Vec3i& t) { return {mod12(t[0]), mod12(t[1]), mod12(t[2])}; }
-
-Vec3i rotate(const Mat3i& r, const Vec3i& t) {
-  Vec3i u{};
-  for (int i = 0; i < 3; ++i) u[i] = r[i][0] * t[0] + r[i][1] * t[1] + r[i][2] * t[2];
-  return u;
-}
-
-Table_Op product(const Table_Op& a, const Table_Op& b) {
-  Table_Op p;
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j)
-      p.rotation[i][j] =
-          a.rotation[i][0] * b.rotation[0][j] + a.rotation[i][1] * b.rotation[1][j] +
-          a.rotation[i][2] * b.rotation[2][j];
-  const Vec3i rt = rotate(a.rotation, b.translation);
-  p.translation = mod12(Vec3i{rt[0] + a.translation[0], rt[1] + a.translation[1],
-                              rt[2] + a.translation[2]});
-  return p;
-}
-
-// Subtracts at most one centring vector of the lattice from a translation in
-// 0..11; true when one was subtracted.
-bool reduce_centring(char lattice, Vec3i& t) {
-  auto sub = [&](int a, int b, int c) {
-    t[0] -= a;
-    t[1] -= b;
-    t[2] -= c;
-    return true;
-  };
-  switch (lattice) {
-    case 'A': if (t[1] >= 6 && t[2] >= 6) return sub(0, 6, 6); return false;
-    case 'B': if (t[0] >= 6 && t[2] >= 6) return sub(6, 0, 6); return false;
-    case 'C': if (t[0] >= 6 && t[1] >= 6) return sub(6, 6, 0); return false;
-    case 'I': if (t[0] >= 6 && t[1] >= 6 && t[2] >= 6) return sub(6, 6, 6); return false;
-    case 'R':
-      if (t[0] >= 8) {
-        if (t[1] >= 4 && t[2] >= 4) return sub(8, 4, 4);
-      } else if (t[0] >= 4) {
-        if (t[1] >= 8 && t[2] >= 8) return sub(4, 8, 8);
-      }
-      return false;
-    case 'F':
-      if (t[1] >= 6) {
-        if (t[2] >= 6) return sub(0, 6, 6);
-        if (t[0] >= 6) return sub(6, 6, 0);
-      } else if (t[0] >= 6 && t[2] >= 6) {
-        return sub(6, 0, 6);
-      }
-      return false;
-    default:
-      return false;
-  }
-}
-
-// After a reduction: the components that the centring reaches are all zero.
-bool reduced_to_zero(char lattice, const Vec3i& t) {
-  switch (lattice) {
-    case 'A': return t[1] == 0 && t[2] == 0;
-    case 'B': return t[0] == 0 && t[2] == 0;
-    case 'C': return t[0] == 0 && t[1] == 0;
-    default: return t == Vec3i{};
-  }
-}
-
-// The centring vectors of the lattice in twelfths.
-std::vector<Vec3i> centring_twelfths(char lattice) {
-  switch (lattice) {
-    case 'A': return {{0, 6, 6}};
-    case 'B': return {{6, 0, 6}};
-    case 'C': return {{6, 6, 0}};
-    case 'I': return {{6, 6, 6}};
-    case 'R': return {{8, 4, 4}, {4, 8, 8}};
-    case 'F': return {{0, 6, 6}, {6, 0, 6}, {6, 6, 0}};
-    default: return {};
-  }
-}
 
 // A malformed symbol: the flag alone, as for the other faults of its tokens.
 void fail() {
@@ -217,14 +135,17 @@ std::string spaced_shift(std::string_view inner) {
 }
 
 // The change of basis of a Hall symbol, the text between its parentheses:
-// three numbers of twelfths ("0 0 -1") or an operator ("x+1/4,y,z"). Only a
-// change of origin is read: false for another operator, with the message
-// set, and for a malformed text, with the flag alone.
-bool read_change_of_basis(std::string_view inner, Vec3& shift) {
+// three numbers of twelfths ("0 0 -1") or an operator ("x+1/4,y,z", whose
+// decimals set the tolerance of the closure). Only a change of origin is
+// read: false for another operator, with the message set, and for a
+// malformed text (two or four numbers too), with the flag alone.
+bool read_change_of_basis(std::string_view inner, Vec3& shift, float& tolerance) {
   shift = Vec3{};
   if (inner.find(',') != std::string_view::npos) {
     Mat3i rotation{};
-    Read_Operator_Text(inner, 1, rotation, shift);
+    float uncertainty = 0.0f;
+    Read_Written_Operator(inner, rotation, shift, uncertainty);
+    tolerance = Translation_Tolerance(uncertainty);
     if (Symmetry_Error_Flag) {
       fail();
       return false;
@@ -259,8 +180,9 @@ bool read_change_of_basis(std::string_view inner, Vec3& shift) {
     shift[nv++] = static_cast<float>(negative ? -value : value) / 12.0f;
     i = j;
   }
-  if (nv == 0) fail();
-  return nv > 0;
+  // Three numbers, one for each axis.
+  if (nv != 3) fail();
+  return nv == 3;
 }
 
 }  // namespace
@@ -401,7 +323,10 @@ void interpret_text(int& system, int& centric, int& lattice_index, int& num_ops,
   lattice_index = static_cast<int>(li) + 1;
   if (malformed) return fail();
   Vec3 shift{};
-  if (paren != std::string::npos && !read_change_of_basis(change_of_basis, shift)) return;
+  float shift_tolerance = Exact_Translation_Tolerance;
+  if (paren != std::string::npos && !read_change_of_basis(change_of_basis, shift, shift_tolerance)) return;
+  // The group check of the construction compares within the same tolerance.
+  Work_Translation_Tolerance = std::max(Work_Translation_Tolerance, shift_tolerance);
 
   // Tokens, separated by single blanks.
   std::vector<Generator> gens;
@@ -474,106 +399,31 @@ void interpret_text(int& system, int& centric, int& lattice_index, int& num_ops,
     gens.push_back(g);
   }
 
-  // Operator table: the identity, the generators, their powers, then the
-  // products until the table is closed. An operator already in the table
-  // (the same rotation, translations equal modulo the lattice) is not
-  // entered again: "P 1 1 1" is P 1, and "C 4 2 2", whose last two parts
-  // are the same 2-fold, has the eight operators of 422.
+  // The closure of the module: the identity, the generators, their powers,
+  // then the products until the table is closed. An operator already in
+  // the table (the same rotation, translations equal modulo the lattice) is
+  // not entered again: "P 1 1 1" is P 1, and "C 4 2 2", whose last two parts
+  // are the same 2-fold, has the eight operators of 422. The change of
+  // basis moves the closed group.
   num_generators = static_cast<int>(gens.size());
-  const std::vector<Vec3i> centring = centring_twelfths(lattice);
-  std::vector<Table_Op> table;
-  table.reserve(Max_Hall_Operators + 1);
-  table.push_back({Mat3i{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}, Vec3i{}});
-  auto present = [&](const Table_Op& op) {
-    for (const Table_Op& e : table) {
-      if (e.rotation != op.rotation) continue;
-      if (e.translation == op.translation) return true;
-      const Vec3i d = mod12(Vec3i{op.translation[0] - e.translation[0],
-                                  op.translation[1] - e.translation[1],
-                                  op.translation[2] - e.translation[2]});
-      for (const Vec3i& c : centring)
-        if (d == c) return true;
-    }
-    return false;
-  };
-  std::vector<std::size_t> generator_entries;
-  for (const Generator& g : gens) {
-    const Table_Op op{g.rotation, mod12(g.translation)};
-    if (present(op)) continue;
-    generator_entries.push_back(table.size());
-    table.push_back(op);
-  }
-
-  for (const std::size_t k : generator_entries) {
-    const Table_Op g = table[k];
-    const int type = Get_Rotation_Type(g.rotation);
-    const int order = type == -1 ? 2 : type == -3 ? 6 : std::abs(type);
-    Table_Op power{Mat3i{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}, Vec3i{}};
-    for (int p = 1; p < order; ++p) {
-      power = product(power, g);
-      if (present(power)) continue;
-      Table_Op candidate = power;
-      if (reduce_centring(lattice, candidate.translation) &&
-          reduced_to_zero(lattice, candidate.translation))
-        continue;
-      if (table.size() >= Max_Hall_Operators) {
-        Set_Symmetry_Error(" Dimension of Table exceeded (I)");
-        return;
-      }
-      table.push_back(candidate);
-    }
-  }
-
-  bool added = true;
-  while (added) {
-    added = false;
-    const std::size_t k0 = table.size();
-    for (std::size_t i = 0; i < k0; ++i) {
-      for (std::size_t j = i; j < k0; ++j) {
-        Table_Op p = product(table[i], table[j]);
-        reduce_centring(lattice, p.translation);
-        if (present(p)) continue;
-        if (table.size() >= Max_Hall_Operators) {
-          Set_Symmetry_Error(" Dimension of Table exceeded (II)");
-          return;
-        }
-        table.push_back(p);
-        added = true;
-      }
-    }
-  }
-
-  // The change of basis V, an origin shift by v, takes every operator S of
-  // the group, the inversion included, to V S V^-1: (R, t + v - R v), and
-  // the inversion to one at v. Worked in units of 1/D, D a multiple of 12
-  // that holds v exactly.
-  const int d = Translation_Denominator(std::span<const Vec3>(&shift, 1), 12);
-  if (d == 0) return fail();
-  const int scale = d / 12;
-  const Vec3i v{Translation_Units(shift[0], d), Translation_Units(shift[1], d),
-                Translation_Units(shift[2], d)};
-  auto mod_d = [d](int x) { return ((x % d) + d) % d; };
-  num_ops = static_cast<int>(table.size());
-  for (int k = 0; k < num_ops; ++k) {
-    const Table_Op& op = table[k];
-    rotations[k] = op.rotation;
-    const Vec3i rv = rotate(op.rotation, v);
-    for (int c = 0; c < 3; ++c)
-      translations[k][c] =
-          static_cast<float>(mod_d(scale * op.translation[c] + v[c] - rv[c])) / static_cast<float>(d);
-  }
-  if (centric != 1 && v != Vec3i{}) {
-    // The inversion (-1, 2 c) becomes (-1, 2 c + 2 v).
-    Vec3i twice{};
-    for (int c = 0; c < 3; ++c)
-      twice[c] = mod_d(Translation_Units(2.0f * centre[c], d) + 2 * v[c]);
-    centric = twice == Vec3i{} ? 2 : 0;
-    for (int c = 0; c < 3; ++c) centre[c] = 0.5f * static_cast<float>(twice[c]) / static_cast<float>(d);
-  }
   Set_Lattice_From_Letter(std::string_view(&lattice, 1));
-  char family = ' ';
-  Get_Crystal_System_From_Rotations(num_ops, rotations, system, family);
-  lattice_symbol = std::string{family, lattice};
+  const std::vector<Vec3> centring(Work_Lattice_Vectors.begin() + 1,
+                                   Work_Lattice_Vectors.begin() + std::max(Work_Num_Lattice_Points, 1));
+  int count = 0;
+  for (const Generator& g : gens) {
+    const Vec3i t = mod12(g.translation);
+    rotations[count] = g.rotation;
+    translations[count] = Vec3{static_cast<float>(t[0]) / 12.0f, static_cast<float>(t[1]) / 12.0f,
+                               static_cast<float>(t[2]) / 12.0f};
+    ++count;
+  }
+  if (!Close_Generator_Table(system, centric, lattice_index, count, rotations, translations, lattice_symbol,
+                             centre, centring, shift_tolerance, &shift)) {
+    // Parts that build no group are a symbol read wrong; a full table says so.
+    if (Symmetry_Error_Message.starts_with(" Error in generators")) fail();
+    return;
+  }
+  num_ops = count;
 }
 
 }  // namespace

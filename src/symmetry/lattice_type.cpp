@@ -1,6 +1,7 @@
 // Lattice type, centre of symmetry and crystal system of an explicit list of
 // operators.
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,14 @@ namespace {
 Vec3i twelfths(const Vec3& t) {
   return {TNVL_Math_General::nint(12.0f * t[0]), TNVL_Math_General::nint(12.0f * t[1]),
           TNVL_Math_General::nint(12.0f * t[2])};
+}
+
+// A translation of whole cells, within the tolerance of the operators read.
+bool whole_cells(const Vec3& t) {
+  for (float x : t)
+    if (std::fabs(static_cast<double>(x) - std::nearbyint(static_cast<double>(x))) > Work_Translation_Tolerance)
+      return false;
+  return true;
 }
 
 }  // namespace
@@ -127,7 +136,7 @@ void Get_Lattice_Type_From_Ops_Letter(int& system, int& centric, int& lattice_in
 
   for (int k = 0; k < nops; ++k) {
     if (rotations[k] != TNVL_Math::Minus_Unit_Mat3i) continue;
-    if (twelfths(translations[k]) == Vec3i{}) {
+    if (whole_cells(translations[k])) {
       centric = 2;
     } else {
       centric = 0;

@@ -1,91 +1,88 @@
-// Closure of the generators of a space group into its reduced operators:
-// one operator per coset of the lattice translations and, in a centric
-// group, one of each pair (W, -W). Translations are held as integers in
-// twelfths of a cell edge (or in the finer units of translations in eighths
-// or 24ths), kept in 0..D-1, so that the comparisons are exact.
+// The one closure of the symmetry module and its one group check.
+//
+// The closure takes generators (rotations and translations) and a lattice
+// and gives the reduced operators of their group: one operator per coset of
+// the lattice translations and, in a centric group, one of each pair
+// (W, -W). The generator route and the Hall interpreter both close their
+// generators here. The group check tells whether a list of all the
+// operators of a cell is a group; every route's result goes through it.
+//
+// Translations are held in double, in [0, 1), and compared modulo the
+// lattice within a tolerance: that of exact fractions (the tables', an
+// origin in eighths or 1/7ths), or that of decimals as written (0.274). A
+// component that is a fraction of the common denominator of the exact
+// translations stays that fraction through every product, so the tables'
+// groups come out as they always did.
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <numeric>
 #include <string>
+#include <vector>
 
 #include "math/math_general.h"
 #include "symmetry/space_group_construction.h"
+#include "symmetry/translation_arithmetic.h"
 #include "text/format.h"
+#include "text/fraction_texts.h"
 
 namespace TNVL_Crystallographic_Symmetry {
 
 namespace {
 
-struct Table_Entry {
+struct Entry {
   Mat3i r{};
-  Vec3i t{};
-  bool operator==(const Table_Entry&) const = default;
+  Vec3d t{};
 };
 
 // Rotation coefficients beyond this belong to no crystallographic group in
 // any usable basis; the products of such generators would grow without bound.
 constexpr long long Max_Coefficient = 1000000;
 
-bool product_failed() {
-  Set_Symmetry_Error(" Error in generators");
-  return false;
-}
-
-// The translation rules of one lattice (index 1 P .. 8 Z), on a grid of D
-// units per cell edge (D a multiple of 12; the rules are written in
-// twelfths, s = D / 12 of these units each).
+// The translation rules of one lattice (index 1 P .. 8 Z): the reduction of
+// a translation by at most one centring vector (the rules of the tables for
+// P to F, the smallest component sum for explicit vectors), and the test of
+// a lattice translation against the actual centring vectors.
 class Lattice_Rules {
  public:
-  Lattice_Rules(int index, std::span<const Vec3i> z, int denominator)
-      : index_(index), z_(z), d_(denominator), s_(denominator / 12) {}
+  Lattice_Rules(int index, std::span<const Vec3> centring, const Translation_Arithmetic& arithmetic)
+      : index_(index), a_(arithmetic), centring_(arithmetic.centring(centring)) {}
 
-  int mod(int v) const { return ((v % d_) + d_) % d_; }
-  Vec3i mod(const Vec3i& v) const { return {mod(v[0]), mod(v[1]), mod(v[2])}; }
-  int units(float x) const { return mod(Translation_Units(x, d_)); }
-  float fraction(int v) const { return static_cast<float>(v) / static_cast<float>(d_); }
+  const Translation_Arithmetic& arithmetic() const { return a_; }
+  Vec3d mod(const Vec3d& v) const { return a_.mod(v); }
+  bool lattice(const Vec3d& v) const { return a_.lattice(v, centring_); }
 
-  // a * b as augmented matrices, the translation brought into 0..D-1. False
-  // when a coefficient of the product exceeds Max_Coefficient.
-  bool product(const Table_Entry& a, const Table_Entry& b, Table_Entry& out) const {
-    for (int i = 0; i < 3; ++i) {
-      const long long a0 = a.r[i][0], a1 = a.r[i][1], a2 = a.r[i][2];
-      for (int j = 0; j < 3; ++j) {
-        const long long c = a0 * b.r[0][j] + a1 * b.r[1][j] + a2 * b.r[2][j];
-        if (c > Max_Coefficient || c < -Max_Coefficient) return false;
-        out.r[i][j] = static_cast<int>(c);
-      }
-      const long long t = a0 * b.t[0] + a1 * b.t[1] + a2 * b.t[2] + a.t[i];
-      out.t[i] = static_cast<int>(((t % d_) + d_) % d_);
-    }
-    return true;
-  }
-
-  // Subtracts at most one centring vector; true when it did. For lattice Z
-  // the translation becomes the representative of smallest component sum
-  // among t minus each centring vector.
-  bool reduce(Vec3i& t) const {
-    const int h = 6 * s_, third = 4 * s_, two_thirds = 8 * s_;
-    auto sub = [&](int a, int b, int c) {
-      t = {t[0] - a, t[1] - b, t[2] - c};
+  // Subtracts at most one centring vector; true when it did.
+  bool reduce(Vec3d& t) const {
+    const double e = a_.tolerance();
+    auto at_least = [e](double x, double bound) { return x >= bound - e; };
+    auto sub = [&](double a, double b, double c) {
+      t = a_.mod(Vec3d{t[0] - a, t[1] - b, t[2] - c});
       return true;
     };
+    constexpr double h = 0.5, third = 1.0 / 3.0, two_thirds = 2.0 / 3.0;
     switch (index_) {
-      case 2: return t[1] >= h && t[2] >= h ? sub(0, h, h) : false;
-      case 3: return t[0] >= h && t[2] >= h ? sub(h, 0, h) : false;
-      case 4: return t[0] >= h && t[1] >= h ? sub(h, h, 0) : false;
-      case 5: return t[0] >= h && t[1] >= h && t[2] >= h ? sub(h, h, h) : false;
+      case 2: return at_least(t[1], h) && at_least(t[2], h) ? sub(0, h, h) : false;
+      case 3: return at_least(t[0], h) && at_least(t[2], h) ? sub(h, 0, h) : false;
+      case 4: return at_least(t[0], h) && at_least(t[1], h) ? sub(h, h, 0) : false;
+      case 5: return at_least(t[0], h) && at_least(t[1], h) && at_least(t[2], h) ? sub(h, h, h) : false;
       case 6:
-        if (t[0] >= two_thirds) return t[1] >= third && t[2] >= third ? sub(two_thirds, third, third) : false;
-        if (t[0] >= third) return t[1] >= two_thirds && t[2] >= two_thirds ? sub(third, two_thirds, two_thirds) : false;
+        if (at_least(t[0], two_thirds))
+          return at_least(t[1], third) && at_least(t[2], third) ? sub(two_thirds, third, third) : false;
+        if (at_least(t[0], third))
+          return at_least(t[1], two_thirds) && at_least(t[2], two_thirds) ? sub(third, two_thirds, two_thirds)
+                                                                           : false;
         return false;
       case 7:
-        if (t[1] >= h && t[2] >= h) return sub(0, h, h);
-        if (t[1] >= h && t[0] >= h) return sub(h, h, 0);
-        if (t[1] < h && t[0] >= h && t[2] >= h) return sub(h, 0, h);
+        if (at_least(t[1], h) && at_least(t[2], h)) return sub(0, h, h);
+        if (at_least(t[1], h) && at_least(t[0], h)) return sub(h, h, 0);
+        if (!at_least(t[1], h) && at_least(t[0], h) && at_least(t[2], h)) return sub(h, 0, h);
         return false;
       case 8: {
         bool made = false;
-        for (const Vec3i& c : z_) {
-          const Vec3i cand = mod(Vec3i{t[0] - c[0], t[1] - c[1], t[2] - c[2]});
-          if (cand[0] + cand[1] + cand[2] < t[0] + t[1] + t[2]) {
+        for (const Vec3d& c : centring_) {
+          const Vec3d cand = a_.mod(Vec3d{t[0] - c[0], t[1] - c[1], t[2] - c[2]});
+          if (sum(cand) < sum(t) - e) {
             t = cand;
             made = true;
           }
@@ -96,103 +93,81 @@ class Lattice_Rules {
     }
   }
 
-  // The power rule: the reduction was made and left no translation.
-  bool drops(const Vec3i& t, bool made) const {
+  // The power rule: the reduction was made and left no translation (in the
+  // components the centring reaches).
+  bool drops(const Vec3d& t, bool made) const {
     if (!made) return false;
+    auto zero = [&](double x) { return a_.near(x, 0.0); };
     switch (index_) {
-      case 2: return t[1] == 0 && t[2] == 0;
-      case 3: return t[0] == 0 && t[2] == 0;
-      case 4: return t[0] == 0 && t[1] == 0;
-      default: return t[0] == 0 && t[1] == 0 && t[2] == 0;
-    }
-  }
-
-  // A sum or difference of two translations (0..D-1) that counts as a
-  // lattice translation.
-  bool pattern(const Vec3i& v) const {
-    const int h = 6 * s_;
-    const bool zero = v[0] == 0 && v[1] == 0 && v[2] == 0;
-    switch (index_) {
-      case 2: return (v[1] == h && v[2] == h) || (v[1] == 0 && v[2] == 0);
-      case 3: return (v[0] == h && v[2] == h) || (v[0] == 0 && v[2] == 0);
-      case 4: return (v[0] == h && v[1] == h) || (v[0] == 0 && v[1] == 0);
-      case 5: return zero || (v[0] == h && v[1] == h && v[2] == h);
-      case 6:
-        return zero || v == Vec3i{8 * s_, 4 * s_, 4 * s_} || v == Vec3i{4 * s_, 8 * s_, 8 * s_};
-      case 7: {
-        int halves = 0, zeros = 0;
-        for (int x : v) {
-          halves += x == h;
-          zeros += x == 0;
-        }
-        return halves >= 2 || zeros >= 2;
-      }
-      case 8:
-        if (zero) return true;
-        for (const Vec3i& c : z_)
-          if (mod(c) == v) return true;
-        return false;
-      default: return false;
+      case 2: return zero(t[1]) && zero(t[2]);
+      case 3: return zero(t[0]) && zero(t[2]);
+      case 4: return zero(t[0]) && zero(t[1]);
+      default: return zero(t[0]) && zero(t[1]) && zero(t[2]);
     }
   }
 
  private:
+  static double sum(const Vec3d& v) { return v[0] + v[1] + v[2]; }
+
   int index_;
-  std::span<const Vec3i> z_;
-  int d_;
-  int s_;
+  const Translation_Arithmetic& a_;
+  std::vector<Vec3d> centring_;
 };
+
+std::string text_of(const Entry& e, const Translation_Arithmetic& a) {
+  return Get_Operator_Text(e.r, a.to_float(e.t));
+}
+
+std::string vector_text(const Vec3d& v, const Translation_Arithmetic& a) {
+  return TNVL_String_Tools::Format_Vector_Fractions(a.to_float(v));
+}
 
 // The table with its inversion bookkeeping.
 class Closure_Table {
  public:
-  Closure_Table(const Lattice_Rules& rules, bool inversion_known, const Vec3i& tau)
-      : rules_(rules), inversion_known_(inversion_known), tau_(tau) {}
+  Closure_Table(const Lattice_Rules& rules, bool inversion_known, const Vec3d& tau)
+      : rules_(rules), a_(rules.arithmetic()), inversion_known_(inversion_known), tau_(tau) {}
 
-  int size() const { return n_; }
-  const Table_Entry& operator[](int k) const { return e_[k]; }
+  int size() const { return static_cast<int>(e_.size()); }
+  const Entry& operator[](int k) const { return e_[k]; }
   bool inversion_found() const { return inversion_found_; }
-  bool inconsistent() const { return inconsistent_; }
-  const Vec3i& tau() const { return tau_; }
+  const Vec3d& tau() const { return tau_; }
 
-  void append(const Table_Entry& w) { e_[n_++] = w; }
+  void append(const Entry& w) { e_.push_back(w); }
 
-  bool identical(const Table_Entry& w) const {
-    for (int m = 0; m < n_; ++m)
-      if (e_[m] == w) return true;
+  bool identical(const Entry& w) const {
+    for (const Entry& m : e_)
+      if (m.r == w.r && a_.near(m.t, w.t)) return true;
     return false;
   }
 
-  // Same rotation as an entry and a translation equal to it modulo the
-  // lattice (sum tested before difference), or identical.
-  bool present(const Table_Entry& w) const {
-    for (int m = 0; m < n_; ++m) {
-      if (e_[m].r != w.r) continue;
-      if (e_[m].t == w.t) return true;
-      const Vec3i s = rules_.mod(Vec3i{w.t[0] + e_[m].t[0], w.t[1] + e_[m].t[1], w.t[2] + e_[m].t[2]});
-      const Vec3i d = rules_.mod(Vec3i{w.t[0] - e_[m].t[0], w.t[1] - e_[m].t[1], w.t[2] - e_[m].t[2]});
-      if (rules_.pattern(s) || rules_.pattern(d)) return true;
-    }
-    return false;
+  // The entry of w's rotation, -1 when none.
+  int same_rotation(const Entry& w) const {
+    for (int m = 0; m < size(); ++m)
+      if (e_[m].r == w.r) return m;
+    return -1;
   }
 
   // True when an entry has the opposite rotation: w is then that entry times
-  // the inversion (-1, tW + tm), which the first such product reveals. A
-  // product that implies another centre than the one known marks the
-  // generators as inconsistent.
-  bool partner(const Table_Entry& w) {
+  // the inversion (-1, tW + tm). The first such product, when no inversion
+  // is known, reveals it; `conflict` is set when one implies another centre
+  // than the one known.
+  bool partner(const Entry& w, bool& conflict, Vec3d& implied_tau, int& opposite) {
+    conflict = false;
     const Mat3i minus = TNVL_Math::Negated(w.r);
-    for (int m = 0; m < n_; ++m) {
-      if (e_[m].r != minus) continue;
-      Vec3i implied = rules_.mod(Vec3i{w.t[0] + e_[m].t[0], w.t[1] + e_[m].t[1], w.t[2] + e_[m].t[2]});
+    for (int k = 0; k < size(); ++k) {
+      const Entry& m = e_[k];
+      if (m.r != minus) continue;
+      opposite = k;
+      Vec3d implied = a_.mod(Vec3d{w.t[0] + m.t[0], w.t[1] + m.t[1], w.t[2] + m.t[2]});
       rules_.reduce(implied);
       if (!inversion_known_) {
         inversion_known_ = true;
         inversion_found_ = true;
         tau_ = implied;
-      } else {
-        const Vec3i d = rules_.mod(Vec3i{implied[0] - tau_[0], implied[1] - tau_[1], implied[2] - tau_[2]});
-        if (!rules_.pattern(d) && d != Vec3i{0, 0, 0}) inconsistent_ = true;
+      } else if (!rules_.lattice(Vec3d{implied[0] - tau_[0], implied[1] - tau_[1], implied[2] - tau_[2]})) {
+        conflict = true;
+        implied_tau = implied;
       }
       return true;
     }
@@ -201,64 +176,161 @@ class Closure_Table {
 
  private:
   const Lattice_Rules& rules_;
-  std::array<Table_Entry, Max_Closure_Operators> e_{};
-  int n_ = 0;
+  const Translation_Arithmetic& a_;
+  std::vector<Entry> e_;
   bool inversion_known_;
   bool inversion_found_ = false;
-  bool inconsistent_ = false;
-  Vec3i tau_;
+  Vec3d tau_;
 };
+
+// The product a * b as augmented matrices; false when a coefficient of the
+// product exceeds Max_Coefficient.
+bool product(const Entry& a, const Entry& b, const Translation_Arithmetic& arithmetic, Entry& out) {
+  Vec3d t{};
+  for (int i = 0; i < 3; ++i) {
+    const long long a0 = a.r[i][0], a1 = a.r[i][1], a2 = a.r[i][2];
+    for (int j = 0; j < 3; ++j) {
+      const long long c = a0 * b.r[0][j] + a1 * b.r[1][j] + a2 * b.r[2][j];
+      if (c > Max_Coefficient || c < -Max_Coefficient) return false;
+      out.r[i][j] = static_cast<int>(c);
+    }
+    t[i] = ((static_cast<double>(a0) * b.t[0] + static_cast<double>(a1) * b.t[1]) +
+            static_cast<double>(a2) * b.t[2]) + a.t[i];
+  }
+  out.t = arithmetic.mod(t);
+  return true;
+}
+
+bool fail(const std::string& message) {
+  Set_Symmetry_Error(message);
+  return false;
+}
+
+// w (the product of a and b, or the generator w when there is no product)
+// has the rotation of entry m with a translation off it by no lattice
+// translation.
+bool second_translation(const Entry* a, const Entry* b, const Entry& w, const Entry& m,
+                        const Translation_Arithmetic& t) {
+  const Vec3d shift = t.mod(Vec3d{w.t[0] - m.t[0], w.t[1] - m.t[1], w.t[2] - m.t[2]});
+  const std::string head = " Error in generators: ";
+  const std::string product =
+      a && b ? "the product of " + text_of(*a, t) + " and " + text_of(*b, t) + " is " + text_of(w, t)
+             : text_of(w, t);
+  if (m.r == TNVL_Math::Unit_Mat3i)
+    return fail(Fitting_Message({head + product + ", a translation that is no lattice translation",
+                                 head + "they give " + text_of(w, t) + ", a translation that is no lattice translation"}));
+  const std::string apart = ", which differ by " + vector_text(shift, t) + ", no lattice translation";
+  return fail(Fitting_Message({head + product + ", which is " + text_of(m, t) + " moved by " +
+                                   vector_text(shift, t) + ", no lattice translation",
+                               head + "they give " + text_of(w, t) + " and " + text_of(m, t) + apart}));
+}
+
+}  // namespace
+
+std::string Fitting_Message(std::initializer_list<std::string> messages) {
+  constexpr std::size_t room = Symmetry_Message_Length - 4;  // a reader writes " => " before it
+  for (const std::string& m : messages)
+    if (m.size() <= room) return m;
+  return messages.size() > 0 ? *(messages.end() - 1) : std::string();
+}
+
+namespace {
 
 }  // namespace
 
 bool Close_Generator_Table(int& system, int& centric, int lattice_index, int& num_ops,
                            std::span<Mat3i> rotations, std::span<Vec3> translations,
-                           std::string& lattice_symbol, Vec3& centre,
-                           std::span<const Vec3i> centring_units, int denominator) {
+                           std::string& lattice_symbol, Vec3& centre, std::span<const Vec3> centring,
+                           float tolerance, const Vec3* origin_shift) {
   const int n = std::max(num_ops, 0);
-  if (n + 1 > Max_Closure_Operators) {
-    Set_Symmetry_Error(" Dimension of Table exceeded (I)" + std::string(Group_Size_Text));
-    return false;
-  }
-  const Lattice_Rules rules(lattice_index, centring_units, denominator);
+  if (n + 1 > Max_Closure_Operators)
+    return fail(" Dimension of Table exceeded (I)" + std::string(Group_Size_Text));
+
+  // The exact translations set the denominator they are kept in.
+  std::vector<Vec3> exact(translations.begin(), translations.begin() + n);
+  exact.insert(exact.end(), centring.begin(), centring.end());
+  exact.push_back(Vec3{2.0f * centre[0], 2.0f * centre[1], 2.0f * centre[2]});
+  if (origin_shift) exact.push_back(*origin_shift);
+  const Translation_Arithmetic arithmetic(tolerance, exact);
+  const Lattice_Rules rules(lattice_index, centring, arithmetic);
 
   // An inversion given among the generators is known from the start.
-  Vec3i tau{0, 0, 0};
-  if (centric == 0)
-    tau = rules.mod(Vec3i{Translation_Units(2.0f * centre[0], denominator),
-                          Translation_Units(2.0f * centre[1], denominator),
-                          Translation_Units(2.0f * centre[2], denominator)});
+  Vec3d tau{};
+  if (centric == 0) tau = arithmetic.mod(To_Double(Vec3{2.0f * centre[0], 2.0f * centre[1], 2.0f * centre[2]}));
   Closure_Table table(rules, centric != 1, tau);
 
-  // 1. The identity, then the generators.
-  table.append({TNVL_Math::Unit_Mat3i, {0, 0, 0}});
+  // A new operator w = a * b: entered unless the table holds it modulo the
+  // lattice (or its opposite); false, with the error set, when the table
+  // holds its rotation with another translation, when it implies a second
+  // centre of symmetry, or when the table is full.
+  auto enter = [&](const Entry& a, const Entry& b, const Entry& w, bool& added, bool powers) {
+    added = false;
+    if (const int m = table.same_rotation(w); m >= 0) {
+      if (rules.lattice(Vec3d{w.t[0] - table[m].t[0], w.t[1] - table[m].t[1], w.t[2] - table[m].t[2]}))
+        return true;
+      return second_translation(&a, &b, w, table[m], arithmetic);
+    }
+    bool conflict = false;
+    Vec3d implied{};
+    int opposite = -1;
+    if (table.partner(w, conflict, implied, opposite)) {
+      if (!conflict) return true;
+      Vec3d half_known{}, half_implied{};
+      for (int i = 0; i < 3; ++i) {
+        half_known[i] = 0.5 * table.tau()[i];
+        half_implied[i] = 0.5 * implied[i];
+      }
+      const std::string centres = " a centre of symmetry at " + vector_text(half_implied, arithmetic) +
+                                  ", another than at " + vector_text(half_known, arithmetic);
+      const std::string other = text_of(table[opposite], arithmetic);
+      return fail(Fitting_Message(
+          {" Error in generators: the product of " + text_of(a, arithmetic) + " and " + text_of(b, arithmetic) +
+               " is " + text_of(w, arithmetic) + ", which with " + other + " puts" + centres,
+           " Error in generators: " + text_of(w, arithmetic) + " and " + other + " put" + centres}));
+    }
+    if (table.size() >= Max_Closure_Operators) {
+      if (powers) return fail(" Dimension of Table exceeded (I)" + std::string(Group_Size_Text));
+      return fail(" Dimension of Table exceeded (II): " + TNVL_Format::I(table.size() + 1, 5) +
+                  std::string(Group_Size_Text));
+    }
+    table.append(w);
+    added = true;
+    return true;
+  };
+  auto growth = [] { return fail(" Error in generators: their products grow without bound"); };
+
+  // 1. The identity, then each generator the table does not hold yet.
+  const Entry identity{TNVL_Math::Unit_Mat3i, {0.0, 0.0, 0.0}};
+  table.append(identity);
+  std::vector<int> generators;
   for (int k = 0; k < n; ++k) {
-    Table_Entry g;
-    g.r = rotations[k];
-    for (int i = 0; i < 3; ++i) g.t[i] = rules.units(translations[k][i]);
+    const Entry g{rotations[k], arithmetic.mod(To_Double(translations[k]))};
+    if (const int m = table.same_rotation(g); m >= 0) {
+      const Vec3d d{g.t[0] - table[m].t[0], g.t[1] - table[m].t[1], g.t[2] - table[m].t[2]};
+      if (rules.lattice(d)) continue;
+      return second_translation(nullptr, nullptr, g, table[m], arithmetic);
+    }
+    generators.push_back(table.size());
     table.append(g);
   }
 
-  // 2. Powers of each generator.
-  for (int g = 1; g <= n; ++g) {
-    const Table_Entry gen = table[g];
+  // 2. Powers of each generator; the running power keeps its own translation.
+  for (const int g : generators) {
+    const Entry gen = table[g];
     const int type = Get_Rotation_Type(gen.r);
     const int order = type == -1 ? 2 : type == -3 ? 6 : std::abs(type);
-    Table_Entry w{TNVL_Math::Unit_Mat3i, {0, 0, 0}};
+    Entry w = identity;
     for (int p = 1; p < order; ++p) {
-      Table_Entry next;  // the running power keeps its own translation
-      if (!rules.product(w, gen, next)) return product_failed();
+      Entry next;
+      if (!product(w, gen, arithmetic, next)) return growth();
+      const Entry previous = w;
       w = next;
       if (table.identical(w)) continue;
-      Table_Entry cand = w;
+      Entry cand = w;
       const bool made = rules.reduce(cand.t);
       if (rules.drops(cand.t, made)) continue;
-      if (table.present(cand) || table.partner(cand)) continue;
-      if (table.size() >= Max_Closure_Operators) {
-        Set_Symmetry_Error(" Dimension of Table exceeded (I)" + std::string(Group_Size_Text));
-        return false;
-      }
-      table.append(cand);
+      bool added = false;
+      if (!enter(previous, gen, cand, added, true)) return false;
     }
   }
 
@@ -270,53 +342,235 @@ bool Close_Generator_Table(int& system, int& centric, int lattice_index, int& nu
       const int n0 = table.size();
       for (int i = 0; i < n0; ++i) {
         for (int j = i; j < n0; ++j) {
-          Table_Entry w;
-          if (!rules.product(table[i], table[j], w)) return product_failed();
+          Entry w;
+          if (!product(table[i], table[j], arithmetic, w)) return growth();
           rules.reduce(w.t);
-          if (table.present(w) || table.partner(w)) continue;
-          if (table.size() >= Max_Closure_Operators) {
-            Set_Symmetry_Error(" Dimension of Table exceeded (II): " +
-                               TNVL_Format::I(table.size() + 1, 5) + std::string(Group_Size_Text));
-            return false;
-          }
-          table.append(w);
-          added = true;
+          bool entered = false;
+          if (!enter(table[i], table[j], w, entered, false)) return false;
+          added = added || entered;
         }
       }
     }
   }
-  if (table.inconsistent()) {
-    Set_Symmetry_Error(" Error in generators");
-    return false;
-  }
 
-  // 4. Output in table order.
+  // 4. Output in table order, moved to the origin asked for: the change of
+  // basis V, an origin shift by v, takes each operator S to V S V^-1,
+  // (R, t + v - R v), and the inversion (-1, 2c) to (-1, 2c + 2v).
+  Vec3d v{};
+  if (origin_shift) v = To_Double(*origin_shift);
   const int total = table.size();
   for (int k = 0; k < total; ++k) {
-    rotations[k] = table[k].r;
-    for (int i = 0; i < 3; ++i) translations[k][i] = rules.fraction(table[k].t[i]);
+    const Entry& e = table[k];
+    Vec3d t{};
+    for (int i = 0; i < 3; ++i)
+      t[i] = e.t[i] + v[i] - ((e.r[i][0] * v[0] + e.r[i][1] * v[1]) + e.r[i][2] * v[2]);
+    rotations[k] = e.r;
+    translations[k] = arithmetic.to_float(t);
   }
   num_ops = total;
 
-  // 5. An inversion that arose as a product.
+  // 5. An inversion that arose as a product, and the centre moved with the
+  // origin.
   if (table.inversion_found() && centric == 1) {
-    const Vec3i& t = table.tau();
-    if (t == Vec3i{0, 0, 0}) {
+    const Vec3d& t = table.tau();
+    if (arithmetic.near(t, Vec3d{})) {
       centric = 2;
     } else {
       centric = 0;
-      for (int i = 0; i < 3; ++i) centre[i] = 0.5f * rules.fraction(t[i]);
+      for (int i = 0; i < 3; ++i) centre[i] = 0.5f * arithmetic.to_float(t[i]);
     }
+  }
+  if (origin_shift && centric != 1 && !arithmetic.near(v, Vec3d{})) {
+    Vec3d twice{};
+    for (int i = 0; i < 3; ++i) twice[i] = static_cast<double>(2.0f * centre[i]) + 2.0 * v[i];
+    twice = arithmetic.mod(twice);
+    centric = arithmetic.near(twice, Vec3d{}) ? 2 : 0;
+    for (int i = 0; i < 3; ++i) centre[i] = 0.5f * arithmetic.to_float(twice[i]);
   }
 
   // 6-7. Crystal system and lattice symbol.
   char family = ' ';
-  Get_Crystal_System_From_Rotations(total, std::span<const Mat3i>(rotations.data(), total), system,
-                                    family);
+  Get_Crystal_System_From_Rotations(total, std::span<const Mat3i>(rotations.data(), total), system, family);
   lattice_symbol.assign(2, ' ');
   lattice_symbol[0] = family;  // left blank when a rotation is not crystallographic
   if (lattice_index >= 1 && lattice_index <= 8) lattice_symbol[1] = Lattice_Letters[lattice_index - 1];
   return true;
+}
+
+// ---------------------------------------------------------------------------
+// The group check
+// ---------------------------------------------------------------------------
+
+bool Are_Same_Modulo_Cells(const Sym_Oper_Type& a, const Sym_Oper_Type& b, float tolerance) {
+  if (a.Rotation != b.Rotation) return false;
+  for (int i = 0; i < 3; ++i) {
+    const double d = static_cast<double>(a.Translation[i]) - static_cast<double>(b.Translation[i]);
+    if (std::fabs(d - std::nearbyint(d)) > tolerance) return false;
+  }
+  return true;
+}
+
+bool Is_Operator_Group(std::span<const Sym_Oper_Type> ops, std::span<const Vec3> centring, float tolerance,
+                       Group_Fault* fault) {
+  std::vector<Vec3> exact;
+  for (const Sym_Oper_Type& op : ops) exact.push_back(op.Translation);
+  exact.insert(exact.end(), centring.begin(), centring.end());
+  const Translation_Arithmetic a(tolerance, exact);
+  const std::vector<Vec3d> lattice = a.centring(centring);  // without the null vector
+  auto report = [&](Group_Fault_Kind kind, std::size_t i, std::size_t j, const Sym_Oper_Type& p, int held) {
+    if (fault) {
+      fault->kind = kind;
+      fault->first = ops[i];
+      fault->second = ops[j];
+      fault->product = p;
+      fault->held = held >= 0 ? ops[static_cast<std::size_t>(held)] : Sym_Oper_Type{};
+    }
+    return false;
+  };
+  if (ops.empty()) return report(Group_Fault_Kind::No_Identity, 0, 0, Sym_Oper_Type{}, -1);
+
+  // The operators by rotation (an index among the distinct rotations), each
+  // once modulo whole cells.
+  std::vector<Mat3i> rotations;
+  std::vector<std::vector<std::size_t>> by_rotation;
+  std::vector<int> rotation_of(ops.size());
+  auto index_of = [&](const Mat3i& r) {
+    for (std::size_t k = 0; k < rotations.size(); ++k)
+      if (rotations[k] == r) return static_cast<int>(k);
+    return -1;
+  };
+  std::vector<Vec3d> t(ops.size());
+  for (std::size_t k = 0; k < ops.size(); ++k) {
+    t[k] = a.mod(To_Double(ops[k].Translation));
+    int r = index_of(ops[k].Rotation);
+    if (r < 0) {
+      r = static_cast<int>(rotations.size());
+      rotations.push_back(ops[k].Rotation);
+      by_rotation.emplace_back();
+    }
+    rotation_of[k] = r;
+    for (std::size_t m : by_rotation[static_cast<std::size_t>(r)])
+      if (a.near(t[m], t[k])) return report(Group_Fault_Kind::Repeated, m, k, ops[k], static_cast<int>(m));
+    by_rotation[static_cast<std::size_t>(r)].push_back(k);
+  }
+  // The products of the rotations, once for each pair (-1: not held).
+  const std::size_t nr = rotations.size();
+  std::vector<Mat3i> product_rotation(nr * nr);
+  std::vector<int> product_index(nr * nr);
+  for (std::size_t p = 0; p < nr; ++p)
+    for (std::size_t q = 0; q < nr; ++q) {
+      Mat3i& pr = product_rotation[p * nr + q];
+      for (int x = 0; x < 3; ++x)
+        for (int y = 0; y < 3; ++y)
+          pr[x][y] = rotations[p][x][0] * rotations[q][0][y] + rotations[p][x][1] * rotations[q][1][y] +
+                     rotations[p][x][2] * rotations[q][2][y];
+      product_index[p * nr + q] = index_of(pr);
+    }
+  // A group, by classes of one rotation: each class is one operator and
+  // its copies moved by the lattice (the pure translations the lattice's),
+  // the lattice is closed and every rotation keeps it, and the product of
+  // the first operators of two classes is in the class of its rotation.
+  // That costs R^2 L + R L^2 + L^3 for R rotations and L lattice points
+  // where the products of all pairs would cost (R L)^2 L.
+  const std::size_t points = lattice.size() + 1;
+  auto difference = [&](const Vec3d& x, const Vec3d& y) { return Vec3d{x[0] - y[0], x[1] - y[1], x[2] - y[2]}; };
+  Group_Fault found;
+  bool group = true;
+  auto structural = [&](Group_Fault_Kind kind, std::size_t i, std::size_t j, const Sym_Oper_Type& p, int held) {
+    if (group) {
+      group = false;
+      Group_Fault* keep = fault;
+      fault = &found;
+      report(kind, i, j, p, held);
+      fault = keep;
+    }
+  };
+  const int pure = index_of(TNVL_Math::Unit_Mat3i);
+  if (pure < 0) return report(Group_Fault_Kind::No_Identity, 0, 0, Sym_Oper_Type{}, -1);
+  for (std::size_t k : by_rotation[static_cast<std::size_t>(pure)])
+    if (group && !a.lattice(t[k], lattice)) structural(Group_Fault_Kind::Translation, k, k, ops[k], -1);
+  for (const std::vector<std::size_t>& same : by_rotation) {
+    if (!group) break;
+    if (same.size() != points) {
+      structural(Group_Fault_Kind::Lattice_Points, same.front(), same.front(), ops[same.front()], -1);
+      break;
+    }
+    for (std::size_t m : same)
+      if (group && !a.lattice(difference(t[m], t[same.front()]), lattice))
+        structural(Group_Fault_Kind::Offset, same.front(), m, ops[m], static_cast<int>(same.front()));
+  }
+  const std::size_t first_pure = by_rotation[static_cast<std::size_t>(pure)].front();
+  for (std::size_t c = 0; c < lattice.size() && group; ++c)
+    for (std::size_t e = c; e < lattice.size() && group; ++e) {
+      const Vec3d sum{lattice[c][0] + lattice[e][0], lattice[c][1] + lattice[e][1], lattice[c][2] + lattice[e][2]};
+      if (!a.lattice(a.mod(sum), lattice))
+        structural(Group_Fault_Kind::Lattice, first_pure, first_pure, ops[first_pure], -1);
+    }
+  for (std::size_t p = 0; p < nr && group; ++p) {
+    const Mat3i& r = rotations[p];
+    for (const Vec3d& c : lattice) {
+      Vec3d rc{};
+      for (int x = 0; x < 3; ++x) rc[x] = (r[x][0] * c[0] + r[x][1] * c[1]) + r[x][2] * c[2];
+      if (!a.lattice(a.mod(rc), lattice)) {
+        const std::size_t i = by_rotation[p].front();
+        structural(Group_Fault_Kind::Lattice, i, i, ops[i], -1);
+        break;
+      }
+    }
+  }
+  for (std::size_t p = 0; p < nr && group; ++p) {
+    const std::size_t i = by_rotation[p].front();
+    const Mat3i& r = ops[i].Rotation;
+    for (std::size_t q = 0; q < nr && group; ++q) {
+      const std::size_t j = by_rotation[q].front();
+      Vec3d pt{};
+      for (int x = 0; x < 3; ++x) pt[x] = ((r[x][0] * t[j][0] + r[x][1] * t[j][1]) + r[x][2] * t[j][2]) + t[i][x];
+      pt = a.mod(pt);
+      const Sym_Oper_Type product{product_rotation[p * nr + q], a.to_float(pt)};
+      const int k = product_index[p * nr + q];
+      if (k < 0) {
+        structural(Group_Fault_Kind::Not_Held, i, j, product, -1);
+      } else if (const std::size_t held = by_rotation[static_cast<std::size_t>(k)].front();
+                 !a.lattice(difference(pt, t[held]), lattice)) {
+        structural(Group_Fault_Kind::Translation, i, j, product, static_cast<int>(held));
+      }
+    }
+  }
+  if (group) return true;
+  if (!fault) return false;
+
+  // What the message tells: of the products of two operators that the list
+  // does not hold, the one of the shortest texts (in a list of at most 384
+  // operators); else the fault the classes showed.
+  std::size_t best = 0;
+  if (ops.size() <= 384) {
+    std::vector<std::size_t> text_length;
+    for (const Sym_Oper_Type& op : ops) text_length.push_back(Get_Operator_Text(op.Rotation, op.Translation).size());
+    for (std::size_t i = 0; i < ops.size(); ++i) {
+      const Mat3i& r = ops[i].Rotation;
+      for (std::size_t j = 0; j < ops.size(); ++j) {
+        const std::size_t pq = static_cast<std::size_t>(rotation_of[i]) * nr + static_cast<std::size_t>(rotation_of[j]);
+        Vec3d pt{};
+        for (int x = 0; x < 3; ++x) pt[x] = ((r[x][0] * t[j][0] + r[x][1] * t[j][1]) + r[x][2] * t[j][2]) + t[i][x];
+        pt = a.mod(pt);
+        int held = -1;  // an operator of the product's rotation
+        if (const int pr = product_index[pq]; pr >= 0) {
+          bool in_list = false;
+          for (std::size_t m : by_rotation[static_cast<std::size_t>(pr)]) in_list = in_list || a.near(t[m], pt);
+          if (in_list) continue;
+          held = static_cast<int>(by_rotation[static_cast<std::size_t>(pr)].front());
+        }
+        const Sym_Oper_Type p{product_rotation[pq], a.to_float(pt)};
+        const std::size_t length = text_length[i] + text_length[j] + Get_Operator_Text(p.Rotation, p.Translation).size();
+        if (best == 0 || length < best) {
+          best = length;
+          report(held >= 0 ? Group_Fault_Kind::Translation : Group_Fault_Kind::Not_Held, i, j, p, held);
+        }
+      }
+    }
+  }
+  if (best == 0) *fault = found;
+  return false;
 }
 
 }  // namespace TNVL_Crystallographic_Symmetry

@@ -1,7 +1,9 @@
 // Operator texts in the "x,y,z" manner: the reader and the two writers.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <numeric>
 #include <string>
 #include <unordered_map>
 
@@ -10,6 +12,7 @@
 #include "symmetry/crystallographic_symmetry.h"
 #include "symmetry/operator_terms.h"
 #include "text/fixed_text.h"
+#include "text/format.h"
 #include "text/fraction_texts.h"
 #include "text/string_tools.h"
 
@@ -54,6 +57,8 @@ enum class Component_Status { Ok, Blank, Invalid, Not_Integer };
 struct Component {
   std::array<int, 3> row{};
   float value = 0.0f;
+  int decimals = 0;        // most decimals of a constant term ("0.274": 3)
+  bool fractional = false;  // a constant term with decimals or a denominator
   char bad = ' ';
 };
 
@@ -97,9 +102,16 @@ Component_Status read_component(std::string_view text, Component& out) {
     if (k < s.size() && s[k] == '.') {
       ++k;
       float scale = 1.0f;
+      int places = 0;
       while (k < s.size() && is_digit(s[k])) {
         scale *= 10.0f;
+        ++places;
         v += static_cast<float>(s[k++] - '0') / scale;
+      }
+      // Only a constant's decimals round it; a coefficient is a whole number.
+      if (k >= s.size() || variable_index(s[k]) < 0) {
+        out.decimals = std::max(out.decimals, places);
+        out.fractional = out.fractional || places > 0;
       }
       if (k < s.size() && s[k] == '.') {
         out.bad = '.';
@@ -116,6 +128,7 @@ Component_Status read_component(std::string_view text, Component& out) {
       while (k < s.size() && is_digit(s[k])) d = 10.0f * d + static_cast<float>(s[k++] - '0');
       if (d == 0.0f) return Component_Status::Not_Integer;
       v = v / d;
+      out.fractional = true;
       if (k < s.size() && (s[k] == '.' || s[k] == '/')) {
         out.bad = s[k];
         return Component_Status::Invalid;
@@ -158,11 +171,12 @@ std::string finish_piece(std::string piece) {
 }  // namespace
 
 void Read_Operator_Text(std::string_view text, int start, Mat3i& rotation, Vec3* translation,
-                        bool check) {
+                        bool check, Vec3* rounding) {
   Reset_Symmetry_Error();
   const std::size_t n = TNVL_Text::len_trim(text);
   rotation = Mat3i{};
   if (translation) *translation = Vec3{};
+  if (rounding) *rounding = Vec3{};
   std::size_t p = start > 1 ? static_cast<std::size_t>(start - 1) : 0;
   for (int j = 0; j < 3; ++j) {
     if (p >= n) {
@@ -190,8 +204,17 @@ void Read_Operator_Text(std::string_view text, int start, Mat3i& rotation, Vec3*
       Set_Symmetry_Error(std::string(" The above operator is wrong: ") + std::string(text));
       return;
     }
+    // Beyond some cells a real keeps no fraction of a cell: 100.274 would
+    // be read as another translation.
+    if (comp.fractional && std::fabs(comp.value) > Max_Held_Translation) {
+      Set_Symmetry_Error(" The translation of " + std::string(TNVL_Text::trim(text)) +
+                         " cannot be held: a component of more than 64 cells with a fraction of one");
+      return;
+    }
     rotation[j] = comp.row;
     if (translation) (*translation)[j] = comp.value;
+    if (rounding && comp.decimals > 0)
+      (*rounding)[j] = 0.5f * std::pow(10.0f, -static_cast<float>(std::min(comp.decimals, 30)));
     // Without a separator the next component starts where this one did.
     if (end < n) p = end + 1;
   }
@@ -204,6 +227,32 @@ void Read_Operator_Text(std::string_view text, int start, Mat3i& rotation, Vec3&
   Read_Operator_Text(text, start, rotation, &translation, check);
 }
 
+namespace {
+
+// A translation component as an operator text writes it: a fraction of up
+// to 48ths, or a decimal of six places (a translation held as written,
+// 0.274, reads back as it was given).
+std::string translation_text(float x) {
+  const std::string& fraction = fraction_text(x);
+  if (fraction.find('.') == std::string::npos) return fraction;
+  // Fractions of up to 48ths, which the fraction writer leaves to decimals.
+  const double a = std::fabs(static_cast<double>(x));
+  for (int d = 25; d <= Max_Component_Denominator && a < 1.0; ++d) {
+    const double k = std::nearbyint(a * d);
+    if (k > 0.0 && std::fabs(a - k / d) <= 1.0e-6) {
+      const int g = std::gcd(static_cast<int>(k), d);
+      return (x < 0.0f ? "-" : "+") + std::to_string(static_cast<int>(k) / g) + "/" + std::to_string(d / g);
+    }
+  }
+  // All six places: a reader takes a decimal to be rounded at its last one.
+  std::string d = TNVL_String_Tools::Remove_Blanks(TNVL_Format::F(std::fabs(static_cast<double>(x)), 0, 6));
+  if (d.find('.') == std::string::npos) return fraction;  // too large to write so
+  if (d.front() == '.') d.insert(0, "0");
+  return (x < 0.0f ? "-" : "+") + d;
+}
+
+}  // namespace
+
 std::string Get_Operator_Text(const Mat3i& rotation, const Vec3& translation, std::size_t length) {
   static constexpr char letters[3] = {'x', 'y', 'z'};
   std::string text;
@@ -211,7 +260,7 @@ std::string Get_Operator_Text(const Mat3i& rotation, const Vec3& translation, st
     std::string piece;
     for (int j = 0; j < 3; ++j) append_term(piece, rotation[i][j], letters[j]);
     if (std::fabs(translation[i]) > Text_Tolerance)
-      piece += fraction_text(translation[i]);
+      piece += translation_text(translation[i]);
     if (i > 0) text += ',';
     text += finish_piece(piece);
   }

@@ -19,6 +19,7 @@
 #include "symmetry/space_group_tables.h"
 #include "text/fixed_text.h"
 #include "text/format.h"
+#include "text/fraction_texts.h"
 #include "text/string_tools.h"
 
 namespace TNVL_Crystallographic_Symmetry {
@@ -357,49 +358,56 @@ void fill_wyckoff(Space_Group_Type& group, int row) {
   cache[h] = std::move(c);
 }
 
-// A rotation matrix as a key of ordered containers.
-using Rotation_Key = std::array<int, 9>;
-Rotation_Key rotation_key(const Mat3i& r) {
-  return {r[0][0], r[0][1], r[0][2], r[1][0], r[1][1], r[1][2], r[2][0], r[2][1], r[2][2]};
+// True when the operators of the completed record are a space group: each
+// rotation held once per lattice point, and every product of two operators
+// one of them modulo whole cell translations (Is_Operator_Group). A symbol
+// the table does not hold can name operators that are none ("P 2 2 2a"
+// holds x+1/2,y,z; "-P 4w" a 4-fold screw whose products with the
+// inversion are not its own), and so can generators.
+bool holds_a_group(const Space_Group_Type& g, Group_Fault* fault = nullptr) {
+  const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(std::max(g.Multiplicity, 0)),
+                                              g.Sym_Ops.size());
+  if (n == 0) return false;
+  return Is_Operator_Group(std::span<const Sym_Oper_Type>(g.Sym_Ops).first(n), g.Centring_Vectors,
+                           Work_Translation_Tolerance, fault);
 }
 
-// True when the operators of the completed record are a space group: each
-// rotation held once per lattice point (the reduced operators one per coset
-// of the lattice translations, none of them a pure translation), and every
-// product of two operators one of them modulo whole cell translations. A
-// symbol the table does not hold can name operators that are none ("P 2 2
-// 2a" holds x+1/2,y,z; "-P 4w" a 4-fold screw whose products with the
-// inversion are not its own).
-bool holds_a_group(const Space_Group_Type& g) {
-  const int n = std::min<int>(g.Multiplicity, static_cast<int>(g.Sym_Ops.size()));
-  const int points = std::max(g.Num_Lattice_Points, 1);
-  if (n <= 0) return false;
-  std::vector<Vec3> translations;
-  for (int k = 0; k < n; ++k) translations.push_back(g.Sym_Ops[k].Translation);
-  const int d = Translation_Denominator(translations, 12);
-  if (d == 0) return false;
-  using Key = std::pair<Rotation_Key, Vec3i>;
-  auto key_of = [d](const Mat3i& r, const Vec3& t) {
-    Vec3i u{};
-    for (int i = 0; i < 3; ++i) u[i] = ((Translation_Units(t[i], d) % d) + d) % d;
-    return Key{rotation_key(r), u};
-  };
-  std::vector<Key> keys;
-  std::map<Rotation_Key, int> per_rotation;
-  for (int k = 0; k < n; ++k) {
-    keys.push_back(key_of(g.Sym_Ops[k].Rotation, g.Sym_Ops[k].Translation));
-    ++per_rotation[keys.back().first];
+// Why the operators built from generators, or listed in full, are no group.
+std::string fault_text(const Group_Fault& f, bool listed) {
+  auto text = [](const Sym_Oper_Type& op) { return Get_Operator_Text(op.Rotation, op.Translation); };
+  const std::string product = "the product of " + text(f.first) + " and " + text(f.second) + " is " + text(f.product);
+  if (listed) {
+    if (f.kind == Group_Fault_Kind::Repeated) return " The operators are not a group: " + text(f.held) + " is listed twice";
+    if (f.kind == Group_Fault_Kind::Not_Held || f.kind == Group_Fault_Kind::Translation)
+      return " The operators are not a group: " + product + ", which is not listed";
+    return " The operators are not a group";
   }
-  for (const auto& [r, count] : per_rotation)
-    if (count != points) return false;
-  std::sort(keys.begin(), keys.end());
-  if (std::adjacent_find(keys.begin(), keys.end()) != keys.end()) return false;
-  for (int i = 0; i < n; ++i)
-    for (int j = 0; j < n; ++j) {
-      const Sym_Oper_Type p = Multiply_Sym_Opers(g.Sym_Ops[i], g.Sym_Ops[j]);
-      if (!std::binary_search(keys.begin(), keys.end(), key_of(p.Rotation, p.Translation))) return false;
-    }
-  return true;
+  const std::string head = " Error in generators: ";
+  const std::string no_lattice = ", a translation that is no lattice translation";
+  if (f.kind == Group_Fault_Kind::Translation && f.first == f.product) return head + text(f.product) + no_lattice;
+  if (f.kind == Group_Fault_Kind::Translation && f.held.Rotation == TNVL_Math::Unit_Mat3i)
+    return Fitting_Message({head + product + no_lattice, head + "they give " + text(f.product) + no_lattice});
+  if (f.kind == Group_Fault_Kind::Translation) {
+    Vec3 shift{};
+    for (int i = 0; i < 3; ++i) shift[i] = f.product.Translation[i] - f.held.Translation[i];
+    const std::string by =
+        TNVL_String_Tools::Format_Vector_Fractions(TNVL_Math_General::Reduce_To_Unit_Range(shift));
+    return Fitting_Message({head + product + ", which is " + text(f.held) + " moved by " + by +
+                                ", no lattice translation",
+                            head + "they give " + text(f.product) + " and " + text(f.held) + ", which differ by " +
+                                by + ", no lattice translation"});
+  }
+  if (f.kind == Group_Fault_Kind::Not_Held) return Fitting_Message({head + product + ", which they do not give"});
+  if (f.kind == Group_Fault_Kind::Offset) {
+    Vec3 shift{};
+    for (int i = 0; i < 3; ++i) shift[i] = f.product.Translation[i] - f.held.Translation[i];
+    return Fitting_Message({head + "they give " + text(f.product) + " and " + text(f.held) + ", which differ by " +
+                            TNVL_String_Tools::Format_Vector_Fractions(TNVL_Math_General::Reduce_To_Unit_Range(shift)) +
+                            ", no lattice translation"});
+  }
+  if (f.kind == Group_Fault_Kind::Lattice)
+    return head + "the translations they give are no lattice that " + text(f.first) + " keeps";
+  return head + "the operators they give are no group";
 }
 
 // The directions a rotation of a full symbol lies along, by crystal system
@@ -596,6 +604,16 @@ bool complete(Space_Group_Type& group, int row, bool fix_route, bool gen_route, 
   for (int i = 0; i < group.Multiplicity; ++i)
     group.Sym_Op_Texts[i] = operator_text(group.Sym_Ops[i].Rotation, group.Sym_Ops[i].Translation);
 
+  // Operators listed in full, or closed from generators, must be a group
+  // whose pure translations are those of its lattice.
+  if (fix_route || gen_route) {
+    Group_Fault fault;
+    if (!holds_a_group(group, &fault)) {
+      Set_Symmetry_Error(fault_text(fault, fix_route));
+      return false;
+    }
+  }
+
   // A Hall symbol the table spells otherwise ("-C 2ac 2" for its "-C 2bc 2",
   // "-P2ybc" for "-P 2ybc"), or an HM symbol of a setting it does not hold,
   // names the tabulated setting of its operators, as a group built from
@@ -655,6 +673,7 @@ void Set_SpaceGroup(std::string_view text, Space_Group_Type& group,
   reset_record(group);
   Reset_Symmetry_Error();
   Work_Mode.clear();
+  Work_Translation_Tolerance = Exact_Translation_Tolerance;
   Work_Symbol = TNVL_String_Tools::To_Upper_Case(
       TNVL_Text::trim_right(TNVL_Text::cut(TNVL_Text::adjust_left(text), 20)));
   Work_Symbol_Saved = Work_Symbol;

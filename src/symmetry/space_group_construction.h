@@ -16,6 +16,7 @@
 
 #include <array>
 #include <cmath>
+#include <initializer_list>
 #include <optional>
 #include <span>
 #include <string>
@@ -65,40 +66,84 @@ inline constexpr int Max_Generator_Translations = 192;
 // centring_vectors, when both optional outputs are given, receives the
 // centring vectors (num_centring of them).
 //
-// Whatever order the generators come in, every operator of the group is
-// produced once: a product whose rotation is minus that of an operator held
-// reveals the inversion and is not kept, so the reduced operators hold one
-// of each pair (W, -W). Translations are compared exactly as whole numbers
-// of 1/D, D the common denominator of the given translations (12 for those
-// of the tables, 24 for an origin in eighths; Translation_Denominator), or
-// rounded to twelfths when they have none. Does not clear the error state
-// on entry. Errors: " Lattice Type couldn't be determined", " Dimension of
-// Table exceeded (I)", " Dimension of Table exceeded (II): " with the count
-// in 5 columns (both followed by Group_Size_Text), more
-// than 192 pure translations or 23 other generators, and " Error in
-// generators" for generators whose products imply two different centres of
-// symmetry.
+// The lattice is that of the pure translations given and of those that two
+// generators of one rotation differ by; two generators of opposite
+// rotations give the inversion. Whatever order the generators come in,
+// every operator of the group is produced once: a product whose rotation is
+// minus that of an operator held reveals the inversion and is not kept, so
+// the reduced operators hold one of each pair (W, -W). A translation
+// component within 2e-4 of a fraction of at most 48ths is that fraction
+// (Snapped_Translation); translations are compared modulo the lattice
+// within `tolerance` (Translation_Tolerance of the generators as read;
+// without it, that of exact fractions, or of 2e-4 when a component is
+// none). Does not clear the error state on entry. Errors: " Lattice Type
+// couldn't be determined", " Dimension of Table exceeded (I)" and "
+// Dimension of Table exceeded (II): " with the count in 5 columns (both
+// followed by Group_Size_Text), more than 192 pure translations or 23 other
+// generators, and " Error in generators: " followed by the operators at
+// fault and why: two centres of symmetry, a product that holds the rotation
+// of an operator with a translation off it by no lattice translation, or
+// one that puts the centre elsewhere.
 void Build_Group_From_Generators(int& system, int& centric, int& lattice_index, int& num_ops,
                                  std::span<Mat3i> rotations, std::span<Vec3> translations,
                                  std::string& lattice_symbol, Vec3& centre, int& num_generators,
                                  std::string& lattice_letter, int* num_centring = nullptr,
-                                 std::vector<Vec3>* centring_vectors = nullptr);
+                                 std::vector<Vec3>* centring_vectors = nullptr,
+                                 std::optional<float> tolerance = std::nullopt);
 
-// Second stage of Build_Group_From_Generators: closes the num_ops generators
-// left by the first stage (without pure translations and inversions) under
-// multiplication modulo the lattice of lattice_index (centring_twelfths: the
-// centring vectors in twelfths, read for lattice Z only) and writes back the
-// reduced operators. Translations are compared in units of 1/denominator
-// (a multiple of 12; centring_units in the same units). centric and centre
-// are updated when the inversion arises as a product; system and character
-// 1 of lattice_symbol from the rotations, character 2 from the lattice
-// index. False (with the error set) when the table overflows or the
-// generators are inconsistent; the arrays and num_ops are then left as they
-// were.
+// The closure of the module, which the generator route and the Hall
+// interpreter share: closes the num_ops generators (without pure
+// translations and inversions) under multiplication modulo the lattice of
+// lattice_index, whose centring vectors (without the null vector) are
+// `centring`, and writes back the reduced operators: the identity, the
+// generators the table does not hold yet, their powers, then the products
+// in the order they are found. Translations are compared modulo the
+// lattice within `tolerance`. centric and centre are updated when the
+// inversion arises as a product; system and character 1 of lattice_symbol
+// from the rotations, character 2 from the lattice index. origin_shift,
+// when given, moves the closed group to that origin (each operator S to
+// V S V^-1, the centre with it). False (with the error set) when the table
+// overflows or the generators build no group; the arrays and num_ops are
+// then left as they were.
 bool Close_Generator_Table(int& system, int& centric, int lattice_index, int& num_ops,
                            std::span<Mat3i> rotations, std::span<Vec3> translations,
-                           std::string& lattice_symbol, Vec3& centre,
-                           std::span<const Vec3i> centring_units, int denominator = 12);
+                           std::string& lattice_symbol, Vec3& centre, std::span<const Vec3> centring,
+                           float tolerance = Exact_Translation_Tolerance, const Vec3* origin_shift = nullptr);
+
+// What makes a list of operators no group.
+enum class Group_Fault_Kind {
+  No_Identity,     // the list is empty or holds no pure translation
+  Repeated,        // product: an operator listed twice (modulo whole cells), held: the first
+  Translation,     // a pure translation that is no lattice translation (product: it), or a
+                   // product whose rotation the list holds only with other translations
+  Not_Held,        // a product whose rotation the list does not hold
+  Lattice_Points,  // a rotation held other than once per lattice point
+  Offset,          // product: an operator that the first of its rotation (held) and no
+                   // lattice translation give
+  Lattice,         // the lattice is not closed, or the rotation of `first` does not keep it
+};
+struct Group_Fault {
+  Group_Fault_Kind kind = Group_Fault_Kind::No_Identity;
+  Sym_Oper_Type first, second, product;  // product = first * second, reduced into [0, 1)
+  Sym_Oper_Type held;                    // an operator of the product's rotation
+};
+
+// The first message that the error state and a reader's copy of it (" => "
+// and the message) hold whole; the last when none does.
+std::string Fitting_Message(std::initializer_list<std::string> messages);
+
+// Two operators equal modulo whole cell translations, their translations
+// within `tolerance` (x,y,z and x,y,z+1 are one).
+bool Are_Same_Modulo_Cells(const Sym_Oper_Type& a, const Sym_Oper_Type& b, float tolerance);
+
+// The one group check of the module: true when ops, all the operators of a
+// cell, are a group modulo whole cell translations: each operator once, the
+// product of every two of them among them, and its pure translations the
+// null vector and the centring vectors given (each rotation so once per
+// lattice point). Translations compare within `tolerance`. When false,
+// fault (when given) says why.
+bool Is_Operator_Group(std::span<const Sym_Oper_Type> ops, std::span<const Vec3> centring, float tolerance,
+                       Group_Fault* fault = nullptr);
 
 // ============================================================================
 // Hall symbol and setting of a group
@@ -173,7 +218,13 @@ inline constexpr int Max_Generator_Texts = Max_Work_Operators;
 // symbol keeps its text and the group number is 0. A symbol read only in
 // part ("P 2 2 2a", whose operators hold x+1/2,y,z) is refused with
 // "Error in the provided symbol/number of the space group" and the record
-// reset. mode, when given: "HMS", "ITC", "HAL",
+// reset. Generator and operator texts are read with their translations as
+// written (Read_Written_Operator), compared within their tolerance; the
+// group they give must be a group too (Is_Operator_Group): generators that
+// build none are refused with " Error in generators: " and the operators
+// at fault, an operator list that is none with " The operators are not a
+// group: the product of <op> and <op> is <op>, which is not listed".
+// mode, when given: "HMS", "ITC", "HAL",
 // "GEN" or "FIX" in either case. force_hall, when given (whatever its
 // value), builds a tabulated HM symbol from the table's Hall symbol.
 // Clears the error state; on failure sets it and returns with the record as
@@ -199,6 +250,17 @@ bool Cell_Has_Group_Metric(const TNVL_Crystal_Metrics::Cell_Type& cell, const Sp
 // <symbol>", the symbol being the group's Hermann-Mauguin symbol, else its
 // Hall symbol, else "its symmetry operators".
 void Check_Cell_Metric(const TNVL_Crystal_Metrics::Cell_Type& cell, const Space_Group_Type& group);
+
+// The shortest distance of two lattice points that a crystal can have: the
+// distance below which two atoms are refused as one too close to the other.
+inline constexpr double Min_Lattice_Point_Distance = 0.5;
+
+// Clears the error state; when a centring translation of the group (at its
+// shortest over the neighbouring cells) is shorter than
+// Min_Lattice_Point_Distance in the cell, sets "Error! The lattice
+// translation (0.0052,0,0) of the symmetry operators is 0.024 A long: no
+// crystal has lattice points that close".
+void Check_Lattice_Point_Distance(const TNVL_Crystal_Metrics::Cell_Type& cell, const Space_Group_Type& group);
 
 // Set_SpaceGroup of a symbol or number that a structure with this cell
 // gives. A rhombohedral group (146, 148, 155, 160, 161, 166, 167) named

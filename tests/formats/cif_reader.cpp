@@ -576,11 +576,9 @@ TEST(CIFStructure, ListedOperatorsThatBuildNoGroup) {
   const std::string operators_only = text.substr(0, symbol_line) + text.substr(text.find('\n', symbol_line) + 1);
   Read_CIF_Text(operators_only);
   EXPECT_TRUE(IO::IO_Formats_Error_Flag);
-  EXPECT_TRUE(IO::IO_Formats_Error_Message.starts_with(" =>  Dimension of Table exceeded"))
-      << IO::IO_Formats_Error_Message;
-  EXPECT_TRUE(IO::IO_Formats_Error_Message.ends_with(
-      ": the operators do not close into a group of at most 192 operators"))
-      << IO::IO_Formats_Error_Message;
+  EXPECT_EQ(IO::IO_Formats_Error_Message,
+            " =>  Error in generators: they give -x+7/8,y+1/8,-z+1/4 and -x+7/8,y+7/8,-z+1/4, which differ by "
+            "(0,1/4,0), no lattice translation");
   EXPECT_EQ(IO::IO_Formats_Warning_Message, "");
 }
 

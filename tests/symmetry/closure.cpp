@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <random>
 #include <set>
 #include <string>
@@ -11,10 +12,12 @@
 
 #include "symmetry/crystallographic_symmetry.h"
 #include "symmetry/space_group_construction.h"
+#include "symmetry/space_group_tables.h"
 
 namespace {
 
 using namespace TNVL_Crystallographic_Symmetry;
+using TNVL_Math::Vec3d;
 
 struct Closed {
   int system = 0, centric = 0, lattice_index = 0, num_ops = 0, generators = 0;
@@ -141,12 +144,15 @@ TEST(Closure, GeneratorOrderDoesNotChangeTheGroup) {
   }
 }
 
-TEST(Closure, GeneratorsImplyingMoreThanTheLatticeOverflowTheTable) {
+// The square of the 4-fold is the 2-fold given, moved by (1/2, 1/2, 0): a
+// translation the lattice P lacks. Refused at that product, which the
+// message names.
+TEST(Closure, GeneratorsImplyingMoreThanTheLatticeAreRefusedAtTheProduct) {
   const Closed c = close({"-y,x,z", "z,x,y", "-x+1/2,-y+1/2,z"});
   EXPECT_TRUE(Symmetry_Error_Flag);
   EXPECT_EQ(Symmetry_Error_Message,
-            " Dimension of Table exceeded (II):    25: the operators do not close into a group of at "
-            "most 192 operators");
+            " Error in generators: the product of -y,x,z and -y,x,z is -x,-y,z, which is -x+1/2,-y+1/2,z "
+            "moved by (1/2,1/2,0), no lattice translation");
   EXPECT_EQ(c.num_ops, 3);  // left as given
 }
 
@@ -156,7 +162,9 @@ TEST(Closure, GeneratorsImplyingMoreThanTheLatticeOverflowTheTable) {
 TEST(Closure, InconsistentCentresAreRefused) {
   close({"-x,-y,-z", "-y,x,z", "x,y,-z+1/2"});
   EXPECT_TRUE(Symmetry_Error_Flag);
-  EXPECT_EQ(Symmetry_Error_Message, " Error in generators");
+  EXPECT_EQ(Symmetry_Error_Message,
+            " Error in generators: -x,-y,z and x,y,-z+1/2 put a centre of symmetry at (0,0,1/4), another "
+            "than at (0,0,0)");
 }
 
 TEST(Closure, TooManyGeneratorsAreRefused) {
@@ -194,6 +202,166 @@ TEST(Closure, ExplicitCentringVectors) {
   EXPECT_TRUE(Is_Same_Space_Group(g, again));
 }
 
+// The operators of a group moved to the origin v, (R, t + v - R v), as
+// texts: fractions of up to 48ths, other translations with six decimals.
+std::vector<std::string> moved_texts(const Space_Group_Type& g, const Vec3d& v) {
+  std::vector<std::string> texts;
+  for (const Sym_Oper_Type& op : g.Sym_Ops) {
+    Vec3 t{};
+    for (int i = 0; i < 3; ++i) {
+      double x = op.Translation[i] + v[i];
+      for (int j = 0; j < 3; ++j) x -= op.Rotation[i][j] * v[j];
+      t[i] = static_cast<float>(x - std::floor(x));
+    }
+    texts.push_back(Get_Operator_Text(op.Rotation, t));
+  }
+  return texts;
+}
+
+// True when every operator of `part` is one of `whole` modulo whole cells.
+bool holds_all(const Space_Group_Type& whole, const Space_Group_Type& part, float tolerance) {
+  for (const Sym_Oper_Type& p : part.Sym_Ops) {
+    bool found = false;
+    for (const Sym_Oper_Type& w : whole.Sym_Ops) found = found || Are_Same_Modulo_Cells(p, w, tolerance);
+    if (!found) return false;
+  }
+  return true;
+}
+
+// Every tabulated setting from the generators of its Hall symbol (its parts,
+// the pure translations of its centring and its inversion), in the order
+// given and reversed: the closure gives all of its operators.
+TEST(Closure, EveryTabulatedSettingClosesFromItsGenerators) {
+  namespace Tables = TNVL_Space_Group_Tables;
+  Space_Group_Type hall, built;
+  for (int row = 1; row <= Tables::Setting_Table_Rows; ++row) {
+    const std::string symbol(Tables::Get_Setting_Row(row).Hall_Symbol);
+    SCOPED_TRACE(symbol);
+    Set_SpaceGroup(symbol, hall, std::nullopt, std::nullopt, "HAL");
+    ASSERT_FALSE(Symmetry_Error_Flag) << Symmetry_Error_Message;
+    std::vector<std::string> gens;
+    for (int k = 1; k <= hall.Num_Generators && k < hall.Num_Reduced_Ops; ++k) gens.push_back(hall.Sym_Op_Texts[k]);
+    for (int k = 1; k < hall.Num_Lattice_Points; ++k)
+      gens.push_back(Get_Operator_Text(TNVL_Math::Unit_Mat3i, hall.Centring_Vectors[k]));
+    if (hall.Centric_Code != 1) gens.push_back(hall.Sym_Op_Texts[hall.Num_Reduced_Ops]);
+    for (int order = 0; order < 2; ++order) {
+      Set_SpaceGroup(" ", built, gens, static_cast<int>(gens.size()), "GEN");
+      ASSERT_FALSE(Symmetry_Error_Flag) << Symmetry_Error_Message;
+      EXPECT_TRUE(Is_Same_Space_Group(built, hall));
+      std::reverse(gens.begin(), gens.end());
+    }
+  }
+}
+
+// Every tabulated setting with its origin moved by 1/7, 1/49 and 1/60 of a
+// along a and by (1/7, 1/11, 1/13): its operators, shuffled, close to the
+// moved group (no denominator is too large for the closure), and as listed
+// they are a group (the check of Symm lists). Their texts write six
+// decimals; one that lies within 2e-4 of a fraction of at most 48ths is
+// that fraction (0.790816 is 34/43), so the group built is the moved one
+// within the tolerance of the operators as read, 8e-4.
+TEST(Closure, EverySettingAtOriginsOfAnyDenominator) {
+  namespace Tables = TNVL_Space_Group_Tables;
+  const std::vector<Vec3d> origins = {{1.0 / 7, 0, 0}, {1.0 / 49, 0, 0}, {1.0 / 60, 0, 0},
+                                      {1.0 / 7, 1.0 / 11, 1.0 / 13}};
+  std::mt19937 random(47);
+  Space_Group_Type g, moved, built, listed;
+  for (int row = 1; row <= Tables::Setting_Table_Rows; ++row) {
+    Set_SpaceGroup(std::string(Tables::Get_Setting_Row(row).HM_Symbol), g);
+    ASSERT_FALSE(Symmetry_Error_Flag) << row;
+    for (const Vec3d& v : origins) {
+      std::vector<std::string> texts = moved_texts(g, v);
+      SCOPED_TRACE(std::string(Tables::Get_Setting_Row(row).HM_Symbol) + " at " + texts.back());
+      Set_SpaceGroup(" ", listed, texts, static_cast<int>(texts.size()), "FIX");
+      ASSERT_FALSE(Symmetry_Error_Flag) << Symmetry_Error_Message;
+      std::shuffle(texts.begin(), texts.end(), random);
+      Set_SpaceGroup(" ", built, texts, static_cast<int>(texts.size()), "GEN");
+      ASSERT_FALSE(Symmetry_Error_Flag) << Symmetry_Error_Message;
+      EXPECT_EQ(built.Multiplicity, g.Multiplicity);
+      EXPECT_TRUE(holds_all(listed, built, Translation_Tolerance(Least_Translation_Rounding)));
+    }
+  }
+}
+
+// Subsets of the operators of a setting, taken at random, with its
+// centring translations, close to a subgroup of it: every operator built is
+// one of the setting's. (Without the centring, two inversions of an A
+// lattice are two centres of symmetry, which no group of P has.)
+TEST(Closure, RandomOperatorSubsetsCloseToSubgroups) {
+  namespace Tables = TNVL_Space_Group_Tables;
+  std::mt19937 random(48);
+  Space_Group_Type g, built;
+  for (int row = 1; row <= Tables::Setting_Table_Rows; ++row) {
+    Set_SpaceGroup(std::string(Tables::Get_Setting_Row(row).HM_Symbol), g);
+    for (int trial = 0; trial < 3; ++trial) {
+      std::vector<std::string> texts = g.Sym_Op_Texts;
+      std::shuffle(texts.begin(), texts.end(), random);
+      texts.resize(std::min<std::size_t>(texts.size(), 1 + trial));
+      for (int k = 1; k < g.Num_Lattice_Points; ++k)
+        texts.push_back(Get_Operator_Text(TNVL_Math::Unit_Mat3i, g.Centring_Vectors[k]));
+      SCOPED_TRACE(std::string(Tables::Get_Setting_Row(row).HM_Symbol) + " from " + texts[0]);
+      Set_SpaceGroup(" ", built, texts, static_cast<int>(texts.size()), "GEN");
+      ASSERT_FALSE(Symmetry_Error_Flag) << Symmetry_Error_Message;
+      EXPECT_EQ(g.Multiplicity % built.Multiplicity, 0);
+      EXPECT_TRUE(holds_all(g, built, 1.0e-5f));
+    }
+  }
+}
+
+// A 4-fold screw of 1/48 is no operator of a lattice P: its fourth power is
+// the translation (0, 0, 1/12). With that translation among the generators
+// it closes, twelve lattice points of four rotations.
+TEST(Closure, AScrewOf48thsClosesOnTheLatticeItImplies) {
+  Space_Group_Type g;
+  const std::vector<std::string> screw = {"-y,x,z+1/48"};
+  Set_SpaceGroup(" ", g, screw, 1, "GEN");
+  EXPECT_TRUE(Symmetry_Error_Flag);
+  EXPECT_EQ(Symmetry_Error_Message,
+            " Error in generators: the product of -y,x,z+1/48 and y,-x,z+1/16 is x,y,z+1/12, a translation "
+            "that is no lattice translation");
+  const std::vector<std::string> with_lattice = {"-y,x,z+1/48", "x,y,z+1/12"};
+  Set_SpaceGroup(" ", g, with_lattice, 2, "GEN");
+  ASSERT_FALSE(Symmetry_Error_Flag) << Symmetry_Error_Message;
+  EXPECT_EQ(g.Num_Lattice_Points, 12);
+  EXPECT_EQ(g.Multiplicity, 48);
+  EXPECT_EQ(g.Sym_Op_Texts[1], "-y,x,z+1/48");
+}
+
+// The group check says why a list of operators is no group; a group in
+// full, its translations held as written, passes.
+TEST(GroupCheck, SaysWhyAListIsNoGroup) {
+  auto ops = [](const std::vector<std::string>& texts) {
+    std::vector<Sym_Oper_Type> out(texts.size());
+    for (std::size_t k = 0; k < texts.size(); ++k)
+      Read_Operator_Text(texts[k], 1, out[k].Rotation, out[k].Translation);
+    return out;
+  };
+  const std::vector<Vec3> primitive = {Vec3{}};
+  Group_Fault f;
+  EXPECT_TRUE(Is_Operator_Group(ops({"x,y,z", "-x+0.274,y,-z", "-x+0.274,-y,-z", "x,-y,z"}), primitive, 8.0e-4f, &f));
+  // A product not listed: of the products not held, the one of the shortest texts.
+  EXPECT_FALSE(Is_Operator_Group(ops({"x,y,z", "-y+1/2,x+1/2,z+1/2", "-x,-y,z", "-x,-y,-z"}), primitive, 2.0e-5f, &f));
+  EXPECT_EQ(f.kind, Group_Fault_Kind::Not_Held);
+  EXPECT_EQ(Get_Operator_Text(f.first.Rotation, f.first.Translation), "-x,-y,z");
+  EXPECT_EQ(Get_Operator_Text(f.second.Rotation, f.second.Translation), "-x,-y,-z");
+  EXPECT_EQ(Get_Operator_Text(f.product.Rotation, f.product.Translation), "x,y,-z");
+  // A rotation held with another translation than its product's.
+  EXPECT_FALSE(Is_Operator_Group(ops({"x,y,z", "-x+1/4,-y,z", "-x,-y,-z", "x+3/4,y,-z"}), primitive, 2.0e-5f, &f));
+  EXPECT_EQ(f.kind, Group_Fault_Kind::Translation);
+  // An operator twice, modulo whole cells.
+  EXPECT_FALSE(Is_Operator_Group(ops({"x,y,z", "-x,-y,z", "x,y,z+1"}), primitive, 2.0e-5f, &f));
+  EXPECT_EQ(f.kind, Group_Fault_Kind::Repeated);
+  // A pure translation that is not one of the lattice given.
+  EXPECT_FALSE(Is_Operator_Group(ops({"x,y,z", "x+1/2,y,z"}), primitive, 2.0e-5f, &f));
+  EXPECT_EQ(f.kind, Group_Fault_Kind::Translation);
+  const std::vector<Vec3> halved = {Vec3{}, Vec3{0.5f, 0.0f, 0.0f}};
+  EXPECT_TRUE(Is_Operator_Group(ops({"x,y,z", "x+1/2,y,z"}), halved, 2.0e-5f, &f));
+  // Within the tolerance of decimals as written, not within that of exact fractions.
+  const auto rounded = ops({"x,y,z", "-y,x-y,z+0.3333", "-x+y,-x,z+0.6667"});
+  EXPECT_TRUE(Is_Operator_Group(rounded, primitive, 8.0e-4f));
+  EXPECT_FALSE(Is_Operator_Group(rounded, primitive, 2.0e-5f));
+}
+
 }  // namespace
 
 // A rotation of coefficient 888 has determinant 1 but belongs to no finite
@@ -201,6 +369,6 @@ TEST(Closure, ExplicitCentringVectors) {
 TEST(Closure, GrowingCoefficientsAreRefused) {
   const Closed c = close({"888x-z,x,-y", "-x,y,-z"});
   EXPECT_TRUE(Symmetry_Error_Flag);
-  EXPECT_EQ(Symmetry_Error_Message, " Error in generators");
+  EXPECT_EQ(Symmetry_Error_Message, " Error in generators: their products grow without bound");
   EXPECT_EQ(c.num_ops, 2);  // left as given
 }

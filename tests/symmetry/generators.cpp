@@ -3,6 +3,7 @@
 // centre of symmetry from the inversions).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -133,9 +134,9 @@ TEST(GeneratorReduction, TranslationsGiveTheLatticeAndInversionsTheCentre) {
       // Translations of any size are taken modulo the lattice.
       {{"-x,-y,z+300000000", "-x,-y,z-300000000"}, 1, "P", 0, 1, {0, 0, 0}, 1},
       {{"-x,-y,z+300000000", "x,y,-z+300000000"}, 1, "P", 0, 2, {0, 0, 0}, 1},
-      // The inversion at the origin wins over one elsewhere.
-      {{"-x,-y,-z", "-x+1/2,-y,-z"}, 1, "P", 0, 2, {0, 0, 0}, 0},
-      {{"-x+1/2,-y,-z", "-x,-y,-z"}, 1, "P", 0, 2, {0, 0, 0}, 0},
+      // The inversion at the origin wins over one a lattice translation away.
+      {{"x+1/2,y+1/2,z", "-x,-y,-z", "-x+1/2,-y+1/2,-z"}, 4, "C", 1, 2, {0, 0, 0}, 0},
+      {{"x+1/2,y+1/2,z", "-x+1/2,-y+1/2,-z", "-x,-y,-z"}, 4, "C", 1, 2, {0, 0, 0}, 0},
       {{"x,y,z"}, 1, "P", 0, 1, {0, 0, 0}, 0},
   };
   for (const auto& c : cases) {
@@ -152,6 +153,39 @@ TEST(GeneratorReduction, TranslationsGiveTheLatticeAndInversionsTheCentre) {
     // The lattice work data hold the lattice with all of its vectors.
     EXPECT_EQ(Work_Num_Lattice_Points, c.centring_vectors + 1);
   }
+}
+
+// Two centres of symmetry that no lattice translation joins imply a
+// translation the lattice lacks: no group, in whatever order they come and
+// however the inversions are given (an inversion, or a rotation with its
+// opposite).
+TEST(GeneratorReduction, TwoCentresOfSymmetryAreRefusedInEveryOrder) {
+  struct Case {
+    std::vector<std::string> generators;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {{"-x,-y,-z", "-x+1/2,-y,-z"},
+       " Error in generators: -x,-y,-z puts a centre of symmetry at (0,0,0), -x+1/2,-y,-z one at (1/4,0,0)"},
+      {{"-x+1/2,-y,-z", "-x,-y,-z"},
+       " Error in generators: -x+1/2,-y,-z puts a centre of symmetry at (1/4,0,0), -x,-y,-z one at (0,0,0)"},
+  };
+  for (const auto& c : cases) {
+    build(c.generators);
+    EXPECT_TRUE(Symmetry_Error_Flag);
+    EXPECT_EQ(Symmetry_Error_Message, c.message);
+  }
+  // x,y,-z with -x+1/2,-y,z is an inversion at (1/4,0,0); with -x,-y,-z at
+  // the origin, in any of the six orders.
+  std::vector<std::string> gens = {"-x,-y,-z", "-x+1/2,-y,z", "x,y,-z"};
+  do {
+    SCOPED_TRACE(gens[0] + "; " + gens[1] + "; " + gens[2]);
+    build(gens);
+    EXPECT_TRUE(Symmetry_Error_Flag);
+    EXPECT_TRUE(Symmetry_Error_Message.starts_with(" Error in generators: ")) << Symmetry_Error_Message;
+    EXPECT_NE(Symmetry_Error_Message.find(" at (0,0,0)"), std::string::npos);
+    EXPECT_NE(Symmetry_Error_Message.find(" at (1/4,0,0)"), std::string::npos);
+  } while (std::next_permutation(gens.begin(), gens.end()));
 }
 
 TEST(GeneratorReduction, TheLatticeOfExplicitVectorsIsKept) {

@@ -131,6 +131,9 @@ TEST(HallSymbol, RejectsMalformedSymbols) {
       {"P 34", ""},         // screw digit beyond the order
       {"P 2xy", ""},        // two axes
       {"P 2 (0 0 1 1)", ""},  // four shift components
+      {"P 2 (1 2)", ""},      // two
+      {"-P 4n 2n (1 2)", ""},
+      {"P 2 (1)", ""},
       {"P 2 (0 0 1", ""},
       {"P 2 -1n 2", ""},    // "-1" not the last part
       {"P 2 2 -1q", ""},

@@ -259,3 +259,65 @@ TEST(OperatorText, WriteReadRoundTrip) {
 }
 
 }  // namespace
+
+// ---- translations as written ----------------------------------------------
+
+// A component written as a fraction of up to 48ths, or within the rounding
+// of its decimals (half a unit of the last, at least 2e-4) of one, is that
+// fraction; any other is held as written. The uncertainty is the largest
+// rounding of the components that were not exact fractions as written.
+TEST(WrittenTranslation, FractionsOfSmallDenominatorsAndOtherwiseAsWritten) {
+  struct Case {
+    const char* text;
+    Vec3 t;
+    float uncertainty;
+  };
+  const Case cases[] = {
+      {"x+1/3,y+0.25,z+0.3", {1.0f / 3.0f, 0.25f, 0.3f}, 0.0f},  // 0.3 is 3/10
+      {"x+0.333,y-0.667,z+0.1667", {1.0f / 3.0f, -2.0f / 3.0f, 1.0f / 6.0f}, 5.0e-4f},
+      {"x+0.0208,y+0.17,z", {1.0f / 48.0f, 1.0f / 6.0f, 0.0f}, 5.0e-3f},
+      {"-x+0.274,y,-z+0.086", {0.274f, 0.0f, 3.0f / 35.0f}, 5.0e-4f},  // 0.086 is 3/35 within 5e-4
+      {"x+0.274000,y,z", {0.274f, 0.0f, 0.0f}, 2.0e-4f},
+      {"x+0.000000001,y,z+1/49", {0.0f, 0.0f, 1.0f / 49.0f}, 2.0e-4f},
+      {"x+1/192,y+31/60,z", {1.0f / 192.0f, 31.0f / 60.0f, 0.0f}, 2.0e-4f},
+      {"x,y,z+300000000", {0.0f, 0.0f, 300000000.0f}, 0.0f},  // whole cells are kept
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    Mat3i r;
+    Vec3 t;
+    float u = -1.0f;
+    Read_Written_Operator(c.text, r, t, u);
+    ASSERT_FALSE(Symmetry_Error_Flag) << Symmetry_Error_Message;
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(t[i], c.t[i], 1.0e-7f) << i;
+    EXPECT_FLOAT_EQ(u, c.uncertainty);
+  }
+  EXPECT_FLOAT_EQ(Translation_Tolerance(0.0f), Exact_Translation_Tolerance);
+  EXPECT_FLOAT_EQ(Translation_Tolerance(5.0e-4f), 2.0e-3f);
+  // The rounding of each component as read: half a unit of its last decimal.
+  Mat3i r;
+  Vec3 t, rounding;
+  Read_Operator_Text("x+0.274,2y+1/3,z-0.1", 1, r, &t, true, &rounding);
+  EXPECT_EQ(rounding, (Vec3{5.0e-4f, 0.0f, 0.05f}));
+  // A fraction of a cell beyond 64 cells is more than a real can hold.
+  Read_Written_Operator("x+100.274,y,z", r, t, rounding[0]);
+  EXPECT_TRUE(Symmetry_Error_Flag);
+  EXPECT_EQ(Symmetry_Error_Message,
+            " The translation of x+100.274,y,z cannot be held: a component of more than 64 cells with a "
+            "fraction of one");
+}
+
+// Operator texts write fractions of up to 48ths, and any other translation
+// with six decimals, which read back as they were.
+TEST(WrittenTranslation, OperatorTextsCarryTheTranslationsHeld) {
+  const Mat3i i3 = I3;
+  EXPECT_EQ(Get_Operator_Text(i3, {1.0f / 48.0f, 31.0f / 60.0f, -0.274f}), "x+1/48,y+0.516667,z-0.274000");
+  EXPECT_EQ(Get_Operator_Text(i3, {5.0f / 36.0f, 1.0f / 7.0f, 0.02f}), "x+5/36,y+1/7,z+0.020000");
+  for (const Vec3& t : {Vec3{1.0f / 48.0f, 0.02f, 0.274f}, Vec3{31.0f / 60.0f, 18.0f / 77.0f, 1.0f / 192.0f}}) {
+    Mat3i r;
+    Vec3 back;
+    float u = 0.0f;
+    Read_Written_Operator(Get_Operator_Text(i3, t), r, back, u);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(back[k], t[k], 1.0e-6f) << Get_Operator_Text(i3, t);
+  }
+}
