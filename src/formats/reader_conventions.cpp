@@ -52,36 +52,44 @@ bool Values_Overflowed() {
   return ST::String_Tools_Error_Flag && ST::String_Tools_Error_Message.starts_with("Dimension of the arrays exceeded");
 }
 
-std::string Word_Not_A_Number(std::string_view values, bool deviations, std::span<const std::string_view> names) {
-  namespace ST = TNVL_String_Tools;
-  if (deviations) {
+std::vector<std::string_view> Value_Words(std::string_view values, bool before_comment) {
+  if (before_comment) {
     std::size_t comment = values.find('!');
     if (comment == std::string_view::npos) comment = values.find('#');
     values = values.substr(0, comment);
   }
+  std::vector<std::string_view> words;
   std::size_t at = 0;
-  for (std::size_t k = 0;; ++k) {
+  while (true) {
     while (at < values.size() && values[at] == ' ') ++at;
-    if (at == values.size()) return {};
+    if (at == values.size()) return words;
     const std::size_t begin = at;
     while (at < values.size() && values[at] != ' ') ++at;
-    const std::string_view word = values.substr(begin, at - begin);
+    words.push_back(values.substr(begin, at - begin));
+  }
+}
+
+std::string Word_Not_A_Number(std::string_view values, bool deviations, std::span<const std::string_view> names) {
+  namespace ST = TNVL_String_Tools;
+  const std::vector<std::string_view> words = Value_Words(values, deviations);
+  for (std::size_t k = 0; k < words.size(); ++k) {
     bool number = false;
     if (deviations) {
       float value = 0.0f, deviation = 0.0f;
-      number = ST::Read_Value_Std(word, value, deviation);
+      number = ST::Read_Value_Std(words[k], value, deviation);
     } else {
       std::array<float, 1> value{};
       std::array<int, 1> integer{};
       int count = 0;
-      ST::GETNUM(word, value, integer, count);
+      ST::GETNUM(words[k], value, integer, count);
       number = count == 1 && !ST::String_Tools_Error_Flag;
     }
     if (number) continue;
     const std::string name =
         k < names.size() ? std::string(names[k]) : "value " + TNVL_Format::I(static_cast<long long>(k) + 1, 0);
-    return name + " \"" + std::string(word) + "\" is not a number";
+    return name + " \"" + std::string(words[k]) + "\" is not a number";
   }
+  return {};
 }
 
 float Half_Last_Decimal(std::string_view number) {

@@ -45,18 +45,11 @@ bool holds_asterisk_field(std::string_view values) {
   return values.substr(0, comment).find('*') != std::string_view::npos;
 }
 
-// The word that Parse_Values_Std reads as value k (from 0) of the values.
-std::string_view value_word(std::string_view values, int k) {
-  std::size_t comment = values.find('!');
-  if (comment == std::string_view::npos) comment = values.find('#');
-  values = values.substr(0, comment);
-  std::size_t at = 0;
-  for (int i = 0;; ++i) {
-    while (at < values.size() && values[at] == ' ') ++at;
-    const std::size_t begin = at;
-    while (at < values.size() && values[at] != ' ') ++at;
-    if (i == k || begin == at) return values.substr(begin, at - begin);
-  }
+// The word that Parse_Values_Std reads as value k (from 0) of the values,
+// blank when there are fewer.
+std::string_view value_word(std::string_view values, std::size_t k) {
+  const std::vector<std::string_view> words = Detail::Value_Words(values, true);
+  return k < words.size() ? words[k] : std::string_view{};
 }
 
 // The character at 1-based position p of the type, blank beyond its end.
