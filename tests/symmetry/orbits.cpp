@@ -225,6 +225,11 @@ TEST(Orbit, CloseImagesAreThoseEveryPairOfImagesGives) {
     const Space_Group_Type g = group(gc.symbol);
     TNVL_Crystal_Metrics::Cell_Type cell;
     TNVL_Crystal_Metrics::Set_Cell(gc.lengths, gc.angles, cell);
+    // The metric tensor of the cell, from its Cartesian frame.
+    double metric[3][3] = {};
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j)
+        for (const auto& row : cell.Cr_Orth_cel) metric[i][j] += static_cast<double>(row[i]) * row[j];
     for (int k = 0; k < g.Wyckoff_Info.Num_Orbits; ++k)
       for (int trial = 0; trial < 6; ++trial) {
         Mat3i m{};
@@ -248,19 +253,24 @@ TEST(Orbit, CloseImagesAreThoseEveryPairOfImagesGives) {
         for (std::size_t a = 0; a < set.size(); ++a) set[a] = static_cast<int>(a);
         for (std::size_t a = 0; a < images.size(); ++a)
           for (std::size_t b = 0; b < a; ++b) {
+            // The difference brought within half a cell, then every lattice
+            // translation next to it: the nearest image in these cells.
+            double d0[3];
+            for (int i = 0; i < 3; ++i) {
+              d0[i] = images[a][i] - images[b][i];
+              d0[i] -= std::nearbyint(d0[i]);
+            }
             double nearest = 1e30;
-            for (int t0 = -2; t0 <= 2; ++t0)
-              for (int t1 = -2; t1 <= 2; ++t1)
-                for (int t2 = -2; t2 <= 2; ++t2) {
-                  const double d[3] = {images[a][0] - images[b][0] + t0, images[a][1] - images[b][1] + t1,
-                                       images[a][2] - images[b][2] + t2};
+            for (int t0 = -1; t0 <= 1; ++t0)
+              for (int t1 = -1; t1 <= 1; ++t1)
+                for (int t2 = -1; t2 <= 1; ++t2) {
+                  const double d[3] = {d0[0] + t0, d0[1] + t1, d0[2] + t2};
                   double squared = 0.0;
-                  for (const auto& row : cell.Cr_Orth_cel) {
-                    const double x = row[0] * d[0] + row[1] * d[1] + row[2] * d[2];
-                    squared += x * x;
-                  }
-                  nearest = std::min(nearest, std::sqrt(squared));
+                  for (int i = 0; i < 3; ++i)
+                    for (int j = 0; j < 3; ++j) squared += metric[i][j] * d[i] * d[j];
+                  nearest = std::min(nearest, squared);
                 }
+            nearest = std::sqrt(nearest);
             if (nearest >= 0.1) continue;
             const int from = set[a], to = set[b];
             for (int& v : set)
