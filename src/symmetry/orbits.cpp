@@ -45,15 +45,32 @@ bool has_metric(const TNVL_Crystal_Metrics::Cell_Type& cell) {
                      [](float v) { return std::isfinite(v) && v > 0.0f; });
 }
 
+// The number of leading operators of the group whose images, shifted by the
+// centring vectors, give those of all its first Multiplicity operators: the
+// operators without their centring copies when the list holds them as the
+// tables order them (each block of that size the first block's rotations),
+// else all of them. Each centring copy of an image is already one of the
+// shifts compared, so its images would be compared once per centring vector
+// more (with 128 centring vectors, some 67 million comparisons an atom).
+std::size_t operators_before_centring(const Space_Group_Type& group, std::size_t centring_vectors) {
+  const std::size_t ops = std::min(static_cast<std::size_t>(std::max(group.Multiplicity, 1)), group.Sym_Ops.size());
+  if (centring_vectors < 2 || ops % centring_vectors != 0) return ops;
+  const std::size_t block = ops / centring_vectors;
+  for (std::size_t k = block; k < ops; ++k)
+    if (group.Sym_Ops[k].Rotation != group.Sym_Ops[k % block].Rotation) return ops;
+  return block;
+}
+
 // The images of the point under the first Multiplicity operators (the
-// point itself first) and their sets of close images, these found on the
+// point itself first), without their centring copies when the centring
+// vectors are compared, and their sets of close images, these found on the
 // images of the point in the cell in double precision; the point when the
 // group has fewer than 2 operators.
 void close_orbit(const Vec3& point, const Space_Group_Type& group, const TNVL_Crystal_Metrics::Cell_Type& cell,
                  std::span<const Vec3> centring, std::vector<Vec3d>& images, std::vector<std::size_t>& first) {
   const Vec3d x = Orbit_Detail::in_cell(point);
   images.assign(1, x);
-  const std::size_t ops = std::min(static_cast<std::size_t>(std::max(group.Multiplicity, 1)), group.Sym_Ops.size());
+  const std::size_t ops = operators_before_centring(group, centring.size());
   for (std::size_t k = 1; k < ops; ++k) images.push_back(Orbit_Detail::image_in_cell(group.Sym_Ops[k], x));
   Orbit_Detail::close_image_sets(images, centring, cell.Cr_Orth_cel, cell.Rec_Lengths, first);
 }
