@@ -15,6 +15,7 @@
 #include <cmath>
 #include <deque>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "formats/formats_detail.h"
 #include "formats/io_formats.h"
@@ -119,9 +120,60 @@ int bracket_depth(std::string_view word, int depth) {
   return depth;
 }
 
-// Cuts the text of one line (from position `from`) into tokens. A list in
-// brackets written without quotes, as magnetic CIF files give vectors
-// ("[1/2 0 0]"), is one value when its line closes it.
+// Joins, in the tokens from `first` of one line, each list in brackets
+// written without quotes ("[1/2 0 0]", as magnetic CIF files give vectors)
+// into one value when its line closes it: from a plain value (unquoted) that
+// begins with "[", the plain values up to the first after which the brackets
+// opened since are all closed. Within each run of plain values, the depth
+// before each word and, for each, the next word at which the depth falls back
+// to it or below (a stack from the right) give every list at once: the work
+// is linear in the line, however many brackets it holds.
+void join_bracket_lists(std::vector<Token>& tokens, std::size_t first) {
+  const auto plain = [&tokens](std::size_t k) { return tokens[k].kind == Token_Kind::Value && !tokens[k].quoted; };
+  std::vector<long long> depth;  // depth[i]: before word a + i of the run
+  std::vector<std::size_t> fall;  // fall[i]: the least j > i with depth[j] <= depth[i], else none
+  std::vector<std::size_t> stack;
+  constexpr std::size_t none = static_cast<std::size_t>(-1);
+  std::size_t out = first;
+  for (std::size_t a = first; a < tokens.size();) {
+    if (!plain(a)) {
+      tokens[out++] = tokens[a++];
+      continue;
+    }
+    std::size_t b = a;
+    while (b < tokens.size() && plain(b)) ++b;
+    const std::size_t len = b - a;
+    depth.assign(len + 1, 0);
+    for (std::size_t i = 0; i < len; ++i) depth[i + 1] = depth[i] + bracket_depth(tokens[a + i].text, 0);
+    fall.assign(len + 1, none);
+    stack.clear();
+    for (std::size_t i = len + 1; i-- > 0;) {
+      while (!stack.empty() && depth[stack.back()] > depth[i]) stack.pop_back();
+      if (!stack.empty()) fall[i] = stack.back();
+      stack.push_back(i);
+    }
+    for (std::size_t i = 0; i < len;) {
+      const Token& open = tokens[a + i];
+      const std::size_t j = fall[i];
+      if (open.text.starts_with('[') && j != none && j > i + 1 && depth[j] == depth[i]) {
+        const char* begin = open.text.data();
+        const std::string_view last = tokens[a + j - 1].text;
+        Token joined = open;
+        joined.text = std::string_view(begin, static_cast<std::size_t>(last.data() + last.size() - begin));
+        tokens[out++] = joined;
+        i = j;
+      } else {
+        tokens[out++] = tokens[a + i];
+        ++i;
+      }
+    }
+    a = b;
+  }
+  tokens.resize(out);
+}
+
+// Cuts the text of one line (from position `from`) into tokens, its lists
+// in brackets joined.
 void tokenize_line(std::string_view text, std::size_t from, int line, int physical_line,
                    std::vector<Token>& tokens) {
   const std::size_t first = tokens.size();
@@ -130,20 +182,7 @@ void tokenize_line(std::string_view text, std::size_t from, int line, int physic
     t.unclosed = !closed;
     tokens.push_back(t);
   });
-  for (std::size_t k = first; k < tokens.size(); ++k) {
-    const Token& open = tokens[k];
-    if (open.kind != Token_Kind::Value || open.quoted || !open.text.starts_with('[')) continue;
-    int depth = bracket_depth(open.text, 0);
-    std::size_t end = k;
-    while (depth > 0 && end + 1 < tokens.size() && !tokens[end + 1].quoted &&
-           tokens[end + 1].kind == Token_Kind::Value)
-      depth = bracket_depth(tokens[++end].text, depth);
-    if (depth != 0 || end == k) continue;
-    const char* begin = open.text.data();
-    const char* last = tokens[end].text.data() + tokens[end].text.size();
-    tokens[k].text = std::string_view(begin, static_cast<std::size_t>(last - begin));
-    tokens.erase(tokens.begin() + static_cast<std::ptrdiff_t>(k) + 1, tokens.begin() + static_cast<std::ptrdiff_t>(end) + 1);
-  }
+  join_bracket_lists(tokens, first);
 }
 
 // All tokens of lines first..last; the texts of text fields go to `fields`
@@ -434,9 +473,10 @@ class Parser {
     while (end < n && tokens_[end].kind == Token_Kind::Name) ++end;
     loop.Names.reserve(end - t);
     const std::string_view first = t < end ? tokens_[t].text : std::string_view();
+    std::unordered_set<std::string> held;  // the loop's names so far: a check per name, not per pair
     for (; t < end; ++t) {
       std::string name = to_lower(tokens_[t].text);
-      if (std::find(loop.Names.begin(), loop.Names.end(), name) != loop.Names.end())
+      if (!held.insert(name).second)
         fault(tokens_[t].physical_line,
               "the loop of " + std::string(first) + " names " + std::string(tokens_[t].text) + " twice");
       else given_before(tokens_[t], nullptr);

@@ -84,18 +84,13 @@ std::string Cell_Angle_Error(std::string_view item, float angle);
 // was full: the text held more values than the reader takes.
 bool Values_Overflowed();
 
-// The blank-separated words of a text of values, as the number readers of the
-// text module take them: with before_comment, only those before a "!" (else
-// before a "#"), as Parse_Values_Std reads them; else those of the whole text.
-std::vector<std::string_view> Value_Words(std::string_view values, bool before_comment);
-
 // Why a text of values given to a number reader of the text module does not
-// read: its first blank-separated word that is no number, as "<name>
-// \"<word>\" is not a number", named names[k] when it is the k-th word
-// (0-based), else "value <k+1>". With deviations the words are read as
-// values with their deviations, in the text before a "!" (else before a
-// "#"), as Parse_Values_Std reads them; without, as the plain numbers of
-// GETNUM, in the whole text. Blank when every word is a number.
+// read: its first word (as TNVL_String_Tools::Value_Words cuts them) that is
+// no number, as "<name> \"<word>\" is not a number", named names[k] when it
+// is the k-th word (0-based), else "value <k+1>". With deviations the words
+// are read as values with their deviations, in the text before a "!" (else
+// before a "#"), as Parse_Values_Std reads them; without, as the plain
+// numbers of GETNUM, in the whole text. Blank when every word is a number.
 std::string Word_Not_A_Number(std::string_view values, bool deviations, std::span<const std::string_view> names);
 
 // A fault of a file, as every CIF reader words it: " => Error! x.cif line

@@ -52,26 +52,9 @@ bool Values_Overflowed() {
   return ST::String_Tools_Error_Flag && ST::String_Tools_Error_Message.starts_with("Dimension of the arrays exceeded");
 }
 
-std::vector<std::string_view> Value_Words(std::string_view values, bool before_comment) {
-  if (before_comment) {
-    std::size_t comment = values.find('!');
-    if (comment == std::string_view::npos) comment = values.find('#');
-    values = values.substr(0, comment);
-  }
-  std::vector<std::string_view> words;
-  std::size_t at = 0;
-  while (true) {
-    while (at < values.size() && values[at] == ' ') ++at;
-    if (at == values.size()) return words;
-    const std::size_t begin = at;
-    while (at < values.size() && values[at] != ' ') ++at;
-    words.push_back(values.substr(begin, at - begin));
-  }
-}
-
 std::string Word_Not_A_Number(std::string_view values, bool deviations, std::span<const std::string_view> names) {
   namespace ST = TNVL_String_Tools;
-  const std::vector<std::string_view> words = Value_Words(values, deviations);
+  const std::vector<std::string_view> words = ST::Value_Words(values, deviations);
   for (std::size_t k = 0; k < words.size(); ++k) {
     bool number = false;
     if (deviations) {

@@ -48,7 +48,7 @@ bool holds_asterisk_field(std::string_view values) {
 // The word that Parse_Values_Std reads as value k (from 0) of the values,
 // blank when there are fewer.
 std::string_view value_word(std::string_view values, std::size_t k) {
-  const std::vector<std::string_view> words = Detail::Value_Words(values, true);
+  const std::vector<std::string_view> words = TNVL_String_Tools::Value_Words(values, true);
   return k < words.size() ? words[k] : std::string_view{};
 }
 

@@ -153,18 +153,18 @@ Image_Search::Image_Search(const Mat3& cr_orth, const Vec3& rec_lengths, float d
   const std::span<const Vec3> points = lattice.empty() ? std::span<const Vec3>(&origin, 1) : lattice;
   const int num_ops = operators.empty() ? 1 : static_cast<int>(operators.size());
   by_site_.reserve(sites * static_cast<std::size_t>(num_ops) * points.size());
-  // The operator images of the site met so far, and its images with their
-  // lattice points.
+  // The operator images of the site met so far, the operators that give
+  // them, and where each lies from the site's place in the cell.
   namespace Orbits = TNVL_Crystallographic_Symmetry::Orbit_Detail;
   std::vector<Vec3> distinct;
-  std::vector<Image> candidates;
-  std::vector<TNVL_Math::Vec3d> at;  // where each lies, from the site's place in the cell
+  std::vector<int> op_of;
+  std::vector<TNVL_Math::Vec3d> at;
   std::vector<std::size_t> first;
   for (std::size_t s = 0; s < sites; ++s) {
     const Vec3& x = positions[sites_.Atoms_Of(s).front()];
     const TNVL_Math::Vec3d x0 = Orbits::in_cell(x);
     distinct.clear();
-    candidates.clear();
+    op_of.clear();
     at.clear();
     for (int l = 0; l < num_ops; ++l) {
       const Vec3 xx = operators.empty() ? x
@@ -179,32 +179,30 @@ Image_Search::Image_Search(const Mat3& cr_orth, const Vec3& rec_lengths, float d
                       [&xx](const Vec3& d) { return std::memcmp(&d, &xx, sizeof(Vec3)) == 0; }))
         continue;
       distinct.push_back(xx);
-      const TNVL_Math::Vec3d y =
-          operators.empty() ? x0 : Orbits::image_in_cell(operators[static_cast<std::size_t>(l)], x0);
-      for (int c = 0; c < static_cast<int>(points.size()); ++c) {
-        candidates.push_back(Image{s, l, c, xx, points[static_cast<std::size_t>(c)], {}});
-        const Vec3& v = candidates.back().c;
-        at.push_back(TNVL_Math::Vec3d{y[0] + static_cast<double>(v[0]), y[1] + static_cast<double>(v[1]),
-                                      y[2] + static_cast<double>(v[2])});
-      }
+      op_of.push_back(l);
+      at.push_back(operators.empty() ? x0 : Orbits::image_in_cell(operators[static_cast<std::size_t>(l)], x0));
     }
     // Images closer than 0.1 A to one another (over the lattice) are one
     // atom, the first of them in the order of the loop: a special position
-    // rounded, or an atom a little off it.
-    Orbits::close_image_sets(at, {}, cr_orth, rec_lengths, first);
-    for (std::size_t e = 0; e < candidates.size(); ++e) {
-      if (first[e] != e) continue;
-      Image im = candidates[e];
-      bool placed = true;
-      for (int q = 0; q < 3 && placed; ++q) {
-        const double y = static_cast<double>(im.xx[q]) + static_cast<double>(im.c[q]);
-        placed = std::isfinite(y);
-        if (!placed) break;
-        farthest_ = std::max(farthest_, std::fabs(y));
-        placed = farthest_ <= Max_Position;
-        if (placed) im.cell[q] = static_cast<std::int32_t>(std::floor(y));
+    // rounded, or an atom a little off it. The lattice points of one image
+    // lie farther apart than that, so an operator image either stands for
+    // its own set at every lattice point or is left out at all of them.
+    Orbits::close_image_sets(at, lattice, cr_orth, rec_lengths, first);
+    for (std::size_t m = 0; m < distinct.size(); ++m) {
+      if (first[m] != m) continue;
+      for (int c = 0; c < static_cast<int>(points.size()); ++c) {
+        Image im{s, op_of[m], c, distinct[m], points[static_cast<std::size_t>(c)], {}};
+        bool placed = true;
+        for (int q = 0; q < 3 && placed; ++q) {
+          const double y = static_cast<double>(im.xx[q]) + static_cast<double>(im.c[q]);
+          placed = std::isfinite(y);
+          if (!placed) break;
+          farthest_ = std::max(farthest_, std::fabs(y));
+          placed = farthest_ <= Max_Position;
+          if (placed) im.cell[q] = static_cast<std::int32_t>(std::floor(y));
+        }
+        if (placed) by_site_.push_back(im);
       }
-      if (placed) by_site_.push_back(im);
     }
     site_image_start_[s + 1] = by_site_.size();
   }

@@ -195,6 +195,14 @@ std::string_view next_word(std::string_view text, std::size_t& at) {
   return text.substr(begin, at - begin);
 }
 
+// The text of the values of a line read by Parse_Values_Std: what stands
+// before its first "!" (else its first "#").
+std::string_view before_comment(std::string_view text) {
+  std::size_t comment = text.find('!');
+  if (comment == std::string_view::npos) comment = text.find('#');
+  return text.substr(0, comment);
+}
+
 // One number in a word without blanks, as GETNUM reads it: false when the
 // word is empty or no number.
 bool read_one_number(std::string_view word, float& value) {
@@ -281,6 +289,14 @@ Word_Read read_value_std(std::string_view word, float& value, float& deviation) 
 
 }  // namespace
 
+std::vector<std::string_view> Value_Words(std::string_view text, bool cut_comment) {
+  const std::string_view work = cut_comment ? before_comment(text) : text;
+  std::vector<std::string_view> words;
+  std::size_t at = 0;
+  for (std::string_view word = next_word(work, at); !word.empty(); word = next_word(work, at)) words.push_back(word);
+  return words;
+}
+
 void GETNUM(std::string_view text, std::span<float> reals, std::span<int> integers, int& count) {
   Reset_String_Tools_Error();
   count = 0;
@@ -317,9 +333,7 @@ void Parse_Values_Std(std::string_view text, std::span<float> values, std::span<
     Set_String_Tools_Error("Blank line");
     return;
   }
-  std::size_t comment = text.find('!');
-  if (comment == std::string_view::npos) comment = text.find('#');
-  const std::string_view work = text.substr(0, comment);
+  const std::string_view work = before_comment(text);
 
   std::size_t at = 0;
   while (true) {

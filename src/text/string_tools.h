@@ -16,6 +16,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace TNVL_String_Tools {
 
@@ -127,6 +128,11 @@ void GETNUM(std::string_view text, std::span<float> reals, std::span<int> intege
 // exceeded in Parse_Values_Std"; the values before stay.
 void Parse_Values_Std(std::string_view text, std::span<float> values,
                       std::span<float> deviations, int& count);
+
+// The blank-separated words of a text as the number readers take them: with
+// before_comment, those before the first "!" (else the first "#"), the words
+// of Parse_Values_Std; else those of the whole text, the items of GETNUM.
+std::vector<std::string_view> Value_Words(std::string_view text, bool before_comment);
 
 // One word of Parse_Values_Std (a text without blanks and without comment):
 // true with its value and deviation when Parse_Values_Std would read it as

@@ -137,4 +137,30 @@ TEST_F(BoundedWork, CrowdOnOneSpot) {
   Expect_Refused("spot", " => Error! Coordination for atom: Na is zero. Increase Dmax!");
 }
 
+// Lines and loops of a CIF far longer than any file writes: each bracket,
+// list and name is looked at a bounded number of times. Rock salt with a
+// loop of 60,000 bracketed lists is read as rock salt (each list one value);
+// 100,000 brackets after a data name are values without a name, and a loop
+// of 100,000 names that repeats its first is refused at that name.
+TEST_F(BoundedWork, CifLinesOfManyBracketsAndLoopsOfManyNames) {
+  const std::string nacl = Read(Data / "structures" / "nacl.cif");
+  std::string lists = "loop_\n_vlm_dummy_list\n";
+  for (int i = 0; i < 60000; ++i) lists += "[1/2 0 0] ";
+  Write("lists.cif", nacl + lists + "\n");
+  const Result r = Run({"lists", "-f_stop"});
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(File("lists.vlm").find(" => Formal Charges: \n\n    Na1 :  1.00\n    Cl1 : -1.00\n"), std::string::npos);
+
+  std::string brackets = "_vlm_dummy_item ";
+  for (int i = 0; i < 100000; ++i) brackets += "[ ";
+  Write("brackets.cif", nacl + brackets + "\n");
+  Expect_Refused("brackets", " => Error! brackets.cif line 27: _vlm_dummy_item has more than one value: a value "
+                             "that holds blanks is written in quotes");
+
+  std::string names = "loop_\n";
+  for (int i = 0; i < 100000; ++i) names += "_vlm_name_" + std::to_string(i) + "\n";
+  Write("names.cif", nacl + names + "_vlm_name_0\n");
+  Expect_Refused("names", " => Error! names.cif line 100028: the loop of _vlm_name_0 names _vlm_name_0 twice");
+}
+
 }  // namespace

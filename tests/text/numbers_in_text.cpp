@@ -365,6 +365,38 @@ TEST(SetNumStd, WritesValueAndDeviationInUnitsOfTheLastDigit) {
   EXPECT_FALSE(ST::String_Tools_Error_Flag);
 }
 
+// The words the number readers take: Parse_Values_Std reads as many values
+// as Value_Words gives before a comment, GETNUM as many items as it gives in
+// the whole text.
+TEST(ValueWords, AreTheWordsTheNumberReadersRead) {
+  struct Case {
+    const char* text;
+    bool before_comment;
+    std::vector<std::string_view> words;
+  };
+  const Case cases[] = {
+      {"0.5  0.25(3) ! 7 8", true, {"0.5", "0.25(3)"}},
+      {"1 2 # 3", true, {"1", "2"}},
+      {"1 ! 2 # 3", true, {"1"}},
+      {"  1   2  ", false, {"1", "2"}},
+      {"", true, {}},
+      {"! 1 2", true, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(ST::Value_Words(c.text, c.before_comment), c.words);
+    std::vector<float> values(8), deviations(8);
+    std::vector<int> integers(8);
+    int count = -1;
+    if (c.before_comment) {
+      ST::Parse_Values_Std(c.text, values, deviations, count);
+    } else {
+      ST::GETNUM(c.text, values, integers, count);
+    }
+    EXPECT_EQ(static_cast<std::size_t>(count), c.words.size());
+  }
+}
+
 TEST(SetNumStd, NegativeDeviationGivesBlankTextAndTheError) {
   ST::Reset_String_Tools_Error();
   EXPECT_EQ(ST::SetNum_Std(5.0f, -0.1f), "");
