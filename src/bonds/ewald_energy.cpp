@@ -604,7 +604,8 @@ class Pair_Sum_Builder {
 // The position brought into the cell, [0, 1) on each axis: x - floor(x), which
 // keeps a coordinate already there bit for bit (a tiny negative one, whose
 // remainder rounds up to 1, goes to 0). A coordinate that is not finite is
-// kept.
+// kept. (Reduce_To_Unit_Range shifts by 10 cells first, which rounds a
+// coordinate already in the cell.)
 Vec3 Into_Cell(const Vec3& x) {
   Vec3 r = x;
   for (float& v : r) {

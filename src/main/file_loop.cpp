@@ -185,7 +185,7 @@ class Run_State {
   std::istream& in_;
   std::ostream& out_;
   bool interactive_;
-  std::vector<std::string> list_lines_;
+  std::vector<List_Line> list_entries_;  // what each line of the list names, read once
   std::size_t next_line_ = 0;
   std::unique_ptr<Whole_File> record_;
   // The report of the structure being treated, while it is open.
@@ -249,15 +249,14 @@ bool Run_State::Read_Reply(std::string& reply) {
 
 std::optional<File_Entry> Run_State::Next_Entry() {
   if (command_.List_Mode) {
-    while (next_line_ < list_lines_.size()) {
-      const List_Line read = Read_List_Line(list_lines_[next_line_], next_line_ + 1);
-      list_lines_[next_line_++] = std::string();
+    while (next_line_ < list_entries_.size()) {
+      List_Line& read = list_entries_[next_line_++];
       if (!read.refusal.empty()) {
         out_ << read.refusal << '\n';
         ++not_treated_;
         continue;
       }
-      if (read.entry) return read.entry;
+      if (read.entry) return std::move(read.entry);
     }
     return std::nullopt;
   }
@@ -407,16 +406,20 @@ int Run_State::Open_List() {
     return Stop_In_Error(" => Error! Not enough memory to read the list file " + name);
   }
   Keep(list.Identity, name, true);
-  list_lines_ = std::move(list.Line);
+  std::vector<std::string>& lines = list.Line;
   // A byte-order mark before the first line is no text.
-  if (!list_lines_.empty() && list_lines_.front().starts_with("\xEF\xBB\xBF")) list_lines_.front().erase(0, 3);
+  if (!lines.empty() && lines.front().starts_with("\xEF\xBB\xBF")) lines.front().erase(0, 3);
   // Every entry's structure file is an input of the run from the start: no
   // output, of an entry before it or the record, may be written over it.
-  for (std::size_t i = 0; i < list_lines_.size(); ++i) {
-    const List_Line read = Read_List_Line(list_lines_[i], i + 1);
-    if (!read.entry) continue;
-    const Input_File input = Choose_Input(*read.entry);
-    Keep(input.identity, input.name, true);
+  list_entries_.reserve(lines.size());
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    List_Line read = Read_List_Line(lines[i], i + 1);
+    lines[i] = std::string();
+    if (read.entry) {
+      const Input_File input = Choose_Input(*read.entry);
+      Keep(input.identity, input.name, true);
+    }
+    list_entries_.push_back(std::move(read));
   }
   record_ = std::make_unique<Whole_File>(std::string(Record_File_Name));
   if (!record_->Is_Open()) return Stop_In_Error(record_->Error());
