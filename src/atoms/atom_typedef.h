@@ -91,6 +91,10 @@ struct Atom_Type {
   int Z = 0;                      // atomic number
   int Mult = 0;                   // positions of the atom's orbit in the unit cell
   Vec3 Position{};                // fractional x, y, z
+  // Half a unit of the last decimal of each coordinate as the file writes
+  // it; 0 for a coordinate exact as written or not read from a file, which
+  // is taken as exact (the readers of CIF and TNV files set it).
+  Vec3 Position_Rounding{};
   Vec3 Moment_Components{};       // magnetic moment Mx, My, Mz
   Vec3 Position_Std{};
   Vec3 Moment_Std{};

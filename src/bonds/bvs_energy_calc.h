@@ -294,9 +294,9 @@ inline std::string Charge_Warning_Message;
 inline constexpr float Valmira_Neighbour_Cutoff = 4.0f;         // angstrom
 // Neighbour distances within this of the shortest (angstrom) are equally near.
 inline constexpr float Valmira_Neighbour_Tie = 1.0e-3f;
-inline constexpr float Valmira_Site_Tolerance = 0.01f;          // fractional, per coordinate
-// Positions this far apart (angstrom) or more are two atoms, never one site:
-// the distance of the program's warning on atoms too close to be both there.
+// Atoms this far apart (angstrom) or more are two atoms, never places of
+// one site: the distance of the program's warning on atoms too close to be
+// both there.
 inline constexpr float Valmira_Site_Merge_Distance = 0.5f;
 // Positions closer than that whose site occupancies sum to at most this are
 // places of one site that are never held together (a split site, a shared
@@ -304,7 +304,8 @@ inline constexpr float Valmira_Site_Merge_Distance = 0.5f;
 inline constexpr float Valmira_Full_Site = 1.01f;
 // A set of valences makes the cell neutral when its net charge is at most
 // this fraction of the cell's total absolute charge, plus the rounding of the
-// occupancies as written (Occupancy_Allowance).
+// occupancies as written (Occupancy_Allowance), and below half the smallest
+// change of the cell's charge that one valence step of one atom makes.
 inline constexpr float Valmira_Neutrality_Fraction = 1.0e-3f;
 // Largest denominator of the fractions that a rounded occupancy stands for.
 inline constexpr int Valmira_Occupancy_Denominator = 48;

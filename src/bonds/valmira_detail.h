@@ -36,13 +36,13 @@ struct Valmira_Work {
 
   // Every position of the cell: the Mult positions of atom i from
   // Block_Start[i] on, the blocks in atom order.
-  Atoms_Cell_Type Cell_Atoms;
+  std::vector<Vec3> Cell_Positions;
   std::vector<int> Block_Start;
-  // The distinct positions of the cell, and the site of each cell position.
+  // The distinct sites of the cell (positions within 0.1 A of one another
+  // are one), and the site of each cell position.
   Atoms_Cell_Type Site_List;
   std::vector<int> Site_Index;        // per cell position, from 0
   std::vector<float> Site_Occupancy;  // per site: sum of the Occ of its atoms
-  std::vector<int> Site_Atom;         // per site: the atom of its first position
 
   int N_Ions = 0;
   std::vector<int> Element_Index;  // per atom: its ion, from 0
@@ -54,6 +54,7 @@ struct Valmira_Work {
   std::vector<Ion_Type> Ions;
 
   std::vector<float> Occ_Allowance;        // per atom: Occupancy_Allowance
+  float Half_Step = 0.0f;  // in the units of Occ: the bound on the net charge of a neutral set
   std::vector<std::vector<int>> Valences;  // per ion: candidate valences
   std::int64_t N_Combinations = 0;
   std::vector<float> Combinations;  // combination c of ion e at [c * N_Ions + e]

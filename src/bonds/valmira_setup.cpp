@@ -5,7 +5,10 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
+#include <new>
+#include <unordered_map>
 #include <span>
 #include <string>
 #include <vector>
@@ -62,58 +65,51 @@ void Write_Header(Valmira_Work& w) {
   Line(out);
 }
 
-// Every atom's orbit into the cell, its images closer than 0.1 A to one
-// another one atom. An atom whose orbit has not its Mult positions (so also
-// one whose Mult exceeds the general multiplicity, for which there is no
-// room) is refused, naming the atom and both counts, before anything is
-// written for it.
+// Every atom's orbit into the cell: one position per set of its images
+// closer than 0.1 A to one another, or per place of a split site, as its
+// Mult counts them (Site_Orbits). An atom whose orbit has not its Mult
+// positions (so also one whose Mult exceeds the general multiplicity, for
+// which there is no room) is refused, naming the atom and both counts,
+// before anything is written for it. The room is that of the positions the
+// atoms ask for, and each distinct point is worked out once, so that atoms
+// piled on one spot cost no more than their positions.
 Step Expand_To_Cell(Valmira_Work& w) {
-  TNVL_Atom_TypeDef::Deallocate_Atoms_Cell(w.Cell_Atoms);
-  TNVL_Atom_TypeDef::Allocate_Atoms_Cell(w.N_Atoms, w.Group.Multiplicity, 0.0f, w.Cell_Atoms);
   const std::size_t atoms = static_cast<std::size_t>(w.N_Atoms);
+  const int general = std::max(w.Group.Multiplicity, 1);
+  std::size_t room = 0;
+  for (std::size_t i = 0; i < atoms; ++i)
+    room += static_cast<std::size_t>(std::clamp(w.Atoms.Atoms[i].Mult, 0, general));
+  if (room > static_cast<std::size_t>(std::numeric_limits<int>::max())) throw std::bad_alloc();
+  w.Cell_Positions.clear();
+  w.Cell_Positions.reserve(room);
   w.Block_Start.assign(atoms, 0);
-  std::vector<Vec3> orbit;
-  int n = 0;
-  std::size_t next = 0;  // the first free cell position, n
+  TNVL_Crystallographic_Symmetry::Site_Orbits orbits(w.Group, w.Cell);
   for (std::size_t i = 0; i < atoms; ++i) {
     const Atom_Type& atom = w.Atoms.Atoms[i];
-    int m = 0;
-    TNVL_Crystallographic_Symmetry::Get_Orbit(atom.Position, w.Group, w.Cell, m, orbit);
-    if (m != atom.Mult || next + static_cast<std::size_t>(m) > w.Cell_Atoms.Positions.size())
+    const std::vector<Vec3>& orbit = orbits.Orbit(atom.Position, atom.Position_Rounding, atom.Mult);
+    const int m = static_cast<int>(orbit.size());
+    if (m != atom.Mult || w.Cell_Positions.size() + orbit.size() > room)
       return Fail("Error in multiplicities. Check space group (or increase epsg): " +
                   std::string(TNVL_Text::trim(atom.Label)) + " has " + TNVL_Format::I(m, 0) +
                   (m == 1 ? " image" : " images") + " where its site has " + TNVL_Format::I(atom.Mult, 0));
-    w.Block_Start[i] = n;
-    for (const Vec3& x : orbit) {
-      w.Cell_Atoms.Labels[next] = atom.Label;
-      w.Cell_Atoms.Positions[next] = x;
-      ++next;
-    }
-    n += m;
+    w.Block_Start[i] = static_cast<int>(w.Cell_Positions.size());
+    w.Cell_Positions.insert(w.Cell_Positions.end(), orbit.begin(), orbit.end());
   }
-  w.Cell_Atoms.N_Atoms = n;
   return Step::Go_On;
 }
 
-// Two cell positions are one site when every coordinate differs by less
-// than 0.01 modulo a whole-cell translation (0.9999 and 0.0 are one site).
-bool Same_Site(const Vec3& p, const Vec3& q) {
-  for (int c = 0; c < 3; ++c) {
-    const float d = p[c] - q[c];
-    if (!(std::fabs(d - std::nearbyint(d)) < Valmira_Site_Tolerance)) return false;
-  }
-  return true;
-}
-
-// The sites found so far on a periodic grid of 80 x 80 x 80 cells over the
-// unit cell: a cell is wider than the 0.01 of the comparison, so the sites
-// that match a position lie in its cell or in one next to it, and the first
-// of them in site order is the first a scan over every site would meet.
-// Sites with a coordinate beyond +-1024 (where single-precision differences
-// lose the 0.01) and positions that are not finite are compared one by one.
+// The sites found so far, on a periodic grid over the unit cell whose cells
+// are at least Site_Image_Distance wide along each axis (at most 4096 a
+// side): the sites within that distance of a position lie in its cell or in
+// one next to it, and the first of them in site order is the first a scan
+// over every site would meet. Sites with a coordinate beyond +-1024 (where
+// single-precision differences lose their hundredths of an angstrom) and
+// positions that are not finite are compared one by one.
 class Site_Grid {
  public:
   static constexpr std::size_t None = std::numeric_limits<std::size_t>::max();
+
+  explicit Site_Grid(const Vec3& rec_lengths) : grid_(Grid_For(rec_lengths)) {}
 
   // The first site that matches x, None when none does.
   template <class Match>
@@ -148,70 +144,159 @@ class Site_Grid {
   }
 
  private:
-  static constexpr std::int64_t Cells = 80;
+  static TNVL_Geometry_Calc::Fractional_Grid Grid_For(const Vec3& rec_lengths) {
+    TNVL_Geometry_Calc::Fractional_Grid::Cell n{};
+    for (std::size_t q = 0; q < 3; ++q) {
+      const double width = TNVL_Crystallographic_Symmetry::Site_Image_Distance * static_cast<double>(rec_lengths[q]);
+      const double cells = width > 0.0 ? std::floor(1.0 / width) : 1.0;
+      n[q] = static_cast<std::int64_t>(std::isfinite(cells) ? std::clamp(cells, 1.0, 4096.0) : 1.0);
+    }
+    return TNVL_Geometry_Calc::Fractional_Grid::Periodic(n);
+  }
   static bool Near(const Vec3& x) {
     return std::all_of(x.begin(), x.end(), [](float v) { return std::isfinite(v) && std::fabs(v) <= 1024.0f; });
   }
-  TNVL_Geometry_Calc::Fractional_Grid grid_ = TNVL_Geometry_Calc::Fractional_Grid::Periodic({Cells, Cells, Cells});
+  TNVL_Geometry_Calc::Fractional_Grid grid_;
   std::vector<std::size_t> near_;  // the site of each point of the grid
   std::vector<std::size_t> far_;
   std::size_t count_ = 0;
 };
 
-// The distance in the cell between two positions that are one site.
-float Site_Distance(const Mat3& cr_orth, const Vec3& p, const Vec3& q) {
-  Vec3 d{};
+// Two cell positions are one site when they lie closer than
+// Site_Image_Distance in the metric of the cell, over its translations: the
+// places of a split site, an atom's images on a special position, and the
+// atoms written on one spot. Each fractional component of such a difference
+// lies within half a cell of the translation, so that rounding each finds
+// it.
+bool Same_Site(const Mat3& cr_orth, const Vec3& p, const Vec3& q) {
+  std::array<double, 3> d{};
   for (std::size_t c = 0; c < 3; ++c) {
-    const float x = p[c] - q[c];
+    const double x = static_cast<double>(p[c]) - static_cast<double>(q[c]);
     d[c] = x - std::nearbyint(x);
   }
-  float squared = 0.0f;
-  for (std::size_t r = 0; r < 3; ++r) {
-    const float x = cr_orth[r][0] * d[0] + cr_orth[r][1] * d[1] + cr_orth[r][2] * d[2];
+  double squared = 0.0;
+  for (const auto& row : cr_orth) {
+    const double x = static_cast<double>(row[0]) * d[0] + static_cast<double>(row[1]) * d[1] +
+                     static_cast<double>(row[2]) * d[2];
     squared += x * x;
   }
-  return std::sqrt(squared);
+  constexpr double limit = TNVL_Crystallographic_Symmetry::Site_Image_Distance;
+  return squared < limit * limit;
 }
 
-// The cell positions gathered into distinct sites. The tolerance of a site
-// is fractional: in a cell large enough it takes atoms apart, beyond any
-// rounding or displacement off a special position, for one site, and the
-// cell is refused.
+// The repeat test of the neighbour search: positions within this sum of
+// absolute fractional differences are one.
+constexpr double Neighbour_Repeat = 0.001;
+
+// Two sites the neighbour search would take for one: the atoms of their
+// first positions and their distance.
+struct Sites_Taken {
+  int one = -1, other = -1;
+  double distance = 0.0;
+};
+
+// In a cell where the repeat test of the neighbour search spans 0.5 A or
+// more, the first pair of sites it would take for one though they lie that
+// far apart (none: one = -1): the search would lose the one next to the
+// other.
+Sites_Taken Sites_Taken_For_One(const Valmira_Work& w, std::span<const Vec3> sites, std::span<const int> site_atom) {
+  const Vec3& a = w.Cell.Lengths;
+  if (!(std::max({a[0], a[1], a[2]}) * Neighbour_Repeat >= Valmira_Site_Merge_Distance)) return {};
+  constexpr std::int64_t Cells = 1000;  // as wide as the repeat test
+  TNVL_Geometry_Calc::Fractional_Grid grid = TNVL_Geometry_Calc::Fractional_Grid::Periodic({Cells, Cells, Cells});
+  for (std::size_t s = 0; s < sites.size(); ++s) {
+    const Vec3& x = sites[s];
+    if (!std::all_of(x.begin(), x.end(), [](float v) { return std::isfinite(v) && std::fabs(v) <= 1024.0f; })) continue;
+    std::size_t other = sites.size();
+    double distance = 0.0;
+    grid.Each_Near(grid.Cell_Of(x), {1, 1, 1}, [&](std::size_t t, const TNVL_Geometry_Calc::Fractional_Grid::Cell&) {
+      if (t >= other) return;
+      double sum = 0.0;
+      std::array<double, 3> d{};
+      for (std::size_t q = 0; q < 3; ++q) {
+        const double v = static_cast<double>(x[q]) - static_cast<double>(sites[t][q]);
+        d[q] = v - std::nearbyint(v);
+        sum += std::fabs(d[q]);
+      }
+      if (!(sum <= Neighbour_Repeat)) return;
+      double squared = 0.0;
+      for (const auto& row : w.Cell.Cr_Orth_cel) {
+        const double c = static_cast<double>(row[0]) * d[0] + static_cast<double>(row[1]) * d[1] +
+                         static_cast<double>(row[2]) * d[2];
+        squared += c * c;
+      }
+      if (squared >= static_cast<double>(Valmira_Site_Merge_Distance) * Valmira_Site_Merge_Distance) {
+        other = t;
+        distance = std::sqrt(squared);
+      }
+    });
+    if (other < sites.size()) return {site_atom[other], site_atom[s], distance};
+    grid.Add(grid.Cell_Of(x));
+  }
+  return {};
+}
+
+// The cell positions gathered into distinct sites, each carrying the
+// occupancies of the positions within 0.1 A of its first. A cell too large
+// for the neighbour search to tell its sites apart is refused, naming two
+// atoms it would take for one.
 Step Find_Distinct_Sites(Valmira_Work& w) {
-  TNVL_Atom_TypeDef::Allocate_Atoms_Cell(w.Cell_Atoms.N_Atoms, 1, 0.0f, w.Site_List);
-  const std::size_t positions = static_cast<std::size_t>(w.Cell_Atoms.N_Atoms);
+  const std::size_t positions = w.Cell_Positions.size();
   w.Site_Index.assign(positions, 0);
   w.Site_Occupancy.assign(positions, 0.0f);
-  std::vector<Vec3>& sites = w.Site_List.Positions;
+  std::vector<Vec3> sites;
+  std::vector<int> site_atom;  // the atom of each site's first position
   std::size_t count = 0;
-  w.Site_Atom.clear();
-  Site_Grid grid;
+  Site_Grid grid(w.Cell.Rec_Lengths);
+  // The site of a position met before: the first site that matched it
+  // stays the first, later sites coming after it (atoms piled on one spot
+  // are looked up once).
+  std::unordered_map<std::uint64_t, std::size_t> met;
+  std::array<std::uint32_t, 3> last_bits{};
+  std::size_t last_site = Site_Grid::None;
   for (std::size_t i = 0; i < w.Block_Start.size(); ++i) {
     const Atom_Type& atom = w.Atoms.Atoms[i];
     const auto first = static_cast<std::size_t>(w.Block_Start[i]);
     for (std::size_t p = first; p < first + static_cast<std::size_t>(atom.Mult); ++p) {
-      const Vec3& x = w.Cell_Atoms.Positions[p];
-      std::size_t site = grid.First(x, [&](std::size_t s) { return Same_Site(x, sites[s]); });
-      if (site == Site_Grid::None) {
-        site = count++;
-        sites[site] = x;
-        w.Site_Atom.push_back(static_cast<int>(i));
-        grid.Add(x);
-      } else if (const Vec3& y = sites[site]; !(Site_Distance(w.Cell.Cr_Orth_cel, x, y) < Valmira_Site_Merge_Distance)) {
-        const Vec3& a = w.Cell.Lengths;
-        const Atom_Type& other = w.Atoms.Atoms[static_cast<std::size_t>(w.Site_Atom[site])];
-        return Fail(" => Error! The cell of " + TNVL_Format::List_Real(a[0]) + " x " + TNVL_Format::List_Real(a[1]) +
-                    " x " + TNVL_Format::List_Real(a[2]) + " A is too large: sites within " +
-                    TNVL_Format::List_Real(Valmira_Site_Tolerance) + " in fractional coordinates lie " +
-                    TNVL_Format::F(Site_Distance(w.Cell.Cr_Orth_cel, x, y), 0, 3) + " A apart (" +
-                    std::string(TNVL_Text::trim(other.Label)) + " and " + std::string(TNVL_Text::trim(atom.Label)) +
-                    ")");
+      const Vec3& x = w.Cell_Positions[p];
+      std::array<std::uint32_t, 3> bits{};
+      std::memcpy(bits.data(), x.data(), sizeof(Vec3));
+      const std::uint64_t key = (static_cast<std::uint64_t>(bits[0]) * 0x9E3779B97F4A7C15ull) ^
+                                (static_cast<std::uint64_t>(bits[1]) * 0xC2B2AE3D27D4EB4Full) ^ bits[2];
+      std::size_t site = Site_Grid::None;
+      if (bits == last_bits && last_site != Site_Grid::None) {
+        site = last_site;
+      } else if (const auto known = met.find(key);
+                 known != met.end() && std::memcmp(sites[known->second].data(), x.data(), sizeof(Vec3)) == 0) {
+        site = known->second;
+      } else {
+        site = grid.First(x, [&](std::size_t s) { return Same_Site(w.Cell.Cr_Orth_cel, x, sites[s]); });
+        if (site == Site_Grid::None) {
+          site = count++;
+          sites.push_back(x);
+          site_atom.push_back(static_cast<int>(i));
+          grid.Add(x);
+          met.emplace(key, site);
+        }
       }
+      last_bits = bits;
+      last_site = site;
       w.Site_Index[p] = static_cast<int>(site);
       w.Site_Occupancy[site] += atom.Occ;
     }
   }
-  w.Site_List.N_Atoms = static_cast<int>(count);
+  if (const Sites_Taken taken = Sites_Taken_For_One(w, sites, site_atom); taken.one >= 0) {
+    const Vec3& a = w.Cell.Lengths;
+    const auto label = [&](int k) { return std::string(TNVL_Text::trim(w.Atoms.Atoms[static_cast<std::size_t>(k)].Label)); };
+    return Fail(" => Error! The cell of " + TNVL_Format::List_Real(a[0]) + " x " + TNVL_Format::List_Real(a[1]) + " x " +
+                TNVL_Format::List_Real(a[2]) + " A is too large: sites within " +
+                TNVL_Format::List_Real(static_cast<float>(Neighbour_Repeat)) + " in fractional coordinates lie " +
+                TNVL_Format::F(taken.distance, 0, 3) + " A apart (" + label(taken.one) + " and " + label(taken.other) +
+                ")");
+  }
+  TNVL_Atom_TypeDef::Allocate_Atoms_Cell(static_cast<int>(count), 1, 0.0f, w.Site_List);
+  std::copy(sites.begin(), sites.end(), w.Site_List.Positions.begin());
+  w.Site_Occupancy.resize(count);
   return Step::Go_On;
 }
 

@@ -89,8 +89,10 @@ float Occupancy_Allowance(const Atom_Type& atom, int general) {
 // The cell is neutral for the valences when its net charge (the sum over the
 // atoms of valence times Occ, the charge of the cell over the general
 // multiplicity) is at most a thousandth of its total absolute charge plus
-// what the rounding of the occupancies allows for: the same for the crystal
-// in its group, in P 1 and in a supercell.
+// what the rounding of the occupancies allows for, and in every case below
+// half the smallest change one valence step of one atom makes (Half_Step):
+// the same for the crystal in its group, in P 1 and in a supercell, and
+// never a set one step away from neutral.
 bool Is_Neutral(Valmira_Work& w, const float* valences) {
   float net = 0.0f, absolute = 0.0f, rounding = 0.0f;
   for (std::size_t i = 0; i < Atom_Count(w); ++i) {
@@ -102,7 +104,21 @@ bool Is_Neutral(Valmira_Work& w, const float* valences) {
   }
   const float cell = net * static_cast<float>(std::max(w.Group.Multiplicity, 1));
   if (std::fabs(cell) < std::fabs(w.Smallest_Net_Charge)) w.Smallest_Net_Charge = cell;
-  return std::fabs(net) <= Valmira_Neutrality_Fraction * absolute + rounding;
+  return std::fabs(net) <= Valmira_Neutrality_Fraction * absolute + rounding && std::fabs(net) < w.Half_Step;
+}
+
+// Half the smallest change of the net charge (in the units of Occ) that one
+// valence step of one atom makes: half the smallest Occ (occupancy x
+// multiplicity over the general multiplicity) of an atom whose ion has more
+// than one candidate valence; no bound when none has.
+float Half_Step(const Valmira_Work& w) {
+  float smallest = std::numeric_limits<float>::infinity();
+  for (std::size_t i = 0; i < Atom_Count(w); ++i) {
+    const float occ = w.Atoms.Atoms[i].Occ;
+    if (occ > 0.0f && w.Valences[static_cast<std::size_t>(w.Element_Index[i])].size() > 1)
+      smallest = std::min(smallest, occ);
+  }
+  return 0.5f * smallest;
 }
 
 // Every combination, the first ion varying slowest, each ion through its
@@ -188,6 +204,7 @@ Step Find_Neutral_Combinations(Valmira_Work& w) {
   w.Occ_Allowance.assign(Atom_Count(w), 0.0f);
   for (std::size_t i = 0; i < Atom_Count(w); ++i)
     w.Occ_Allowance[i] = Occupancy_Allowance(w.Atoms.Atoms[i], w.Group.Multiplicity);
+  w.Half_Step = Half_Step(w);
   // The product in 64 bits, saturated far beyond the limit.
   std::int64_t count = 1;
   for (const std::vector<int>& list : w.Valences)

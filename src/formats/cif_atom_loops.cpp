@@ -118,6 +118,7 @@ bool read_sites(const CIF_Loop& loop, const Site_Columns& c, std::vector<Atom_Ty
       const CIF_Value& value = loop.Value(r, xyz[i]);
       if (value.Is_Unknown() && value.Text == ".") continue;
       if (!Read_CIF_Number(value, atom.Position[i], atom.Position_Std[i])) return fail();
+      atom.Position_Rounding[i] = Detail::Coordinate_Rounding(value.Text);
     }
 
     atom.Occ = 1.0f;

@@ -253,11 +253,10 @@ void build_group(const CIF_Block& block, const Cell_Type& cell, Space_Group_Type
   }
 }
 
-// Site multiplicity, weighted occupancy (its deviation weighted alike) and
-// displacements of a read atom. An occupancy read is kept however small: the
-// atoms given as empty were left out.
+// Weighted occupancy (its deviation and rounding weighted alike, by the site
+// multiplicity set) and displacements of a read atom. An occupancy read is
+// kept however small: the atoms given as empty were left out.
 void finish_atom(Atom_Type& atom, const Space_Group_Type& group, const Cell_Type& cell) {
-  atom.Mult = CS::Get_Site_Multiplicity(atom.Position, group, cell);
   const float g = std::max(static_cast<float>(group.Multiplicity), 1.0f);
   const float mult = static_cast<float>(atom.Mult);
   atom.Occ = atom.Occ * mult / g;
@@ -327,7 +326,12 @@ void Read_CIF_Structure(Lines lines, int n, Cell_Type& cell, Space_Group_Type& g
   if (!message.empty()) return fail(message);
   if (!Detail::Group_Fits_Cell(cell, group)) return fail(IO_Formats_Error_Message);
 
-  for (int i = 0; i < TNVL_Atom_TypeDef::Atoms_Held(atoms); ++i) finish_atom(atoms.Atoms[i], group, cell);
+  // A CIF occupancy is that of each place of the site.
+  const std::span<Atom_Type> read(atoms.Atoms.data(), static_cast<std::size_t>(TNVL_Atom_TypeDef::Atoms_Held(atoms)));
+  Detail::Set_Site_Multiplicities(read, group, cell, [&read](std::size_t i, const CS::Site_Images&) {
+    return std::pair<float, float>(read[i].Occ, read[i].Occ_Rounding);
+  });
+  for (Atom_Type& atom : read) finish_atom(atom, group, cell);
 }
 
 namespace Detail {

@@ -2,12 +2,14 @@
 // module's interface.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <ostream>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "formats/io_formats.h"
@@ -72,8 +74,24 @@ std::string Element_Of_Type_Symbol(std::string_view type);
 bool Take_Given_Occupancies(std::vector<Atom_Type>& atoms, std::vector<bool>& given);
 
 // Half a unit of the last decimal of a number as written: "0.3333" and
-// "0.3333(2)" 5e-5, "1.5E-2" 5e-4, "1" 0.5; 0 for a text that is no number.
+// "0.3333(2)" 5e-5, "1.5E-2" 5e-4; 0 for a whole number ("1"), which is
+// exact, and for a text that is no number.
 float Half_Last_Decimal(std::string_view number);
+// The same for a coordinate, 0 also for a decimal that is a fraction of a
+// denominator dividing 48 as written ("0.5", "0.25", "0.125"): the
+// fractions of the special positions that files write exactly.
+float Coordinate_Rounding(std::string_view number);
+
+// The occupancy and its rounding that one place of atom i would hold were
+// the close images of its point kept apart (images: their sets and places).
+using Place_Occupancy = std::function<std::pair<float, float>(std::size_t i, const TNVL_Crystallographic_Symmetry::Site_Images& images)>;
+// The site multiplicity (Mult) of every atom read, in the cell: the sets of
+// the close images of its point, or the places of a split site
+// (TNVL_Crystallographic_Symmetry::Site_Multiplicity), the places holding
+// what all the atoms written at that point put on them. Each distinct point
+// is worked out once.
+void Set_Site_Multiplicities(std::span<Atom_Type> atoms, const Space_Group_Type& group, const Cell_Type& cell,
+                             const Place_Occupancy& place_occupancy);
 
 // Blank when an angle read for the cell item lies between 1e-5 (the cell
 // setter takes a smaller one for 90) and 180 degrees; else " => Bad cell

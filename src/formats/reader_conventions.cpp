@@ -2,6 +2,9 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <unordered_map>
 
 #include "formats/formats_detail.h"
 #include "symmetry/space_group_construction.h"
@@ -96,10 +99,56 @@ float Half_Last_Decimal(std::string_view number) {
     if (!TNVL_Text::is_digit(mantissa[i])) return 0.0f;
     ++digits;
   }
-  if (digits == 0) return 0.0f;
+  // A whole number is exact.
+  if (digits == 0 || (point == std::string_view::npos && e == std::string_view::npos)) return 0.0f;
   const long long place = static_cast<long long>(exponent) - static_cast<long long>(decimals);
   if (place < -40 || place > 30) return 0.0f;
   return static_cast<float>(0.5 * std::pow(10.0, static_cast<double>(place)));
+}
+
+float Coordinate_Rounding(std::string_view number) {
+  const float rounding = Half_Last_Decimal(number);
+  if (rounding == 0.0f) return 0.0f;
+  std::string_view t = TNVL_Text::trim(number);
+  t = t.substr(0, t.find('('));
+  if (!t.empty() && t.front() == '+') t.remove_prefix(1);
+  double value = 0.0;
+  const auto [end, error] = std::from_chars(t.data(), t.data() + t.size(), value);
+  if (error != std::errc{} || end != t.data() + t.size()) return rounding;
+  const double parts = value * 48.0;
+  return std::fabs(parts - std::nearbyint(parts)) < 1.0e-9 ? 0.0f : rounding;
+}
+
+void Set_Site_Multiplicities(std::span<Atom_Type> atoms, const Space_Group_Type& group, const Cell_Type& cell,
+                             const Place_Occupancy& place_occupancy) {
+  namespace CS = TNVL_Crystallographic_Symmetry;
+  using Key = std::array<std::uint32_t, 3>;  // the bits of a point
+  struct Hash {
+    std::size_t operator()(const Key& k) const {
+      std::uint64_t h = 0xcbf29ce484222325ull;
+      for (std::uint32_t b : k) h = (h ^ b) * 0x100000001b3ull;
+      return static_cast<std::size_t>(h ^ (h >> 32));
+    }
+  };
+  const auto key_of = [](const Vec3& x) {
+    Key k{};
+    std::memcpy(k.data(), x.data(), sizeof(Vec3));
+    return k;
+  };
+  CS::Site_Orbits orbits(group, cell);
+  std::unordered_map<Key, std::pair<double, double>, Hash> at_point;
+  for (std::size_t i = 0; i < atoms.size(); ++i) {
+    const auto [occupancy, rounding] =
+        place_occupancy(i, orbits.Images(atoms[i].Position, atoms[i].Position_Rounding));
+    auto& sum = at_point[key_of(atoms[i].Position)];
+    sum.first += static_cast<double>(occupancy);
+    sum.second += static_cast<double>(rounding);
+  }
+  for (Atom_Type& atom : atoms) {
+    const auto& sum = at_point[key_of(atom.Position)];
+    atom.Mult = CS::Site_Multiplicity(orbits.Images(atom.Position, atom.Position_Rounding),
+                                      static_cast<float>(sum.first), static_cast<float>(sum.second));
+  }
 }
 
 bool Take_Given_Occupancies(std::vector<Atom_Type>& atoms, std::vector<bool>& given) {

@@ -154,6 +154,7 @@ Atom_Line Read_Atom_Line(std::string& line, Atom_Type& atom) {
   for (int i = 0; i < 3; ++i) {
     atom.Position[i] = v[i];
     atom.Position_Std[i] = d[i];
+    atom.Position_Rounding[i] = Detail::Coordinate_Rounding(value_word(line, static_cast<std::size_t>(i)));
   }
   if (n >= 4) {
     atom.Biso = v[3];

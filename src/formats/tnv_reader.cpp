@@ -88,10 +88,9 @@ bool read_group(Lines lines, int first, int last, const Cell_Type& cell, Space_G
   return true;
 }
 
-// Multiplicity, occupancy and beta values of an atom read from a TNV file:
-// an atom whose line gives no occupancy fills its site.
+// Occupancy and beta values of an atom read from a TNV file: an atom whose
+// line gives no occupancy fills its site.
 void complete_atom(Atom_Type& atom, bool occupancy_given, const Space_Group_Type& group, const Cell_Type& cell) {
-  atom.Mult = CS::Get_Site_Multiplicity(atom.Position, group, cell);
   if (!occupancy_given)
     atom.Occ = static_cast<float>(atom.Mult) / static_cast<float>(std::max(group.Multiplicity, 1));
   if (atom.Thermal_Type == "aniso") Detail::Convert_To_Beta(atom, cell);
@@ -178,6 +177,16 @@ void Read_TNV_Structure(Lines lines, int n, Cell_Type& cell, Space_Group_Type& g
   atoms.Atoms.resize(static_cast<std::size_t>(atoms.N_Atoms));
   if (!Detail::Take_Given_Occupancies(atoms.Atoms, given)) return;
   atoms.N_Atoms = static_cast<int>(atoms.Atoms.size());
+  // A TNV Occ is the atom's share of the cell (occupancy x multiplicity
+  // over the general multiplicity): spread over the places of its close
+  // images. An atom without one fills each place.
+  const float general = static_cast<float>(std::max(group.Multiplicity, 1));
+  Detail::Set_Site_Multiplicities(atoms.Atoms, group, cell, [&](std::size_t i, const CS::Site_Images& images) {
+    if (!given[i] || images.Places < 1) return std::pair<float, float>(1.0f, 0.0f);
+    const Atom_Type& a = atoms.Atoms[i];
+    const float to_place = general / static_cast<float>(images.Places);
+    return std::pair<float, float>(a.Occ * to_place, a.Occ_Rounding * to_place);
+  });
   for (std::size_t i = 0; i < atoms.Atoms.size(); ++i) complete_atom(atoms.Atoms[i], given[i], group, cell);
 }
 

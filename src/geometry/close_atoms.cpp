@@ -23,7 +23,8 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <tuple>
+#include <cstring>
+#include <unordered_map>
 #include <vector>
 
 #include "geometry/fractional_grid.h"
@@ -70,45 +71,45 @@ double Distance(const Mat3& m, const Spot& a, const Spot& c, const Cell_Index& t
 }
 
 // The atoms of the cell, each with its site occupancy, gathered on their
-// spots in order of position.
+// spots (the same position in the cell, bit for bit) in order of position:
+// atoms piled on one spot take one spot, found by the bits of its place.
 std::vector<Spot> Spots_Of(const Cell_Type& cell, const Space_Group_Type& group, const Atom_List_Type& atoms,
                            std::size_t held, float tolerance) {
-  struct Cell_Atom {
-    std::array<double, 3> f{};
-    double occupancy = 0.0;
-    std::size_t atom = 0;
+  using Key = std::array<std::uint64_t, 3>;
+  struct Hash {
+    std::size_t operator()(const Key& k) const {
+      return static_cast<std::size_t>((k[0] * 0x9E3779B97F4A7C15ull) ^ (k[1] * 0xC2B2AE3D27D4EB4Full) ^ k[2]);
+    }
   };
-  std::vector<Cell_Atom> cell_atoms;
+  std::vector<Spot> spots;
+  std::unordered_map<Key, std::size_t, Hash> spot_of;
   {
     const TNVL_Math_General::Math_Tolerance_Guard guard(tolerance);
     const double general = static_cast<double>(std::max(group.Multiplicity, 1));
-    std::vector<Vec3> orbit;
+    TNVL_Crystallographic_Symmetry::Site_Orbits orbits(group, cell);
     for (std::size_t i = 0; i < held; ++i) {
-      int m = 0;
-      TNVL_Crystallographic_Symmetry::Get_Orbit(atoms.Atoms[i].Position, group, cell, m, orbit);
-      const double site = static_cast<double>(atoms.Atoms[i].Occ) * general / static_cast<double>(std::max(m, 1));
+      const TNVL_Atom_TypeDef::Atom_Type& atom = atoms.Atoms[i];
+      const std::vector<Vec3>& orbit = orbits.Orbit(atom.Position, atom.Position_Rounding, atom.Mult);
+      const double m = static_cast<double>(std::max<std::size_t>(orbit.size(), 1));
+      const double site = static_cast<double>(atom.Occ) * general / m;
       for (const Vec3& x : orbit) {
-        Cell_Atom a;
-        a.atom = i;
-        a.occupancy = std::isfinite(site) ? site : 0.0;
+        std::array<double, 3> f{};
         for (std::size_t q = 0; q < 3; ++q) {
           const double v = x[q];
-          a.f[q] = std::isfinite(v) ? v - std::floor(v) : 0.0;
-          if (a.f[q] >= 1.0) a.f[q] = 0.0;
+          f[q] = std::isfinite(v) ? v - std::floor(v) : 0.0;
+          if (f[q] >= 1.0) f[q] = 0.0;
         }
-        cell_atoms.push_back(a);
+        Key key{};
+        std::memcpy(key.data(), f.data(), sizeof(f));
+        const auto [at, fresh] = spot_of.try_emplace(key, spots.size());
+        if (fresh) spots.push_back(Spot{f, 0.0, {}});
+        Spot& spot = spots[at->second];
+        spot.occupancy += std::isfinite(site) ? site : 0.0;
+        spot.atoms.push_back(i);
       }
     }
   }
-  std::sort(cell_atoms.begin(), cell_atoms.end(), [](const Cell_Atom& a, const Cell_Atom& b) {
-    return std::tie(a.f, a.atom) < std::tie(b.f, b.atom);
-  });
-  std::vector<Spot> spots;
-  for (const Cell_Atom& a : cell_atoms) {
-    if (spots.empty() || spots.back().f != a.f) spots.push_back(Spot{a.f, 0.0, {}});
-    spots.back().occupancy += a.occupancy;
-    spots.back().atoms.push_back(a.atom);
-  }
+  std::sort(spots.begin(), spots.end(), [](const Spot& a, const Spot& b) { return a.f < b.f; });
   return spots;
 }
 

@@ -20,7 +20,8 @@ class Column_Filler {
   Column_Filler(int W, float dmax, const Cell_Type& cell, const Space_Group_Type& group,
                 const Atom_List_Type& atoms)
       : W_(W), atoms_(atoms), positions_(detail::Positions_Of(atoms, TNVL_Atom_TypeDef::Atoms_Held(atoms))),
-        search_(cell.Cr_Orth_cel, cell.Rec_Lengths, dmax, positions_, detail::All_Operators(group), {}) {}
+        search_(cell.Cr_Orth_cel, cell.Rec_Lengths, dmax, positions_, detail::All_Operators(group), {},
+                detail::Close_Image_Rules_Of(atoms, TNVL_Atom_TypeDef::Atoms_Held(atoms), group, cell)) {}
 
   int Atoms() const { return static_cast<int>(positions_.size()); }
 

@@ -120,6 +120,13 @@ inline std::vector<Vec3> Positions_Of(const Atom_List_Type& atoms, int n) {
   return positions;
 }
 
+// How the neighbour searches take the close images of each of the first n
+// atoms (of all it holds when fewer): one image per place for an atom whose
+// Mult counts the places of a split site, one per set otherwise.
+std::vector<TNVL_Crystallographic_Symmetry::Close_Image_Rule> Close_Image_Rules_Of(const Atom_List_Type& atoms, int n,
+                                                                                   const Space_Group_Type& group,
+                                                                                   const Cell_Type& cell);
+
 // ---- the coordination table -------------------------------------------------
 
 // Writes slot s (from 0) of atom i, growing the row as needed.

@@ -48,9 +48,12 @@ double Box_Translations(const Vec3& rec_lengths, float dmax) {
   return t;
 }
 
-Site_Table::Site_Table(std::span<const Vec3> positions) : site_of_(positions.size()) {
+Site_Table::Site_Table(std::span<const Vec3> positions, std::span<const Close_Image_Rule> rules)
+    : site_of_(positions.size()) {
   struct Key {
     std::uint32_t x, y, z;
+    std::array<std::uint32_t, 3> rounding{};
+    bool places = false;
     bool operator==(const Key&) const = default;
   };
   constexpr std::size_t Free = std::numeric_limits<std::size_t>::max();
@@ -63,6 +66,10 @@ Site_Table::Site_Table(std::span<const Vec3> positions) : site_of_(positions.siz
     std::memcpy(&key.x, &positions[k][0], 4);
     std::memcpy(&key.y, &positions[k][1], 4);
     std::memcpy(&key.z, &positions[k][2], 4);
+    if (k < rules.size()) {
+      std::memcpy(key.rounding.data(), rules[k].Rounding.data(), sizeof(Vec3));
+      key.places = rules[k].Places;
+    }
     std::uint64_t h = (static_cast<std::uint64_t>(key.x) << 32 | key.y) * 0x9E3779B97F4A7C15ull;
     h ^= static_cast<std::uint64_t>(key.z) * 0xC2B2AE3D27D4EB4Full;
     std::size_t b = static_cast<std::size_t>(h ^ (h >> 29)) & (buckets - 1);
@@ -125,8 +132,8 @@ bool Image_Search::Refuse(std::string_view operation) const {
 
 Image_Search::Image_Search(const Mat3& cr_orth, const Vec3& rec_lengths, float dmax,
                            std::span<const Vec3> positions, std::span<const Sym_Oper_Type> operators,
-                           std::span<const Vec3> lattice)
-    : cr_orth_(cr_orth), dmax_(dmax), sites_(positions) {
+                           std::span<const Vec3> lattice, std::span<const Close_Image_Rule> rules)
+    : cr_orth_(cr_orth), dmax_(dmax), sites_(positions, rules) {
   const std::size_t sites = sites_.Sites();
   site_stamp_.assign(sites, 0);
   site_image_start_.assign(sites + 1, 0);
@@ -159,9 +166,12 @@ Image_Search::Image_Search(const Mat3& cr_orth, const Vec3& rec_lengths, float d
   std::vector<Vec3> distinct;
   std::vector<int> op_of;
   std::vector<TNVL_Math::Vec3d> at;
-  std::vector<std::size_t> first;
+  std::vector<TNVL_Math::Mat3i> rotations;
+  std::vector<std::size_t> first, place;
   for (std::size_t s = 0; s < sites; ++s) {
-    const Vec3& x = positions[sites_.Atoms_Of(s).front()];
+    const std::size_t atom = sites_.Atoms_Of(s).front();
+    const Vec3& x = positions[atom];
+    const Close_Image_Rule rule = atom < rules.size() ? rules[atom] : Close_Image_Rule{};
     const TNVL_Math::Vec3d x0 = Orbits::in_cell(x);
     distinct.clear();
     op_of.clear();
@@ -184,12 +194,20 @@ Image_Search::Image_Search(const Mat3& cr_orth, const Vec3& rec_lengths, float d
     }
     // Images closer than 0.1 A to one another (over the lattice) are one
     // atom, the first of them in the order of the loop: a special position
-    // rounded, or an atom a little off it. The lattice points of one image
-    // lie farther apart than that, so an operator image either stands for
-    // its own set at every lattice point or is left out at all of them.
+    // rounded, or an atom a little off it; of a split site, one image per
+    // place. The lattice points of one image lie farther apart than that,
+    // so an operator image either stands for its own set at every lattice
+    // point or is left out at all of them.
     Orbits::close_image_sets(at, lattice, cr_orth, rec_lengths, first);
+    if (rule.Places) {
+      rotations.clear();
+      for (int l : op_of)
+        rotations.push_back(operators.empty() ? TNVL_Math::Unit_Mat3i : operators[static_cast<std::size_t>(l)].Rotation);
+      Orbits::close_image_places(at, rotations, lattice, rule.Rounding, rec_lengths, first, place);
+    }
+    const std::vector<std::size_t>& stand = rule.Places ? place : first;
     for (std::size_t m = 0; m < distinct.size(); ++m) {
-      if (first[m] != m) continue;
+      if (stand[m] != m) continue;
       for (int c = 0; c < static_cast<int>(points.size()); ++c) {
         Image im{s, op_of[m], c, distinct[m], points[static_cast<std::size_t>(c)], {}};
         bool placed = true;

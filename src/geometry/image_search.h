@@ -14,7 +14,8 @@
 // The images xx + c of one atom closer than 0.1 A to one another over the
 // integer translations (a special position written to a few decimals, an
 // atom a little off it) are one image, the first of them in the order of l
-// and c: the others are no candidates (Site_Image_Distance).
+// and c: the others are no candidates (Site_Image_Distance); for an atom
+// whose rule says it is a split site, one image per place of such a set.
 // The loop would have to run t over every integer that the plane filter can
 // pass, however oblique the cell. Instead the images are binned once over
 // the unit cell, and each query visits only the bins that the filter's box
@@ -45,6 +46,7 @@
 
 #include "geometry/fractional_grid.h"
 #include "geometry/geometry_calc.h"
+#include "symmetry/space_group_construction.h"
 
 namespace TNVL_Geometry_Calc::detail {
 
@@ -77,11 +79,14 @@ inline constexpr double Max_Box_Translations = 65536.0;
 // holds coordinates of a few cells at most; a larger one is a damaged file.
 inline constexpr double Max_Position = 4096.0;
 
-// The atoms grouped into sites by the bits of their positions, the sites in
-// order of first appearance.
+// The close-image rule of each atom (none given: one image per set).
+using Close_Image_Rule = TNVL_Crystallographic_Symmetry::Close_Image_Rule;
+
+// The atoms grouped into sites by the bits of their positions (and of their
+// rules, when given), the sites in order of first appearance.
 class Site_Table {
  public:
-  explicit Site_Table(std::span<const Vec3> positions);
+  explicit Site_Table(std::span<const Vec3> positions, std::span<const Close_Image_Rule> rules = {});
   std::size_t Sites() const { return atom_start_.size() - 1; }
   std::size_t Atoms() const { return site_of_.size(); }
   std::size_t Site_Of(std::size_t atom) const { return site_of_[atom]; }
@@ -120,9 +125,10 @@ class Image_Search {
   // when the list is empty) and the `lattice` points (the null vector alone
   // when empty), searched within dmax in the metric of `cr_orth` with the
   // reciprocal edges `rec_lengths`.
+  // rules, when given, holds one rule per position.
   Image_Search(const Mat3& cr_orth, const Vec3& rec_lengths, float dmax,
                std::span<const Vec3> positions, std::span<const Sym_Oper_Type> operators,
-               std::span<const Vec3> lattice);
+               std::span<const Vec3> lattice, std::span<const Close_Image_Rule> rules = {});
 
   // The accepted images around xo, in the order of the loop (out is
   // cleared first); with a limit, only the first limit + 1 of them when

@@ -96,6 +96,19 @@ std::span<const Vec3> Lattice_Points(const Space_Group_Type& group) {
   return std::span<const Vec3>(group.Centring_Vectors).first(std::min(n, group.Centring_Vectors.size()));
 }
 
+std::vector<TNVL_Crystallographic_Symmetry::Close_Image_Rule> Close_Image_Rules_Of(const Atom_List_Type& atoms, int n,
+                                                                                   const Space_Group_Type& group,
+                                                                                   const Cell_Type& cell) {
+  const std::size_t count = std::min(atoms.Atoms.size(), static_cast<std::size_t>(std::max(n, 0)));
+  std::vector<TNVL_Crystallographic_Symmetry::Close_Image_Rule> rules(count);
+  TNVL_Crystallographic_Symmetry::Site_Orbits orbits(group, cell);
+  for (std::size_t i = 0; i < count; ++i) {
+    const TNVL_Atom_TypeDef::Atom_Type& atom = atoms.Atoms[i];
+    rules[i] = {atom.Position_Rounding, orbits.Split(atom.Position, atom.Position_Rounding, atom.Mult)};
+  }
+  return rules;
+}
+
 std::string_view Operator_Text(const Space_Group_Type& group, int q) {
   if (q < 0 || q >= static_cast<int>(group.Sym_Op_Texts.size())) return {};
   return group.Sym_Op_Texts[static_cast<std::size_t>(q)];

@@ -109,7 +109,8 @@ void Calc_Distances_Angles(float dmax, float dangl, const Cell_Type& cell,
   try {
     const std::vector<Vec3> positions = detail::Positions_Of(atoms, n);
     detail::Image_Search search(cell.Cr_Orth_cel, cell.Rec_Lengths, dmax, positions,
-                                detail::Reduced_Operators(group), detail::Lattice_Points(group));
+                                detail::Reduced_Operators(group), detail::Lattice_Points(group),
+                                detail::Close_Image_Rules_Of(atoms, n, group, cell));
     if (search.Refuse("Calc_Distances_Angles")) return;
     // The distances of every atom counted before any is stored: a table
     // beyond the bound is refused before it is made. The counting stops at

@@ -2,8 +2,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <numeric>
 #include <span>
+#include <unordered_map>
 #include <vector>
 
 #include "math/math_general.h"
@@ -73,6 +76,23 @@ void close_orbit(const Vec3& point, const Space_Group_Type& group, const TNVL_Cr
   const std::size_t ops = operators_before_centring(group, centring.size());
   for (std::size_t k = 1; k < ops; ++k) images.push_back(Orbit_Detail::image_in_cell(group.Sym_Ops[k], x));
   Orbit_Detail::close_image_sets(images, centring, cell.Cr_Orth_cel, cell.Rec_Lengths, first);
+}
+
+// The places of the sets close_orbit found, image m being that of operator
+// m.
+void close_places(const Space_Group_Type& group, const TNVL_Crystal_Metrics::Cell_Type& cell,
+                  std::span<const Vec3> centring, const Vec3& rounding, std::span<const Vec3d> images,
+                  std::span<const std::size_t> first, std::vector<std::size_t>& place) {
+  static thread_local std::vector<Mat3i> rotations;  // reused: no allocation per call
+  rotations.resize(images.size());
+  for (std::size_t m = 0; m < images.size(); ++m) rotations[m] = group.Sym_Ops[m].Rotation;
+  Orbit_Detail::close_image_places(images, rotations, centring, rounding, cell.Rec_Lengths, first, place);
+}
+
+int roots(std::span<const std::size_t> first) {
+  int count = 0;
+  for (std::size_t m = 0; m < first.size(); ++m) count += first[m] == m ? 1 : 0;
+  return count;
 }
 
 }  // namespace
@@ -172,6 +192,62 @@ void close_image_sets(std::span<const Vec3d> images, std::span<const Vec3> centr
   for (std::size_t m = 0; m < images.size(); ++m) first[m] = root(m);
 }
 
+void close_image_places(std::span<const Vec3d> images, std::span<const Mat3i> rotations,
+                        std::span<const Vec3> centring, const Vec3& rounding, const Vec3& rec_lengths,
+                        std::span<const std::size_t> first, std::vector<std::size_t>& place) {
+  static const Vec3 origin{};
+  const std::span<const Vec3> shifts = centring.empty() ? std::span<const Vec3>(&origin, 1) : centring;
+  Vec3d unit{};
+  for (std::size_t j = 0; j < 3; ++j) {
+    const double u = 2.0 * std::fabs(static_cast<double>(rounding[j]));
+    unit[j] = std::isfinite(u) ? u : 0.0;
+  }
+  Vec3d noise{};
+  for (std::size_t i = 0; i < 3; ++i) {
+    const double n = Site_Place_Distance * static_cast<double>(rec_lengths[i]);
+    noise[i] = std::isfinite(n) ? n : 0.0;
+  }
+  const auto wrapped = [](double x) { return x - std::floor(x + 0.5); };
+  // A move of the point by at most a unit of each coordinate moves the
+  // difference of images m and n by at most sum_j |R_m - R_n|_ij u_j.
+  const auto one_place = [&](std::size_t m, std::size_t n) {
+    Vec3d bound{};
+    for (std::size_t i = 0; i < 3; ++i) {
+      bound[i] = noise[i];
+      for (std::size_t j = 0; j < 3; ++j)
+        bound[i] += static_cast<double>(std::abs(rotations[m][i][j] - rotations[n][i][j])) * unit[j];
+    }
+    for (const Vec3& c : shifts) {
+      bool within = true;
+      for (std::size_t i = 0; i < 3 && within; ++i)
+        within = std::fabs(wrapped(images[n][i] - images[m][i] - static_cast<double>(c[i]))) <= bound[i];
+      if (within) return true;
+    }
+    return false;
+  };
+  place.resize(images.size());
+  std::iota(place.begin(), place.end(), std::size_t{0});
+  const auto root = [&place](std::size_t m) {
+    while (place[m] != m) m = place[m] = place[place[m]];
+    return m;
+  };
+  // The images of each set together, in order.
+  std::vector<std::size_t> order(images.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  std::stable_sort(order.begin(), order.end(), [&first](std::size_t a, std::size_t b) { return first[a] < first[b]; });
+  for (std::size_t s = 0; s < order.size();) {
+    std::size_t e = s + 1;
+    while (e < order.size() && first[order[e]] == first[order[s]]) ++e;
+    for (std::size_t b = s + 1; b < e; ++b)
+      for (std::size_t a = s; a < b; ++a) {
+        const std::size_t p = root(order[a]), q = root(order[b]);
+        if (p != q && one_place(order[a], order[b])) place[std::max(p, q)] = std::min(p, q);
+      }
+    s = e;
+  }
+  for (std::size_t m = 0; m < images.size(); ++m) place[m] = root(m);
+}
+
 }  // namespace Orbit_Detail
 
 int Get_Site_Multiplicity(const Vec3& point, const Space_Group_Type& group) {
@@ -206,19 +282,24 @@ void Get_Orbit(const Vec3& point, const Space_Group_Type& group, int& mult,
 }
 
 void Get_Orbit(const Vec3& point, const Space_Group_Type& group, const TNVL_Crystal_Metrics::Cell_Type& cell,
-               int& mult, std::vector<Vec3>& orbit, std::vector<int>* op_index, bool primitive) {
+               int& mult, std::vector<Vec3>& orbit, std::vector<int>* op_index, bool primitive,
+               const Close_Image_Rule& rule) {
   if (!has_metric(cell)) {
     Get_Orbit(point, group, mult, orbit, op_index, primitive);
     return;
   }
-  std::vector<Vec3d> images;
-  std::vector<std::size_t> first;
-  close_orbit(point, group, cell, primitive ? lattice_of(group) : std::span<const Vec3>{}, images, first);
-  // Each set by its first image, as the orbit without a cell gives it.
+  static thread_local std::vector<Vec3d> images;  // reused: no allocation per call
+  static thread_local std::vector<std::size_t> first, place;
+  const std::span<const Vec3> centring = primitive ? lattice_of(group) : std::span<const Vec3>{};
+  close_orbit(point, group, cell, centring, images, first);
+  if (rule.Places) close_places(group, cell, centring, rule.Rounding, images, first, place);
+  const std::vector<std::size_t>& stand = rule.Places ? place : first;
+  // Each set or place by its first image, as the orbit without a cell gives
+  // it.
   orbit.assign(1, point);
   if (op_index) op_index->assign(1, 1);
   for (std::size_t m = 1; m < images.size(); ++m) {
-    if (first[m] != m) continue;
+    if (stand[m] != m) continue;
     orbit.push_back(Orbit_Detail::reduced(Apply_Sym_Oper(group.Sym_Ops[m], point)));
     if (op_index) op_index->push_back(static_cast<int>(m) + 1);
   }
@@ -232,9 +313,83 @@ int Get_Site_Multiplicity(const Vec3& point, const Space_Group_Type& group,
   static thread_local std::vector<Vec3d> images;  // reused: no allocation per call
   static thread_local std::vector<std::size_t> first;
   close_orbit(point, group, cell, lattice_of(group), images, first);
-  int sets = 0;
-  for (std::size_t m = 0; m < first.size(); ++m) sets += first[m] == m ? 1 : 0;
-  return sets * group.Num_Lattice_Points;
+  return roots(first) * group.Num_Lattice_Points;
+}
+
+Site_Images Get_Site_Images(const Vec3& point, const Vec3& rounding, const Space_Group_Type& group,
+                            const TNVL_Crystal_Metrics::Cell_Type& cell) {
+  if (!has_metric(cell)) {
+    const int m = Get_Site_Multiplicity(point, group);
+    return {m, m};
+  }
+  if (group.Multiplicity < 2) return {group.Num_Lattice_Points, group.Num_Lattice_Points};
+  static thread_local std::vector<Vec3d> images;  // reused: no allocation per call
+  static thread_local std::vector<std::size_t> first, place;
+  const std::span<const Vec3> lattice = lattice_of(group);
+  close_orbit(point, group, cell, lattice, images, first);
+  close_places(group, cell, lattice, rounding, images, first, place);
+  return {roots(first) * group.Num_Lattice_Points, roots(place) * group.Num_Lattice_Points};
+}
+
+int Site_Multiplicity(const Site_Images& images, float occupancy, float occupancy_rounding) {
+  if (images.Places <= images.Sets || images.Sets < 1) return images.Sets;
+  const double per_set = static_cast<double>(images.Places) / static_cast<double>(images.Sets);
+  const double low = static_cast<double>(occupancy) - std::fabs(static_cast<double>(occupancy_rounding));
+  // The margin: the single-precision rounding of thirds and sixths.
+  return per_set * low > 1.0 + 1.0e-5 ? images.Sets : images.Places;
+}
+
+bool Is_Split_Site(const Site_Images& images, int mult) { return images.Places != images.Sets && mult == images.Places; }
+
+// ----------------------------------------------------------------------------
+// Site_Orbits
+// ----------------------------------------------------------------------------
+
+struct Site_Orbits::Entry {
+  Site_Images images;
+  bool have_sets = false, have_places = false;
+  std::vector<Vec3> sets, places;
+};
+
+struct Site_Orbits::Table {
+  using Key = std::array<std::uint32_t, 6>;  // the bits of the point and its rounding
+  struct Hash {
+    std::size_t operator()(const Key& k) const {
+      std::uint64_t h = 0xcbf29ce484222325ull;
+      for (std::uint32_t b : k) h = (h ^ b) * 0x100000001b3ull;
+      return static_cast<std::size_t>(h ^ (h >> 32));
+    }
+  };
+  std::unordered_map<Key, Entry, Hash> entries;
+};
+
+Site_Orbits::Site_Orbits(const Space_Group_Type& group, const TNVL_Crystal_Metrics::Cell_Type& cell)
+    : group_(group), cell_(cell), table_(std::make_unique<Table>()) {}
+
+Site_Orbits::~Site_Orbits() = default;
+
+Site_Orbits::Entry& Site_Orbits::Find(const Vec3& point, const Vec3& rounding) {
+  Table::Key key{};
+  std::memcpy(key.data(), point.data(), sizeof(Vec3));
+  std::memcpy(key.data() + 3, rounding.data(), sizeof(Vec3));
+  const auto [at, fresh] = table_->entries.try_emplace(key);
+  if (fresh) at->second.images = Get_Site_Images(point, rounding, group_, cell_);
+  return at->second;
+}
+
+const Site_Images& Site_Orbits::Images(const Vec3& point, const Vec3& rounding) { return Find(point, rounding).images; }
+
+const std::vector<Vec3>& Site_Orbits::Orbit(const Vec3& point, const Vec3& rounding, int mult) {
+  Entry& e = Find(point, rounding);
+  const bool split = Is_Split_Site(e.images, mult);
+  std::vector<Vec3>& orbit = split ? e.places : e.sets;
+  bool& have = split ? e.have_places : e.have_sets;
+  if (!have) {
+    int m = 0;
+    Get_Orbit(point, group_, cell_, m, orbit, nullptr, false, Close_Image_Rule{rounding, split});
+    have = true;
+  }
+  return orbit;
 }
 
 void Get_Suborbits(const Vec3& point, const Space_Group_Type& group, std::span<const int> op_list,

@@ -17,6 +17,7 @@
 #include <array>
 #include <cmath>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -335,10 +336,83 @@ inline constexpr double Site_Image_Distance = 0.1;  // angstrom
 // size and their number is the multiplicity of a site of the group. With a
 // cell of no volume the images are compared as the forms without a cell
 // compare them.
-void Get_Orbit(const Vec3& point, const Space_Group_Type& group, const TNVL_Crystal_Metrics::Cell_Type& cell,
-               int& mult, std::vector<Vec3>& orbit, std::vector<int>* op_index = nullptr, bool primitive = false);
 int Get_Site_Multiplicity(const Vec3& point, const Space_Group_Type& group,
                           const TNVL_Crystal_Metrics::Cell_Type& cell);
+
+// A set of close images is one atom on the special position it lies around
+// when the point as written lies within its rounding of that position; it
+// is a split site, its places atoms of their own, when they lie apart and
+// would each hold so little that they are never held together. The places
+// of a set: its images that lie apart beyond what the rounding of the point
+// can make of them. Two images R_m x + t_m and R_n x + t_n are one place
+// when each component i of their difference (over the lattice translations)
+// is at most sum_j |R_m - R_n|_ij u_j, u_j one unit of the last written
+// decimal of coordinate j (twice its rounding), plus Site_Place_Distance
+// along axis i: a move of the point within its rounding can make them one.
+// A set that is one place is the special position as written.
+// Site_Place_Distance covers the single-precision arithmetic and the
+// tolerance a group's operators are held to (their translations agree
+// within a few 1e-4 of the cell).
+inline constexpr double Site_Place_Distance = 0.01;  // angstrom
+
+// The close images of a point counted as sets and as places, over the cell
+// (lattice points counted). Without the metric of a cell both are the site
+// multiplicity without a cell.
+struct Site_Images {
+  int Sets = 0;
+  int Places = 0;
+};
+Site_Images Get_Site_Images(const Vec3& point, const Vec3& rounding, const Space_Group_Type& group,
+                            const TNVL_Crystal_Metrics::Cell_Type& cell);
+
+// The multiplicity of an atom of these close images whose places, kept
+// apart, would each hold `occupancy` (of all the atoms written at the
+// point) within `occupancy_rounding`: its sets when its places are its
+// sets, or when the places of a set would hold more than one atom even at
+// the low end of their rounding (places per set x (occupancy - rounding)
+// above 1); otherwise its places, the positions of a split site.
+int Site_Multiplicity(const Site_Images& images, float occupancy, float occupancy_rounding);
+// True when an atom of these close images with the multiplicity mult is a
+// split site: mult counts its places, and they are more than its sets.
+bool Is_Split_Site(const Site_Images& images, int mult);
+
+// How Get_Orbit in a cell takes close images: one point per set, or with
+// places one per place of a split site, the rounding of the point's
+// coordinates (half a unit of their last written decimal) telling places
+// apart.
+struct Close_Image_Rule {
+  Vec3 Rounding{};
+  bool Places = false;
+};
+
+void Get_Orbit(const Vec3& point, const Space_Group_Type& group, const TNVL_Crystal_Metrics::Cell_Type& cell,
+               int& mult, std::vector<Vec3>& orbit, std::vector<int>* op_index = nullptr, bool primitive = false,
+               const Close_Image_Rule& rule = {});
+
+// The close images and orbits in one cell of the atoms of one structure,
+// each distinct point and rounding worked out once: atoms piled on one spot
+// cost one. The references it gives stay valid while it lives.
+class Site_Orbits {
+ public:
+  Site_Orbits(const Space_Group_Type& group, const TNVL_Crystal_Metrics::Cell_Type& cell);
+  Site_Orbits(const Site_Orbits&) = delete;
+  Site_Orbits& operator=(const Site_Orbits&) = delete;
+  ~Site_Orbits();
+  const Site_Images& Images(const Vec3& point, const Vec3& rounding);
+  // The orbit (Get_Orbit in the cell) of an atom at the point whose site
+  // has mult positions: the places of a split site (Is_Split_Site), else
+  // one point per set.
+  const std::vector<Vec3>& Orbit(const Vec3& point, const Vec3& rounding, int mult);
+  bool Split(const Vec3& point, const Vec3& rounding, int mult) { return Is_Split_Site(Images(point, rounding), mult); }
+
+ private:
+  struct Entry;
+  Entry& Find(const Vec3& point, const Vec3& rounding);
+  const Space_Group_Type& group_;
+  const TNVL_Crystal_Metrics::Cell_Type& cell_;
+  struct Table;
+  std::unique_ptr<Table> table_;
+};
 
 // The orbit (lattice test of the group, or with conventional the integer
 // test) split into sub-orbits under the operators of op_list (numbers
@@ -437,6 +511,16 @@ Vec3d image_in_cell(const Sym_Oper_Type& op, const Vec3d& x);
 // and the centring vectors (entries 1.. of centring).
 void close_image_sets(std::span<const Vec3d> images, std::span<const Vec3> centring, const Mat3& cr_orth,
                       const Vec3& rec_lengths, std::vector<std::size_t>& first);
+
+// The places of those sets: place[m] the first image of the place of image
+// m, images of one set joined by chains of pairs that the rounding of the
+// point (half a unit of each coordinate's last written decimal) can make
+// one within Site_Place_Distance (rec_lengths: the reciprocal edges of the
+// cell), rotations[m] the rotation of image m, each pair compared over the
+// integer translations and the centring vectors.
+void close_image_places(std::span<const Vec3d> images, std::span<const Mat3i> rotations,
+                        std::span<const Vec3> centring, const Vec3& rounding, const Vec3& rec_lengths,
+                        std::span<const std::size_t> first, std::vector<std::size_t>& place);
 
 }  // namespace Orbit_Detail
 

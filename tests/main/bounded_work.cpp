@@ -50,12 +50,11 @@ TEST_F(BoundedWork, CellsThatEnumerateWithoutEnd) {
       {"far_atom.tnv",
        " => Calc_Distances_Angles: a position 266560000 cells from the origin, more than 4096: its images "
        "cannot be told apart in single precision"},
-      // A Na-Cl pair 2.82 A apart in a 1000 A cube: the charge assignment's
-      // sites, positions within 0.01 in fractional coordinates, would take
-      // the two for one.
+      // A Na-Cl pair 2.82 A apart in a 1000 A cube: two sites and their
+      // neighbours, and a reciprocal sum beyond its bound.
       {"large_cell.tnv",
-       " => Error! The cell of 1000.0 x 1000.0 x 1000.0 A is too large: sites within 0.01 in fractional "
-       "coordinates lie 2.820 A apart (Na1 and Cl1)"},
+       " => Calc_Ewald_Energy: 2072671875 reciprocal vectors within 4.0 1/A, more than 67108864: the cell is "
+       "too large"},
   };
   for (const Case& c : cases) {
     Copy_Bounded(c.file);
@@ -77,20 +76,19 @@ TEST_F(BoundedWork, CrowdOnTwoSpots) {
                  "2000 atoms");
 }
 
-// Sodium and chlorine 1 A apart in a cube of 10,000 A: a pair, and a
-// cluster of 20 x 20 x 20 atoms; and a pair 50 A apart. The close-atom pass compares the pairs
-// within reach, not every atom with the cluster; the sites of the charge
-// assignment would merge neighbours, and the cell is refused for it.
+// Sodium and chlorine in a cube of 10,000 A: a pair 2.82 A apart, and a
+// cluster of 20 x 20 x 20 atoms 1 A apart, lie within the 0.001 in
+// fractional coordinates that the neighbour search takes for one position,
+// and the cell is refused for it, the close-atom pass comparing the pairs
+// within reach, not every atom with the cluster; a pair 50 A apart has no
+// neighbours.
 TEST_F(BoundedWork, NeighboursInAHugeCell) {
   const std::string head = "TITLE cluster\nCell 10000 10000 10000 90 90 90\nSpgr P 1\n";
   Write("pair.tnv", head + "Atom Na1 Na 0 0 0\nAtom Cl1 Cl 0.000282 0 0\n");
-  Expect_Refused("pair", " => Error! The cell of 10000.0 x 10000.0 x 10000.0 A is too large: sites within 0.01 in "
+  Expect_Refused("pair", " => Error! The cell of 10000.0 x 10000.0 x 10000.0 A is too large: sites within 0.001 in "
                          "fractional coordinates lie 2.820 A apart (Na1 and Cl1)");
-  // 0.005 apart on either side of a boundary of the cells, 1/80 wide, that
-  // hold the sites found: the site of the first is found from the second.
   Write("apart.tnv", head + "Atom Na1 Na 0.0224 0 0\nAtom Cl1 Cl 0.0274 0 0\n");
-  Expect_Refused("apart", " => Error! The cell of 10000.0 x 10000.0 x 10000.0 A is too large: sites within 0.01 in "
-                          "fractional coordinates lie 50.000 A apart (Na1 and Cl1)");
+  Expect_Refused("apart", " => Error! Coordination for atom: Na is zero. Increase Dmax!");
   std::string text = head;
   int k = 0;
   for (int i = 0; i < 20; ++i)
@@ -101,7 +99,7 @@ TEST_F(BoundedWork, NeighboursInAHugeCell) {
                 std::to_string(j * 1.0e-4) + " " + std::to_string(l * 1.0e-4) + "\n";
       }
   Write("cluster.tnv", text);
-  Expect_Refused("cluster", " => Error! The cell of 10000.0 x 10000.0 x 10000.0 A is too large: sites within 0.01 "
+  Expect_Refused("cluster", " => Error! The cell of 10000.0 x 10000.0 x 10000.0 A is too large: sites within 0.001 "
                             "in fractional coordinates lie 1.000 A apart (Na1 and Cl2)");
 }
 

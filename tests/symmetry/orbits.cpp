@@ -284,12 +284,86 @@ TEST(Orbit, CloseImagesAreThoseEveryPairOfImagesGives) {
         Get_Orbit(p, g, cell, mult, orbit);
         EXPECT_EQ(mult, sets) << g.Wyckoff_Info.Orbits[k].Points[0] << " trial " << trial;
         EXPECT_EQ(Get_Site_Multiplicity(p, g, cell), sets) << g.Wyckoff_Info.Orbits[k].Points[0] << " trial " << trial;
+        // The places of the sets, whatever the rounding, as many in the
+        // orbit as the multiplicity counts: an atom's positions are those
+        // its site multiplicity says.
+        const Vec3 rounding = trial % 3 == 0 ? Vec3{} : trial % 3 == 1 ? Vec3{5e-4f, 5e-4f, 5e-4f} : Vec3{5e-5f, 0, 5e-3f};
+        const Site_Images counts = Get_Site_Images(p, rounding, g, cell);
+        EXPECT_EQ(counts.Sets, sets);
+        EXPECT_GE(counts.Places, counts.Sets);
+        Get_Orbit(p, g, cell, mult, orbit, nullptr, false, Close_Image_Rule{rounding, true});
+        EXPECT_EQ(mult, counts.Places) << g.Wyckoff_Info.Orbits[k].Points[0] << " trial " << trial;
         ++points;
         merged += sets < g.Multiplicity ? 1 : 0;
       }
   }
   EXPECT_GT(points, 300);
   EXPECT_GT(merged, 200);
+}
+
+// Close images as the coordinates' written digits allow: a set is one atom
+// on its special position when the point lies within a unit of its last
+// decimals of it (all its images one place), or when its places would hold
+// more than an atom; otherwise the places of a split site, each an atom of
+// its own. Distances and counts by hand from the sites of International
+// Tables, Vol. A.
+TEST(Orbit, SplitSitesAreTheirPlacesAndRoundedSpecialPositionsOnePoint) {
+  struct Case {
+    const char* what;
+    const char* group;
+    Vec3 lengths, angles;
+    Vec3 point, rounding;  // the rounding: half a unit of the last decimal written
+    int sets, places;
+    float occupancy, occupancy_rounding;  // of each place
+    int mult;                             // Site_Multiplicity
+  };
+  const Vec3 hexagonal{90, 90, 120}, right{90, 90, 90};
+  const Vec3 three{5e-4f, 5e-4f, 5e-4f}, exact{};
+  const Case cases[] = {
+      // O of SrTiO3 split over the four places of 12h 0.039 A around 3d.
+      {"SrTiO3 O at 0.010 (0.039 A off 3d), a quarter each", "P m -3 m", {3.905f, 3.905f, 3.905f}, right,
+       {0.010f, 0.5f, 0}, {5e-4f, 0, 0}, 3, 12, 0.25f, 5e-3f, 12},
+      {"the same places each full are one atom on 3d", "P m -3 m", {3.905f, 3.905f, 3.905f}, right,
+       {0.010f, 0.5f, 0}, {5e-4f, 0, 0}, 3, 12, 1.0f, 0, 3},
+      {"written 0.01: within a unit of 3d", "P m -3 m", {3.905f, 3.905f, 3.905f}, right, {0.01f, 0.5f, 0},
+       {5e-3f, 0, 0}, 3, 3, 0.25f, 5e-3f, 3},
+      // Ti of BaTiO3 over the eight places of 8g (x, x, x) 0.04 A off 1b.
+      {"BaTiO3 Ti at 0.506, an eighth each", "P m -3 m", {4.01f, 4.01f, 4.01f}, right, {0.506f, 0.506f, 0.506f},
+       three, 1, 8, 0.125f, 5e-4f, 8},
+      // Li of LiCoO2 over the two places of 6c 0.028 A off 3b.
+      {"LiCoO2 Li at z = 0.502, a half each", "R -3 m", {2.8156f, 2.8156f, 14.0542f}, hexagonal, {0, 0, 0.502f},
+       {0, 0, 5e-4f}, 3, 6, 0.5f, 0.05f, 6},
+      {"three halves on two places hold more than an atom", "R -3 m", {2.8156f, 2.8156f, 14.0542f}, hexagonal,
+       {0, 0, 0.502f}, {0, 0, 5e-4f}, 3, 6, 0.56f, 5e-3f, 3},
+      {"sixths written 0.17 on six places fill one site", "P m -3 m", {3.905f, 3.905f, 3.905f}, right,
+       {0.5f, 0.5f, 0.51f}, {0, 0, 5e-4f}, 1, 6, 0.17f, 5e-3f, 6},
+      // Rounded special positions stay one point, whatever the occupancy.
+      {"FeS S on 2c written 0.333, 0.667", "P 63/m m c", {3.445f, 3.445f, 5.763f}, hexagonal,
+       {0.333f, 0.667f, 0.25f}, {5e-4f, 5e-4f, 0}, 2, 2, 0.3f, 0, 2},
+      {"rutile Ti at (0.001, -0.001, 0.001)", "P 42/m n m", {4.5937f, 4.5937f, 2.9587f}, right,
+       {0.001f, -0.001f, 0.001f}, three, 2, 2, 1.0f, 0, 2},
+      {"a point exact on 2c", "P 63/m m c", {3.445f, 3.445f, 5.763f}, hexagonal,
+       {1.0f / 3.0f, 2.0f / 3.0f, 0.25f}, exact, 2, 2, 0.2f, 0, 2},
+      // Images 1e-3 apart in a cell of 3.4 A lie within 0.01 A of one another:
+      // one place even with no rounding known.
+      {"0.3330 held exact in a small cell", "P 63/m m c", {3.445f, 3.445f, 5.763f}, hexagonal,
+       {0.333f, 0.667f, 0.25f}, exact, 2, 2, 0.2f, 0, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Space_Group_Type g = group(c.group);
+    TNVL_Crystal_Metrics::Cell_Type cell;
+    TNVL_Crystal_Metrics::Set_Cell(c.lengths, c.angles, cell);
+    const Site_Images images = Get_Site_Images(c.point, c.rounding, g, cell);
+    EXPECT_EQ(images.Sets, c.sets);
+    EXPECT_EQ(images.Places, c.places);
+    const int mult = Site_Multiplicity(images, c.occupancy, c.occupancy_rounding);
+    EXPECT_EQ(mult, c.mult);
+    // The orbit of an atom of that multiplicity has as many positions.
+    Site_Orbits orbits(g, cell);
+    EXPECT_EQ(orbits.Orbit(c.point, c.rounding, mult).size(), static_cast<std::size_t>(mult));
+    EXPECT_EQ(orbits.Split(c.point, c.rounding, mult), mult == c.places && c.places != c.sets);
+  }
 }
 
 // Without the metric of a cell (no volume), the images compare as without a
