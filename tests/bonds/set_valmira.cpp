@@ -291,6 +291,46 @@ TEST(SetValmira, AtomsSharingASiteAreOneCharge) {
   }
 }
 
+// A set of valences is neutral within a thousandth of the cell's charge
+// and the rounding of the occupancies, and never as far as half the change
+// one valence step of one atom makes: one Fe in 256 Mg of MgO (a step of
+// 0.0156 e a cell, which the thousandth of its 16 e would let in as Fe +3),
+// 1 % Fe on the Ti site of SrTiO3 (Fe +3 leaves 0.01 e of a 12 e cell,
+// only Fe +4 is neutral); Na(0.9995)Cl, 0.002 e off and a step of 4 e,
+// stays Na +1. Charges by hand from neutrality.
+TEST(SetValmira, NeutralSetsLieWithinHalfAValenceStepOfOneAtom) {
+  struct Case {
+    const char* what;
+    Structure s;
+    std::vector<float> charges;
+  };
+  std::vector<Case> cases;
+  cases.push_back({"MgO with Fe 0.0039",
+                   Make_Structure("F m -3 m", {4.2112f, 4.2112f, 4.2112f}, Right,
+                                  {{"Mg1", "Mg", {0, 0, 0}, 0.9961f},
+                                   {"Fe1", "Fe", {0, 0, 0}, 0.0039f},
+                                   {"O1", "O", {0.5f, 0.5f, 0.5f}}}),
+                   {2, 2, -2}});
+  cases.push_back({"SrTiO3 with Fe 0.01",
+                   Make_Structure("P m -3 m", {3.905f, 3.905f, 3.905f}, Right,
+                                  {{"Sr1", "Sr", {0.5f, 0.5f, 0.5f}},
+                                   {"Ti1", "Ti", {0, 0, 0}, 0.99f},
+                                   {"Fe1", "Fe", {0, 0, 0}, 0.01f},
+                                   {"O1", "O", {0.5f, 0, 0}}}),
+                   {2, 4, 4, -2}});
+  cases.push_back({"Na(0.9995)Cl",
+                   Make_Structure("F m -3 m", {5.64f, 5.64f, 5.64f}, Right,
+                                  {{"Na1", "Na", {0, 0, 0}, 0.9995f}, {"Cl1", "Cl", {0.5f, 0.5f, 0.5f}}}),
+                   {1, -1}});
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string report = Assign_Charges(c.s);
+    ASSERT_FALSE(E::Charge_Error_Flag) << E::Charge_Error_Message;
+    EXPECT_EQ(report.find("No solution found with integer valences"), std::string::npos) << report;
+    for (std::size_t i = 0; i < c.charges.size(); ++i) EXPECT_EQ(c.s.atoms.Atoms[i].Charge, c.charges[i]) << i;
+  }
+}
+
 TEST(SetValmira, ElementsAreNumberedByFirstAppearanceWhateverTheCase) {
   Structure s = Make_Structure("P 1", {5.0f, 5.0f, 5.0f}, Right,
                                {{"O1", "o", {0, 0, 0}},

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include <sys/resource.h>
+
 #include "program_fixture.h"
 
 namespace {
@@ -133,6 +135,32 @@ TEST_F(BoundedWork, CrowdOnOneSpot) {
     text += "Atom Na" + std::to_string(i) + " Na 0 0 0\nAtom Cl" + std::to_string(i) + " Cl 0 0 0\n";
   Write("spot.tnv", text);
   Expect_Refused("spot", " => Error! Coordination for atom: Na is zero. Increase Dmax!");
+}
+
+// 100,000 rows on one spot of F m -3 m (a file of 4 MB): the orbit of the
+// spot, its sites and its close atoms are worked out once, and the cell
+// holds the positions the rows ask for (4 each), not room for 192; the run
+// ends at the neighbour search, whose table would hold 10^10 distances,
+// within an address space of 512 MiB (the program took 1.9 GB before).
+TEST_F(BoundedWork, RowsPiledOnOneSpotCostTheirSpot) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer reserves its shadow memory beyond any limit of the address space";
+#else
+  std::string text = "TITLE pile\nCell 5.64 5.64 5.64 90 90 90\nSpgr F m -3 m\n";
+  for (int i = 1; i <= 100000; ++i) text += "Atom Na" + std::to_string(i) + " Na 0.00000 0.00000 0.00000 0.5\n";
+  text += "Atom Cl1 Cl 0.5 0.5 0.5 0.5\n";
+  Write("pile.tnv", text);
+  const auto limit = [] {
+    const rlimit l{rlim_t{512} << 20, rlim_t{512} << 20};
+    if (setrlimit(RLIMIT_AS, &l) != 0) _exit(126);
+  };
+  const Result r = Run({"pile", "-f_stop"}, {{"OMP_NUM_THREADS", "1"}}, "", limit);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find("\n => Calc_Distances_Angles: no room for the neighbour lists: more than 100001000 distances "
+                       "around 100001 atoms\n"),
+            std::string::npos)
+      << r.out;
+#endif
 }
 
 // Lines and loops of a CIF far longer than any file writes: each bracket,

@@ -4,24 +4,29 @@
 // and the failures of the charge assignment say what they met.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "program_fixture.h"
+#include "symmetry/space_group_construction.h"
 
 namespace {
 
 const fs::path One_Crystal_Data = Data / "structures" / "one_crystal";
 
-// A row of an atom-site loop: label, type, x, y, z and the occupancy as
-// written ("" for none).
+// A row of an atom-site loop: label, type, x, y, z, the occupancy as
+// written ("" for none) and the decimals the coordinates are written with
+// (0: ten significant digits).
 struct Site_Row {
   std::string label, type;
   double x, y, z;
   std::string occupancy;
+  int decimals = 0;
 };
 
 std::string Number_Text(double v) {
@@ -31,26 +36,57 @@ std::string Number_Text(double v) {
   return s.str();
 }
 
-std::string Crystal_Cif(double a, double b, double c, const std::string& group, const std::vector<Site_Row>& rows) {
-  std::string text = "data_x\n_cell_length_a " + Number_Text(a) + "\n_cell_length_b " + Number_Text(b) +
-                     "\n_cell_length_c " + Number_Text(c) +
-                     "\n_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n"
-                     "_symmetry_space_group_name_H-M '" + group + "'\n"
+std::string Coordinates(const Site_Row& r) {
+  std::string text;
+  for (double v : {r.x, r.y, r.z}) {
+    std::ostringstream s;
+    if (r.decimals > 0) {
+      s.setf(std::ios::fixed);
+      s.precision(r.decimals);
+    } else {
+      s.precision(10);
+    }
+    s << v;
+    text += " " + s.str();
+  }
+  return text;
+}
+
+// A cell: a, b, c and the angles.
+struct Cell_Six {
+  double a, b, c, alpha = 90, beta = 90, gamma = 90;
+};
+
+std::string Crystal_Cif(const Cell_Six& cell, const std::string& group, const std::vector<Site_Row>& rows) {
+  std::string text = "data_x\n_cell_length_a " + Number_Text(cell.a) + "\n_cell_length_b " + Number_Text(cell.b) +
+                     "\n_cell_length_c " + Number_Text(cell.c) + "\n_cell_angle_alpha " + Number_Text(cell.alpha) +
+                     "\n_cell_angle_beta " + Number_Text(cell.beta) + "\n_cell_angle_gamma " + Number_Text(cell.gamma) +
+                     "\n_symmetry_space_group_name_H-M '" + group + "'\n"
                      "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n"
                      "_atom_site_fract_z\n_atom_site_occupancy\n";
   for (const Site_Row& r : rows)
-    text += r.label + " " + r.type + " " + Number_Text(r.x) + " " + Number_Text(r.y) + " " + Number_Text(r.z) +
-            " " + (r.occupancy.empty() ? "1" : r.occupancy) + "\n";
+    text += r.label + " " + r.type + Coordinates(r) + " " + (r.occupancy.empty() ? "1" : r.occupancy) + "\n";
+  return text;
+}
+
+std::string Crystal_Cif(double a, double b, double c, const std::string& group, const std::vector<Site_Row>& rows) {
+  return Crystal_Cif(Cell_Six{a, b, c}, group, rows);
+}
+
+// TNV atom lines give the occupancy weighted by the site (occupancy x
+// multiplicity over the general multiplicity), as the rows' occupancies
+// are given here.
+std::string Crystal_Tnv(const Cell_Six& cell, const std::string& group, const std::vector<Site_Row>& rows) {
+  std::string text = "Title x\nCell " + Number_Text(cell.a) + " " + Number_Text(cell.b) + " " + Number_Text(cell.c) +
+                     " " + Number_Text(cell.alpha) + " " + Number_Text(cell.beta) + " " + Number_Text(cell.gamma) +
+                     "\nSpgr " + group + "\n";
+  for (const Site_Row& r : rows)
+    text += "Atom " + r.label + " " + r.type + Coordinates(r) + " 0.5 " + r.occupancy + "\n";
   return text;
 }
 
 std::string Crystal_Tnv(double a, double b, double c, const std::string& group, const std::vector<Site_Row>& rows) {
-  std::string text = "Title x\nCell " + Number_Text(a) + " " + Number_Text(b) + " " + Number_Text(c) +
-                     " 90 90 90\nSpgr " + group + "\n";
-  for (const Site_Row& r : rows)
-    text += "Atom " + r.label + " " + r.type + " " + Number_Text(r.x) + " " + Number_Text(r.y) + " " +
-            Number_Text(r.z) + " 0.5 " + r.occupancy + "\n";
-  return text;
+  return Crystal_Tnv(Cell_Six{a, b, c}, group, rows);
 }
 
 // The rows of the cell made of n1 x n2 x n3 cells, each row of every cell
@@ -69,6 +105,41 @@ std::vector<Site_Row> Crystal_In_P1(const std::vector<Site_Row>& rows, const std
                            (wrap(r.y + t[1]) + j) / n2, (wrap(r.z + t[2]) + k) / n3, r.occupancy});
           }
   return out;
+}
+
+// Every row over its orbit under the group (images 0.001 or more apart in
+// fractions, as the tables count the sites), as rows of P 1 numbered anew by
+// type, with the row's occupancy.
+std::vector<Site_Row> Orbit_Rows(const std::vector<Site_Row>& rows, const std::string& symbol) {
+  namespace CS = TNVL_Crystallographic_Symmetry;
+  CS::Space_Group_Type group;
+  CS::Set_SpaceGroup(symbol, group);
+  EXPECT_FALSE(CS::Symmetry_Error_Flag) << symbol;
+  std::vector<Site_Row> out;
+  std::map<std::string, int> count;
+  for (const Site_Row& r : rows) {
+    int mult = 0;
+    std::vector<TNVL_Math::Vec3> orbit;
+    CS::Get_Orbit({static_cast<float>(r.x), static_cast<float>(r.y), static_cast<float>(r.z)}, group, mult, orbit);
+    for (const TNVL_Math::Vec3& x : orbit) {
+      auto cell = [](float v) { return static_cast<double>(v) - std::floor(static_cast<double>(v)); };
+      out.push_back({r.type + std::to_string(++count[r.type]), r.type, cell(x[0]), cell(x[1]), cell(x[2]), r.occupancy});
+    }
+  }
+  return out;
+}
+
+// The atoms per element of an output structure file: Occ x general over its
+// atom lines ("Atom label type x y z Biso Occ Spin Charge # info").
+std::map<std::string, double> Contents_Of(const std::string& text, int general) {
+  std::map<std::string, double> contents;
+  for (const std::string& line : Lines(text)) {
+    std::istringstream words(line);
+    std::vector<std::string> w;
+    for (std::string word; words >> word;) w.push_back(word);
+    if (w.size() >= 10 && w[0] == "Atom") contents[w[2]] += std::stod(w[7]) * general;
+  }
+  return contents;
 }
 
 const std::vector<std::vector<double>> Primitive = {{0, 0, 0}};
@@ -252,5 +323,254 @@ TEST_F(OneCrystal, FailuresSayTheirCause) {
     EXPECT_EQ(After_Banner(last_screen_), "\n  => Treating the file: #     1  x.cif\n" + c.warning + c.out + Error_End)
         << c.what;
     EXPECT_NE(report.find(c.out + Error_End), std::string::npos) << c.what << "\n" << report;
+  }
+}
+
+// Split sites closer than 0.1 A and crystals one valence step of one atom
+// away from neutral, each written exactly and as a file rounds it, in its
+// group, in P 1 and as TNV (the occupancies weighted by the site): the
+// charges and the cell contents of the crystal, and the charges again from
+// the structure file written. Expected charges by hand
+// from neutrality; a crystal with no neutral set of usual states gets the
+// mixed valence that makes it neutral.
+TEST_F(OneCrystal, SplitSitesAndValenceStepsGiveTheChargesAndContentsOfTheCrystal) {
+  struct Form {
+    std::string name, text;
+    double cells;  // of the crystal in the file
+    int general;   // the multiplicity its output's occupancies are weighted with
+  };
+  struct Case {
+    const char* crystal;
+    std::vector<Form> forms;
+    std::map<std::string, std::string> charges;
+    std::map<std::string, double> contents;  // of one cell of the crystal; none: not checked
+    bool mixed;                              // no integer set is neutral
+  };
+  const auto with_decimals = [](std::vector<Site_Row> rows, const std::string& label, int decimals) {
+    for (Site_Row& r : rows)
+      if (r.label == label) r.decimals = decimals;
+    return rows;
+  };
+  const auto retyped = [](std::vector<Site_Row> rows, const std::string& type, const std::string& to) {
+    for (Site_Row& r : rows)
+      if (r.type == type) {
+        r.label = to + "1";
+        r.type = to;
+        break;
+      }
+    return rows;
+  };
+  const auto without_first = [](std::vector<Site_Row> rows, const std::string& type) {
+    rows.erase(std::find_if(rows.begin(), rows.end(), [&](const Site_Row& r) { return r.type == type; }));
+    return rows;
+  };
+
+  // Cubic SrTiO3, a = 3.905 A (Y. A. Abramov et al. (1995), Acta Cryst. B51,
+  // 942), its O split over the four places of 12h 0.039 A around 3d, a
+  // quarter each.
+  const Cell_Six sto_cell{3.905, 3.905, 3.905};
+  const std::vector<Site_Row> sto = {
+      {"Sr1", "Sr", 0.5, 0.5, 0.5, "1"}, {"Ti1", "Ti", 0, 0, 0, "1"}, {"O1", "O", 0.039 / 3.905, 0.5, 0, "0.25"}};
+  const std::vector<Site_Row> sto_tnv = {{"Sr1", "Sr", 0.5, 0.5, 0.5, "0.020833"},
+                                         {"Ti1", "Ti", 0, 0, 0, "0.020833"},
+                                         {"O1", "O", 0.010, 0.5, 0, "0.0625", 3}};
+  // Cubic BaTiO3 above its Curie point, a = 4.01 A, its Ti split over the
+  // eight places of 8g (x, x, x) 0.04 A off the centre, an eighth each.
+  const Cell_Six bto_cell{4.01, 4.01, 4.01};
+  const double bto_x = 0.5 + 0.04 / (std::sqrt(3.0) * 4.01);
+  const std::vector<Site_Row> bto = {
+      {"Ba1", "Ba", 0, 0, 0, "1"}, {"Ti1", "Ti", bto_x, bto_x, bto_x, "0.125"}, {"O1", "O", 0.5, 0.5, 0, "1"}};
+  const std::vector<Site_Row> bto_tnv = {{"Ba1", "Ba", 0, 0, 0, "0.020833"},
+                                         {"Ti1", "Ti", bto_x, bto_x, bto_x, "0.020833", 3},
+                                         {"O1", "O", 0.5, 0.5, 0, "0.0625"}};
+  // LiCoO2 (J. Akimoto, Y. Gotoh and Y. Oosawa (1998), J. Solid State Chem.
+  // 141, 298: a = 2.8156, c = 14.0542 A, z(O) = 0.2604), Li split over
+  // (0, 0, 1/2 +- 0.002), a half each; and the crystal of full sites.
+  const Cell_Six lco_cell{2.8156, 2.8156, 14.0542, 90, 90, 120};
+  const std::vector<Site_Row> lco = {
+      {"Li1", "Li", 0, 0, 0.502, "0.5"}, {"Co1", "Co", 0, 0, 0, "1"}, {"O1", "O", 0, 0, 0.2604, "1"}};
+  const std::vector<Site_Row> lco_tnv = {
+      {"Li1", "Li", 0, 0, 0.502, "0.083333"}, {"Co1", "Co", 0, 0, 0, "0.083333"}, {"O1", "O", 0, 0, 0.2604, "0.166667"}};
+  const std::vector<Site_Row> lco_cell_rows =
+      Orbit_Rows({{"Li1", "Li", 0, 0, 0.5, "1"}, {"Co1", "Co", 0, 0, 0, "1"}, {"O1", "O", 0, 0, 0.2604, "1"}}, "R -3 m");
+  // A NASICON Li-ion conductor of our own, Li1.222Al0.222Ti1.778(PO4)3 in
+  // the LiTi2(PO4)3 type (R -3 c, cell and positions near the published
+  // ones: a = 8.511, c = 20.843 A; Ti-O 1.90 and 1.97, P-O 1.50, Li-O
+  // 2.31 A): the Li beyond one per formula on 36f near the 18e cavity, its
+  // two images 0.036 A apart, 0.037 each. Its multiplicity column gives
+  // 6 + 36 x 0.037 = 7.332 Li per cell.
+  const Cell_Six latp_cell{8.511, 8.511, 20.843, 90, 90, 120};
+  const std::vector<Site_Row> latp = {
+      {"Li1", "Li", 0, 0, 0, "1"},          {"Li2", "Li", 0.6412, 0.0002, 0.25086, "0.037"},
+      {"Ti1", "Ti", 0, 0, 0.14219, "0.889"}, {"Al1", "Al", 0, 0, 0.14219, "0.111"},
+      {"P1", "P", 0.2909, 0, 0.25, "1"},     {"O1", "O", 0.1839, -0.0068, 0.1917, "1"},
+      {"O2", "O", 0.1907, 0.1689, 0.0829, "1"}};
+  const std::vector<Site_Row> latp_tnv = {
+      {"Li1", "Li", 0, 0, 0, "0.166667"},        {"Li2", "Li", 0.6412, 0.0002, 0.25086, "0.037", 4},
+      {"Ti1", "Ti", 0, 0, 0.14219, "0.296333"}, {"Al1", "Al", 0, 0, 0.14219, "0.037"},
+      {"P1", "P", 0.2909, 0, 0.25, "0.5"},      {"O1", "O", 0.1839, -0.0068, 0.1917, "1"},
+      {"O2", "O", 0.1907, 0.1689, 0.0829, "1"}};
+  // MgO, a = 4.2112 A (S. Sasaki, K. Fujino and Y. Takeuchi (1979), Proc.
+  // Japan Acad. 55B, 43), one Mg in 108 or in 256 replaced by Fe.
+  const std::vector<Site_Row> mgo = {{"Mg1", "Mg", 0, 0, 0, "1"}, {"O1", "O", 0.5, 0.5, 0.5, "1"}};
+  const auto mgo_fe = [](const std::string& mg, const std::string& fe) {
+    return std::vector<Site_Row>{
+        {"Mg1", "Mg", 0, 0, 0, mg}, {"Fe1", "Fe", 0, 0, 0, fe}, {"O1", "O", 0.5, 0.5, 0.5, "1"}};
+  };
+  // SrTiO3 with 1 % Fe on the Ti site, and one Ti in 100 replaced by Fe.
+  const std::vector<Site_Row> stfo = {{"Sr1", "Sr", 0.5, 0.5, 0.5, "1"},
+                                      {"Ti1", "Ti", 0, 0, 0, "0.99"},
+                                      {"Fe1", "Fe", 0, 0, 0, "0.01"},
+                                      {"O1", "O", 0.5, 0, 0, "1"}};
+  const std::vector<Site_Row> sto_cell_rows =
+      Orbit_Rows({{"Sr1", "Sr", 0.5, 0.5, 0.5, "1"}, {"Ti1", "Ti", 0, 0, 0, "1"}, {"O1", "O", 0.5, 0, 0, "1"}},
+                 "P m -3 m");
+  // A clinopyroxene of our own, (Ca0.844Na0.099Fe0.057)(Mg0.596Fe0.296Al0.108)
+  // (Si0.92Al0.07Ti0.01)2O6, in the diopside structure (C 2/c: J. R. Clark,
+  // D. E. Appleman and J. J. Papike (1969), Mineral. Soc. Am. Spec. Pap. 2,
+  // 31: a = 9.746, b = 8.899, c = 5.251 A, beta = 105.63): Ti 0.01 on the
+  // site of eight. One valence step of it changes the cell by 0.08 e, and no
+  // set of oxidation states comes within 0.04 e of neutral (the nearest,
+  // Ca+1 Fe+5 Al+3 Ti+1 and others, lie 0.076 e or more off, within a
+  // thousandth of the cell's 96 e): with Ca +2, Na +1, Mg +2, Al +3,
+  // Si +4, Ti +4, Fe takes (48 - 44.652) / 1.412 = 2.371.
+  const Cell_Six px_cell{9.746, 8.899, 5.251, 90, 105.63, 90};
+  const auto pyroxene = [](bool tnv) {
+    const auto w = [tnv](const std::string& occ, const std::string& weighted) { return tnv ? weighted : occ; };
+    return std::vector<Site_Row>{
+        {"Ca1", "Ca", 0, 0.3015, 0.25, w("0.844", "0.422")},      {"Na1", "Na", 0, 0.3015, 0.25, w("0.099", "0.0495")},
+        {"Fe1", "Fe", 0, 0.3015, 0.25, w("0.057", "0.0285")},     {"Mg1", "Mg", 0, 0.9082, 0.25, w("0.596", "0.298")},
+        {"Fe2", "Fe", 0, 0.9082, 0.25, w("0.296", "0.148")},      {"Al1", "Al", 0, 0.9082, 0.25, w("0.108", "0.054")},
+        {"Si1", "Si", 0.2862, 0.0933, 0.2293, "0.92"},            {"Al2", "Al", 0.2862, 0.0933, 0.2293, "0.07"},
+        {"Ti1", "Ti", 0.2862, 0.0933, 0.2293, "0.01"},            {"O1", "O", 0.1156, 0.0873, 0.1422, "1"},
+        {"O2", "O", 0.3611, 0.25, 0.318, "1"},                    {"O3", "O", 0.3505, 0.0176, 0.9953, "1"}};
+  };
+
+  const std::vector<Case> cases = {
+      {"SrTiO3, O split four ways around 3d",
+       {{"sto_exact.cif", Crystal_Cif(sto_cell, "P m -3 m", sto), 1, 48},
+        {"sto_written.cif", Crystal_Cif(sto_cell, "P m -3 m", with_decimals(sto, "O1", 3)), 1, 48},
+        {"sto_p1.cif", Crystal_Cif(sto_cell, "P 1", Orbit_Rows(sto, "P m -3 m")), 1, 1},
+        {"sto.tnv", Crystal_Tnv(sto_cell, "P m -3 m", sto_tnv), 1, 48}},
+       {{"Sr", "  2.00"}, {"Ti", "  4.00"}, {"O", " -2.00"}},
+       {{"Sr", 1}, {"Ti", 1}, {"O", 3}},
+       false},
+      {"BaTiO3, Ti split eight ways off the centre",
+       {{"bto_exact.cif", Crystal_Cif(bto_cell, "P m -3 m", bto), 1, 48},
+        {"bto_written.cif", Crystal_Cif(bto_cell, "P m -3 m", with_decimals(bto, "Ti1", 3)), 1, 48},
+        {"bto_p1.cif", Crystal_Cif(bto_cell, "P 1", Orbit_Rows(bto, "P m -3 m")), 1, 1},
+        {"bto.tnv", Crystal_Tnv(bto_cell, "P m -3 m", bto_tnv), 1, 48}},
+       {{"Ba", "  2.00"}, {"Ti", "  4.00"}, {"O", " -2.00"}},
+       {{"Ba", 1}, {"Ti", 1}, {"O", 3}},
+       false},
+      {"LiCoO2, Li split over (0, 0, 1/2 +- 0.002)",
+       {{"lco.cif", Crystal_Cif(lco_cell, "R -3 m", lco), 1, 36},
+        {"lco_p1.cif", Crystal_Cif(lco_cell, "P 1", Orbit_Rows(lco, "R -3 m")), 1, 1},
+        {"lco.tnv", Crystal_Tnv(lco_cell, "R -3 m", lco_tnv), 1, 36}},
+       {{"Li", "  1.00"}, {"Co", "  3.00"}, {"O", " -2.00"}},
+       {{"Li", 3}, {"Co", 3}, {"O", 6}},
+       false},
+      {"a NASICON conductor with Li on 36f, images 0.036 A apart",
+       {{"latp_exact.cif", Crystal_Cif(latp_cell, "R -3 c", latp), 1, 36},
+        {"latp_written.cif", Crystal_Cif(latp_cell, "R -3 c", with_decimals(latp, "Li2", 4)), 1, 36},
+        {"latp_p1.cif", Crystal_Cif(latp_cell, "P 1", Orbit_Rows(latp, "R -3 c")), 1, 1},
+        {"latp.tnv", Crystal_Tnv(latp_cell, "R -3 c", latp_tnv), 1, 36}},
+       {{"Li", "  1.00"}, {"Al", "  3.00"}, {"Ti", "  4.00"}, {"P", "  5.00"}, {"O", " -2.00"}},
+       {{"Li", 7.332}, {"Al", 1.332}, {"Ti", 10.668}, {"P", 18}, {"O", 72}},
+       false},
+      // One Li missing of 48 or 192: no set is neutral (Co +3 leaves the
+      // cell -1 e off), and Co takes (192 - 47) / 48 = 3.021 and
+      // (768 - 191) / 192 = 3.005.
+      {"LiCoO2, one Li missing of 48",
+       {{"lco_48.cif",
+         Crystal_Cif(Cell_Six{4 * 2.8156, 4 * 2.8156, 14.0542, 90, 90, 120}, "P 1",
+                     without_first(Crystal_In_P1(lco_cell_rows, Primitive, 4, 4, 1), "Li")),
+         16, 1}},
+       {{"Li", "  1.00"}, {"Co", "  3.02"}, {"O", " -2.00"}},
+       {},
+       true},
+      {"LiCoO2, one Li missing of 192",
+       {{"lco_192.cif",
+         Crystal_Cif(Cell_Six{8 * 2.8156, 8 * 2.8156, 14.0542, 90, 90, 120}, "P 1",
+                     without_first(Crystal_In_P1(lco_cell_rows, Primitive, 8, 8, 1), "Li")),
+         64, 1}},
+       {{"Li", "  1.00"}, {"Co", "  3.01"}, {"O", " -2.00"}},
+       {},
+       true},
+      // Fe +3 would leave the cell a whole charge of one atom off neutral.
+      {"MgO with one Fe in 108 Mg",
+       {{"mgo_216.cif", Crystal_Cif(3 * 4.2112, 3 * 4.2112, 3 * 4.2112, "P 1",
+                                    retyped(Crystal_In_P1(mgo, Face_Centred, 3, 3, 3), "Mg", "Fe")),
+         27, 1},
+        {"mgo_fe108.cif", Crystal_Cif(4.2112, 4.2112, 4.2112, "F m -3 m", mgo_fe("0.9907", "0.0093")), 1, 192}},
+       {{"Mg", "  2.00"}, {"Fe", "  2.00"}, {"O", " -2.00"}},
+       {},
+       false},
+      {"MgO with one Fe in 256 Mg",
+       {{"mgo_512.cif", Crystal_Cif(4 * 4.2112, 4 * 4.2112, 4 * 4.2112, "P 1",
+                                    retyped(Crystal_In_P1(mgo, Face_Centred, 4, 4, 4), "Mg", "Fe")),
+         64, 1},
+        {"mgo_fe256.cif", Crystal_Cif(4.2112, 4.2112, 4.2112, "F m -3 m", mgo_fe("0.9961", "0.0039")), 1, 192}},
+       {{"Mg", "  2.00"}, {"Fe", "  2.00"}, {"O", " -2.00"}},
+       {},
+       false},
+      // Only Fe +4 makes the cell neutral: Fe +3 leaves it 0.01 e off, a
+      // step of the Fe atom.
+      {"SrTiO3 with 1 % Fe on the Ti site",
+       {{"stfo.cif", Crystal_Cif(sto_cell, "P m -3 m", stfo), 1, 48},
+        {"stfo_100.cif", Crystal_Cif(Cell_Six{10 * 3.905, 10 * 3.905, 3.905}, "P 1",
+                                     retyped(Crystal_In_P1(sto_cell_rows, Primitive, 10, 10, 1), "Ti", "Fe")),
+         100, 1}},
+       {{"Sr", "  2.00"}, {"Ti", "  4.00"}, {"Fe", "  4.00"}, {"O", " -2.00"}},
+       {},
+       false},
+      {"a clinopyroxene with Ti 0.01 on the site of eight",
+       {{"pyroxene.cif", Crystal_Cif(px_cell, "C 1 2/c 1", pyroxene(false)), 1, 8},
+        {"pyroxene_p1.cif", Crystal_Cif(px_cell, "P 1", Orbit_Rows(pyroxene(false), "C 1 2/c 1")), 1, 1},
+        {"pyroxene.tnv", Crystal_Tnv(px_cell, "C 1 2/c 1", pyroxene(true)), 1, 8}},
+       {{"Ca", "  2.00"}, {"Na", "  1.00"}, {"Fe", "  2.37"}, {"Mg", "  2.00"}, {"Al", "  3.00"}, {"Si", "  4.00"},
+        {"Ti", "  4.00"}, {"O", " -2.00"}},
+       {{"Ca", 3.376}, {"Na", 0.396}, {"Fe", 1.412}, {"Mg", 2.384}, {"Al", 0.992}, {"Si", 7.36}, {"Ti", 0.08},
+        {"O", 24}},
+       true},
+  };
+  for (const Case& c : cases)
+    for (const Form& f : c.forms) {
+      SCOPED_TRACE(std::string(c.crystal) + ", " + f.name);
+      const std::string report = Report_Of(f.name, f.text);
+      EXPECT_EQ(Charges_By_Element(report), c.charges) << report;
+      EXPECT_EQ(last_screen_.find("Warning"), std::string::npos) << last_screen_;
+      EXPECT_EQ(report.find("No solution found with integer valences") != std::string::npos, c.mixed);
+      const std::string output = File(f.name.substr(0, f.name.rfind('.')) + "_vlm.tnv");
+      if (!c.contents.empty()) {
+        const std::map<std::string, double> contents = Contents_Of(output, f.general);
+        ASSERT_EQ(contents.size(), c.contents.size());
+        for (const auto& [element, count] : c.contents)
+          EXPECT_NEAR(contents.at(element), count * f.cells, 0.01 * f.cells) << element;
+      }
+      // The output read back: the same charges.
+      EXPECT_EQ(Charges_By_Element(Report_Of("again.tnv", output)), c.charges);
+    }
+}
+
+// The halves of a split site 0.45 A apart are two atoms of one site and get
+// the charges of the crystal; 0.54 A apart they are first neighbours of
+// each other (so Na, its own nearest, is taken for an anion), the limit of
+// the first-neighbour rule. A layer of rock salt (a = 3.99 A, Na split
+// along c) gives one answer in a cell of 5 or 6 A and in one of 50 or 60 A.
+TEST_F(OneCrystal, SplitHalvesGiveOneAnswerInASmallAndALargeCell) {
+  const auto layer = [](double c, double apart) {
+    return Crystal_Cif(3.99, 3.99, c, "P 4/m m m",
+                       {{"Na1", "Na", 0, 0, apart / 2 / c, "0.5"}, {"Cl1", "Cl", 0.5, 0.5, 0, "1"}});
+  };
+  for (const double c : {5.0, 50.0}) {
+    const std::string report = Report_Of("near.cif", layer(c, 0.45));
+    EXPECT_EQ(Charges_By_Element(report), (std::map<std::string, std::string>{{"Na", "  1.00"}, {"Cl", " -1.00"}}))
+        << c << "\n" << report;
+  }
+  for (const double c : {6.0, 60.0}) {
+    Report_Of("far.cif", layer(c, 0.54), 1);
+    EXPECT_NE(last_screen_.find("    The first: Cl1-Na1, an ANION-ANION pair 2.834 A apart\n"), std::string::npos)
+        << c << "\n" << last_screen_;
   }
 }
