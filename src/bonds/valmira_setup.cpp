@@ -5,7 +5,6 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 #include <new>
 #include <unordered_map>
@@ -251,7 +250,7 @@ Step Find_Distinct_Sites(Valmira_Work& w) {
   // The site of a position met before: the first site that matched it
   // stays the first, later sites coming after it (atoms piled on one spot
   // are looked up once).
-  std::unordered_map<std::uint64_t, std::size_t> met;
+  std::unordered_map<std::array<std::uint32_t, 3>, std::size_t, TNVL_Math::Bits_Hash> met;
   std::array<std::uint32_t, 3> last_bits{};
   std::size_t last_site = Site_Grid::None;
   for (std::size_t i = 0; i < w.Block_Start.size(); ++i) {
@@ -259,15 +258,11 @@ Step Find_Distinct_Sites(Valmira_Work& w) {
     const auto first = static_cast<std::size_t>(w.Block_Start[i]);
     for (std::size_t p = first; p < first + static_cast<std::size_t>(atom.Mult); ++p) {
       const Vec3& x = w.Cell_Positions[p];
-      std::array<std::uint32_t, 3> bits{};
-      std::memcpy(bits.data(), x.data(), sizeof(Vec3));
-      const std::uint64_t key = (static_cast<std::uint64_t>(bits[0]) * 0x9E3779B97F4A7C15ull) ^
-                                (static_cast<std::uint64_t>(bits[1]) * 0xC2B2AE3D27D4EB4Full) ^ bits[2];
+      const std::array<std::uint32_t, 3> bits = TNVL_Math::Bits_Of(x);
       std::size_t site = Site_Grid::None;
       if (bits == last_bits && last_site != Site_Grid::None) {
         site = last_site;
-      } else if (const auto known = met.find(key);
-                 known != met.end() && std::memcmp(sites[known->second].data(), x.data(), sizeof(Vec3)) == 0) {
+      } else if (const auto known = met.find(bits); known != met.end()) {
         site = known->second;
       } else {
         site = grid.First(x, [&](std::size_t s) { return Same_Site(w.Cell.Cr_Orth_cel, x, sites[s]); });
@@ -276,7 +271,7 @@ Step Find_Distinct_Sites(Valmira_Work& w) {
           sites.push_back(x);
           site_atom.push_back(static_cast<int>(i));
           grid.Add(x);
-          met.emplace(key, site);
+          met.emplace(bits, site);
         }
       }
       last_bits = bits;

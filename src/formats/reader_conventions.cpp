@@ -3,7 +3,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <unordered_map>
 
 #include "formats/formats_detail.h"
@@ -122,30 +121,18 @@ float Coordinate_Rounding(std::string_view number) {
 void Set_Site_Multiplicities(std::span<Atom_Type> atoms, const Space_Group_Type& group, const Cell_Type& cell,
                              const Place_Occupancy& place_occupancy) {
   namespace CS = TNVL_Crystallographic_Symmetry;
-  using Key = std::array<std::uint32_t, 3>;  // the bits of a point
-  struct Hash {
-    std::size_t operator()(const Key& k) const {
-      std::uint64_t h = 0xcbf29ce484222325ull;
-      for (std::uint32_t b : k) h = (h ^ b) * 0x100000001b3ull;
-      return static_cast<std::size_t>(h ^ (h >> 32));
-    }
-  };
-  const auto key_of = [](const Vec3& x) {
-    Key k{};
-    std::memcpy(k.data(), x.data(), sizeof(Vec3));
-    return k;
-  };
+  using TNVL_Math::Bits_Of;
   CS::Site_Orbits orbits(group, cell);
-  std::unordered_map<Key, std::pair<double, double>, Hash> at_point;
+  std::unordered_map<std::array<std::uint32_t, 3>, std::pair<double, double>, TNVL_Math::Bits_Hash> at_point;
   for (std::size_t i = 0; i < atoms.size(); ++i) {
     const auto [occupancy, rounding] =
         place_occupancy(i, orbits.Images(atoms[i].Position, atoms[i].Position_Rounding));
-    auto& sum = at_point[key_of(atoms[i].Position)];
+    auto& sum = at_point[Bits_Of(atoms[i].Position)];
     sum.first += static_cast<double>(occupancy);
     sum.second += static_cast<double>(rounding);
   }
   for (Atom_Type& atom : atoms) {
-    const auto& sum = at_point[key_of(atom.Position)];
+    const auto& sum = at_point[Bits_Of(atom.Position)];
     atom.Mult = CS::Site_Multiplicity(orbits.Images(atom.Position, atom.Position_Rounding),
                                       static_cast<float>(sum.first), static_cast<float>(sum.second));
   }

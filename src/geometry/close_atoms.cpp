@@ -23,7 +23,6 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <unordered_map>
 #include <vector>
 
@@ -75,14 +74,8 @@ double Distance(const Mat3& m, const Spot& a, const Spot& c, const Cell_Index& t
 // atoms piled on one spot take one spot, found by the bits of its place.
 std::vector<Spot> Spots_Of(const Cell_Type& cell, const Space_Group_Type& group, const Atom_List_Type& atoms,
                            std::size_t held, float tolerance) {
-  using Key = std::array<std::uint64_t, 3>;
-  struct Hash {
-    std::size_t operator()(const Key& k) const {
-      return static_cast<std::size_t>((k[0] * 0x9E3779B97F4A7C15ull) ^ (k[1] * 0xC2B2AE3D27D4EB4Full) ^ k[2]);
-    }
-  };
   std::vector<Spot> spots;
-  std::unordered_map<Key, std::size_t, Hash> spot_of;
+  std::unordered_map<std::array<std::uint32_t, 6>, std::size_t, TNVL_Math::Bits_Hash> spot_of;
   {
     const TNVL_Math_General::Math_Tolerance_Guard guard(tolerance);
     const double general = static_cast<double>(std::max(group.Multiplicity, 1));
@@ -99,9 +92,7 @@ std::vector<Spot> Spots_Of(const Cell_Type& cell, const Space_Group_Type& group,
           f[q] = std::isfinite(v) ? v - std::floor(v) : 0.0;
           if (f[q] >= 1.0) f[q] = 0.0;
         }
-        Key key{};
-        std::memcpy(key.data(), f.data(), sizeof(f));
-        const auto [at, fresh] = spot_of.try_emplace(key, spots.size());
+        const auto [at, fresh] = spot_of.try_emplace(TNVL_Math::Bits_Of(f), spots.size());
         if (fresh) spots.push_back(Spot{f, 0.0, {}});
         Spot& spot = spots[at->second];
         spot.occupancy += std::isfinite(site) ? site : 0.0;

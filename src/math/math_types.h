@@ -11,6 +11,9 @@
 #include <array>
 #include <complex>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
 #include <vector>
 
 namespace TNVL_Math {
@@ -21,6 +24,25 @@ using Vec3i = std::array<int, 3>;
 using Mat3 = std::array<std::array<float, 3>, 3>;
 using Mat3d = std::array<std::array<double, 3>, 3>;
 using Mat3i = std::array<std::array<int, 3>, 3>;
+
+// The bits of a value made of floats (a point, a point and its rounding) as
+// the key of a hash table of points met before, where a point is the same
+// only bit for bit, and the hash of such a key.
+template <typename T>
+std::array<std::uint32_t, sizeof(T) / 4> Bits_Of(const T& value) {
+  static_assert(std::is_trivially_copyable_v<T> && sizeof(T) % 4 == 0);
+  std::array<std::uint32_t, sizeof(T) / 4> bits{};
+  std::memcpy(bits.data(), &value, sizeof(T));
+  return bits;
+}
+struct Bits_Hash {
+  template <std::size_t N>
+  std::size_t operator()(const std::array<std::uint32_t, N>& bits) const {
+    std::uint64_t h = 0xcbf29ce484222325ull;  // FNV-1a over the words
+    for (std::uint32_t b : bits) h = (h ^ b) * 0x100000001b3ull;
+    return static_cast<std::size_t>(h ^ (h >> 32));
+  }
+};
 
 // The integer unit matrix and its negative (the inversion).
 inline constexpr Mat3i Unit_Mat3i{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};

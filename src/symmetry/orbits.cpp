@@ -2,8 +2,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdint>
-#include <cstring>
 #include <numeric>
 #include <span>
 #include <unordered_map>
@@ -353,14 +351,7 @@ struct Site_Orbits::Entry {
 
 struct Site_Orbits::Table {
   using Key = std::array<std::uint32_t, 6>;  // the bits of the point and its rounding
-  struct Hash {
-    std::size_t operator()(const Key& k) const {
-      std::uint64_t h = 0xcbf29ce484222325ull;
-      for (std::uint32_t b : k) h = (h ^ b) * 0x100000001b3ull;
-      return static_cast<std::size_t>(h ^ (h >> 32));
-    }
-  };
-  std::unordered_map<Key, Entry, Hash> entries;
+  std::unordered_map<Key, Entry, TNVL_Math::Bits_Hash> entries;
 };
 
 Site_Orbits::Site_Orbits(const Space_Group_Type& group, const TNVL_Crystal_Metrics::Cell_Type& cell)
@@ -369,10 +360,7 @@ Site_Orbits::Site_Orbits(const Space_Group_Type& group, const TNVL_Crystal_Metri
 Site_Orbits::~Site_Orbits() = default;
 
 Site_Orbits::Entry& Site_Orbits::Find(const Vec3& point, const Vec3& rounding) {
-  Table::Key key{};
-  std::memcpy(key.data(), point.data(), sizeof(Vec3));
-  std::memcpy(key.data() + 3, rounding.data(), sizeof(Vec3));
-  const auto [at, fresh] = table_->entries.try_emplace(key);
+  const auto [at, fresh] = table_->entries.try_emplace(TNVL_Math::Bits_Of(std::array<Vec3, 2>{point, rounding}));
   if (fresh) at->second.images = Get_Site_Images(point, rounding, group_, cell_);
   return at->second;
 }
