@@ -530,11 +530,10 @@ int Run_State::Run() {
 }  // namespace
 
 std::string Occupancy_Warning(const Space_Group_Type& group, const Atom_List_Type& atoms) {
-  const float general = static_cast<float>(std::max(group.Multiplicity, 1));
   const auto held = static_cast<std::size_t>(TNVL_Atom_TypeDef::Atoms_Held(atoms));
   for (const auto& atom : std::span(atoms.Atoms).first(held)) {
     if (atom.Mult < 1) continue;
-    const float site = atom.Occ * general / static_cast<float>(atom.Mult);
+    const auto site = static_cast<float>(Formats::Site_Occupancy(atom, group));
     if (site > 1.001f)
       return " => Warning! Occupancies above a full site (TNV occupancy = occupancy x multiplicity / "
              "general multiplicity): " +
