@@ -226,6 +226,7 @@ class Whole_File {
   TNVL_File_Units::File_Identity new_identity_{};
   int descriptor_ = -1;  // the file written in place
   bool prepared_ = false;
+  std::size_t written_ = 0;  // the length of the text the new file holds
   bool committed_ = false;
   std::ostringstream text_;
 };

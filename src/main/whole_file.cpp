@@ -132,6 +132,25 @@ std::string End_Of_Links(std::string name) {
 // new name stays within the system's 255 bytes.
 constexpr std::size_t Kept_Name_Length = 200;
 
+// The process's number, user and file mask, asked once: a run makes two new
+// files per structure.
+pid_t Process_Id() {
+  static const pid_t id = ::getpid();
+  return id;
+}
+uid_t Process_User() {
+  static const uid_t user = ::geteuid();
+  return user;
+}
+mode_t Process_Mask() {
+  static const mode_t mask = [] {
+    const mode_t m = ::umask(0);
+    ::umask(m);
+    return m;
+  }();
+  return mask;
+}
+
 }  // namespace
 
 Held_Signals::Held_Signals() {
@@ -196,7 +215,7 @@ void Whole_File::Judge() {
     return;
   }
   identity_ = named.Identity;
-  const bool own_file = has_name && S_ISREG(link.st_mode) && link.st_nlink == 1 && link.st_uid == ::geteuid();
+  const bool own_file = has_name && S_ISREG(link.st_mode) && link.st_nlink == 1 && link.st_uid == Process_User();
   way_ = own_file ? Way::Replace : Way::In_Place;
   permissions_ = static_cast<unsigned int>(link.st_mode & 07777);
 }
@@ -253,7 +272,7 @@ bool Whole_File::Prepare() {
   if (way_ == Way::Through_Dangling_Link) return true;  // made through the link at the commit
 
   const std::string stem = Folder_Of(name_) + Own_Name(name_).substr(0, Kept_Name_Length) + "." +
-                           TNVL_Format::I(static_cast<long long>(::getpid()), 0);
+                           TNVL_Format::I(static_cast<long long>(Process_Id()), 0);
   const mode_t mode = way_ == Way::Replace ? static_cast<mode_t>(permissions_) : 0666;
   Held_Signals held;
   for (int attempt = 0;; ++attempt) {
@@ -275,7 +294,8 @@ bool Whole_File::Prepare() {
   }
   Register_New_File(new_name_.c_str());
   // The mask of the process does not take the old file's permissions away.
-  if (way_ == Way::Replace) (void)::fchmod(new_descriptor_, static_cast<mode_t>(permissions_));
+  if (way_ == Way::Replace && (permissions_ & Process_Mask()) != 0)
+    (void)::fchmod(new_descriptor_, static_cast<mode_t>(permissions_));
   new_identity_ = FU::Status_Of_Descriptor(new_descriptor_).Identity;
   return true;
 }
@@ -316,11 +336,13 @@ bool Whole_File::Write() {
   const std::string shown =
       kind_ == Text::Shown ? TNVL_String_Tools::Shown_Text(text_.view()) : std::string();
   const std::string_view text = kind_ == Text::Shown ? std::string_view(shown) : text_.view();
-  if (::lseek(new_descriptor_, 0, SEEK_SET) != 0 || ::ftruncate(new_descriptor_, 0) != 0) {
+  if (text_.view().size() == written_ && written_ > 0) return true;  // nothing gathered since
+  if (written_ > 0 && (::lseek(new_descriptor_, 0, SEEK_SET) != 0 || ::ftruncate(new_descriptor_, 0) != 0)) {
     Set_Write_Error(errno);
     Abandon();
     return false;
   }
+  written_ = text_.view().size();
   if (!Write_All(new_descriptor_, text)) {
     Abandon();
     return false;
@@ -336,6 +358,11 @@ bool Whole_File::Commit() {
   if (new_descriptor_ >= 0) {
     const int fd = new_descriptor_;
     new_descriptor_ = -1;
+    // The file replaced is removed first, the signals held: a journalling
+    // file system flushes a new file to disk when it is renamed over another
+    // one (ext4's replace-via-rename), which made a list of 200 small
+    // structures run again over its outputs take three times as long.
+    if (way_ == Way::Replace) ::unlink(name_.c_str());
     if (::close(fd) != 0 || ::rename(new_name_.c_str(), name_.c_str()) != 0) {
       Set_Write_Error(errno);
       ::unlink(new_name_.c_str());
