@@ -176,7 +176,7 @@ class Run_State {
   bool Read_Reply(std::string& reply);
   int Open_List();
   void Keep(const FU::File_Identity& identity, Kept_File file) {
-    if (identity.Known()) kept_.try_emplace(identity, std::move(file));
+    if (identity.Known()) kept_.insert_or_assign(identity, std::move(file));
   }
   void Keep_Input(const FU::File_Identity& identity, const std::string& name) {
     Keep(identity, Kept_File{name, Kept_File::Kind::Input, {}});
@@ -312,6 +312,10 @@ std::string Run_State::Conflict(const Whole_File& output) const {
   const auto kept = kept_.find(output.Identity());
   if (kept == kept_.end()) return {};
   const Kept_File& file = kept->second;
+  // A file kept whose name holds another file now (another run at once gave
+  // its output a new file) is gone: the system may give its number to a new
+  // file, which is then no file of this run.
+  if (FU::Status_Of_File(file.name).Identity != output.Identity()) return {};
   const std::string what = file.kind == Kept_File::Kind::Input    ? "input file " + file.name
                            : file.kind == Kept_File::Kind::Record ? "record file " + file.name
                                                                   : "output file " + file.name + " of " + file.entry;

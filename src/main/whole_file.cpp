@@ -191,33 +191,50 @@ void Whole_File::Judge() {
     Set_Open_Error(ENOENT);
     return;
   }
-  const FU::File_Status named = FU::Status_Of_File(name_);
-  if (named.Error != 0) {
-    Set_Open_Error(named.Error);
-    return;
-  }
-  if (named.Kind != FU::File_Kind::Missing && named.Kind != FU::File_Kind::Regular) {
-    Set_Not_Regular(named.Kind);
-    return;
-  }
+  // The name itself first: another run at once may be giving it a new file
+  // (its old one removed just before), so a name is looked at once.
   struct stat link {};
-  const bool has_name = ::lstat(name_.c_str(), &link) == 0;
-  if (named.Kind == FU::File_Kind::Missing) {
-    // No file yet: where it would be made, a symbolic link to nothing
-    // making it where the link points.
-    way_ = has_name && S_ISLNK(link.st_mode) ? Way::Through_Dangling_Link : Way::New;
-    const std::string made = way_ == Way::New ? name_ : End_Of_Links(name_);
-    const FU::File_Status folder = FU::Status_Of_File(Folder_Of(made).empty() ? "." : Folder_Of(made));
-    if (!made.empty() && folder.Kind == FU::File_Kind::Directory) {
-      place_folder_ = folder.Identity;
-      place_name_ = Own_Name(made);
+  if (::lstat(name_.c_str(), &link) != 0) {
+    if (errno != ENOENT && errno != ENOTDIR) {
+      Set_Open_Error(errno);
+      return;
     }
+    way_ = Way::New;
+  } else if (S_ISREG(link.st_mode)) {
+    identity_ = FU::File_Identity{static_cast<unsigned long long>(link.st_dev),
+                                  static_cast<unsigned long long>(link.st_ino)};
+    way_ = link.st_nlink == 1 && link.st_uid == Process_User() ? Way::Replace : Way::In_Place;
+    permissions_ = static_cast<unsigned int>(link.st_mode & 07777);
     return;
+  } else {
+    // A symbolic link, or another kind of file: what the name reaches.
+    const FU::File_Status named = FU::Status_Of_File(name_);
+    if (named.Error != 0) {
+      Set_Open_Error(named.Error);
+      return;
+    }
+    if (named.Kind != FU::File_Kind::Missing && named.Kind != FU::File_Kind::Regular) {
+      Set_Not_Regular(named.Kind);
+      return;
+    }
+    if (!S_ISLNK(link.st_mode)) {  // gone since it was looked at
+      way_ = Way::New;
+    } else if (named.Kind == FU::File_Kind::Regular) {
+      identity_ = named.Identity;
+      way_ = Way::In_Place;
+      return;
+    } else {
+      way_ = Way::Through_Dangling_Link;
+    }
   }
-  identity_ = named.Identity;
-  const bool own_file = has_name && S_ISREG(link.st_mode) && link.st_nlink == 1 && link.st_uid == Process_User();
-  way_ = own_file ? Way::Replace : Way::In_Place;
-  permissions_ = static_cast<unsigned int>(link.st_mode & 07777);
+  // No file yet: where it would be made, a symbolic link to nothing making
+  // it where the link points.
+  const std::string made = way_ == Way::New ? name_ : End_Of_Links(name_);
+  const FU::File_Status folder = FU::Status_Of_File(Folder_Of(made).empty() ? "." : Folder_Of(made));
+  if (!made.empty() && folder.Kind == FU::File_Kind::Directory) {
+    place_folder_ = folder.Identity;
+    place_name_ = Own_Name(made);
+  }
 }
 
 bool Whole_File::Same_File(const Whole_File& other) const {
