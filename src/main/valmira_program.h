@@ -193,16 +193,19 @@ class Whole_File {
   bool Commit();
   // Removes the new file; the name keeps its file.
   void Discard();
-  // Removes the name, so that no file of an earlier run is left under it
-  // (only the name: a symbolic link is removed, not the file it names, a
-  // hard link leaves the file's other names); a name that cannot be removed
-  // (a folder the user may not write in) has its file emptied.
+  // Removes the name of a file, so that no file of an earlier run is left
+  // under it (only the name: a symbolic link is removed, not the file it
+  // names, a hard link leaves the file's other names); a name that cannot be
+  // removed (a folder the user may not write in) has its file emptied. A
+  // name of no file (a symbolic link to nothing) is left as it is.
   void Remove();
 
  private:
   enum class Way { New, Replace, In_Place, Through_Dangling_Link };
   void Judge();
-  bool Open_In_Place(bool create);
+  int Open_In_Place(bool create);
+  // The text gathered as the file holds it (`shown` keeps a shown copy).
+  std::string_view Text_To_Write(std::string& shown) const;
   bool Write_All(int descriptor, std::string_view text);
   void Abandon();
   void Close_Descriptors();

@@ -203,7 +203,8 @@ void Whole_File::Judge() {
   } else if (S_ISREG(link.st_mode)) {
     identity_ = FU::File_Identity{static_cast<unsigned long long>(link.st_dev),
                                   static_cast<unsigned long long>(link.st_ino)};
-    way_ = link.st_nlink == 1 && link.st_uid == Process_User() ? Way::Replace : Way::In_Place;
+    // A count of 0: the file is being removed by another run at once.
+    way_ = link.st_nlink <= 1 && link.st_uid == Process_User() ? Way::Replace : Way::In_Place;
     permissions_ = static_cast<unsigned int>(link.st_mode & 07777);
     return;
   } else {
@@ -256,13 +257,15 @@ void Whole_File::Set_Write_Error(int error) {
 }
 
 // Opens the file of the name for writing in place, unchanged (made when
-// `create`), and checks that it is the file judged.
-bool Whole_File::Open_In_Place(bool create) {
+// `create`), and checks that it is the file judged. The system's error of
+// the open (0 once open; Error() is set otherwise).
+int Whole_File::Open_In_Place(bool create) {
   const int flags = O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (create ? O_CREAT : 0);
   const int fd = ::open(name_.c_str(), flags, 0666);
   if (fd < 0) {
-    Set_Open_Error(errno);
-    return false;
+    const int error = errno;
+    Set_Open_Error(error);
+    return error;
   }
   const FU::File_Status opened = FU::Status_Of_Descriptor(fd);
   if (opened.Error != 0 || opened.Kind != FU::File_Kind::Regular ||
@@ -274,18 +277,26 @@ bool Whole_File::Open_In_Place(bool create) {
     else
       Set_Open_Error(ESTALE);  // given to another file since it was judged
     ::close(fd);
-    return false;
+    return opened.Error != 0 ? opened.Error : EINVAL;
   }
   identity_ = opened.Identity;
   descriptor_ = fd;
-  return true;
+  return 0;
 }
 
 bool Whole_File::Prepare() {
   if (!Can_Write()) return false;
   if (prepared_) return true;
   prepared_ = true;
-  if (way_ == Way::In_Place) return Open_In_Place(false);
+  if (way_ == Way::In_Place) {
+    const int error = Open_In_Place(false);
+    if (error == 0) return true;
+    if (error != ENOENT) return false;
+    // Its file removed since it was judged: the name is made anew.
+    error_.clear();
+    identity_ = {};
+    way_ = Way::New;
+  }
   if (way_ == Way::Through_Dangling_Link) return true;  // made through the link at the commit
 
   const std::string stem = Folder_Of(name_) + Own_Name(name_).substr(0, Kept_Name_Length) + "." +
@@ -304,7 +315,7 @@ bool Whole_File::Prepare() {
     // in place.
     if (way_ == Way::Replace && (error == EACCES || error == EPERM || error == EROFS)) {
       way_ = Way::In_Place;
-      return Open_In_Place(false);
+      return Open_In_Place(false) == 0;
     }
     Set_Open_Error(error);
     return false;
@@ -315,6 +326,12 @@ bool Whole_File::Prepare() {
     (void)::fchmod(new_descriptor_, static_cast<mode_t>(permissions_));
   new_identity_ = FU::Status_Of_Descriptor(new_descriptor_).Identity;
   return true;
+}
+
+std::string_view Whole_File::Text_To_Write(std::string& shown) const {
+  if (kind_ == Text::As_Written) return text_.view();
+  shown = TNVL_String_Tools::Shown_Text(text_.view());
+  return shown;
 }
 
 bool Whole_File::Write_All(int descriptor, std::string_view text) {
@@ -349,11 +366,11 @@ bool Whole_File::Write() {
   if (!Prepare()) return false;
   if (committed_) return true;
   if (new_descriptor_ < 0) return true;  // written in place at the commit
-  // The text is written again whole, from the start, at each call.
-  const std::string shown =
-      kind_ == Text::Shown ? TNVL_String_Tools::Shown_Text(text_.view()) : std::string();
-  const std::string_view text = kind_ == Text::Shown ? std::string_view(shown) : text_.view();
-  if (text_.view().size() == written_ && written_ > 0) return true;  // nothing gathered since
+  // The text is written again whole, from the start, when more has been
+  // gathered.
+  if (text_.view().size() == written_ && written_ > 0) return true;
+  std::string shown;
+  const std::string_view text = Text_To_Write(shown);
   if (written_ > 0 && (::lseek(new_descriptor_, 0, SEEK_SET) != 0 || ::ftruncate(new_descriptor_, 0) != 0)) {
     Set_Write_Error(errno);
     Abandon();
@@ -393,10 +410,9 @@ bool Whole_File::Commit() {
     identity_ = new_identity_;
     return true;
   }
-  if (descriptor_ < 0 && !Open_In_Place(way_ == Way::Through_Dangling_Link)) return false;
-  const std::string shown =
-      kind_ == Text::Shown ? TNVL_String_Tools::Shown_Text(text_.view()) : std::string();
-  const std::string_view text = kind_ == Text::Shown ? std::string_view(shown) : text_.view();
+  if (descriptor_ < 0 && Open_In_Place(way_ == Way::Through_Dangling_Link) != 0) return false;
+  std::string shown;
+  const std::string_view text = Text_To_Write(shown);
   bool ok = true;
   if (::ftruncate(descriptor_, 0) != 0) {
     Set_Write_Error(errno);
@@ -432,9 +448,9 @@ void Whole_File::Discard() {
 
 void Whole_File::Remove() {
   Discard();
-  if (!identity_.Known() && way_ != Way::Through_Dangling_Link) return;
+  if (!identity_.Known()) return;  // no file under the name (a link to nothing is kept)
   if (::unlink(name_.c_str()) == 0) return;
-  if (Open_In_Place(false)) (void)::ftruncate(descriptor_, 0);
+  if (Open_In_Place(false) == 0) (void)::ftruncate(descriptor_, 0);
   Close_Descriptors();
 }
 
