@@ -6,10 +6,11 @@
 // of it is lost. The text goes into a new file of the run's own in the
 // name's folder ("x.vlm.<process>.tmp", made exclusively, so that runs at
 // once never share one), which a rename gives the name once the text is
-// whole: a run cut short at any point leaves the name holding its old file
-// or the whole new one. Signals that end a run remove the new files not yet
+// whole: a run cut short by a signal leaves the name holding its old file or
+// the whole new one. Signals that end a run remove the new files not yet
 // renamed (Clean_Up_On_Signals), and wait while the outputs of a structure
-// are given their names (Held_Signals).
+// are given their names (Held_Signals), which is also while the file
+// replaced is removed just before the rename (see Commit).
 //
 // A name with other links (a hard link: every name should see the new
 // text; a symbolic link: it should stay a link to its file, wherever that
