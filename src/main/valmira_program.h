@@ -248,8 +248,9 @@ class Held_Signals {
 
 // From here on a signal that ends the run (those Held_Signals holds, unless
 // the process was started with it ignored) first removes the new files of
-// the outputs not yet committed, then ends the process as the signal does.
-// Called once, by the main thread, before any other thread is started.
+// the outputs not yet committed, then ends the process as the signal does;
+// a signal another thread takes is handed to the calling thread, which must
+// be the one that writes the outputs.
 void Clean_Up_On_Signals();
 
 // ---------------------------------------------------------------------------
