@@ -82,7 +82,9 @@ TEST(WholeFile, EndsWithExactlyTheTextWritten) {
     {
       P::Whole_File out(file.string());
       out.Stream() << "lost";
-      if (written) EXPECT_TRUE(out.Write());
+      if (written) {
+        EXPECT_TRUE(out.Write());
+      }
     }
     EXPECT_EQ(Text_Of(file), "old content\n") << written;
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1) << written;

@@ -234,7 +234,9 @@ TEST_F(WholeRuns, AStructureThatFailsLeavesNoEarlierStructureFile) {
     EXPECT_EQ(r.status, 1) << c.what;
     EXPECT_EQ(File("x.vlm"), failed) << c.what;
     EXPECT_FALSE(fs::exists(fs::symlink_status(dir_ / "x_vlm.tnv"))) << c.what;
-    if (c.link) EXPECT_EQ(File("kept.tnv"), earlier) << c.what;
+    if (c.link) {
+      EXPECT_EQ(File("kept.tnv"), earlier) << c.what;
+    }
   }
 
   Fresh();
