@@ -308,8 +308,10 @@ void Read_CIF_Structure(Lines lines, int n, Cell_Type& cell, Space_Group_Type& g
     float v = 0.0f, d = 0.0f;
     if (!value || !Read_CIF_Number(*value, v, d))
       return fail(" => Cell parameter missing or unreadable: " + std::string(Cell_Items[i]));
-    if (i >= 3)
-      if (const std::string error = Detail::Cell_Angle_Error(Cell_Items[i], v); !error.empty()) return fail(error);
+    if (const std::string error = i < 3 ? Detail::Cell_Length_Error(Cell_Items[i], v)
+                                        : Detail::Cell_Angle_Error(Cell_Items[i], v);
+        !error.empty())
+      return fail(error);
     (i < 3 ? lengths : angles)[i % 3] = v;
     (i < 3 ? lengths_std : angles_std)[i % 3] = std::max(d, 0.0f);
   }

@@ -98,6 +98,18 @@ void Set_Site_Multiplicities(std::span<Atom_Type> atoms, const Space_Group_Type&
 // parameters: <item> = <angle> degrees makes no cell".
 std::string Cell_Angle_Error(std::string_view item, float angle);
 
+// The cell lengths a crystal may have: within them every product of the
+// cell's metric (a^2, 1/a^2, the volume and its inverse) stays far inside
+// single precision, and beyond them no crystal's cell lies.
+inline constexpr float Shortest_Cell_Length = 1.0e-9f;
+inline constexpr float Longest_Cell_Length = 1.0e9f;
+
+// Blank when a positive length read for the cell item lies within the
+// lengths above (one not positive is the cell setter's to refuse); else
+// " => Bad cell parameters: <item> = <length> A is beyond any crystal (from
+// 1.0E-09 to 1.0E+09 A)".
+std::string Cell_Length_Error(std::string_view item, float length);
+
 // True when the text module's last number reader stopped because its room
 // was full: the text held more values than the reader takes.
 bool Values_Overflowed();

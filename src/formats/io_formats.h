@@ -800,6 +800,34 @@ void Write_SHX_Template(std::string_view filename, int job, std::string_view tit
 // Structure-file dispatcher
 // ============================================================================
 
+// Values no crystal holds, refused by the dispatcher once a reader is done:
+// a fractional coordinate beyond 4096 cells (TNVL_Geometry_Calc::
+// Farthest_Coordinate: single precision no longer tells its images apart);
+// a site occupancy (Occ x Multiplicity / Mult) of more than 1000 full sites
+// (Most_Full_Sites: a TNV file that gives the CIF's occupancy of a special
+// position holds at most 48) or, when not 0, of less than 1e-12 of one
+// (Least_Site_Occupancy: no refinement gives it, and a mixed valence divides
+// by it); a moment beyond 1000 (Largest_Moment); and a value the reader's
+// conversion (U to B or beta, a deviation in units of its last digit) makes
+// overflow single precision.
+inline constexpr double Most_Full_Sites = 1000.0;
+inline constexpr double Least_Site_Occupancy = 1.0e-12;
+inline constexpr double Largest_Moment = 1000.0;
+
+// The occupancy of an atom's site: Occ x Multiplicity / Mult (Occ as it is
+// for an atom without a multiplicity).
+double Site_Occupancy(const Atom_Type& atom, const Space_Group_Type& group);
+
+// Blank when every value of the atoms lies within the bounds above;
+// otherwise the message for the first that does not, naming the atom, the
+// field as the file names it (a CIF file's items when `cif`, a TNV file's
+// words otherwise) and the value: " => Error! Co1: Occ 1.0E+38 is beyond
+// any crystal (from 1.0E-12 to 1000.0)", " => Error! Na1: _atom_site_fract_x
+// 5000.0 is beyond any crystal (from -4096.0 to 4096.0)". An occupancy is named as
+// the file gives it (a CIF file the site's, a TNV file weighted by the
+// site), and its bound in the same terms.
+std::string Value_Beyond_Any_Crystal(const Space_Group_Type& group, const Atom_List_Type& atoms, bool cif);
+
 // Reads a structure from a file. The mode's first three letters, in any
 // case, choose the reader: "cif" Read_CIF_Structure (frame code, phase),
 // "mrv" Read_MRV_Phase (frame code, phase), "shx" Read_SHX_Structure (frame
@@ -811,7 +839,9 @@ void Write_SHX_Template(std::string_view filename, int job, std::string_view tit
 // sets Num_Lines to 0 before the next file). Resets the atoms, the group, the job
 // record and the error state on entry; the cell changes only when a reader
 // sets it. "The file <name> contains nothing" for a missing or empty file; a
-// file that cannot be read fails with the text module's message.
+// file that cannot be read fails with the text module's message. A
+// structure read with a value no crystal holds fails with the message of
+// Value_Beyond_Any_Crystal.
 void Read_Structure_File(std::string_view filename, Cell_Type& cell, Space_Group_Type& group,
                          Atom_List_Type& atoms, std::optional<std::string_view> mode = std::nullopt,
                          std::optional<int> phase = std::nullopt, Job_Info_Type* job = nullptr,

@@ -171,6 +171,13 @@ std::string Cell_Angle_Error(std::string_view item, float angle) {
          " degrees makes no cell";
 }
 
+std::string Cell_Length_Error(std::string_view item, float length) {
+  if (!(length > 0.0f) || (length >= Shortest_Cell_Length && length <= Longest_Cell_Length)) return {};
+  return " => Bad cell parameters: " + std::string(item) + " = " + TNVL_Format::List_Real(length) +
+         " A is beyond any crystal (from " + TNVL_Format::List_Real(Shortest_Cell_Length) + " to " +
+         TNVL_Format::List_Real(Longest_Cell_Length) + " A)";
+}
+
 std::string Element_Of_Type_Symbol(std::string_view type) {
   const auto is_letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
   std::size_t letters = 0;

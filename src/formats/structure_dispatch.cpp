@@ -47,6 +47,9 @@ void Read_Structure_File(std::string_view filename, Cell_Type& cell, Space_Group
   } else {
     Read_TNV_Structure(lines, n, cell, group, atoms, frame_code, phase, job);
   }
+  if (IO_Formats_Error_Flag) return;
+  if (const std::string beyond = Value_Beyond_Any_Crystal(group, atoms, key == "cif"); !beyond.empty())
+    Set_IO_Formats_Error(beyond);
 }
 
 }  // namespace TNVL_IO_Formats

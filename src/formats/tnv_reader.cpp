@@ -117,9 +117,12 @@ void Read_TNV_Cell_Std(Lines lines, int first, int last, Cell_Type& cell,
   }
   Cell_Type new_cell;
   if (n == 6 && !Detail::Values_Overflowed()) {
-    constexpr std::array<std::string_view, 3> names = {"Cell alpha", "Cell beta", "Cell gamma"};
-    for (std::size_t i = 0; i < 3; ++i)
-      if (const std::string error = Detail::Cell_Angle_Error(names[i], v[3 + i]); !error.empty()) {
+    constexpr std::array<std::string_view, 6> names = {"Cell a",     "Cell b",    "Cell c",
+                                                       "Cell alpha", "Cell beta", "Cell gamma"};
+    for (std::size_t i = 0; i < 6; ++i)
+      if (const std::string error = i < 3 ? Detail::Cell_Length_Error(names[i], v[i])
+                                          : Detail::Cell_Angle_Error(names[i], v[i]);
+          !error.empty()) {
         Set_IO_Formats_Error(error);
         return;
       }

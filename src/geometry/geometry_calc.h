@@ -73,6 +73,12 @@ void Reset_Geometry_Error();
 // characters. For the operations of the module that report a failure.
 void Set_Geometry_Error(std::string_view message);
 
+// The farthest a fractional coordinate may lie from the origin, in cells:
+// beyond 4096 single precision holds it to less than 0.0005, and its images
+// cannot be told apart. A file holds coordinates of a few cells at most; a
+// larger one is a damaged file.
+inline constexpr double Farthest_Coordinate = 4096.0;
+
 // The message of work refused before it starts for passing a bound:
 // "<head>: <counted>, more than <limit>: <why>", the limit written as a count
 // (" => P1_dist: 68,921 cell translations within 4.0000 A of an atom, more

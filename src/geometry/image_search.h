@@ -73,11 +73,11 @@ double Box_Translations(const Vec3& rec_lengths, float dmax);
 // for a two-atom structure.
 inline constexpr double Max_Box_Translations = 65536.0;
 // The farthest a position or an image of it may lie from the origin, in
-// cells: beyond 4096 single precision holds a fractional coordinate to less
-// than 0.0005, half the 0.001 of the repeat test, and the box of the filter,
-// widened for the rounding of such coordinates, grows with them. A file
-// holds coordinates of a few cells at most; a larger one is a damaged file.
-inline constexpr double Max_Position = 4096.0;
+// cells (Farthest_Coordinate): beyond it single precision holds a
+// fractional coordinate to less than 0.0005, half the 0.001 of the repeat
+// test, and the box of the filter, widened for the rounding of such
+// coordinates, grows with them.
+inline constexpr double Max_Position = Farthest_Coordinate;
 
 // The close-image rule of each atom (none given: one image per set).
 using Close_Image_Rule = TNVL_Crystallographic_Symmetry::Close_Image_Rule;

@@ -144,10 +144,13 @@ List_Line Read_List_Line(std::string_view line, std::size_t number) {
 }
 
 // A file no output of the run may be: an input (the list file, the
-// structure file of an entry) or the record file.
+// structure file of an entry), the record file, or an output of a structure
+// the run has treated (`entry` names its structure file).
 struct Kept_File {
+  enum class Kind { Input, Record, Output };
   std::string name;
-  bool input = true;
+  Kind kind = Kind::Input;
+  std::string entry;
 };
 
 // What one run keeps from structure to structure.
@@ -168,14 +171,18 @@ class Run_State {
   }
   Outcome Structure_Failed(const std::string& message, bool error_line);
   Outcome Run_Stopped(const std::string& message);
-  bool Close_Report_In_Error(const std::string& message);
+  bool End_Outputs_In_Error(const std::string& message);
   std::optional<File_Entry> Next_Entry();
   bool Read_Reply(std::string& reply);
   int Open_List();
-  void Keep(const FU::File_Identity& identity, const std::string& name, bool input) {
-    if (identity.Known()) kept_.try_emplace(identity, Kept_File{name, input});
+  void Keep(const FU::File_Identity& identity, Kept_File file) {
+    if (identity.Known()) kept_.insert_or_assign(identity, std::move(file));
+  }
+  void Keep_Input(const FU::File_Identity& identity, const std::string& name) {
+    Keep(identity, Kept_File{name, Kept_File::Kind::Input, {}});
   }
   std::string Conflict(const Whole_File& output) const;
+  Outcome Judge_Outputs(const File_Entry& entry);
   Outcome Treat(const File_Entry& entry);
   Outcome Treat_Read(const File_Entry& entry, const Input_File& input);
   void End_Of_Run();
@@ -188,8 +195,10 @@ class Run_State {
   std::vector<List_Line> list_entries_;  // what each line of the list names, read once
   std::size_t next_line_ = 0;
   std::unique_ptr<Whole_File> record_;
-  // The report of the structure being treated, while it is open.
+  // The outputs of the structure being treated, from their judging to their
+  // commit.
   std::unique_ptr<Whole_File> report_;
+  std::unique_ptr<Whole_File> output_;
   std::string report_error_;
   std::map<FU::File_Identity, Kept_File> kept_;
   bool argument_used_ = false;
@@ -208,10 +217,10 @@ class Run_State {
 
 // A structure that cannot be treated: in list mode its message alone, and
 // the run goes on; otherwise the run ends (with the error line when
-// `error_line`). An open report ends with the message and the error line.
+// `error_line`). Outputs judged end as End_Outputs_In_Error leaves them.
 Run_State::Outcome Run_State::Structure_Failed(const std::string& message, bool error_line) {
   out_ << message << '\n';
-  if (!Close_Report_In_Error(message)) out_ << report_error_ << '\n';
+  if (!End_Outputs_In_Error(message)) out_ << report_error_ << '\n';
   if (error_line && !command_.List_Mode) out_ << '\n' << Error_Line << '\n';
   ++not_treated_;
   return command_.List_Mode ? Outcome::Failed : Outcome::Stop;
@@ -221,20 +230,31 @@ Run_State::Outcome Run_State::Structure_Failed(const std::string& message, bool 
 // and the error line, on the screen and in an open report.
 Run_State::Outcome Run_State::Run_Stopped(const std::string& message) {
   out_ << message << '\n';
-  if (!Close_Report_In_Error(message)) out_ << report_error_ << '\n';
+  if (!End_Outputs_In_Error(message)) out_ << report_error_ << '\n';
   out_ << '\n' << Error_Line << '\n';
   stop_status_ = 1;
   return Outcome::Stop;
 }
 
-// An open report ends with the message and the error line, and is closed;
-// false, with the reason in report_error_, when it could not be written.
-bool Run_State::Close_Report_In_Error(const std::string& message) {
-  if (!report_) return true;
-  report_->Stream() << message << "\n\n" << Error_Line << '\n';
-  const bool written = report_->Close();
-  report_error_ = report_->Error();
+// Once its outputs are judged, a structure that fails has a report of its
+// own run, ending with the message and the error line, and no structure
+// file (none of an earlier run is left under its name), both given at once;
+// false, with the reason in report_error_, when the report could not be
+// written.
+bool Run_State::End_Outputs_In_Error(const std::string& message) {
+  bool written = true;
+  if (report_) {
+    report_->Stream() << message << "\n\n" << Error_Line << '\n';
+    written = report_->Write();
+  }
+  {
+    Held_Signals held;
+    if (output_) output_->Remove();
+    if (report_ && written) written = report_->Commit();
+  }
+  if (report_) report_error_ = report_->Error();
   report_.reset();
+  output_.reset();
   return written;
 }
 
@@ -286,13 +306,44 @@ std::optional<File_Entry> Run_State::Next_Entry() {
   return e;
 }
 
-// Blank when the opened output is none of the files the run keeps, else the
+// Blank when the judged output is none of the files the run keeps, else the
 // message that refuses it.
 std::string Run_State::Conflict(const Whole_File& output) const {
   const auto kept = kept_.find(output.Identity());
   if (kept == kept_.end()) return {};
-  return " => Error! The output file " + output.Name() + " is the " +
-         (kept->second.input ? "input file " : "record file ") + kept->second.name + ": it is not written over";
+  const Kept_File& file = kept->second;
+  // A file kept whose name holds another file now (another run at once gave
+  // its output a new file) is gone: the system may give its number to a new
+  // file, which is then no file of this run.
+  if (FU::Status_Of_File(file.name).Identity != output.Identity()) return {};
+  const std::string what = file.kind == Kept_File::Kind::Input    ? "input file " + file.name
+                           : file.kind == Kept_File::Kind::Record ? "record file " + file.name
+                                                                  : "output file " + file.name + " of " + file.entry;
+  return " => Error! The output file " + output.Name() + " is the " + what + ": it is not written over";
+}
+
+// The report and the structure file of an entry, judged before anything is
+// written: neither may be a file of the run, nor may they be one file. Both
+// are then prepared (their new files made), so that the outputs that cannot
+// be written are known before the structure is treated. Treated when both
+// may be written; otherwise the outcome of the refusal.
+Run_State::Outcome Run_State::Judge_Outputs(const File_Entry& entry) {
+  auto output = std::make_unique<Whole_File>(entry.Output_Code + "_vlm.tnv");
+  auto report = std::make_unique<Whole_File>(entry.Output_Code + ".vlm", Whole_File::Text::Shown);
+  for (const Whole_File* file : {output.get(), report.get()}) {
+    if (!file->Can_Write())
+      return file->Not_Regular() ? Structure_Failed(file->Error(), false) : Run_Stopped(file->Error());
+    if (const std::string conflict = Conflict(*file); !conflict.empty()) return Structure_Failed(conflict, false);
+  }
+  if (report->Same_File(*output))
+    return Structure_Failed(" => Error! The output files " + report->Name() + " and " + output->Name() +
+                                " are one file: neither is written over",
+                            false);
+  for (Whole_File* file : {report.get(), output.get()})
+    if (!file->Prepare()) return Run_Stopped(file->Error());
+  report_ = std::move(report);
+  output_ = std::move(output);
+  return Outcome::Treated;
 }
 
 Run_State::Outcome Run_State::Treat(const File_Entry& entry) {
@@ -323,25 +374,14 @@ Run_State::Outcome Run_State::Treat_Read(const File_Entry& entry, const Input_Fi
   Formats::File_List_Type lines;
   Formats::Read_Structure_File(input.name, cell_, group_, atoms_, input.tnv ? "TNV" : "CIF", std::nullopt,
                                nullptr, &lines);
-  Keep(input.identity, input.name, true);
-  Keep(lines.Identity, input.name, true);
+  Keep_Input(input.identity, input.name);
+  Keep_Input(lines.Identity, input.name);
   lines = Formats::File_List_Type{};
 
-  // Both outputs are opened before anything is written, the structure file
-  // only when it exists (it is made when it is written): neither may be a
-  // file of the run. The report is emptied once it is judged, so that a
+  // Both outputs are judged before anything is written. From here on a
   // structure that fails, whether in its reading or later, has a report of
   // its own run, ending with the error.
-  Whole_File output(entry.Output_Code + "_vlm.tnv", Whole_File::Opening::If_It_Exists);
-  if (!output.Error().empty())
-    return output.Not_Regular() ? Structure_Failed(output.Error(), false) : Run_Stopped(output.Error());
-  if (const std::string conflict = Conflict(output); !conflict.empty()) return Structure_Failed(conflict, false);
-  auto report = std::make_unique<Whole_File>(entry.Output_Code + ".vlm");
-  if (!report->Is_Open())
-    return report->Not_Regular() ? Structure_Failed(report->Error(), false) : Run_Stopped(report->Error());
-  if (const std::string conflict = Conflict(*report); !conflict.empty()) return Structure_Failed(conflict, false);
-  if (!report->Start()) return Run_Stopped(report->Error());
-  report_ = std::move(report);
+  if (const Outcome judged = Judge_Outputs(entry); judged != Outcome::Treated) return judged;
   std::ostream& report_text = report_->Stream();
 
   ++file_counter_;
@@ -371,22 +411,32 @@ Run_State::Outcome Run_State::Treat_Read(const File_Entry& entry, const Input_Fi
   if (!beyond.empty()) report_text << '\n';
   Write_Formal_Charges(report_text, atoms_);
   const std::string species = Choose_Mobile_Species(atoms_, command_.Species_Argument);
-  output.Create();
-  if (!output.Is_Open())
-    return output.Not_Regular() ? Structure_Failed(output.Error(), true) : Run_Stopped(output.Error());
-  if (const std::string conflict = Conflict(output); !conflict.empty()) return Structure_Failed(conflict, true);
-  Write_Valmira_TNV(output.Stream(), cell_, group_, atoms_, species, command_.Softbvs);
-  if (!output.Close()) return Structure_Failed(output.Error(), true);
-  if (!report_->Close()) {
+  Write_Valmira_TNV(output_->Stream(), cell_, group_, atoms_, species, command_.Softbvs);
+
+  // Both outputs whole in their new files, then given their names together.
+  if (!output_->Write()) return Structure_Failed(output_->Error(), true);
+  if (!report_->Write()) {
     const std::string error = report_->Error();
     report_.reset();
     return Structure_Failed(error, true);
   }
+  {
+    Held_Signals held;
+    if (!output_->Commit()) return Structure_Failed(output_->Error(), true);
+    if (!report_->Commit()) {
+      const std::string error = report_->Error();
+      report_.reset();
+      return Structure_Failed(error, true);
+    }
+  }
+  for (const Whole_File* file : {report_.get(), output_.get()})
+    Keep(file->Identity(), Kept_File{file->Name(), Kept_File::Kind::Output, input.name});
+  const std::string output_name = output_->Name();
   report_.reset();
+  output_.reset();
   if (command_.List_Mode) {
     outputs_written_.emplace(entry.Output_Code, input.name);
-    record_->Stream() << output.Name() << '\n';
-    if (!record_->Flush()) return Structure_Failed(record_->Error(), true);
+    record_->Stream() << output_name << '\n';
   }
   ++treated_;
   return Outcome::Treated;
@@ -405,7 +455,7 @@ int Run_State::Open_List() {
   } catch (const std::bad_alloc&) {
     return Stop_In_Error(" => Error! Not enough memory to read the list file " + name);
   }
-  Keep(list.Identity, name, true);
+  Keep_Input(list.Identity, name);
   std::vector<std::string>& lines = list.Line;
   // A byte-order mark before the first line is no text.
   if (!lines.empty() && lines.front().starts_with("\xEF\xBB\xBF")) lines.front().erase(0, 3);
@@ -417,24 +467,21 @@ int Run_State::Open_List() {
     lines[i] = std::string();
     if (read.entry) {
       const Input_File input = Choose_Input(*read.entry);
-      Keep(input.identity, input.name, true);
+      Keep_Input(input.identity, input.name);
     }
     list_entries_.push_back(std::move(read));
   }
-  record_ = std::make_unique<Whole_File>(std::string(Record_File_Name));
-  if (!record_->Is_Open()) return Stop_In_Error(record_->Error());
-  if (record_->Identity() == list.Identity) {
-    record_->Discard();
-    return Stop_In_Error(
-        " => The list file cannot be tnv_buffer.buf: the program records its output files there");
-  }
-  if (const std::string conflict = Conflict(*record_); !conflict.empty()) {
-    record_->Discard();
-    return Stop_In_Error(conflict);
-  }
-  // The record of an earlier run is emptied.
-  if (!record_->Start()) return Stop_In_Error(record_->Error());
-  Keep(record_->Identity(), record_->Name(), false);
+  // The record is judged and its new file made at the start; it is given
+  // its name at the end of the run, so the record of an earlier run stays
+  // until then.
+  auto record = std::make_unique<Whole_File>(std::string(Record_File_Name));
+  if (!record->Can_Write()) return Stop_In_Error(record->Error());
+  if (record->Identity().Known() && record->Identity() == list.Identity)
+    return Stop_In_Error(" => The list file cannot be tnv_buffer.buf: the program records its output files there");
+  if (const std::string conflict = Conflict(*record); !conflict.empty()) return Stop_In_Error(conflict);
+  if (!record->Prepare()) return Stop_In_Error(record->Error());
+  Keep(record->Identity(), Kept_File{record->Name(), Kept_File::Kind::Record, {}});
+  record_ = std::move(record);
   return 0;
 }
 
@@ -450,7 +497,7 @@ void Run_State::End_Of_Run() {
 }
 
 int Run_State::Finish(int status) {
-  if (record_ && record_->Is_Open() && !record_->Close()) {
+  if (record_ && !record_->Commit()) {
     out_ << record_->Error() << '\n';
     status = 1;
   }
@@ -487,11 +534,10 @@ int Run_State::Run() {
 }  // namespace
 
 std::string Occupancy_Warning(const Space_Group_Type& group, const Atom_List_Type& atoms) {
-  const float general = static_cast<float>(std::max(group.Multiplicity, 1));
   const auto held = static_cast<std::size_t>(TNVL_Atom_TypeDef::Atoms_Held(atoms));
   for (const auto& atom : std::span(atoms.Atoms).first(held)) {
     if (atom.Mult < 1) continue;
-    const float site = atom.Occ * general / static_cast<float>(atom.Mult);
+    const auto site = static_cast<float>(Formats::Site_Occupancy(atom, group));
     if (site > 1.001f)
       return " => Warning! Occupancies above a full site (TNV occupancy = occupancy x multiplicity / "
              "general multiplicity): " +
@@ -509,10 +555,16 @@ std::string Charge_Flag_Error(std::ostream& out) {
 
 int Run_Valmira(std::span<const std::string> arguments, std::istream& in, std::ostream& out,
                 bool interactive) {
-  Write_Banner(out);
+  // Everything the run shows passes here: the text of files, file names
+  // included, shows its control characters as visible escapes.
+  TNVL_String_Tools::Shown_Text_Buffer shown(*out.rdbuf());
+  std::ostream screen(&shown);
+  Write_Banner(screen);
   const Command_Line command = Parse_Command_Line(arguments);
-  Run_State state(command, in, out, interactive);
-  return state.Run();
+  Run_State state(command, in, screen, interactive);
+  const int status = state.Run();
+  screen.flush();
+  return status;
 }
 
 }  // namespace Valmira_Program

@@ -140,72 +140,118 @@ void Write_Valmira_TNV(std::ostream& out, const Cell_Type& cell, const Space_Gro
 // Output files
 // ---------------------------------------------------------------------------
 
-// A text file written whole: opened (created when missing) at once, and
-// left as it was until Start(), which empties it; its text is gathered in
-// Stream() and written at Flush() or Close(), each flush after the text
-// written before. Nothing of the file's old content survives a start, so a
-// write that fails leaves the text written before it, and no more (see
-// whole_file.cpp). A file closed by the end of the object alone, without
-// a start, is left as it was. Only a regular file is opened, without
-// waiting: a name that is a FIFO, a device or a folder is refused.
+// A text file written whole or not at all (see whole_file.cpp). The name is
+// judged when the object is made, and nothing is changed: what it names is
+// looked up, and a name that exists as another kind of file than a regular
+// one (a FIFO, a device, a folder) is refused. The text is gathered in
+// Stream(); Prepare() makes a new file of the run's own beside the name,
+// Write() puts the whole text gathered into it, and Commit() gives it the
+// name by a rename: the name holds its old file or the whole new text, never
+// a part. A name of other links (a hard link, or a symbolic link, which is
+// kept a link), of a file the user does not own, or in a folder where no new
+// file can be made, is written in place by Commit() instead, so that each of
+// its names sees the new text. A write that fails leaves nothing under the
+// name: neither the new file nor the old one (a file written in place is
+// emptied). The end of the object removes a new file not committed and
+// leaves the name as it was.
 class Whole_File {
  public:
-  enum class Opening {
-    Create,        // created when missing
-    If_It_Exists,  // opened only when it exists (Create() makes it later)
+  enum class Text {
+    As_Written,  // the text as given
+    Shown,       // control characters as visible escapes (TNVL_String_Tools::Shown_Text)
   };
-  explicit Whole_File(std::string name, Opening opening = Opening::Create);
+  explicit Whole_File(std::string name, Text text = Text::As_Written);
   ~Whole_File();
   Whole_File(const Whole_File&) = delete;
   Whole_File& operator=(const Whole_File&) = delete;
 
-  bool Is_Open() const { return descriptor_ >= 0; }
+  // False once an error is set: the name may not be written.
+  bool Can_Write() const { return error_.empty(); }
   const std::string& Name() const { return name_; }
   // Why the file could not be opened or written: " => Error! The file x.vlm
   // is a FIFO, not a regular file", "... cannot be opened: <reason>", "...
-  // could not be written: <reason>" (the system's reason); blank otherwise,
-  // and for a file opened If_It_Exists that does not exist.
+  // could not be written: <reason>" (the system's reason); blank otherwise.
   const std::string& Error() const { return error_; }
   // True when the name exists as another kind of file than a regular one.
   bool Not_Regular() const { return not_regular_; }
-  // The file opened (none while it is not open).
+  // The file the name holds (after a commit, the new file); none for a
+  // name that names no file yet.
   const TNVL_File_Units::File_Identity& Identity() const { return identity_; }
-  // Opens, creating it, a file that was opened If_It_Exists and did not
-  // exist; nothing when it is open or refused.
-  void Create();
-  // Empties the file, once: a regular file of its own (one name, not
-  // reached through a symbolic link, owned by the user who runs the
-  // program) is replaced by a new empty file with its permissions, any
-  // other is emptied in place, so that each of its names sees the new text
-  // (see whole_file.cpp). False, with Error() set, when the file is not
-  // open or cannot be emptied. The first flush starts a file not started.
-  bool Start();
+  // True when the two names are one file, or will be once made (a
+  // symbolic link to nothing names the file it would make).
+  bool Same_File(const Whole_File& other) const;
+  // Makes the new file (or, for a name written in place, opens its file
+  // for writing); nothing when done. False, with Error() set, when it cannot.
+  bool Prepare();
   std::ostream& Stream() { return text_; }
-  // Writes the text gathered since the last flush after the text written
-  // before; false, with Error() set, when the file is not open or the
-  // system refuses the write.
-  bool Flush();
-  // Flushes and closes; false when the file was not open or could not be
-  // written or closed.
-  bool Close();
-  // Closes without writing what was not flushed.
+  // Prepares, and writes the whole text gathered so far into the new file
+  // (a name written in place is written by Commit()). False, with Error()
+  // set and nothing left under the name, when the system refuses.
+  bool Write();
+  // Writes, and gives the name the new text: once; false, with Error() set
+  // and nothing left under the name, when it cannot.
+  bool Commit();
+  // Removes the new file; the name keeps its file.
   void Discard();
+  // Removes the name of a file, so that no file of an earlier run is left
+  // under it (only the name: a symbolic link is removed, not the file it
+  // names, a hard link leaves the file's other names); a name that cannot be
+  // removed (a folder the user may not write in) has its file emptied. A
+  // name of no file (a symbolic link to nothing) is left as it is.
+  void Remove();
 
  private:
-  void Open(bool create);
-  bool Replace();
+  enum class Way { New, Replace, In_Place, Through_Dangling_Link };
+  void Judge();
+  int Open_In_Place(bool create);
+  // The text gathered as the file holds it (`shown` keeps a shown copy).
+  std::string_view Text_To_Write(std::string& shown) const;
+  bool Write_All(int descriptor, std::string_view text);
+  void Abandon();
+  void Close_Descriptors();
   void Set_Open_Error(int error);
   void Set_Not_Regular(TNVL_File_Units::File_Kind kind);
   void Set_Write_Error(int error);
 
   std::string name_;
-  int descriptor_ = -1;
+  Text kind_;
+  Way way_ = Way::New;
   std::string error_;
   bool not_regular_ = false;
   TNVL_File_Units::File_Identity identity_{};
-  bool started_ = false;
+  // For a name that names no file yet: the folder it would be made in and
+  // its own name there.
+  TNVL_File_Units::File_Identity place_folder_{};
+  std::string place_name_;
+  unsigned int permissions_ = 0;  // of the file replaced
+  std::string new_name_;          // the new file, while it exists
+  int new_descriptor_ = -1;
+  TNVL_File_Units::File_Identity new_identity_{};
+  int descriptor_ = -1;  // the file written in place
+  bool prepared_ = false;
+  std::size_t written_ = 0;  // the length of the text the new file holds
+  bool committed_ = false;
   std::ostringstream text_;
 };
+
+// While an object of this class lives, the signals that end a run (SIGHUP,
+// SIGINT, SIGQUIT, SIGPIPE, SIGTERM) wait: the outputs of a structure are
+// given their names together, or not at all. Objects nest; the main thread
+// only.
+class Held_Signals {
+ public:
+  Held_Signals();
+  ~Held_Signals();
+  Held_Signals(const Held_Signals&) = delete;
+  Held_Signals& operator=(const Held_Signals&) = delete;
+};
+
+// From here on a signal that ends the run (those Held_Signals holds, unless
+// the process was started with it ignored) first removes the new files of
+// the outputs not yet committed, then ends the process as the signal does;
+// a signal another thread takes is handed to the calling thread, which must
+// be the one that writes the outputs.
+void Clean_Up_On_Signals();
 
 // ---------------------------------------------------------------------------
 // The run

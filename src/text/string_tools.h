@@ -242,4 +242,5 @@ void Read_File_Lines(std::string_view filename, int count, std::span<std::string
 // Sub-headers of TNVL_String_Tools, one per concern.
 #include "text/findfmt.h"
 #include "text/fraction_texts.h"
+#include "text/shown_text.h"
 #include "text/symbol_texts.h"

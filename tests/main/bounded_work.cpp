@@ -48,10 +48,9 @@ TEST_F(BoundedWork, CellsThatEnumerateWithoutEnd) {
        "the cell is too small"},
       // A coordinate whose fractional part single precision has lost: its
       // images could not be told apart (and the box widened for its
-      // rounding would span millions of cells).
-      {"far_atom.tnv",
-       " => Calc_Distances_Angles: a position 266560000 cells from the origin, more than 4096: its images "
-       "cannot be told apart in single precision"},
+      // rounding would span millions of cells). It is refused as it is
+      // read, by name.
+      {"far_atom.tnv", " => Error! Cl1: x 2.6656E+08 is beyond any crystal (from -4096.0 to 4096.0)"},
       // A Na-Cl pair 2.82 A apart in a 1000 A cube: two sites and their
       // neighbours, and a reciprocal sum beyond its bound.
       {"large_cell.tnv",

@@ -193,11 +193,11 @@ TEST_F(TrustedOutputs, TheRecordFileIsNoEntryOfTheList) {
 
 TEST_F(TrustedOutputs, AFailedWriteLeavesNothingOfAnEarlierRun) {
   // The outputs of an earlier run, longer than what the limit lets this
-  // run write: after the failed write each holds the beginning of this
-  // run's text, and no byte of the old one.
+  // run write: after the failed write neither output's name holds anything,
+  // neither a part of this run's text nor the earlier file, and no file of
+  // the run is left beside them.
   Copy("nacl.cif");
   ASSERT_EQ(Run({"nacl", "-f_stop"}).status, 0);
-  const std::string report = File("nacl.vlm"), structure = File("nacl_vlm.tnv");
   const std::string old_line = "a line of an earlier run\n";
   struct Case {
     rlim_t limit;
@@ -213,11 +213,7 @@ TEST_F(TrustedOutputs, AFailedWriteLeavesNothingOfAnEarlierRun) {
     EXPECT_NE(r.out.find(" => Error! The file " + std::string(c.failed) + " could not be written: File too large\n"),
               std::string::npos)
         << r.out;
-    for (const auto& [name, whole] : {std::pair{"nacl.vlm", report}, std::pair{"nacl_vlm.tnv", structure}}) {
-      const std::string now = File(name);
-      EXPECT_LE(now.size(), c.limit) << name;
-      EXPECT_EQ(now.find(old_line), std::string::npos) << name;
-      EXPECT_TRUE(whole.starts_with(now)) << name << "\n" << now;
-    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1) << c.failed;
+    EXPECT_TRUE(Exists("nacl.cif")) << c.failed;
   }
 }

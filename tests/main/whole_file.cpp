@@ -1,6 +1,7 @@
 // The output files of the program are written whole: the file must hold
-// exactly the text written, whatever it held before, and nothing of its old
-// content once it is started, whatever names it has.
+// exactly the text written, whatever it held before, and its old content
+// until then, whatever names it has; a write that fails leaves nothing of
+// either.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -49,84 +50,93 @@ TEST(WholeFile, EndsWithExactlyTheTextWritten) {
     if (c.exists) Put(file, c.before);
     {
       P::Whole_File out(file.string());
-      ASSERT_TRUE(out.Is_Open()) << c.name;
+      ASSERT_TRUE(out.Can_Write()) << c.name;
       out.Stream() << text;
-      // Nothing reaches the file before the close.
+      // Nothing reaches the name before the commit, written or not.
+      EXPECT_TRUE(out.Write()) << c.name;
+      EXPECT_EQ(fs::exists(file), c.exists) << c.name;
       EXPECT_EQ(Text_Of(file), c.before) << c.name;
-      EXPECT_TRUE(out.Close()) << c.name;
+      EXPECT_TRUE(out.Commit()) << c.name;
     }
     EXPECT_EQ(Text_Of(file), text) << c.name;
   }
 
-  // Flushed in pieces, each after the one before; a close with no text
-  // empties the file.
+  // Written again whole after more text; a commit with no text empties the
+  // file.
   Put(file, std::string(100, 'z'));
   {
     P::Whole_File out(file.string());
     out.Stream() << "first\n";
-    EXPECT_TRUE(out.Flush());
-    EXPECT_EQ(Text_Of(file), "first\n");
+    EXPECT_TRUE(out.Write());
     out.Stream() << "second\n";
-    EXPECT_TRUE(out.Close());
+    EXPECT_TRUE(out.Commit());
   }
   EXPECT_EQ(Text_Of(file), "first\nsecond\n");
   Put(file, "old content\n");
-  EXPECT_TRUE(P::Whole_File(file.string()).Close());
+  EXPECT_TRUE(P::Whole_File(file.string()).Commit());
   EXPECT_EQ(Text_Of(file), "");
-  // The end of the object alone leaves the file as it was.
-  Put(file, "old content\n");
-  { P::Whole_File out(file.string()); out.Stream() << "lost"; }
-  EXPECT_EQ(Text_Of(file), "old content\n");
+  // The end of the object alone, written or not, leaves the file as it
+  // was, and no file of its own beside it.
+  for (const bool written : {false, true}) {
+    Put(file, "old content\n");
+    {
+      P::Whole_File out(file.string());
+      out.Stream() << "lost";
+      if (written) {
+        EXPECT_TRUE(out.Write());
+      }
+    }
+    EXPECT_EQ(Text_Of(file), "old content\n") << written;
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1) << written;
+  }
 
-  // Opened only when it exists.
+  // A missing file is made only by the commit.
   fs::remove(file);
   {
-    P::Whole_File out(file.string(), P::Whole_File::Opening::If_It_Exists);
-    EXPECT_FALSE(out.Is_Open());
+    P::Whole_File out(file.string());
+    EXPECT_TRUE(out.Can_Write());
     EXPECT_EQ(out.Error(), "");
+    EXPECT_TRUE(out.Prepare());
     EXPECT_FALSE(fs::exists(file));
-    out.Create();
-    ASSERT_TRUE(out.Is_Open());
     out.Stream() << text;
-    EXPECT_TRUE(out.Close());
+    EXPECT_TRUE(out.Commit());
   }
   EXPECT_EQ(Text_Of(file), text);
 
   // A directory is refused; a file in a missing folder cannot be opened.
   P::Whole_File folder(dir.string());
-  EXPECT_FALSE(folder.Is_Open());
+  EXPECT_FALSE(folder.Can_Write());
   EXPECT_TRUE(folder.Not_Regular());
   EXPECT_EQ(folder.Error(), " => Error! The file " + dir.string() + " is a directory, not a regular file");
-  EXPECT_FALSE(folder.Close());
-  const P::Whole_File missing((dir / "missing" / "x.vlm").string());
-  EXPECT_FALSE(missing.Is_Open());
+  EXPECT_FALSE(folder.Commit());
+  P::Whole_File missing((dir / "missing" / "x.vlm").string());
+  EXPECT_FALSE(missing.Prepare());
   EXPECT_FALSE(missing.Not_Regular());
   EXPECT_EQ(missing.Error(), " => Error! The file " + (dir / "missing" / "x.vlm").string() +
                                  " cannot be opened: No such file or directory");
   fs::remove_all(dir);
 }
 
-TEST(WholeFile, AStartedFileHoldsNothingOfItsOldContent) {
+TEST(WholeFile, ACommittedFileKeepsItsNamesAndPermissions) {
   const fs::path dir = fs::temp_directory_path() / ("valmira_whole_file_start_" + std::to_string(getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
   const fs::path file = dir / "report.vlm";
   const std::string old(3000, 'o');
   const std::string text = "  new text\n";
-  const auto start_and_write = [&](const fs::path& name) {
+  const auto write = [&](const fs::path& name) {
     P::Whole_File out(name.string());
-    ASSERT_TRUE(out.Is_Open());
-    EXPECT_EQ(Text_Of(name), old);  // opened, not changed
-    ASSERT_TRUE(out.Start());
-    EXPECT_EQ(Text_Of(name), "");  // nothing old survives the start
+    ASSERT_TRUE(out.Prepare());
     out.Stream() << text;
-    EXPECT_TRUE(out.Close());
+    ASSERT_TRUE(out.Write());
+    EXPECT_EQ(Text_Of(name), old);  // nothing changed before the commit
+    EXPECT_TRUE(out.Commit());
   };
 
   // A file of its own keeps its permissions.
   Put(file, old);
   fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-  start_and_write(file);
+  write(file);
   EXPECT_EQ(Text_Of(file), text);
   EXPECT_EQ(fs::status(file).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 
@@ -134,7 +144,7 @@ TEST(WholeFile, AStartedFileHoldsNothingOfItsOldContent) {
   const fs::path other = dir / "kept.vlm";
   Put(file, old);
   fs::create_hard_link(file, other);
-  start_and_write(file);
+  write(file);
   EXPECT_EQ(Text_Of(other), text);
   EXPECT_TRUE(fs::equivalent(file, other));
   EXPECT_EQ(fs::hard_link_count(file), 2u);
@@ -144,17 +154,31 @@ TEST(WholeFile, AStartedFileHoldsNothingOfItsOldContent) {
   fs::remove(file);
   Put(other, old);
   fs::create_symlink(other.filename(), file);
-  start_and_write(file);
+  write(file);
   EXPECT_TRUE(fs::is_symlink(file));
   EXPECT_EQ(Text_Of(other), text);
 
-  // An unstarted file is started by its first flush.
-  Put(other, old);
+  // A symbolic link to nothing makes the file it names, and names the same
+  // file as that name does before either exists.
+  fs::remove(file);
+  fs::remove(other);
+  fs::create_symlink(other.filename(), file);
   {
-    P::Whole_File out(other.string());
-    out.Stream() << text;
-    EXPECT_TRUE(out.Flush());
-    EXPECT_EQ(Text_Of(other), text);
+    P::Whole_File through(file.string()), named(other.string()), apart((dir / "apart.vlm").string());
+    EXPECT_TRUE(through.Same_File(named));
+    EXPECT_FALSE(through.Same_File(apart));
+    through.Stream() << text;
+    EXPECT_TRUE(through.Commit());
   }
+  EXPECT_TRUE(fs::is_symlink(file));
+  EXPECT_EQ(Text_Of(other), text);
+
+  // Removed: the name only, a link and not the file it names.
+  {
+    P::Whole_File out(file.string());
+    out.Remove();
+  }
+  EXPECT_FALSE(fs::exists(fs::symlink_status(file)));
+  EXPECT_EQ(Text_Of(other), text);
   fs::remove_all(dir);
 }

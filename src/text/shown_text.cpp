@@ -1,0 +1,88 @@
+// The text of files as screens and reports show it: control characters as
+// visible escapes.
+#include <string>
+
+#include "text/string_tools.h"
+
+namespace TNVL_String_Tools {
+
+namespace {
+
+constexpr unsigned char C1_Lead = 0xC2;
+
+// A byte that is a control character by itself: C0 but the tab and the line
+// end, and DEL.
+bool Is_Control(unsigned char c) { return (c < 0x20 && c != '\t' && c != '\n') || c == 0x7F; }
+
+// The second byte of a C1 control after its lead byte 0xC2.
+bool Is_C1_Second(unsigned char c) { return c >= 0x80 && c <= 0x9F; }
+
+void Escape(unsigned char c, std::string& out) {
+  constexpr char digits[] = "0123456789ABCDEF";
+  out += "\\x";
+  out += digits[c >> 4];
+  out += digits[c & 0xF];
+}
+
+// The shown text of `text`, with `lead` a 0xC2 held back before it; on
+// return `lead` tells whether the last byte is a 0xC2 held back in turn.
+void Show(std::string_view text, bool& lead, std::string& out) {
+  for (const char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (lead) {
+      lead = false;
+      if (Is_C1_Second(c)) {
+        Escape(C1_Lead, out);
+        Escape(c, out);
+        continue;
+      }
+      out += static_cast<char>(C1_Lead);
+    }
+    if (c == C1_Lead)
+      lead = true;
+    else if (Is_Control(c))
+      Escape(c, out);
+    else
+      out += ch;
+  }
+}
+
+}  // namespace
+
+std::string Shown_Text(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  bool lead = false;
+  Show(text, lead, out);
+  if (lead) out += static_cast<char>(C1_Lead);
+  return out;
+}
+
+Shown_Text_Buffer::~Shown_Text_Buffer() { Pass_Lead(); }
+
+bool Shown_Text_Buffer::Put(std::string_view text) {
+  std::string out;
+  Show(text, lead_, out);
+  return target_.sputn(out.data(), static_cast<std::streamsize>(out.size())) ==
+         static_cast<std::streamsize>(out.size());
+}
+
+bool Shown_Text_Buffer::Pass_Lead() {
+  if (!lead_) return true;
+  lead_ = false;
+  return target_.sputc(static_cast<char>(C1_Lead)) != traits_type::eof();
+}
+
+Shown_Text_Buffer::int_type Shown_Text_Buffer::overflow(int_type c) {
+  if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+  const char ch = traits_type::to_char_type(c);
+  return Put(std::string_view(&ch, 1)) ? c : traits_type::eof();
+}
+
+std::streamsize Shown_Text_Buffer::xsputn(const char* s, std::streamsize n) {
+  return n <= 0 || Put(std::string_view(s, static_cast<std::size_t>(n))) ? n : 0;
+}
+
+int Shown_Text_Buffer::sync() { return target_.pubsync() == 0 ? 0 : -1; }
+
+}  // namespace TNVL_String_Tools
