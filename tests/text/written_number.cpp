@@ -1,0 +1,134 @@
+#include "text/written_number.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+using namespace TNVL_String_Tools;
+
+TEST(WrittenNumber, ReadsTheDigitsAndWhatTheySay) {
+  struct Case {
+    const char* text;
+    double value;
+    int decimals;
+    double half_unit;
+    bool whole, deviation, fraction;
+  } cases[] = {
+      {"0.5", 0.5, 1, 0.05, false, false, false},
+      {"+0.5", 0.5, 1, 0.05, false, false, false},
+      {" -0.333 ", -0.333, 3, 5e-4, false, false, false},
+      {".5", 0.5, 1, 0.05, false, false, false},
+      {"5.", 5.0, 0, 0.5, false, false, false},
+      {"1", 1.0, 0, 0.0, true, false, false},
+      {"+2", 2.0, 0, 0.0, true, false, false},
+      {"1.5E-2", 0.015, 3, 5e-4, false, false, false},
+      {"1.5e+2", 150.0, -1, 5.0, false, false, false},
+      {"15E2", 1500.0, -2, 50.0, false, false, false},
+      {"0.3333(2)", 0.3333, 4, 5e-5, false, true, false},
+      {"0.00012", 1.2e-4, 5, 5e-6, false, false, false},
+      {"1/3", 1.0 / 3.0, 0, 0.0, false, false, true},
+      {"-1/4", -0.25, 0, 0.0, false, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const std::optional<Written_Number> n = Read_Written_Number(c.text);
+    ASSERT_TRUE(n);
+    EXPECT_DOUBLE_EQ(n->Value, c.value);
+    if (!c.fraction) {
+      EXPECT_EQ(n->Decimals, c.decimals);
+    }
+    EXPECT_DOUBLE_EQ(n->Half_Unit(), c.half_unit);
+    EXPECT_EQ(n->Whole, c.whole);
+    EXPECT_EQ(n->Has_Deviation, c.deviation);
+    EXPECT_EQ(n->Is_Fraction, c.fraction);
+  }
+  EXPECT_DOUBLE_EQ(Read_Written_Number("0.67(1)")->Deviation, 0.01);
+  EXPECT_DOUBLE_EQ(Read_Written_Number("1.5E-2(2)")->Deviation, 0.002);
+}
+
+TEST(WrittenNumber, RefusesWhatIsNoNumber) {
+  for (const char* text : {"", " ", ".", "+", "-", "0.04167e", "1e+", "1E-", "1/0", "/3", "1/", "0.5x", "1(2",
+                           "1()", "1.2.3", "++1", "x", "1/-2", "0.5(1)x"}) {
+    SCOPED_TRACE(text);
+    EXPECT_FALSE(Read_Written_Number(text));
+  }
+}
+
+// Expected fractions worked out by hand: the fractions of the denominators
+// whose rounding or truncation to the written places gives the digits.
+TEST(WrittenNumber, StandsForTheFractionItsDigitsRoundTo) {
+  struct Case {
+    const char* text;
+    bool occupancy;  // the occupancy denominators (with 5 and 10), else those dividing 48
+    std::optional<Fraction> fraction;
+  } cases[] = {
+      {"0.17", true, Fraction{1, 6}},        // not 8/47: 47 is no crystallographic denominator
+      {"0.83", true, Fraction{5, 6}},
+      {"0.33", true, Fraction{1, 3}},
+      {"0.333", false, Fraction{1, 3}},
+      {"0.3333", true, Fraction{1, 3}},
+      {"0.67", true, Fraction{2, 3}},
+      {"0.66", true, Fraction{2, 3}},        // 2/3 truncated to two places
+      {"0.08", true, Fraction{1, 12}},       // not 2/25
+      {"0.04167", true, Fraction{1, 24}},
+      {"0.98", true, Fraction{47, 48}},
+      {"0.02", true, Fraction{1, 48}},
+      {"0.03", true, std::nullopt},          // 1/48 gives 0.02, 1/24 0.04
+      {"0.0672", true, std::nullopt},
+      {"0.9995", true, std::nullopt},
+      {"0.2", true, Fraction{1, 5}},
+      {"0.2", false, Fraction{5, 24}},       // 0.1667, 0.1875, 0.2083 and 0.25 round to 0.2: the nearest
+      {"0.1", true, Fraction{1, 10}},
+      {"0.1", false, Fraction{5, 48}},       // 0.1042, nearer than 1/12 and 1/8; 1/16 = 0.0625 does not round to 0.1
+      {"0.5", false, Fraction{1, 2}},        // exact: 2/4 and 24/48 are the same, the smaller denominator kept
+      {"0.125", false, Fraction{1, 8}},
+      {"0.13", false, Fraction{1, 8}},       // 0.125 rounds half up to 0.13
+      {"0.12", false, Fraction{1, 8}},       // and truncates to 0.12
+      {"-0.333", false, Fraction{-1, 3}},
+      {"-0.33", false, Fraction{-1, 3}},
+      {"-0.34", false, std::nullopt},        // -1/3 neither rounds nor truncates to -0.34
+      {"0.34", false, std::nullopt},
+      {"0.790816", false, std::nullopt},     // not 34/43
+      {"0.021", false, Fraction{1, 48}},     // 0.02083 rounds to 0.021 (not 1/47)
+      {"0.51", false, std::nullopt},         // not 18/35
+      {"0.52", false, Fraction{25, 48}},     // 0.5208 truncates to 0.52
+      {"1", true, Fraction{1, 1}},
+      {"1.0", true, Fraction{1, 1}},
+      {"0", false, Fraction{0, 1}},
+      {"-0.00", false, Fraction{0, 1}},
+      {"2", false, Fraction{2, 1}},
+      {"1/30", false, Fraction{1, 30}},      // a fraction text stands for itself
+      {"2/4", false, Fraction{1, 2}},
+      {"1.5E-2", false, std::nullopt},       // three places: 1/48 = 0.0208 lies beyond them
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const Written_Number n = *Read_Written_Number(c.text);
+    const std::optional<Fraction> f = c.occupancy ? Standing_Fraction(n, Occupancy_Denominators)
+                                                  : Standing_Fraction(n, Translation_Denominators);
+    EXPECT_EQ(f, c.fraction);
+  }
+}
+
+TEST(WrittenNumber, AllowanceIsTheDistanceFromTheFractionOrHalfTheLastDecimal) {
+  struct Case {
+    const char* text;
+    double value, allowance;
+  } cases[] = {
+      {"0.17", 1.0 / 6.0, 0.17 - 1.0 / 6.0},
+      {"0.3333", 1.0 / 3.0, 1.0 / 3.0 - 0.3333},
+      {"0.5", 0.5, 0.0},
+      {"0.0672", 0.0672, 5e-5},
+      {"0.9995", 0.9995, 5e-5},
+      {"0.67(1)", 2.0 / 3.0, 0.67 - 2.0 / 3.0},  // the uncertainty is the caller's to weigh
+      {"1", 1.0, 0.0},
+      {"1/3", 1.0 / 3.0, 0.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const Written_Number n = *Read_Written_Number(c.text);
+    EXPECT_NEAR(Standing_Value(n, Occupancy_Denominators), c.value, 1e-15);
+    EXPECT_NEAR(Allowance(n, Occupancy_Denominators), c.allowance, 1e-15);
+  }
+}
