@@ -37,7 +37,7 @@ import spglib
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 OUT = os.path.join(ROOT, "tests", "data", "structures", "operators_as_written.tsv")
-CATIONS = {"Ti", "Na", "Si", "Al", "Ca", "Li", "Co", "Ba", "Fe", "Mg"}
+CATIONS = {"Ti", "Na", "Si", "Al", "Ca", "Li", "Co", "Ba", "Fe", "Mg", "Sr"}
 
 RUTILE_OPS = ["x,y,z", "-y+1/2,x+1/2,z+1/2", "-x,-y,z", "y+1/2,-x+1/2,z+1/2", "x+1/2,-y+1/2,-z+1/2",
               "-y,-x,-z", "-x+1/2,y+1/2,-z+1/2", "y,x,-z", "-x,-y,-z", "y+1/2,-x+1/2,-z+1/2", "x,y,-z",
@@ -116,6 +116,7 @@ def describe(cell, cart_ops, atoms):
 
 
 def cif(code, cell, symbol, ops, atoms):
+    """A CIF text; no symbol item when symbol is None."""
     lines = ["data_" + code]
     for name, value in zip(["a", "b", "c", "alpha", "beta", "gamma"], cell):
         lines.append("_cell_%s_%s %s" % ("length" if name in "abc" else "angle", name, value))
@@ -226,6 +227,59 @@ for name in ["corundum", "caf2", "licoo2", "batio3", "magnetite"]:
     atoms5 = shifted_atoms(atoms, v, 5)
     add(name + "_origin_decimals", "cif", cif(name + "_origin_decimals", cell, symbol, ops6, atoms5), cell, ops6,
         atoms5)
+
+# Origins moved by decimals that stand for no fraction of 48ths, their
+# operators written to the places of the shift: SrTiO3 and LiCoO2 at
+# six-decimal origins (the listed operators without a symbol), rutile on
+# the axes (c, a, b) at a four-decimal origin, rock salt in P 1 2/m 1 with
+# its origin at x = 0.255 (-x+0.51), 0.395408 (-x+0.790816) and 0.0105
+# (-x+0.021, which 1/48 rounds to). The origins are ones that the earlier
+# reading of decimals (the fraction of smallest denominator within 2e-4)
+# refused or gave another energy.
+def group_operators(symbol):
+    return [o.triplet() for o in gemmi.SpaceGroup(symbol).operations()]
+
+
+srtio3_cell = (3.9051, 3.9051, 3.9051, 90, 90, 90)
+srtio3_atoms = [("Sr1", "Sr", ("0", "0", "0")), ("Ti1", "Ti", ("0.5", "0.5", "0.5")), ("O1", "O", ("0", "0.5", "0.5"))]
+licoo2_cell = (2.8156, 2.8156, 14.0542, 90, 90, 120)
+licoo2_atoms = [("Li1", "Li", ("0", "0", "0.5")), ("Co1", "Co", ("0", "0", "0")), ("O1", "O", ("0", "0", "0.2604"))]
+six = [("srtio3", srtio3_cell, "P m -3 m", srtio3_atoms, (F(764339, 10**6), F(169047, 200000), F(227401, 500000))),
+       ("srtio3", srtio3_cell, "P m -3 m", srtio3_atoms, (F(175051, 250000), F(755457, 10**6), F(35337, 10**6))),
+       ("srtio3", srtio3_cell, "P m -3 m", srtio3_atoms, (F(552723, 10**6), F(2227, 5000), F(602651, 10**6))),
+       ("licoo2", licoo2_cell, "R -3 m", licoo2_atoms, (F(546441, 10**6), F(317711, 10**6), F(575071, 10**6))),
+       ("licoo2", licoo2_cell, "R -3 m", licoo2_atoms, (F(15961, 25000), F(741291, 10**6), F(292473, 10**6))),
+       ("licoo2", licoo2_cell, "R -3 m", licoo2_atoms, (F(653159, 10**6), F(267853, 10**6), F(38891, 50000))),
+       ("licoo2", licoo2_cell, "R -3 m", licoo2_atoms, (F(5571, 10**6), F(21963, 100000), F(811171, 10**6)))]
+for k, (name, cell, symbol, atoms, v) in enumerate(six):
+    ops = [moved(o, v, 6) for o in group_operators(symbol)]
+    moved_atoms6 = shifted_atoms(atoms, v, 6)
+    code = "%s_origin_six_%d" % (name, k)
+    add(code, "cif", cif(code, cell, None, ops, moved_atoms6), cell, ops, moved_atoms6)
+
+# Rutile on the axes (c, a, b): x' = z, y' = x, z' = y.
+axes = [[0, 0, 1], [1, 0, 0], [0, 1, 0]]
+
+
+def on_axes(op):
+    rows, t = parse(op)
+    r = np.array(axes) @ np.array(rows) @ np.array(axes).T
+    return text(r.astype(int).tolist(), [sum(axes[i][j] * t[j] for j in range(3)) for i in range(3)], "frac")
+
+
+basis_cell = (2.9587, 4.5937, 4.5937, 90, 90, 90)
+basis_atoms = [("Ti1", "Ti", ("0", "0", "0")), ("O1", "O", ("0", "0.30478", "0.30478"))]
+v4 = (F(121, 1250), F(579, 625), F(507, 2500))
+ops = [moved(on_axes(o), v4, 4) for o in RUTILE_OPS]
+atoms = shifted_atoms(basis_atoms, v4, 5)
+add("rutile_axes_cab_four", "cif", cif("rutile_axes_cab_four", basis_cell, None, ops, atoms), basis_cell, ops, atoms)
+
+for name, v, places in [("051", (F(255, 1000), F(0), F(0)), 2), ("0790816", (F(395408, 10**6), F(0), F(0)), 6),
+                        ("0021", (F(105, 10000), F(0), F(0)), 3)]:
+    ops = [moved(o, v, places) for o in p2m]
+    atoms = shifted_atoms(nacl_atoms, v, 6)
+    add("nacl_p2m_held_" + name, "cif", cif("nacl_p2m_held_" + name, nacl_cell, None, ops, atoms), nacl_cell, ops,
+        atoms)
 
 with open(OUT, "w") as f:
     f.write("# Made by tools/make_operators_as_written_fixture.py: code, kind, text, contents, "

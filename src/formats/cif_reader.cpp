@@ -62,6 +62,7 @@ void hold_each_operator_once(std::vector<std::string>& texts) {
   // The reading leaves the symmetry module's error state as it found it.
   const bool flag = CS::Symmetry_Error_Flag;
   const std::string message = CS::Symmetry_Error_Message;
+  const CS::Symmetry_Fault code = CS::Symmetry_Error_Code;
   std::vector<CS::Sym_Oper_Type> ops(texts.size());
   std::vector<bool> read(texts.size());
   float uncertainty = 0.0f;
@@ -73,6 +74,7 @@ void hold_each_operator_once(std::vector<std::string>& texts) {
   }
   CS::Symmetry_Error_Flag = flag;
   CS::Symmetry_Error_Message = message;
+  CS::Symmetry_Error_Code = code;
   const float tolerance = CS::Translation_Tolerance(uncertainty);
   std::vector<std::string> kept;
   std::vector<CS::Sym_Oper_Type> held;
@@ -164,7 +166,7 @@ void prefer_listed_operators(const CIF_Block& block, Space_Group_Type& group, st
     group = std::move(listed);
     return;
   }
-  if (CS::Symmetry_Error_Message.starts_with(" The translation of")) {
+  if (CS::Symmetry_Error_Code == CS::Symmetry_Fault::Unheld_Translation) {
     message = " => " + CS::Symmetry_Error_Message;
     group = Space_Group_Type{};
     return;

@@ -78,11 +78,17 @@ bool read_group(Lines lines, int first, int last, const Cell_Type& cell, Space_G
     // Symm lines are the whole group, which Gen lines need not be.
     constexpr std::string_view not_a_group = " The operators are not a group";
     const std::string& m = CS::Symmetry_Error_Message;
-    if (m.starts_with(not_a_group))
-      Set_IO_Formats_Error(" => Error! The Symm operators are not a group" + m.substr(not_a_group.size()) +
-                           " (give generators as Gen lines)");
-    else
+    if (CS::Symmetry_Error_Code == CS::Symmetry_Fault::Listed_Not_A_Group) {
+      // The detail is cut, the cut shown, so that the advice stays whole.
+      const std::string head = " => Error! The Symm operators are not a group";
+      const std::string advice = " (give generators as Gen lines)";
+      std::string detail = m.starts_with(not_a_group) ? m.substr(not_a_group.size()) : std::string();
+      const std::size_t room = IO_Formats_Message_Length - head.size() - advice.size();
+      if (detail.size() > room) detail = detail.substr(0, room - 3) + "...";
+      Set_IO_Formats_Error(head + detail + advice);
+    } else {
       Set_IO_Formats_Error(" => " + m);
+    }
     return false;
   }
   return true;

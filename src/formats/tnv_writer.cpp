@@ -90,12 +90,14 @@ bool symbol_rebuilds(const Space_Group_Type& group) {
   if (group.Group_Number == 0 || hm.empty() || ST::To_Upper_Case(hm) == "UNKNOWN") return false;
   const bool flag = CS::Symmetry_Error_Flag;
   const std::string message = CS::Symmetry_Error_Message;
+  const CS::Symmetry_Fault code = CS::Symmetry_Error_Code;
   const bool hexagonal = CS::Hexagonal_Reference_Flag;
   Space_Group_Type check;
   CS::Set_SpaceGroup(hm, check);
   const bool same = !CS::Symmetry_Error_Flag && CS::Is_Same_Space_Group(check, group);
   CS::Symmetry_Error_Flag = flag;
   CS::Symmetry_Error_Message = message;
+  CS::Symmetry_Error_Code = code;
   CS::Hexagonal_Reference_Flag = hexagonal;
   return same;
 }

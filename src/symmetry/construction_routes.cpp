@@ -25,6 +25,7 @@ struct Route_Result {
   int lattice_index = 0;
   int count = 0;
   int generators = 0;
+  float tolerance = Exact_Translation_Tolerance;  // of the operators as read
 };
 
 void set_crystal_system(Space_Group_Type& group, int system) {
@@ -45,6 +46,7 @@ void lattice_copy(Space_Group_Type& group, const Route_Result& r) {
   if (r.centric >= 0 && r.centric <= 2) group.Centric_Text = Centric_Texts[r.centric];
   group.Centre_Of_Symmetry = Work_Centre;
   group.Num_Reduced_Ops = r.count;
+  group.Operator_Tolerance = r.tolerance;
 }
 
 std::span<Mat3i> work_rotations() { return Work_Rotations; }
@@ -61,22 +63,22 @@ bool texts_to_read(std::span<const std::string> generators, int num_texts, int& 
 }
 
 // Reads texts 1..n into the work operators, their translations as written
-// (Read_Written_Operator), and sets the tolerance of the route from them;
+// (Read_Written_Operator), and gives the tolerance of the route from them;
 // stops at the first bad text, whose message names it.
-bool read_texts(std::span<const std::string> generators, int n) {
+bool read_texts(std::span<const std::string> generators, int n, float& tolerance) {
   float uncertainty = 0.0f;
   for (int i = 0; i < n; ++i) {
     float u = 0.0f;
     Read_Written_Operator(generators[i], Work_Rotations[i], Work_Translations[i], u);
     if (Symmetry_Error_Flag) {
       const std::string_view text = TNVL_Text::trim(generators[i]);
-      if (Symmetry_Error_Message.find(text) == std::string::npos)
-        Set_Symmetry_Error(Symmetry_Error_Message + ": \"" + std::string(text) + "\"");
+      if (text.empty() || Symmetry_Error_Message.find(text) == std::string::npos)
+        Set_Symmetry_Error(Symmetry_Error_Message + ": " + Named_Text(text), Symmetry_Error_Code);
       return false;
     }
     uncertainty = std::max(uncertainty, u);
   }
-  Work_Translation_Tolerance = Translation_Tolerance(uncertainty);
+  tolerance = Translation_Tolerance(uncertainty);
   return true;
 }
 
@@ -112,13 +114,13 @@ void build_from_generators(Route_Result& r) {
   std::string letter;
   Build_Group_From_Generators(r.system, r.centric, r.lattice_index, r.count, work_rotations(),
                               work_translations(), Work_Lattice_Symbol, Work_Centre, r.generators,
-                              letter, nullptr, nullptr, Work_Translation_Tolerance);
+                              letter, nullptr, nullptr, r.tolerance);
 }
 
 void interpret_hall(Route_Result& r) {
   Interpret_Hall_Symbol(r.system, r.centric, r.lattice_index, r.count, work_rotations(),
                         work_translations(), Work_Lattice_Symbol, Work_Centre, r.generators,
-                        Work_Symbol);
+                        Work_Symbol, &r.tolerance);
 }
 
 constexpr std::string_view User_Operators = "Non-Conventional (user-given operators)";
@@ -135,7 +137,8 @@ void Build_Route_FIX(std::string_view text, Space_Group_Type& group,
   int n = 0;
   if (!texts_to_read(*generators, *num_texts, n)) return;
   // Every text is checked; the first bad one ends the construction.
-  if (!read_texts(*generators, n)) return;
+  Route_Result r;
+  if (!read_texts(*generators, n, r.tolerance)) return;
   // An operator listed again (its translation perhaps shifted by a whole
   // cell) is the same operator: it is held once.
   int kept = 0;
@@ -144,7 +147,7 @@ void Build_Route_FIX(std::string_view text, Space_Group_Type& group,
     bool repeated = false;
     for (int k = 0; k < kept && !repeated; ++k)
       repeated = Are_Same_Modulo_Cells(op, Sym_Oper_Type{Work_Rotations[k], Work_Translations[k]},
-                                       Work_Translation_Tolerance);
+                                       r.tolerance);
     if (repeated) continue;
     Work_Rotations[kept] = op.Rotation;
     Work_Translations[kept] = op.Translation;
@@ -152,17 +155,16 @@ void Build_Route_FIX(std::string_view text, Space_Group_Type& group,
   }
   n = kept;
 
-  Route_Result r;
   r.count = std::max(n, 0);
   char letter = ' ';
   const std::span<const Mat3i> rot(Work_Rotations.data(), r.count);
   const std::span<const Vec3> tra(Work_Translations.data(), r.count);
   if (TNVL_Text::is_blank(text)) {
     Get_Lattice_Type_From_Ops(r.system, r.centric, r.lattice_index, r.count, rot, tra,
-                              Work_Lattice_Symbol, Work_Centre, letter);
+                              Work_Lattice_Symbol, Work_Centre, letter, r.tolerance);
   } else {
     Get_Lattice_Type_From_Ops_Letter(r.system, r.centric, r.lattice_index, r.count, rot, tra,
-                                     Work_Lattice_Symbol, Work_Centre, letter, text[0]);
+                                     Work_Lattice_Symbol, Work_Centre, letter, text[0], r.tolerance);
   }
   if (Symmetry_Error_Flag) return;
   group.HM_Symbol = "unknown";
@@ -207,7 +209,7 @@ void Build_Route_GEN(Space_Group_Type& group, std::optional<std::span<const std:
     Work_Translations[i] = op.translation;
     uncertainty = std::max(uncertainty, op.uncertainty);
   }
-  Work_Translation_Tolerance = Translation_Tolerance(uncertainty);
+  r.tolerance = Translation_Tolerance(uncertainty);
   if (!texts.empty()) Reset_Symmetry_Error();  // as the reading of the last text leaves it
   build_from_generators(r);
   if (Symmetry_Error_Flag) return;

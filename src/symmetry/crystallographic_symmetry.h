@@ -28,6 +28,7 @@
 
 #include "math/math_types.h"
 #include "symmetry/space_group_tables.h"
+#include "text/written_number.h"
 
 namespace TNVL_Crystallographic_Symmetry {
 
@@ -45,12 +46,23 @@ inline constexpr std::size_t Symmetry_Message_Length = 150;
 inline bool Symmetry_Error_Flag = false;
 // The last failure, without trailing blanks, at most 150 characters.
 inline std::string Symmetry_Error_Message;
+// What kind of failure it was, for the callers that treat some apart (the
+// wording of a message decides nothing).
+enum class Symmetry_Fault {
+  None,
+  Other,
+  Unheld_Translation,  // a translation beyond what a real holds
+  Generators,          // generators (or the parts of a symbol) that build no group
+  Listed_Not_A_Group,  // operators listed in full that are no group
+};
+inline Symmetry_Fault Symmetry_Error_Code = Symmetry_Fault::None;
 
-// Flag false, message blank.
+// Flag false, message blank, code None.
 void Reset_Symmetry_Error();
 // Flag true; the message stored without trailing blanks, cut to 150
-// characters. For the operations of the module that report a failure.
-void Set_Symmetry_Error(std::string_view message);
+// characters, and its code. For the operations of the module that report a
+// failure.
+void Set_Symmetry_Error(std::string_view message, Symmetry_Fault code = Symmetry_Fault::Other);
 
 // Said after the table-size errors of the closures: the most operators of a
 // space group in its conventional cell are 192 (F m -3 m).
@@ -92,36 +104,45 @@ int Get_Rotation_Type(const Mat3i& rotation);
 bool Has_Hexagonal_Rotations(int n, std::span<const Mat3i> rotations);
 
 // Largest denominator of a translation component that is taken for a
-// fraction: origins in eighths, sixteenths or 24ths are written so.
+// fraction as it is: origins in eighths, sixteenths or 24ths, 1/7.
 inline constexpr int Max_Component_Denominator = 48;
-// The least rounding of a translation component: a value within it of a
-// fraction of at most Max_Component_Denominator is that fraction.
-inline constexpr float Least_Translation_Rounding = 2.0e-4f;
 
-// A translation component as a group takes it: the fraction k/d (d at most
-// Max_Component_Denominator) that the value is, or else the one of smallest
-// denominator within its rounding (half a unit of its last decimal, at
-// least Least_Translation_Rounding: 0.333 written to three places is 1/3);
-// any other value as it is (0.274). Whole cells are kept. `exact`, when
-// given, is set when the value was that fraction already (1/3, 0.25).
-float Snapped_Translation(float value, float rounding, bool* exact = nullptr);
+// A translation component as a group takes it, from the number as written
+// (a value that comes without its text: the shortest decimal that reads as
+// it, Written_Translation). A whole number or a fraction text is exact; a
+// value that is a fraction of denominator at most
+// Max_Component_Denominator (within the precision of a float and half a
+// unit of its last decimal: 0.25, 0.2, 0.333333) is that fraction; else a
+// decimal stands for the fraction of denominator dividing 48 that its
+// digits are rounded or cut from (Standing_Fraction: 0.333 and 0.3333 for
+// 1/3, 0.021 for 1/48); any other value is held as written (0.274, 0.51,
+// 0.790816). `exact` is set unless the value is held as written.
+float Standing_Translation(const TNVL_String_Tools::Written_Number& number, bool& exact);
+// The number a translation held without its text writes: the shortest
+// decimal that reads as the value (0.274f: "0.274"); a whole 0 for a value
+// no fixed text holds.
+TNVL_String_Tools::Written_Number Written_Translation(float value);
+// That shortest decimal text, without a sign; empty for a value no fixed
+// text of 60 characters holds.
+std::string Shortest_Decimal_Text(float value);
 
 // Reads an operator text as Read_Operator_Text does (its error state and
-// messages), each translation component snapped by the rounding of its
-// written decimals (Snapped_Translation). uncertainty receives the largest
-// rounding of the components that were not exact fractions as written (at
-// least Least_Translation_Rounding), 0 when all were.
+// messages), each translation component made what its number as written
+// stands for (Standing_Translation), an operator of more than three parts
+// refused (" The operator "x,y,z,w" has more than three parts"). uncertainty
+// receives the largest rounding of the components held as written, 0 when
+// there are none.
 void Read_Written_Operator(std::string_view text, Mat3i& rotation, Vec3& translation,
                            float& uncertainty);
 
 // Tolerance of the comparisons of translations modulo the lattice in the
 // closure and the group check: four times the uncertainty of the operators
 // as read (a product of two of them and the operator it is compared with),
-// or Exact_Translation_Tolerance for exact ones.
+// at least Exact_Translation_Tolerance, that of exact ones.
 inline constexpr float Exact_Translation_Tolerance = 2.0e-5f;
 float Translation_Tolerance(float uncertainty);
 // True when every component of the translations is a whole number of
-// twelfths within Least_Translation_Rounding, as the tables' are.
+// twelfths within the precision of a float, as the tables' are.
 bool Are_Twelfths(std::span<const Vec3> translations);
 
 // ============================================================================
@@ -148,16 +169,25 @@ inline constexpr float Max_Held_Translation = 64.0f;
 // components read before the failing one kept. rounding, when given,
 // receives for each component half a unit of the last decimal of its
 // constant ("0.274": 5e-4), 0 for a whole number or a fraction ("1/3").
+// constants, when given, receives for each component the number its one
+// constant term writes (nothing for a component of none or of several).
+using Written_Constants = std::array<std::optional<TNVL_String_Tools::Written_Number>, 3>;
 void Read_Operator_Text(std::string_view text, int start, Mat3i& rotation,
-                        Vec3* translation = nullptr, bool check = true, Vec3* rounding = nullptr);
+                        Vec3* translation = nullptr, bool check = true, Vec3* rounding = nullptr,
+                        Written_Constants* constants = nullptr);
 void Read_Operator_Text(std::string_view text, int start, Mat3i& rotation, Vec3& translation,
                         bool check = true);
 
+// A text a message names, as written: trimmed, in double quotes, cut to
+// `width` characters with the cut shown ("...").
+std::string Named_Text(std::string_view text, std::size_t width = 40);
+
 // The operator as "x,y,z" text: per row the terms of x, y, z (+x, -x, +2x...),
-// then the translation when beyond 2.0e-4: as Format_Fraction writes a
-// fraction, one of 25ths to 48ths as k/d, any other value with six decimals
-// ("+0.274000"); a leading
-// "+" dropped, no blanks; rows joined by commas; cut to `length`.
+// then the translation as held, whatever the tolerance of other fraction
+// texts: whole cells, a fraction of up to 48ths (within the rounding of
+// float sums), or the shortest decimal that reads as the value and stands
+// for no fraction when read ("+0.274", "+0.51", "+0.0200"); a leading "+"
+// dropped, no blanks; rows joined by commas; cut to `length`.
 std::string Get_Operator_Text(const Mat3i& rotation, const Vec3& translation,
                               std::size_t length = Operator_Text_Length);
 // The same for a real matrix: fractional coefficients are written with their
@@ -224,6 +254,9 @@ struct Space_Group_Type {
   int Num_Reduced_Ops = 0;
   int Multiplicity = 0;          // number of elements of Sym_Ops
   int Num_Generators = 0;
+  // The tolerance its translations are compared within: that of the
+  // operators as read (Translation_Tolerance), set by its construction.
+  float Operator_Tolerance = Exact_Translation_Tolerance;
   std::vector<Sym_Oper_Type> Sym_Ops;     // reduced operators first
   std::vector<std::string> Sym_Op_Texts;  // 50 characters each
   Wyckoff_Type Wyckoff_Info;
@@ -257,9 +290,6 @@ inline std::array<Vec3, Max_Work_Operators> Work_Translations{};
 inline std::string Work_Lattice_Symbol;  // 2
 inline Vec3 Work_Centre{};
 inline std::string Work_Generator_Text;  // 130
-// Tolerance of the translations of the operators read by the route
-// (Translation_Tolerance of their uncertainty).
-inline float Work_Translation_Tolerance = Exact_Translation_Tolerance;
 
 // ============================================================================
 // Reference operators of P m -3 m and P 6/m m m
@@ -449,16 +479,19 @@ void Get_Crystal_System_From_Texts(int n, std::span<const std::string> texts, in
 // list. With a non-blank given letter the centring translations are the
 // translations of the operators with the identity rotation (lattice "Z");
 // with a blank or absent letter the lattice is recognised from them. Sets
-// the lattice work data.
+// the lattice work data. An inversion whose translation is whole cells
+// within `tolerance` (that of the operators as read) is at the origin.
 void Get_Lattice_Type_From_Ops_Letter(int& system, int& centric, int& lattice_index, int n,
                                       std::span<const Mat3i> rotations,
                                       std::span<const Vec3> translations,
                                       std::string& lattice_symbol, Vec3& centre, char& letter,
-                                      std::optional<char> given_letter = std::nullopt);
+                                      std::optional<char> given_letter = std::nullopt,
+                                      float tolerance = Exact_Translation_Tolerance);
 // As above with a non-blank given letter.
 void Get_Lattice_Type_From_Ops(int& system, int& centric, int& lattice_index, int n,
                                std::span<const Mat3i> rotations, std::span<const Vec3> translations,
-                               std::string& lattice_symbol, Vec3& centre, char& letter);
+                               std::string& lattice_symbol, Vec3& centre, char& letter,
+                               float tolerance = Exact_Translation_Tolerance);
 
 // ============================================================================
 // Hall symbols
@@ -483,11 +516,13 @@ void Get_Lattice_Type_From_Ops(int& system, int& centric, int& lattice_index, in
 // " IBRAVL is Equal Zero" followed by the symbol for a lattice letter
 // outside P A B C I R F, " Only a change of origin is read in a Hall
 // symbol, not (<operator>)" for a change of basis with a rotation, a blank
-// message otherwise).
+// message otherwise). tolerance, when given, receives the tolerance the
+// group's translations are compared within (Translation_Tolerance of the
+// change of basis as read).
 void Interpret_Hall_Symbol(int& system, int& centric, int& lattice_index, int& num_ops,
                            std::span<Mat3i> rotations, std::span<Vec3> translations,
                            std::string& lattice_symbol, Vec3& centre, int& num_generators,
-                           std::string_view hall);
+                           std::string_view hall, float* tolerance = nullptr);
 
 // A Hall symbol with a blank between its parts, as programs write it
 // without them ("-P2ybc" is "-P 2ybc", "P61 2(00-1)" is "P 61 2 (0 0 -1)");

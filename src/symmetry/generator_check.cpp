@@ -64,16 +64,23 @@ std::string text_fault(std::string_view text, bool non_integer, int determinant)
   return "has a rotation of determinant " + TNVL_Format::I(determinant, 0);
 }
 
-// The message followed by the text and its fault, the text shortened so
-// that the whole fits the message a reader gives with its " => " in front.
+// The message followed by the text and its fault, so that the whole fits
+// the message a reader gives with its " => " in front: the text whole when
+// it can be (after a shorter head where the message's own leaves no room),
+// else cut with the cut shown.
 std::string with_text(std::string_view message, std::string_view text, const std::string& fault) {
   constexpr std::size_t room = Symmetry_Message_Length - 4;
-  const std::string_view shown_text = TNVL_Text::trim(text);
-  const std::size_t fixed = message.size() + 5 + fault.size();  // ': "', '" '
-  std::string shown(shown_text);
-  if (fixed + shown.size() > room) shown = fixed + 8 < room ? std::string(shown_text.substr(0, room - fixed - 3)) + "..." : "";
-  const std::string_view separator = message.ends_with('!') ? " " : ": ";
-  return std::string(message) + std::string(separator) + "\"" + shown + "\" " + fault;
+  constexpr std::string_view short_head = "A generator is no operator";
+  const std::string_view shown = TNVL_Text::trim(text);
+  auto form = [&](std::string_view head, std::string_view t) {
+    const std::string_view separator = head.ends_with('!') ? " " : ": ";
+    return std::string(head) + std::string(separator) + "\"" + std::string(t) + "\" " + fault;
+  };
+  for (std::string_view head : {message, short_head})
+    if (const std::string m = form(head, shown); m.size() <= room) return m;
+  const std::size_t fixed = form(short_head, "").size() + 3;  // and "..."
+  const std::size_t keep = room > fixed ? room - fixed : 0;
+  return form(short_head, std::string(shown.substr(0, keep)) + "...");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // First stage of the construction of a group from its generators: the pure
 // translations among them give the lattice, the inversions the centre of
 // symmetry, and the remaining generators go to the closure.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
@@ -71,17 +72,18 @@ void Build_Group_From_Generators(int& system, int& centric, int& lattice_index, 
     return;
   }
   const int n = std::max(num_ops, 0);
-  // A component within 2e-4 of a fraction of at most 48ths is that
-  // fraction; the others are held as given, and compared within the
-  // tolerance of their rounding.
-  bool all_exact = true;
-  for (int k = 0; k < n; ++k)
-    for (float& x : translations[k]) {
-      bool exact = false;
-      x = Snapped_Translation(x, Least_Translation_Rounding, &exact);
-      all_exact = all_exact && exact;
-    }
-  const float tol = tolerance.value_or(Translation_Tolerance(all_exact ? 0.0f : Least_Translation_Rounding));
+  // Without the tolerance of the reading, each translation is taken as the
+  // shortest decimal that is its value (as a reader would have read it).
+  float uncertainty = 0.0f;
+  if (!tolerance)
+    for (int k = 0; k < n; ++k)
+      for (float& x : translations[k]) {
+        const TNVL_String_Tools::Written_Number number = Written_Translation(x);
+        bool exact = false;
+        x = Standing_Translation(number, exact);
+        if (!exact) uncertainty = std::max(uncertainty, static_cast<float>(number.Half_Unit()));
+      }
+  const float tol = tolerance.value_or(Translation_Tolerance(uncertainty));
   const Translation_Arithmetic grid(tol, translations.first(static_cast<std::size_t>(n)));
   auto drop = [&](int k) {
     rotations[k] = Zero;
@@ -185,7 +187,7 @@ void Build_Group_From_Generators(int& system, int& centric, int& lattice_index, 
     num_vectors = count;
     // A centring translation counts modulo the cell: (-1/2, 1/2, 1/2) and
     // (1/2, 1/2, 1/2) are one vector, which the completion must see as one.
-    for (int v = 0; v < count; ++v) list[v] = TNVL_Math_General::Reduce_To_Unit_Range(list[v]);
+    for (int v = 0; v < count; ++v) list[v] = Into_Unit_Range(To_Double(list[v]));
     lattice_letter = std::string(1, Get_Lattice_Symbol_From_Vectors(num_vectors, list));
   }
 

@@ -8,6 +8,7 @@
 
 #include "math/math_general.h"
 #include "symmetry/space_group_construction.h"
+#include "symmetry/translation_arithmetic.h"
 #include "symmetry/space_group_tables.h"
 #include "text/fixed_text.h"
 
@@ -183,6 +184,7 @@ const std::optional<Coset_List>& tabulated_cosets(int row) {
     // are given back as they were.
     const bool flag = Symmetry_Error_Flag;
     const std::string message = Symmetry_Error_Message;
+  const Symmetry_Fault code = Symmetry_Error_Code;
     const int index = Work_Lattice_Index;
     const char letter = Work_Lattice_Letter;
     const int points = Work_Num_Lattice_Points;
@@ -198,6 +200,7 @@ const std::optional<Coset_List>& tabulated_cosets(int row) {
       cache[row - 1] = cosets_of(Lattice_Letters[lattice_index - 1], centric, centre, n, r, t);
     Symmetry_Error_Flag = flag;
     Symmetry_Error_Message = message;
+    Symmetry_Error_Code = code;
     Work_Lattice_Index = index;
     Work_Lattice_Letter = letter;
     Work_Num_Lattice_Points = points;
@@ -247,7 +250,7 @@ int derive_setting(const Space_Group_Type& group, std::string& text) {
       ops[k].r = TNVL_Math::Negated(ops[k].r);
       for (int i = 0; i < 3; ++i)
         ops[k].t[i] = (off ? 2.0f * c[i] : 0.0f) - ops[k].t[i];
-      ops[k].t = TNVL_Math_General::Reduce_To_Unit_Range(ops[k].t);
+      ops[k].t = Into_Unit_Range(To_Double(ops[k].t));
     }
   }
 
@@ -567,10 +570,12 @@ void Derive_Hall_Symbol(Space_Group_Type& group, std::string* hall) {
 int Find_Tabulated_Setting(const Space_Group_Type& group) {
   const bool flag = Symmetry_Error_Flag;
   const std::string message = Symmetry_Error_Message;
+  const Symmetry_Fault code = Symmetry_Error_Code;
   std::string text;
   const int row = derive_setting(group, text);
   Symmetry_Error_Flag = flag;
   Symmetry_Error_Message = message;
+  Symmetry_Error_Code = code;
   return std::max(row, 0);
 }
 

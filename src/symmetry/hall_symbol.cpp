@@ -255,7 +255,8 @@ namespace {
 void interpret_text(int& system, int& centric, int& lattice_index, int& num_ops,
                     std::span<Mat3i> rotations, std::span<Vec3> translations,
                     std::string& lattice_symbol, Vec3& centre, int& num_generators,
-                    const std::string& w) {
+                    const std::string& w, float& tolerance) {
+  tolerance = Exact_Translation_Tolerance;
   system = 0;
   centric = 1;
   lattice_index = 0;
@@ -326,7 +327,7 @@ void interpret_text(int& system, int& centric, int& lattice_index, int& num_ops,
   float shift_tolerance = Exact_Translation_Tolerance;
   if (paren != std::string::npos && !read_change_of_basis(change_of_basis, shift, shift_tolerance)) return;
   // The group check of the construction compares within the same tolerance.
-  Work_Translation_Tolerance = std::max(Work_Translation_Tolerance, shift_tolerance);
+  tolerance = shift_tolerance;
 
   // Tokens, separated by single blanks.
   std::vector<Generator> gens;
@@ -420,7 +421,7 @@ void interpret_text(int& system, int& centric, int& lattice_index, int& num_ops,
   if (!Close_Generator_Table(system, centric, lattice_index, count, rotations, translations, lattice_symbol,
                              centre, centring, shift_tolerance, &shift)) {
     // Parts that build no group are a symbol read wrong; a full table says so.
-    if (Symmetry_Error_Message.starts_with(" Error in generators")) fail();
+    if (Symmetry_Error_Code == Symmetry_Fault::Generators) fail();
     return;
   }
   num_ops = count;
@@ -431,16 +432,18 @@ void interpret_text(int& system, int& centric, int& lattice_index, int& num_ops,
 void Interpret_Hall_Symbol(int& system, int& centric, int& lattice_index, int& num_ops,
                            std::span<Mat3i> rotations, std::span<Vec3> translations,
                            std::string& lattice_symbol, Vec3& centre, int& num_generators,
-                           std::string_view hall) {
+                           std::string_view hall, float* tolerance) {
   // Work text: 16 characters, upper case, left-adjusted; a symbol with a
   // change of basis is read whole, since the change is its last part.
   const std::string_view given = TNVL_Text::trim(hall);
   std::string w = given.find('(') != std::string_view::npos ? std::string(given) : TNVL_Text::fit(hall, 16);
   TNVL_String_Tools::Make_Upper_Case(w);
   w = TNVL_Text::adjust_left(w);
+  float route_tolerance = Exact_Translation_Tolerance;
   auto interpret = [&](const std::string& text) {
     interpret_text(system, centric, lattice_index, num_ops, rotations, translations, lattice_symbol,
-                   centre, num_generators, text);
+                   centre, num_generators, text, route_tolerance);
+    if (tolerance) *tolerance = route_tolerance;
   };
   interpret(w);
   if (!Symmetry_Error_Flag) return;

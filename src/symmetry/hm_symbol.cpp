@@ -10,6 +10,7 @@
 
 #include "math/math_general.h"
 #include "symmetry/crystallographic_symmetry.h"
+#include "symmetry/translation_arithmetic.h"
 #include "text/fixed_text.h"
 #include "text/string_tools.h"
 
@@ -683,7 +684,7 @@ void Reduce_Translations(int n, int inversion_count, std::span<Vec3> translation
                          int* centric_code) {
   const int count = std::min<int>(n, static_cast<int>(translations.size()));
   for (int k = 0; k < count; ++k)
-    translations[k] = TNVL_Math_General::Reduce_To_Unit_Range(translations[k]);
+    translations[k] = Into_Unit_Range(To_Double(translations[k]));
   if (centric_code) *centric_code = 2 - inversion_count;
 }
 
@@ -837,6 +838,7 @@ std::string point_group_part(const std::array<char, 4>& cells) {
 bool Is_Point_Group_HM_Symbol(std::string_view symbol) {
   const bool flag = Symmetry_Error_Flag;
   const std::string message = Symmetry_Error_Message;
+  const Symmetry_Fault code = Symmetry_Error_Code;
   HM_Work w;
   for (auto& d : w.dir) d.fill(' ');
   const std::string work = TNVL_String_Tools::To_Upper_Case(TNVL_Text::trim(symbol));
@@ -847,6 +849,7 @@ bool Is_Point_Group_HM_Symbol(std::string_view symbol) {
   }
   Symmetry_Error_Flag = flag;
   Symmetry_Error_Message = message;
+  Symmetry_Error_Code = code;
   if (!valid) return false;
   std::string point_group;
   for (int d = 0; d < w.directions; ++d) {

@@ -9,6 +9,7 @@
 
 #include "math/math_general.h"
 #include "symmetry/crystallographic_symmetry.h"
+#include "symmetry/translation_arithmetic.h"
 #include "text/fixed_text.h"
 #include "text/format.h"
 
@@ -248,10 +249,10 @@ char Get_Lattice_Symbol_From_Vectors(int& n, std::span<Vec3> vectors) {
         if (bound[i] < 0 || bound[j] < 0) continue;
         for (int p = 0; p <= bound[i] && !overflow; ++p) {
           for (int q = 0; q <= bound[j]; ++q) {
-            Vec3 t;
+            Vec3d sum;
             for (int c = 0; c < 3; ++c)
-              t[c] = static_cast<float>(p) * vectors[i][c] + static_cast<float>(q) * vectors[j][c];
-            t = TNVL_Math_General::Reduce_To_Unit_Range(t);
+              sum[c] = static_cast<double>(p) * vectors[i][c] + static_cast<double>(q) * vectors[j][c];
+            const Vec3 t = Into_Unit_Range(sum);
             if (abs_sum(t) < Same_Tolerance) continue;
             if (t[0] > 0.9994f || t[1] > 0.9994f || t[2] > 0.9994f) continue;
             bool known = false;

@@ -19,9 +19,9 @@ Vec3i twelfths(const Vec3& t) {
 }
 
 // A translation of whole cells, within the tolerance of the operators read.
-bool whole_cells(const Vec3& t) {
+bool whole_cells(const Vec3& t, float tolerance) {
   for (float x : t)
-    if (std::fabs(static_cast<double>(x) - std::nearbyint(static_cast<double>(x))) > Work_Translation_Tolerance)
+    if (std::fabs(static_cast<double>(x) - std::nearbyint(static_cast<double>(x))) > tolerance)
       return false;
   return true;
 }
@@ -70,7 +70,7 @@ void Get_Lattice_Type_From_Ops_Letter(int& system, int& centric, int& lattice_in
                                       std::span<const Mat3i> rotations,
                                       std::span<const Vec3> translations,
                                       std::string& lattice_symbol, Vec3& centre, char& letter,
-                                      std::optional<char> given_letter) {
+                                      std::optional<char> given_letter, float tolerance) {
   system = 0;
   centric = 1;
   lattice_index = 0;
@@ -136,7 +136,7 @@ void Get_Lattice_Type_From_Ops_Letter(int& system, int& centric, int& lattice_in
 
   for (int k = 0; k < nops; ++k) {
     if (rotations[k] != TNVL_Math::Minus_Unit_Mat3i) continue;
-    if (whole_cells(translations[k])) {
+    if (whole_cells(translations[k], tolerance)) {
       centric = 2;
     } else {
       centric = 0;
@@ -151,9 +151,9 @@ void Get_Lattice_Type_From_Ops_Letter(int& system, int& centric, int& lattice_in
 
 void Get_Lattice_Type_From_Ops(int& system, int& centric, int& lattice_index, int n,
                                std::span<const Mat3i> rotations, std::span<const Vec3> translations,
-                               std::string& lattice_symbol, Vec3& centre, char& letter) {
+                               std::string& lattice_symbol, Vec3& centre, char& letter, float tolerance) {
   Get_Lattice_Type_From_Ops_Letter(system, centric, lattice_index, n, rotations, translations,
-                                   lattice_symbol, centre, letter, 'Z');
+                                   lattice_symbol, centre, letter, 'Z', tolerance);
 }
 
 }  // namespace TNVL_Crystallographic_Symmetry

@@ -206,6 +206,12 @@ bool fail(const std::string& message) {
   return false;
 }
 
+// Generators that build no group.
+bool fail_generators(const std::string& message) {
+  Set_Symmetry_Error(message, Symmetry_Fault::Generators);
+  return false;
+}
+
 // w (the product of a and b, or the generator w when there is no product)
 // has the rotation of entry m with a translation off it by no lattice
 // translation.
@@ -217,21 +223,24 @@ bool second_translation(const Entry* a, const Entry* b, const Entry& w, const En
       a && b ? "the product of " + text_of(*a, t) + " and " + text_of(*b, t) + " is " + text_of(w, t)
              : text_of(w, t);
   if (m.r == TNVL_Math::Unit_Mat3i)
-    return fail(Fitting_Message({head + product + ", a translation that is no lattice translation",
+    return fail_generators(Fitting_Message({head + product + ", a translation that is no lattice translation",
                                  head + "they give " + text_of(w, t) + ", a translation that is no lattice translation"}));
   const std::string apart = ", which differ by " + vector_text(shift, t) + ", no lattice translation";
-  return fail(Fitting_Message({head + product + ", which is " + text_of(m, t) + " moved by " +
+  return fail_generators(Fitting_Message({head + product + ", which is " + text_of(m, t) + " moved by " +
                                    vector_text(shift, t) + ", no lattice translation",
                                head + "they give " + text_of(w, t) + " and " + text_of(m, t) + apart}));
 }
 
 }  // namespace
 
-std::string Fitting_Message(std::initializer_list<std::string> messages) {
-  constexpr std::size_t room = Symmetry_Message_Length - 4;  // a reader writes " => " before it
+std::string Fitting_Message(std::initializer_list<std::string> messages, std::size_t room) {
   for (const std::string& m : messages)
     if (m.size() <= room) return m;
-  return messages.size() > 0 ? *(messages.end() - 1) : std::string();
+  if (messages.size() == 0) return {};
+  // The shortest form cut, the cut shown.
+  constexpr std::string_view cut_mark = "...";
+  const std::string& last = *(messages.end() - 1);
+  return last.substr(0, room > cut_mark.size() ? room - cut_mark.size() : 0) + std::string(cut_mark);
 }
 
 namespace {
@@ -283,7 +292,7 @@ bool Close_Generator_Table(int& system, int& centric, int lattice_index, int& nu
       const std::string centres = " a centre of symmetry at " + vector_text(half_implied, arithmetic) +
                                   ", another than at " + vector_text(half_known, arithmetic);
       const std::string other = text_of(table[opposite], arithmetic);
-      return fail(Fitting_Message(
+      return fail_generators(Fitting_Message(
           {" Error in generators: the product of " + text_of(a, arithmetic) + " and " + text_of(b, arithmetic) +
                " is " + text_of(w, arithmetic) + ", which with " + other + " puts" + centres,
            " Error in generators: " + text_of(w, arithmetic) + " and " + other + " put" + centres}));
@@ -297,7 +306,7 @@ bool Close_Generator_Table(int& system, int& centric, int lattice_index, int& nu
     added = true;
     return true;
   };
-  auto growth = [] { return fail(" Error in generators: their products grow without bound"); };
+  auto growth = [] { return fail_generators(" Error in generators: their products grow without bound"); };
 
   // 1. The identity, then each generator the table does not hold yet.
   const Entry identity{TNVL_Math::Unit_Mat3i, {0.0, 0.0, 0.0}};

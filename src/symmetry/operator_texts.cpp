@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <numeric>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -15,6 +16,7 @@
 #include "text/format.h"
 #include "text/fraction_texts.h"
 #include "text/string_tools.h"
+#include "text/written_number.h"
 
 namespace TNVL_Crystallographic_Symmetry {
 
@@ -59,6 +61,8 @@ struct Component {
   float value = 0.0f;
   int decimals = 0;        // most decimals of a constant term ("0.274": 3)
   bool fractional = false;  // a constant term with decimals or a denominator
+  int constants = 0;        // constant terms
+  std::string constant;     // the text of the last one, with its sign ("-0.274")
   char bad = ' ';
 };
 
@@ -97,6 +101,7 @@ Component_Status read_component(std::string_view text, Component& out) {
       out.bad = c;
       return Component_Status::Invalid;
     }
+    const std::size_t number_start = k;
     float v = 0.0f;
     while (k < s.size() && is_digit(s[k])) v = 10.0f * v + static_cast<float>(s[k++] - '0');
     if (k < s.size() && s[k] == '.') {
@@ -142,6 +147,8 @@ Component_Status read_component(std::string_view text, Component& out) {
       if (k < s.size() && s[k] == '/') return Component_Status::Not_Integer;
     } else {
       out.value += sign * v;
+      ++out.constants;
+      out.constant = (sign < 0.0f ? "-" : "") + s.substr(number_start, k - number_start);
     }
     sign = 1.0f;
   }
@@ -171,12 +178,13 @@ std::string finish_piece(std::string piece) {
 }  // namespace
 
 void Read_Operator_Text(std::string_view text, int start, Mat3i& rotation, Vec3* translation,
-                        bool check, Vec3* rounding) {
+                        bool check, Vec3* rounding, Written_Constants* constants) {
   Reset_Symmetry_Error();
   const std::size_t n = TNVL_Text::len_trim(text);
   rotation = Mat3i{};
   if (translation) *translation = Vec3{};
   if (rounding) *rounding = Vec3{};
+  if (constants) *constants = Written_Constants{};
   std::size_t p = start > 1 ? static_cast<std::size_t>(start - 1) : 0;
   for (int j = 0; j < 3; ++j) {
     if (p >= n) {
@@ -208,13 +216,15 @@ void Read_Operator_Text(std::string_view text, int start, Mat3i& rotation, Vec3*
     // be read as another translation.
     if (comp.fractional && std::fabs(comp.value) > Max_Held_Translation) {
       Set_Symmetry_Error(" The translation of " + std::string(TNVL_Text::trim(text)) +
-                         " cannot be held: a component of more than 64 cells with a fraction of one");
+                             " cannot be held: a component of more than 64 cells with a fraction of one",
+                         Symmetry_Fault::Unheld_Translation);
       return;
     }
     rotation[j] = comp.row;
     if (translation) (*translation)[j] = comp.value;
     if (rounding && comp.decimals > 0)
       (*rounding)[j] = 0.5f * std::pow(10.0f, -static_cast<float>(std::min(comp.decimals, 30)));
+    if (constants && comp.constants == 1) (*constants)[j] = TNVL_String_Tools::Read_Written_Number(comp.constant);
     // Without a separator the next component starts where this one did.
     if (end < n) p = end + 1;
   }
@@ -229,29 +239,52 @@ void Read_Operator_Text(std::string_view text, int start, Mat3i& rotation, Vec3&
 
 namespace {
 
-// A translation component as an operator text writes it: a fraction of up
-// to 48ths, or a decimal of six places (a translation held as written,
-// 0.274, reads back as it was given).
+// The precision of a float translation: what the value of a fraction, or
+// of a product of fractions, is within of the fraction. Half a unit of the
+// last place of a float near 10 (a translation reduced into the cell by a
+// sum with 10 is rounded so), below the 5e-7 that a decimal of six places
+// held as written lies at least from every fraction of up to 48ths.
+double translation_precision(double a) { return std::max(0x1p-21, 4.0 * a * 0x1p-24); }
+
+// A translation component as an operator text writes it: whole cells, a
+// fraction of up to 48ths, or the shortest decimal that reads as the value
+// held (0.274 and 0.51 read back as they were given, with the same
+// rounding). No value is written other than it is held.
 std::string translation_text(float x) {
-  const std::string& fraction = fraction_text(x);
-  if (fraction.find('.') == std::string::npos) return fraction;
-  // Fractions of up to 48ths, which the fraction writer leaves to decimals.
+  const std::string sign = x < 0.0f ? "-" : "+";
   const double a = std::fabs(static_cast<double>(x));
-  for (int d = 25; d <= Max_Component_Denominator && a < 1.0; ++d) {
-    const double k = std::nearbyint(a * d);
-    if (k > 0.0 && std::fabs(a - k / d) <= 1.0e-6) {
-      const int g = std::gcd(static_cast<int>(k), d);
-      return (x < 0.0f ? "-" : "+") + std::to_string(static_cast<int>(k) / g) + "/" + std::to_string(d / g);
-    }
+  const double precision = translation_precision(a);
+  const double whole = std::floor(a);
+  for (int d = 1; d <= Max_Component_Denominator; ++d) {
+    const double k = std::nearbyint((a - whole) * d);
+    if (std::fabs(a - whole - k / d) > precision) continue;
+    const long long n = static_cast<long long>(whole) * d + static_cast<long long>(k);
+    if (d == 1 || k == static_cast<double>(d)) return sign + std::to_string(n / d);
+    return sign + std::to_string(n) + "/" + std::to_string(d);
   }
-  // All six places: a reader takes a decimal to be rounded at its last one.
-  std::string d = TNVL_String_Tools::Remove_Blanks(TNVL_Format::F(std::fabs(static_cast<double>(x)), 0, 6));
-  if (d.find('.') == std::string::npos) return fraction;  // too large to write so
-  if (d.front() == '.') d.insert(0, "0");
-  return (x < 0.0f ? "-" : "+") + d;
+  // The shortest decimal, with zeros added while it would stand for a
+  // fraction ("0.02" stands for 1/48, "0.0200" for itself).
+  std::string d = Shortest_Decimal_Text(x);
+  if (d.find('.') == std::string::npos) d += ".0";
+  while (d.size() < Piece_Length) {
+    bool exact = false;
+    const std::optional<TNVL_String_Tools::Written_Number> n = TNVL_String_Tools::Read_Written_Number(sign + d);
+    if (!n || Standing_Translation(*n, exact) == x || !exact) break;
+    d += '0';
+  }
+  if (d.size() >= Piece_Length) return fraction_text(x);  // too large to write so
+  return sign + d;
 }
 
 }  // namespace
+
+std::string Named_Text(std::string_view text, std::size_t width) {
+  const std::string_view t = TNVL_Text::trim(text);
+  constexpr std::string_view cut_mark = "...";
+  const std::size_t room = width > cut_mark.size() + 2 ? width - 2 : cut_mark.size() + 1;
+  if (t.size() <= room) return "\"" + std::string(t) + "\"";
+  return "\"" + std::string(t.substr(0, room - cut_mark.size())) + std::string(cut_mark) + "\"";
+}
 
 std::string Get_Operator_Text(const Mat3i& rotation, const Vec3& translation, std::size_t length) {
   static constexpr char letters[3] = {'x', 'y', 'z'};
@@ -259,7 +292,7 @@ std::string Get_Operator_Text(const Mat3i& rotation, const Vec3& translation, st
   for (int i = 0; i < 3; ++i) {
     std::string piece;
     for (int j = 0; j < 3; ++j) append_term(piece, rotation[i][j], letters[j]);
-    if (std::fabs(translation[i]) > Text_Tolerance)
+    if (std::fabs(static_cast<double>(translation[i])) > translation_precision(0.0))
       piece += translation_text(translation[i]);
     if (i > 0) text += ',';
     text += finish_piece(piece);

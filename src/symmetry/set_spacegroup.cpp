@@ -16,6 +16,7 @@
 
 #include "math/math_general.h"
 #include "symmetry/space_group_construction.h"
+#include "symmetry/translation_arithmetic.h"
 #include "symmetry/space_group_tables.h"
 #include "text/fixed_text.h"
 #include "text/format.h"
@@ -369,7 +370,7 @@ bool holds_a_group(const Space_Group_Type& g, Group_Fault* fault = nullptr) {
                                               g.Sym_Ops.size());
   if (n == 0) return false;
   return Is_Operator_Group(std::span<const Sym_Oper_Type>(g.Sym_Ops).first(n), g.Centring_Vectors,
-                           Work_Translation_Tolerance, fault);
+                           g.Operator_Tolerance, fault);
 }
 
 // Why the operators built from generators, or listed in full, are no group.
@@ -377,10 +378,13 @@ std::string fault_text(const Group_Fault& f, bool listed) {
   auto text = [](const Sym_Oper_Type& op) { return Get_Operator_Text(op.Rotation, op.Translation); };
   const std::string product = "the product of " + text(f.first) + " and " + text(f.second) + " is " + text(f.product);
   if (listed) {
-    if (f.kind == Group_Fault_Kind::Repeated) return " The operators are not a group: " + text(f.held) + " is listed twice";
+    const std::string head = " The operators are not a group";
+    if (f.kind == Group_Fault_Kind::Repeated) return head + ": " + text(f.held) + " is listed twice";
     if (f.kind == Group_Fault_Kind::Not_Held || f.kind == Group_Fault_Kind::Translation)
-      return " The operators are not a group: " + product + ", which is not listed";
-    return " The operators are not a group";
+      return Fitting_Message({head + ": " + product + ", which is not listed",
+                              head + ": they give " + text(f.product) + ", which is not listed"},
+                             Listed_Fault_Room);
+    return head;
   }
   const std::string head = " Error in generators: ";
   const std::string no_lattice = ", a translation that is no lattice translation";
@@ -579,10 +583,10 @@ bool complete(Space_Group_Type& group, int row, bool fix_route, bool gen_route, 
         Sym_Oper_Type& op = group.Sym_Ops[d + i];
         for (int a = 0; a < 3; ++a)
           for (int b = 0; b < 3; ++b) op.Rotation[a][b] = -Work_Rotations[i][a][b];
-        Vec3 t;
+        Vec3d t;
         for (int a = 0; a < 3; ++a)
-          t[a] = (group.Centric_Code == 0 ? 2.0f * c[a] : 0.0f) - Work_Translations[i][a];
-        op.Translation = TNVL_Math_General::Reduce_To_Unit_Range(t);
+          t[a] = static_cast<double>(group.Centric_Code == 0 ? 2.0f * c[a] : 0.0f) - Work_Translations[i][a];
+        op.Translation = Into_Unit_Range(t);
       }
       h = 2 * d;
     }
@@ -593,8 +597,8 @@ bool complete(Space_Group_Type& group, int row, bool fix_route, bool gen_route, 
         Sym_Oper_Type& op = group.Sym_Ops[next++];
         op.Rotation = group.Sym_Ops[j].Rotation;
         const Vec3& t = group.Sym_Ops[j].Translation;
-        op.Translation = TNVL_Math_General::Reduce_To_Unit_Range(
-            Vec3{t[0] + v[0], t[1] + v[1], t[2] + v[2]});
+        op.Translation = Into_Unit_Range(Vec3d{static_cast<double>(t[0]) + v[0], static_cast<double>(t[1]) + v[1],
+                                               static_cast<double>(t[2]) + v[2]});
       }
     }
   }
@@ -609,7 +613,8 @@ bool complete(Space_Group_Type& group, int row, bool fix_route, bool gen_route, 
   if (fix_route || gen_route) {
     Group_Fault fault;
     if (!holds_a_group(group, &fault)) {
-      Set_Symmetry_Error(fault_text(fault, fix_route));
+      Set_Symmetry_Error(fault_text(fault, fix_route),
+                         fix_route ? Symmetry_Fault::Listed_Not_A_Group : Symmetry_Fault::Generators);
       return false;
     }
   }
@@ -673,7 +678,6 @@ void Set_SpaceGroup(std::string_view text, Space_Group_Type& group,
   reset_record(group);
   Reset_Symmetry_Error();
   Work_Mode.clear();
-  Work_Translation_Tolerance = Exact_Translation_Tolerance;
   Work_Symbol = TNVL_String_Tools::To_Upper_Case(
       TNVL_Text::trim_right(TNVL_Text::cut(TNVL_Text::adjust_left(text), 20)));
   Work_Symbol_Saved = Work_Symbol;
@@ -811,8 +815,9 @@ void Set_SpaceGroup(std::string_view text, Space_Group_Type& group,
   if (completed && check_full_axes && !has_named_axes(group, full)) Set_Symmetry_Error(Blank_Route_Message);
   if (!completed || (check_full_axes && Symmetry_Error_Flag)) {
     const std::string message = Symmetry_Error_Message;
+    const Symmetry_Fault code = Symmetry_Error_Code;
     reset_record(group);
-    Set_Symmetry_Error(message);
+    Set_Symmetry_Error(message, code);
   }
 }
 

@@ -72,12 +72,11 @@ inline constexpr int Max_Generator_Translations = 192;
 // rotations give the inversion. Whatever order the generators come in,
 // every operator of the group is produced once: a product whose rotation is
 // minus that of an operator held reveals the inversion and is not kept, so
-// the reduced operators hold one of each pair (W, -W). A translation
-// component within 2e-4 of a fraction of at most 48ths is that fraction
-// (Snapped_Translation); translations are compared modulo the lattice
-// within `tolerance` (Translation_Tolerance of the generators as read;
-// without it, that of exact fractions, or of 2e-4 when a component is
-// none). Does not clear the error state on entry. Errors: " Lattice Type
+// the reduced operators hold one of each pair (W, -W). Translations are
+// compared modulo the lattice within `tolerance` (Translation_Tolerance of
+// the generators as read, Read_Written_Operator); without it each component
+// is taken as the shortest decimal that reads as it, and made what that
+// stands for (Standing_Translation). Does not clear the error state on entry. Errors: " Lattice Type
 // couldn't be determined", " Dimension of Table exceeded (I)" and "
 // Dimension of Table exceeded (II): " with the count in 5 columns (both
 // followed by Group_Size_Text), more than 192 pure translations or 23 other
@@ -130,8 +129,14 @@ struct Group_Fault {
 };
 
 // The first message that the error state and a reader's copy of it (" => "
-// and the message) hold whole; the last when none does.
-std::string Fitting_Message(std::initializer_list<std::string> messages);
+// and the message, or `room` characters) hold whole; when none does, the
+// last cut to the room with "..." at its end.
+std::string Fitting_Message(std::initializer_list<std::string> messages,
+                            std::size_t room = Symmetry_Message_Length - 4);
+// The room of a message on operators listed in full that are no group: a
+// reader writes it into its own (" => Error! The Symm operators are not a
+// group" and " (give generators as Gen lines)" around its detail).
+inline constexpr std::size_t Listed_Fault_Room = Symmetry_Message_Length - 46;
 
 // Two operators equal modulo whole cell translations, their translations
 // within `tolerance` (x,y,z and x,y,z+1 are one).

@@ -9,6 +9,7 @@
 #include "math/math_3d.h"
 #include "math/math_general.h"
 #include "symmetry/crystallographic_symmetry.h"
+#include "symmetry/translation_arithmetic.h"
 #include "text/fixed_text.h"
 #include "text/string_tools.h"
 
@@ -56,7 +57,7 @@ Sym_Oper_Type Multiply_Sym_Opers(const Sym_Oper_Type& op1, const Sym_Oper_Type& 
 Sym_Oper_Type Multiply_Sym_Opers_Reduced(const Sym_Oper_Type& op1, const Sym_Oper_Type& op2,
                                          bool reduce) {
   Sym_Oper_Type p = Multiply_Sym_Opers(op1, op2);
-  if (reduce) p.Translation = TNVL_Math_General::Reduce_To_Unit_Range(p.Translation);
+  if (reduce) p.Translation = Into_Unit_Range(To_Double(p.Translation));
   return p;
 }
 

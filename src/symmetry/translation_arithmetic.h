@@ -65,4 +65,15 @@ class Translation_Arithmetic {
 
 inline Vec3d To_Double(const Vec3& v) { return {v[0], v[1], v[2]}; }
 
+// A translation into [0, 1) as a float, reduced in double: a float sum
+// with 10 (as Reduce_To_Unit_Range makes it) keeps only six decimals. A
+// value within the rounding of float products of 1 is 0.
+inline float Into_Unit_Range(double v) {
+  const float f = static_cast<float>(v - std::floor(v));
+  return f >= 1.0f - 0x1p-21f ? 0.0f : f;
+}
+inline Vec3 Into_Unit_Range(const Vec3d& v) {
+  return {Into_Unit_Range(v[0]), Into_Unit_Range(v[1]), Into_Unit_Range(v[2])};
+}
+
 }  // namespace TNVL_Crystallographic_Symmetry

@@ -1,10 +1,15 @@
 // Translations of operators as the groups take them: a component written as
-// a fraction of a small denominator, or rounded from one, is that fraction;
-// any other is held as written. Also their arithmetic modulo whole cells,
-// and the test of the tables' twelfths.
+// a fraction or a whole number is exact, a decimal is the fraction of 48ths
+// its digits are rounded or cut from (the rule of written numbers), any
+// other is held as written. Also their arithmetic modulo whole cells, and
+// the test of the tables' twelfths.
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <cmath>
 #include <numeric>
+#include <optional>
+#include <string>
 
 #include "symmetry/crystallographic_symmetry.h"
 #include "symmetry/translation_arithmetic.h"
@@ -17,51 +22,86 @@ namespace {
 // kept exact.
 constexpr long long Max_Exact_Denominator = 1000000000LL;
 
-// The denominator d <= Max_Component_Denominator of the fraction a float is
-// (within its precision); 0 when it is none.
-int exact_denominator(double x) {
+// The denominator d <= Max_Component_Denominator of the fraction x is within
+// `precision` of; 0 when it is none.
+int exact_denominator(double x, double precision) {
   const double v = x - std::floor(x);
-  const double precision = std::max(1.0e-6, 8.0 * std::fabs(x) * 0x1p-24);
   for (int d = 1; d <= Max_Component_Denominator; ++d)
     if (std::fabs(v - std::nearbyint(v * d) / d) <= precision) return d;
   return 0;
 }
 
+// The precision of a float: what a fraction read, or made by the products
+// of fractions, is within of its value.
+double float_precision(double x) { return std::max(1.0e-6, 8.0 * std::fabs(x) * 0x1p-24); }
+
+int exact_denominator(double x) { return exact_denominator(x, float_precision(x)); }
+
 }  // namespace
 
-float Snapped_Translation(float value, float rounding, bool* exact) {
-  if (exact) *exact = false;
-  if (!std::isfinite(value)) return value;
-  // The value as read carries the precision of a float: 1/3 read is 1/3.
-  if (exact_denominator(value) > 0) {
-    if (exact) *exact = true;
-    return value;
-  }
-  const double whole = std::floor(static_cast<double>(value));
-  const double v = static_cast<double>(value) - whole;
-  const double within = std::max(rounding, Least_Translation_Rounding);
-  for (int d = 1; d <= Max_Component_Denominator; ++d) {
-    const double k = std::nearbyint(v * d);
-    if (std::fabs(v - k / d) < within) return static_cast<float>(whole + k / d);
-  }
+float Standing_Translation(const TNVL_String_Tools::Written_Number& number, bool& exact) {
+  namespace ST = TNVL_String_Tools;
+  exact = true;
+  const float value = static_cast<float>(number.Value);
+  if (number.Exact() || !std::isfinite(value)) return value;
+  // A value that is a fraction (0.25, 0.2, 0.333333 within its last
+  // decimal) is that fraction.
+  const double v = number.Value;
+  if (const int d = exact_denominator(v, std::min(float_precision(v), number.Half_Unit())); d > 0)
+    return static_cast<float>(std::floor(v) + std::nearbyint((v - std::floor(v)) * d) / d);
+  // A decimal stands for the fraction its digits are rounded or cut from;
+  // another (0.274, 0.51) is held as written.
+  if (const std::optional<ST::Fraction> f = ST::Standing_Fraction(number, ST::Translation_Denominators))
+    return static_cast<float>(f->Value());
+  exact = false;
   return value;
+}
+
+std::string Shortest_Decimal_Text(float value) {
+  std::array<char, 64> buffer{};
+  const auto [end, error] =
+      std::to_chars(buffer.data(), buffer.data() + buffer.size(), std::fabs(value), std::chars_format::fixed);
+  if (error != std::errc()) return {};
+  return std::string(buffer.data(), end);
+}
+
+TNVL_String_Tools::Written_Number Written_Translation(float value) {
+  const std::string text = Shortest_Decimal_Text(value);
+  const std::optional<TNVL_String_Tools::Written_Number> n =
+      TNVL_String_Tools::Read_Written_Number((value < 0.0f ? "-" : "") + text);
+  if (!n || !std::isfinite(value)) {
+    TNVL_String_Tools::Written_Number whole;
+    whole.Value = value;
+    whole.Whole = true;
+    return whole;
+  }
+  return *n;
 }
 
 void Read_Written_Operator(std::string_view text, Mat3i& rotation, Vec3& translation,
                            float& uncertainty) {
   uncertainty = 0.0f;
   Vec3 rounding{};
-  Read_Operator_Text(text, 1, rotation, &translation, true, &rounding);
+  Written_Constants numbers;
+  Read_Operator_Text(text, 1, rotation, &translation, true, &rounding, &numbers);
   if (Symmetry_Error_Flag) return;
-  for (int i = 0; i < 3; ++i) {
-    bool exact = false;
-    translation[i] = Snapped_Translation(translation[i], rounding[i], &exact);
-    if (!exact) uncertainty = std::max({uncertainty, rounding[i], Least_Translation_Rounding});
+  // An operator of a space group has three parts: x,y,z,w is no shorter
+  // form of x,y,z.
+  if (std::count_if(text.begin(), text.end(), [](char c) { return c == ',' || c == '*'; }) > 2) {
+    Set_Symmetry_Error(" The operator " + Named_Text(text) + " has more than three parts");
+    return;
+  }
+  for (std::size_t i = 0; i < 3; ++i) {
+    // A component of several constant terms (1/2+0.274) is their sum, held
+    // as written unless they are all exact.
+    bool exact = rounding[i] == 0.0f;
+    if (numbers[i]) translation[i] = Standing_Translation(*numbers[i], exact);
+    if (!exact) uncertainty = std::max(uncertainty, rounding[i]);
   }
 }
 
 float Translation_Tolerance(float uncertainty) {
-  return uncertainty > 0.0f ? 4.0f * uncertainty : Exact_Translation_Tolerance;
+  return std::max(4.0f * uncertainty, Exact_Translation_Tolerance);
 }
 
 Translation_Arithmetic::Translation_Arithmetic(double tolerance, std::span<const Vec3> exact)
@@ -111,7 +151,7 @@ bool Are_Twelfths(std::span<const Vec3> translations) {
     for (float x : t) {
       if (!std::isfinite(x)) return false;
       const double twelfths = 12.0 * static_cast<double>(x);
-      if (std::fabs(twelfths - std::nearbyint(twelfths)) > 12.0 * Least_Translation_Rounding) return false;
+      if (std::fabs(twelfths - std::nearbyint(twelfths)) > 12.0 * float_precision(x)) return false;
     }
   return true;
 }

@@ -22,7 +22,7 @@ namespace IO = TNVL_IO_Formats;
 // The charges of the crystals of the fixture, by element.
 const std::map<std::string, std::string> Written_Charges = {
     {"Ti", "4.00"}, {"O", "-2.00"}, {"Na", "1.00"}, {"Cl", "-1.00"}, {"Si", "4.00"}, {"Al", "3.00"},
-    {"Ca", "2.00"}, {"F", "-1.00"}, {"Li", "1.00"}, {"Co", "3.00"}, {"Ba", "2.00"}, {"Fe", "2.67"}};
+    {"Ca", "2.00"}, {"F", "-1.00"}, {"Li", "1.00"}, {"Co", "3.00"}, {"Ba", "2.00"}, {"Fe", "2.67"}, {"Sr", "2.00"}};
 
 std::string Element_Of(const std::string& label) {
   std::string e;
@@ -105,7 +105,7 @@ class OperatorsAsWritten : public Program {};
 // reads the listed operators; its output file reads back to them.
 TEST_F(OperatorsAsWritten, EveryFormGivesTheChargesAndTheCellOfItsCrystal) {
   const std::vector<Written_Form> forms = Written_Forms();
-  ASSERT_EQ(forms.size(), 88u);
+  ASSERT_EQ(forms.size(), 99u);
   for (const Written_Form& f : forms) {
     SCOPED_TRACE(f.code);
     Write(f.code + "." + f.kind, f.text);
@@ -136,21 +136,70 @@ TEST_F(OperatorsAsWritten, EveryFormGivesTheChargesAndTheCellOfItsCrystal) {
   }
 }
 
-// The operators of an origin held as written, not moved to twelfths: rock
-// salt with its origin at 0.137 is written with the operators read, and its
-// Na-Cl distance is that of rock salt (taking 0.274 for 1/4 put every Na
-// 0.135 A from an image of itself).
+// The operators of an origin held as written, not moved to twelfths nor to
+// a fraction they do not round to, and written back as the run held them:
+// rock salt with its origin at 0.137 keeps -x+0.274 (taking 0.274 for 1/4
+// put every Na 0.135 A from an image of itself), at 0.255 -x+0.51 (not
+// 18/35), at 0.395408 -x+0.790816 (not 34/43); at 0.0105 its -x+0.021 is
+// 1/48, which rounds to it.
 TEST_F(OperatorsAsWritten, DecimalOriginIsWrittenAsRead) {
+  const std::map<std::string, std::string> written = {
+      {"nacl_p2m_shift_x", "\nSymm -x+0.274,y,-z\nSymm -x+0.274,-y,-z\nSymm x,-y,z\n"},
+      {"nacl_p2m_held_051", "\nSymm -x+0.51,y,-z\nSymm -x+0.51,-y,-z\nSymm x,-y,z\n"},
+      {"nacl_p2m_held_0790816", "\nSymm -x+0.790816,y,-z\nSymm -x+0.790816,-y,-z\nSymm x,-y,z\n"},
+      {"nacl_p2m_held_0021", "\nSymm -x+1/48,y,-z\nSymm -x+1/48,-y,-z\nSymm x,-y,z\n"}};
+  int seen = 0;
   for (const Written_Form& f : Written_Forms()) {
-    if (f.code != "nacl_p2m_shift_x") continue;
+    const auto it = written.find(f.code);
+    if (it == written.end()) continue;
+    SCOPED_TRACE(f.code);
+    ++seen;
     Write("nacl.cif", f.text);
     const Result r = Run({"nacl", "-f_stop"});
     EXPECT_EQ(r.status, 0) << r.out;
     const std::string output = File("nacl_vlm.tnv");
-    EXPECT_NE(output.find("\nSymm -x+0.274000,y,-z\nSymm -x+0.274000,-y,-z\nSymm x,-y,z\n"), std::string::npos)
-        << output;
+    EXPECT_NE(output.find(it->second), std::string::npos) << output;
     EXPECT_NEAR(Shortest_First_Neighbour(File("nacl.vlm")), 2.820, 0.0015);
   }
+  EXPECT_EQ(seen, 4);
+}
+
+namespace {
+
+// The energy of the first solution in a report ("-27.933").
+std::string First_Energy(const std::string& report) {
+  const std::size_t head = report.find("Energy (eV/atom)");
+  if (head == std::string::npos) return "";
+  std::istringstream in(report.substr(report.find("----\n", head) + 5));
+  std::string line;
+  std::getline(in, line);
+  std::istringstream words(line);
+  std::vector<std::string> w;
+  for (std::string x; words >> x;) w.push_back(x);
+  return w.size() >= 2 ? w[w.size() - 2] : "";
+}
+
+}  // namespace
+
+// LiCoO2 with its operators listed at six-decimal origins has the energy of
+// the crystal: no operator is moved by 2e-4 (x+0 held as y+0.999910 made
+// it differ by up to 0.008 eV/atom, eight times the window in which
+// solutions are equivalent).
+TEST_F(OperatorsAsWritten, SixDecimalOriginsKeepTheEnergyOfTheCrystal) {
+  fs::copy_file(Structures / "licoo2.cif", dir_ / "licoo2.cif");
+  ASSERT_EQ(Run({"licoo2", "-f_stop"}).status, 0);
+  const std::string energy = First_Energy(File("licoo2.vlm"));
+  ASSERT_FALSE(energy.empty());
+  int seen = 0;
+  for (const Written_Form& f : Written_Forms()) {
+    if (!f.code.starts_with("licoo2_origin_six")) continue;
+    SCOPED_TRACE(f.code);
+    ++seen;
+    Write(f.code + ".cif", f.text);
+    EXPECT_EQ(Run({f.code, "-f_stop"}).status, 0);
+    EXPECT_EQ(First_Energy(File(f.code + ".vlm")), energy);
+  }
+  EXPECT_EQ(seen, 4);
 }
 
 // Operators listed twice modulo whole cells are held once before they are
@@ -219,6 +268,14 @@ TEST_F(OperatorsAsWritten, WhatBuildsNoGroupIsRefusedNamingTheOperators) {
       {"far.cif", rutile_cif + "loop_\n_symmetry_equiv_pos_as_xyz\n'x,y,z'\n'x+100.5,y,z'\n" + rutile_cif_atoms,
        " =>  The translation of x+100.5,y,z cannot be held: a component of more than 64 cells with a fraction "
        "of one"},
+      // An operator has three parts, in every form; a text is named as
+      // written, whole or cut with the cut shown.
+      {"four.tnv", "TITLE x\n" + salt + "Symm x,y,z,w\n" + salt_atoms,
+       " =>  The operator \"x,y,z,w\" has more than three parts"},
+      {"four_rotated.tnv", "TITLE x\n" + salt + "Symm x,y,z\nSymm -y,x,z,w\n" + salt_atoms,
+       " =>  The operator \"-y,x,z,w\" has more than three parts"},
+      {"large.tnv", "TITLE x\n" + salt + "Gen 1000000000x,y,z\n" + salt_atoms,
+       " => A generator is no operator: \"1000000000x,y,z\" has a rotation of determinant 1000000000"},
       // A change of basis of two numbers is no change of basis.
       {"hall.cif",
        "data_r\n_cell_length_a 4.5937\n_cell_length_b 4.5937\n_cell_length_c 2.9587\n_cell_angle_alpha 90\n"
@@ -233,4 +290,14 @@ TEST_F(OperatorsAsWritten, WhatBuildsNoGroupIsRefusedNamingTheOperators) {
     EXPECT_NE(r.out.find(c.message + "\n"), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("Formal Charges"), std::string::npos) << r.out;
   }
+  // Symm lines of long texts that are no group: the message is fitted to
+  // its width with the advice after it whole.
+  Write("long.tnv", "TITLE x\n" + salt + "Symm x,y,z\nSymm -x+0.123456,-y+0.654321,z+0.111111\n" +
+                        "Symm x+0.223456,-y+0.754321,-z+0.211111\n" + salt_atoms);
+  const Result r = Run({"long.tnv", "-f_stop"});
+  const std::size_t at = r.out.find(" => Error! The Symm operators are not a group: ");
+  ASSERT_NE(at, std::string::npos) << r.out;
+  const std::string line = r.out.substr(at, r.out.find('\n', at) - at);
+  EXPECT_LE(line.size(), 150u) << line;
+  EXPECT_TRUE(line.ends_with(", which is not listed (give generators as Gen lines)")) << line;
 }

@@ -256,10 +256,9 @@ TEST(Closure, EveryTabulatedSettingClosesFromItsGenerators) {
 // Every tabulated setting with its origin moved by 1/7, 1/49 and 1/60 of a
 // along a and by (1/7, 1/11, 1/13): its operators, shuffled, close to the
 // moved group (no denominator is too large for the closure), and as listed
-// they are a group (the check of Symm lists). Their texts write six
-// decimals; one that lies within 2e-4 of a fraction of at most 48ths is
-// that fraction (0.790816 is 34/43), so the group built is the moved one
-// within the tolerance of the operators as read, 8e-4.
+// they are a group (the check of Symm lists). Their texts write the
+// fractions of up to 48ths and the shortest decimal of any other value, so
+// the group built is the moved one within the tolerance of exact operators.
 TEST(Closure, EverySettingAtOriginsOfAnyDenominator) {
   namespace Tables = TNVL_Space_Group_Tables;
   const std::vector<Vec3d> origins = {{1.0 / 7, 0, 0}, {1.0 / 49, 0, 0}, {1.0 / 60, 0, 0},
@@ -278,7 +277,7 @@ TEST(Closure, EverySettingAtOriginsOfAnyDenominator) {
       Set_SpaceGroup(" ", built, texts, static_cast<int>(texts.size()), "GEN");
       ASSERT_FALSE(Symmetry_Error_Flag) << Symmetry_Error_Message;
       EXPECT_EQ(built.Multiplicity, g.Multiplicity);
-      EXPECT_TRUE(holds_all(listed, built, Translation_Tolerance(Least_Translation_Rounding)));
+      EXPECT_TRUE(holds_all(listed, built, Exact_Translation_Tolerance));
     }
   }
 }
@@ -371,4 +370,27 @@ TEST(Closure, GrowingCoefficientsAreRefused) {
   EXPECT_TRUE(Symmetry_Error_Flag);
   EXPECT_EQ(Symmetry_Error_Message, " Error in generators: their products grow without bound");
   EXPECT_EQ(c.num_ops, 2);  // left as given
+}
+
+// Translations written as fractions stay exact through the closure and the
+// texts: x,y,z+1/10 with the 3-fold screw gives translations in 30ths, 1/30
+// among them (not 0.033336), and its operators written and read back are
+// the same group.
+TEST(Closure, WrittenFractionsStayExactThroughTheClosureAndTheTexts) {
+  Space_Group_Type g, back;
+  const std::vector<std::string> generators = {"x,y,z+1/10", "-y,x-y,z+1/3"};
+  Set_SpaceGroup(" ", g, generators, 2, "GEN");
+  ASSERT_FALSE(Symmetry_Error_Flag) << Symmetry_Error_Message;
+  ASSERT_EQ(g.Multiplicity, 30);
+  bool thirtieth = false;
+  for (int k = 0; k < g.Multiplicity; ++k) {
+    const double thirtieths = 30.0 * static_cast<double>(g.Sym_Ops[k].Translation[2]);
+    EXPECT_NEAR(thirtieths, std::nearbyint(thirtieths), 30.0 * 1.0e-7) << g.Sym_Op_Texts[k];
+    thirtieth = thirtieth || g.Sym_Op_Texts[k].ends_with("z+1/30");
+  }
+  EXPECT_TRUE(thirtieth);
+  Set_SpaceGroup(" ", back, g.Sym_Op_Texts, g.Multiplicity, "FIX");
+  ASSERT_FALSE(Symmetry_Error_Flag) << Symmetry_Error_Message;
+  EXPECT_TRUE(Is_Same_Space_Group(g, back));
+  EXPECT_FLOAT_EQ(back.Operator_Tolerance, Exact_Translation_Tolerance);
 }

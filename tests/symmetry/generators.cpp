@@ -75,12 +75,20 @@ TEST(GeneratorCheck, UnnamedRotationKeepsTheGivenText) {
   EXPECT_EQ(Symmetry_Error_Message,
             "The matrix corresponding to a generator has non-integer values! \"x/2,x,z\" has a "
             "coefficient that is no whole number");
-  // A long text is shortened so that the fault stays in the message, with
-  // room for the " => " of a reader.
+  // A long text is named whole after a shorter head, or shortened with the
+  // cut shown, so that the fault stays in the message, with room for the
+  // " => " of a reader; a text is never named as "".
   const std::string text = "x,y," + std::string(60, 'z');
   Check_Generator_Text(text, ok);
+  EXPECT_EQ(Symmetry_Error_Message, "A generator is no operator: \"" + text + "\" has a rotation of determinant 0");
+  Check_Generator_Text("1000000000x,y,z", ok);
+  EXPECT_EQ(Symmetry_Error_Message,
+            "A generator is no operator: \"1000000000x,y,z\" has a rotation of determinant 1000000000");
+  const std::string longer = "x,y," + std::string(200, 'z');
+  Check_Generator_Text(longer, ok);
   EXPECT_LE(Symmetry_Error_Message.size(), Symmetry_Message_Length - 4);
-  EXPECT_TRUE(Symmetry_Error_Message.ends_with("...\" has a rotation of determinant 0")) << Symmetry_Error_Message;
+  EXPECT_TRUE(Symmetry_Error_Message.starts_with("A generator is no operator: \"x,y,zzz")) << Symmetry_Error_Message;
+  EXPECT_TRUE(Symmetry_Error_Message.ends_with("zz...\" has a rotation of determinant 0")) << Symmetry_Error_Message;
 }
 
 // Runs the first two stages on generator texts.

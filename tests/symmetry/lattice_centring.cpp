@@ -2,6 +2,8 @@
 // and crystal system of operator lists.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <string>
 #include <vector>
 
@@ -212,6 +214,45 @@ TEST(LatticeType, OperatorsWithTheirCentringCopies) {
   Get_Lattice_Type_From_Ops_Letter(system, centric, index, 1, one.r, one.t, symbol, centre, letter, 'P');
   EXPECT_EQ(symbol, "aP");
   EXPECT_EQ(index, 1);
+}
+
+// No result depends on an earlier construction: the centre of an inversion
+// 1e-4 off the origin is found alike after a group built from decimals
+// (compared within 2e-3) and after one built from exact operators, and the
+// tolerance of the operators as read is given, not kept.
+TEST(LatticeType, NoEarlierConstructionChangesTheResult) {
+  const Ops ops = ops_of({"x,y,z", "-x+0.0001,-y,-z"});
+  struct Seen {
+    int system = 0, centric = 0, index = 0;
+    Vec3 centre{};
+  };
+  auto lattice_type = [&](std::optional<float> tolerance) {
+    Seen s;
+    std::string symbol;
+    char letter;
+    if (tolerance)
+      Get_Lattice_Type_From_Ops(s.system, s.centric, s.index, 2, ops.r, ops.t, symbol, s.centre, letter, *tolerance);
+    else
+      Get_Lattice_Type_From_Ops(s.system, s.centric, s.index, 2, ops.r, ops.t, symbol, s.centre, letter);
+    return s;
+  };
+  Space_Group_Type g;
+  const std::vector<std::string> decimals = {"x,y,z", "-x+0.274,-y,-z"};
+  Set_SpaceGroup(" ", g, decimals, 2, "FIX");
+  ASSERT_FALSE(Symmetry_Error_Flag) << Symmetry_Error_Message;
+  EXPECT_FLOAT_EQ(g.Operator_Tolerance, 2.0e-3f);
+  const Seen after_decimals = lattice_type(std::nullopt);
+  Set_SpaceGroup("P -1", g);
+  EXPECT_FLOAT_EQ(g.Operator_Tolerance, Exact_Translation_Tolerance);
+  const Seen after_exact = lattice_type(std::nullopt);
+  for (const Seen& s : {after_decimals, after_exact}) {
+    EXPECT_EQ(s.centric, 0);
+    EXPECT_FLOAT_EQ(s.centre[0], 5.0e-5f);
+    EXPECT_EQ(s.system, 1);
+    EXPECT_EQ(s.index, 1);
+  }
+  // Within the tolerance of decimals as read, the inversion is at the origin.
+  EXPECT_EQ(lattice_type(2.0e-3f).centric, 2);
 }
 
 TEST(LatticeType, TooManyCentringTranslationsAreRefused) {

@@ -570,24 +570,24 @@ TEST(SetSpaceGroup, GeneratorRouteGivesTheSameRecordEveryTime) {
   EXPECT_EQ(record_text(again), record_text(first));
 }
 
-TEST(SetSpaceGroup, TextsFollowTheToleranceOfEachBuild) {
-  // Texts written earlier under another tolerance are not reused: under a
-  // tolerance of 0.2 the translation 1/3 of P 31 reads as 1/2, as the text
-  // writer gives it.
+TEST(SetSpaceGroup, TextsAreTheTranslationsHeldUnderAnyTolerance) {
+  // The operator texts write the translations held, whatever tolerance the
+  // fractions of other texts are written under: under a tolerance of 0.2
+  // the translation 1/3 of P 31 stays 1/3 (the fraction writer would give
+  // 1/2, another group read back).
   Space_Group_Type g;
   Set_SpaceGroup("P 31", g);
   ASSERT_EQ(g.Sym_Op_Texts[1], Get_Operator_Text(g.Sym_Ops[1].Rotation, g.Sym_Ops[1].Translation, 50));
   ASSERT_NE(g.Sym_Op_Texts[1].find("1/3"), std::string::npos);
+  const std::vector<std::string> texts = g.Sym_Op_Texts;
   {
     const TNVL_Math_General::Math_Tolerance_Guard loose(0.2f);
     Set_SpaceGroup("P 31", g);
-    const std::string expected =
-        Get_Operator_Text(g.Sym_Ops[1].Rotation, g.Sym_Ops[1].Translation, 50);
-    EXPECT_NE(expected.find("1/2"), std::string::npos) << expected;
-    EXPECT_EQ(g.Sym_Op_Texts[1], expected);
+    EXPECT_EQ(g.Sym_Op_Texts, texts);
+    EXPECT_EQ(Get_Operator_Text(g.Sym_Ops[1].Rotation, g.Sym_Ops[1].Translation, 50), texts[1]);
   }
   Set_SpaceGroup("P 31", g);
-  EXPECT_NE(g.Sym_Op_Texts[1].find("1/3"), std::string::npos) << g.Sym_Op_Texts[1];
+  EXPECT_EQ(g.Sym_Op_Texts, texts);
 }
 
 TEST(SetSpaceGroup, SuccessLeavesACleanErrorState) {

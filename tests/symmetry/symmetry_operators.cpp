@@ -219,7 +219,8 @@ TEST(OperatorText, WritesIntegerRotations) {
       {{{{-1, 0, 0}, {0, -1, 0}, {0, 0, 1}}}, {0.5f, 0, 0.5f}, "-x+1/2,-y,z+1/2"},
       {{{{0, -1, 0}, {1, -1, 0}, {0, 0, 1}}}, {0, 0, 1.0f / 3.0f}, "-y,x-y,z+1/3"},
       {I3, {1.0f, 0, 0}, "x+1,y,z"},
-      {I3, {1.5e-4f, 0, 0}, "x,y,z"},
+      {I3, {1.5e-4f, 0, 0}, "x+0.00015,y,z"},  // a translation held is written, however small
+      {I3, {0.33333302f, 0, -1.0e-7f}, "x+1/3,y,z"},  // a fraction reduced by a sum with 10
       {{{{2, 0, 0}, {0, -2, 1}, {0, 0, 0}}}, {0, 0, 0.25f}, "2x,-2y+z,1/4"},
       {{{{1, 0, 0}, {0, 1, 0}, {0, 0, 0}}}, {0, 0, 0}, "x,y,"},
   };
@@ -262,10 +263,11 @@ TEST(OperatorText, WriteReadRoundTrip) {
 
 // ---- translations as written ----------------------------------------------
 
-// A component written as a fraction of up to 48ths, or within the rounding
-// of its decimals (half a unit of the last, at least 2e-4) of one, is that
-// fraction; any other is held as written. The uncertainty is the largest
-// rounding of the components that were not exact fractions as written.
+// A component written as a fraction or a whole number is exact; a decimal
+// stands for the fraction of denominator dividing 48 whose rounding or
+// truncation to its places gives its digits (the nearest when several do),
+// or is a fraction within its precision; any other is held as written, and
+// the uncertainty is the largest half unit of the last decimal of those.
 TEST(WrittenTranslation, FractionsOfSmallDenominatorsAndOtherwiseAsWritten) {
   struct Case {
     const char* text;
@@ -274,12 +276,15 @@ TEST(WrittenTranslation, FractionsOfSmallDenominatorsAndOtherwiseAsWritten) {
   };
   const Case cases[] = {
       {"x+1/3,y+0.25,z+0.3", {1.0f / 3.0f, 0.25f, 0.3f}, 0.0f},  // 0.3 is 3/10
-      {"x+0.333,y-0.667,z+0.1667", {1.0f / 3.0f, -2.0f / 3.0f, 1.0f / 6.0f}, 5.0e-4f},
-      {"x+0.0208,y+0.17,z", {1.0f / 48.0f, 1.0f / 6.0f, 0.0f}, 5.0e-3f},
-      {"-x+0.274,y,-z+0.086", {0.274f, 0.0f, 3.0f / 35.0f}, 5.0e-4f},  // 0.086 is 3/35 within 5e-4
-      {"x+0.274000,y,z", {0.274f, 0.0f, 0.0f}, 2.0e-4f},
-      {"x+0.000000001,y,z+1/49", {0.0f, 0.0f, 1.0f / 49.0f}, 2.0e-4f},
-      {"x+1/192,y+31/60,z", {1.0f / 192.0f, 31.0f / 60.0f, 0.0f}, 2.0e-4f},
+      {"x+0.333,y-0.667,z+0.1667", {1.0f / 3.0f, -2.0f / 3.0f, 1.0f / 6.0f}, 0.0f},
+      {"x+0.0208,y+0.17,z+0.021", {1.0f / 48.0f, 1.0f / 6.0f, 1.0f / 48.0f}, 0.0f},  // cut, rounded, rounded
+      {"-x+0.333333,y+0.583333,z", {1.0f / 3.0f, 7.0f / 12.0f, 0.0f}, 0.0f},
+      {"-x+0.274,y,-z+0.086", {0.274f, 0.0f, 0.086f}, 5.0e-4f},  // 0.086 is no 48th
+      {"x+0.51,y,z", {0.51f, 0.0f, 0.0f}, 5.0e-3f},               // not 18/35, nor 1/2
+      {"x+0.790816,y+0.519305,z", {0.790816f, 0.519305f, 0.0f}, 5.0e-7f},
+      {"x+0.274000,y,z", {0.274f, 0.0f, 0.0f}, 5.0e-7f},
+      {"x+0.000000001,y,z+1/49", {1.0e-9f, 0.0f, 1.0f / 49.0f}, 5.0e-10f},
+      {"x+1/192,y+31/60,z", {1.0f / 192.0f, 31.0f / 60.0f, 0.0f}, 0.0f},
       {"x,y,z+300000000", {0.0f, 0.0f, 300000000.0f}, 0.0f},  // whole cells are kept
   };
   for (const Case& c : cases) {
@@ -289,8 +294,17 @@ TEST(WrittenTranslation, FractionsOfSmallDenominatorsAndOtherwiseAsWritten) {
     float u = -1.0f;
     Read_Written_Operator(c.text, r, t, u);
     ASSERT_FALSE(Symmetry_Error_Flag) << Symmetry_Error_Message;
-    for (int i = 0; i < 3; ++i) EXPECT_NEAR(t[i], c.t[i], 1.0e-7f) << i;
+    for (int i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(t[i], c.t[i]) << i;
     EXPECT_FLOAT_EQ(u, c.uncertainty);
+  }
+  // An operator of more than three parts is none, in every form.
+  for (const char* text : {"x,y,z,w", "-y,x,z,w", "x,y,z,x", "x,y,z,"}) {
+    Mat3i r;
+    Vec3 t;
+    float u = 0.0f;
+    Read_Written_Operator(text, r, t, u);
+    EXPECT_TRUE(Symmetry_Error_Flag) << text;
+    EXPECT_EQ(Symmetry_Error_Message, std::string(" The operator \"") + text + "\" has more than three parts");
   }
   EXPECT_FLOAT_EQ(Translation_Tolerance(0.0f), Exact_Translation_Tolerance);
   EXPECT_FLOAT_EQ(Translation_Tolerance(5.0e-4f), 2.0e-3f);
@@ -308,16 +322,19 @@ TEST(WrittenTranslation, FractionsOfSmallDenominatorsAndOtherwiseAsWritten) {
 }
 
 // Operator texts write fractions of up to 48ths, and any other translation
-// with six decimals, which read back as they were.
+// as the shortest decimal that reads as it and stands for itself ("0.02"
+// would stand for 1/48), which read back as they were held.
 TEST(WrittenTranslation, OperatorTextsCarryTheTranslationsHeld) {
   const Mat3i i3 = I3;
-  EXPECT_EQ(Get_Operator_Text(i3, {1.0f / 48.0f, 31.0f / 60.0f, -0.274f}), "x+1/48,y+0.516667,z-0.274000");
-  EXPECT_EQ(Get_Operator_Text(i3, {5.0f / 36.0f, 1.0f / 7.0f, 0.02f}), "x+5/36,y+1/7,z+0.020000");
-  for (const Vec3& t : {Vec3{1.0f / 48.0f, 0.02f, 0.274f}, Vec3{31.0f / 60.0f, 18.0f / 77.0f, 1.0f / 192.0f}}) {
+  EXPECT_EQ(Get_Operator_Text(i3, {1.0f / 48.0f, 31.0f / 60.0f, -0.274f}), "x+1/48,y+0.51666665,z-0.274");
+  EXPECT_EQ(Get_Operator_Text(i3, {5.0f / 36.0f, 1.0f / 7.0f, 0.02f}), "x+5/36,y+1/7,z+0.0200");
+  EXPECT_EQ(Get_Operator_Text(i3, {0.51f, 0.790816f, 1.0e-5f}), "x+0.51,y+0.790816,z+0.00001");
+  for (const Vec3& t : {Vec3{1.0f / 48.0f, 0.02f, 0.274f}, Vec3{31.0f / 60.0f, 18.0f / 77.0f, 1.0f / 192.0f},
+                        Vec3{0.51f, 0.0208f, 0.333f}}) {
     Mat3i r;
     Vec3 back;
     float u = 0.0f;
     Read_Written_Operator(Get_Operator_Text(i3, t), r, back, u);
-    for (int k = 0; k < 3; ++k) EXPECT_NEAR(back[k], t[k], 1.0e-6f) << Get_Operator_Text(i3, t);
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(back[k], t[k]) << Get_Operator_Text(i3, t);
   }
 }
