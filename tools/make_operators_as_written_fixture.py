@@ -281,6 +281,16 @@ for name, v, places in [("051", (F(255, 1000), F(0), F(0)), 2), ("0790816", (F(3
     add("nacl_p2m_held_" + name, "cif", cif("nacl_p2m_held_" + name, nacl_cell, None, ops, atoms), nacl_cell, ops,
         atoms)
 
+# Rutile as Symm lines at three decimals of a four-decimal origin: the
+# output writes them back at three decimals, and reads back to the same
+# crystal (written at six, the check of the output was tighter than that of
+# the input, and refused it).
+v3 = (F(3111, 10000), F(121, 400), F(8387, 10000))
+ops = [moved(o, v3, 3) for o in RUTILE_OPS]
+atoms = shifted_atoms(rutile_atoms, v3, 4)
+add("rutile_symm_three", "tnv", tnv("rutile", rutile_cell, ["Symm " + o for o in ops], atoms), rutile_cell, ops,
+    atoms)
+
 with open(OUT, "w") as f:
     f.write("# Made by tools/make_operators_as_written_fixture.py: code, kind, text, contents, "
             "cation-anion distance, spglib number\n")

@@ -105,7 +105,7 @@ class OperatorsAsWritten : public Program {};
 // reads the listed operators; its output file reads back to them.
 TEST_F(OperatorsAsWritten, EveryFormGivesTheChargesAndTheCellOfItsCrystal) {
   const std::vector<Written_Form> forms = Written_Forms();
-  ASSERT_EQ(forms.size(), 99u);
+  ASSERT_EQ(forms.size(), 100u);
   for (const Written_Form& f : forms) {
     SCOPED_TRACE(f.code);
     Write(f.code + "." + f.kind, f.text);
@@ -141,27 +141,29 @@ TEST_F(OperatorsAsWritten, EveryFormGivesTheChargesAndTheCellOfItsCrystal) {
 // rock salt with its origin at 0.137 keeps -x+0.274 (taking 0.274 for 1/4
 // put every Na 0.135 A from an image of itself), at 0.255 -x+0.51 (not
 // 18/35), at 0.395408 -x+0.790816 (not 34/43); at 0.0105 its -x+0.021 is
-// 1/48, which rounds to it.
+// 1/48, which rounds to it. Rutile's Symm lines at three decimals stay at
+// three (0.500 is 1/2).
 TEST_F(OperatorsAsWritten, DecimalOriginIsWrittenAsRead) {
   const std::map<std::string, std::string> written = {
       {"nacl_p2m_shift_x", "\nSymm -x+0.274,y,-z\nSymm -x+0.274,-y,-z\nSymm x,-y,z\n"},
       {"nacl_p2m_held_051", "\nSymm -x+0.51,y,-z\nSymm -x+0.51,-y,-z\nSymm x,-y,z\n"},
       {"nacl_p2m_held_0790816", "\nSymm -x+0.790816,y,-z\nSymm -x+0.790816,-y,-z\nSymm x,-y,z\n"},
-      {"nacl_p2m_held_0021", "\nSymm -x+1/48,y,-z\nSymm -x+1/48,-y,-z\nSymm x,-y,z\n"}};
+      {"nacl_p2m_held_0021", "\nSymm -x+1/48,y,-z\nSymm -x+1/48,-y,-z\nSymm x,-y,z\n"},
+      {"rutile_symm_three", "\nSymm x,y,z\nSymm -y+0.114,x+0.491,z+1/2\nSymm -x+0.622,-y+0.605,z\n"}};
   int seen = 0;
   for (const Written_Form& f : Written_Forms()) {
     const auto it = written.find(f.code);
     if (it == written.end()) continue;
     SCOPED_TRACE(f.code);
     ++seen;
-    Write("nacl.cif", f.text);
-    const Result r = Run({"nacl", "-f_stop"});
+    Write(f.code + "." + f.kind, f.text);
+    const Result r = Run({f.code, "-f_stop"});
     EXPECT_EQ(r.status, 0) << r.out;
-    const std::string output = File("nacl_vlm.tnv");
+    const std::string output = File(f.code + "_vlm.tnv");
     EXPECT_NE(output.find(it->second), std::string::npos) << output;
-    EXPECT_NEAR(Shortest_First_Neighbour(File("nacl.vlm")), 2.820, 0.0015);
+    EXPECT_NEAR(Shortest_First_Neighbour(File(f.code + ".vlm")), std::stod(f.distance), 0.0015);
   }
-  EXPECT_EQ(seen, 4);
+  EXPECT_EQ(seen, 5);
 }
 
 namespace {
