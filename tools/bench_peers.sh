@@ -28,7 +28,11 @@ cmake --build "$build" -j "${JOBS:-3}" --target valmira bench_read_structure_fil
 
 echo "== cores: $(nproc), $(date -u +%Y-%m-%dT%H:%MZ)"
 echo "== process start"
-bash tools/time_process_start.sh "$build/valmira"
+if command -v hyperfine >/dev/null; then
+  bash tools/time_process_start.sh "$build/valmira"
+else
+  echo "hyperfine not found: the process start is not timed"
+fi
 echo "== reading and expansion"
 bash tools/bench_structure_read.sh "$build"
 echo "== charge assignment"

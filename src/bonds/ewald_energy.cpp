@@ -43,6 +43,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <new>
 #include <string>
 #include <tuple>
@@ -422,7 +423,9 @@ class Pair_Sum_Builder {
   void Collect_Images(std::size_t i, std::size_t from) {
     ++row_stamp_;
     found_.clear();
-    if (images_.empty()) return;
+    if (!bins_ || bins_->images.empty()) return;
+    const std::vector<Image>& images = bins_->images;
+    const std::vector<std::size_t>& bin_start = bins_->start;
     const std::array<double, 3> x = {static_cast<double>(cart_[3 * i]), static_cast<double>(cart_[3 * i + 1]),
                                      static_cast<double>(cart_[3 * i + 2])};
     const double reach2 = reach_ * reach_;
@@ -452,8 +455,8 @@ class Pair_Sum_Builder {
         for (int b2 = range[2][0]; b2 <= range[2][1]; ++b2) {
           if (g1 + gap_[2][static_cast<std::size_t>(b2 - range[2][0])] > reach2) continue;
           const std::size_t bin = row + static_cast<std::size_t>(b2);
-          for (std::size_t e = bin_start_[bin]; e < bin_start_[bin + 1]; ++e) {
-            const Image& im = images_[e];
+          for (std::size_t e = bin_start[bin]; e < bin_start[bin + 1]; ++e) {
+            const Image& im = images[e];
             const std::size_t j = static_cast<std::size_t>(im.point);
             if (j < from) continue;
             const double dx = im.where[0] - x[0], dy = im.where[1] - x[1], dz = im.where[2] - x[2];
@@ -530,6 +533,9 @@ class Pair_Sum_Builder {
   }
 
   void Bin_Images(std::span<const Vec3> positions) {
+    auto binned = std::make_shared<Bins>();
+    std::vector<Image>& images = binned->images;
+    std::vector<std::size_t>& bin_start = binned->start;
     // The range of the points along each axis.
     std::array<double, 3> low{}, high{};
     bool first = true;
@@ -564,10 +570,10 @@ class Pair_Sum_Builder {
                                shift_[1][static_cast<std::size_t>(m1)][c] +
                                shift_[2][static_cast<std::size_t>(m2)][c];
               im.where[c] = x;
-              lo_x[c] = images_.empty() ? x : std::min(lo_x[c], x);
-              hi_x[c] = images_.empty() ? x : std::max(hi_x[c], x);
+              lo_x[c] = images.empty() ? x : std::min(lo_x[c], x);
+              hi_x[c] = images.empty() ? x : std::max(hi_x[c], x);
             }
-            images_.push_back(im);
+            images.push_back(im);
           }
     }
     // Bins of a quarter of the reach, or wider where there would be more
@@ -575,27 +581,28 @@ class Pair_Sum_Builder {
     origin_ = lo_x;
     double volume = 1.0;
     for (std::size_t c = 0; c < 3; ++c) volume *= std::max(hi_x[c] - lo_x[c], reach_ / 4.0);
-    width_ = std::max(reach_ / 4.0, std::cbrt(volume / (2.0 * static_cast<double>(images_.size()))));
+    width_ = std::max(reach_ / 4.0, std::cbrt(volume / (2.0 * static_cast<double>(images.size()))));
     std::size_t bins = 1;
     for (std::size_t c = 0; c < 3; ++c) {
       dims_[c] = static_cast<int>((hi_x[c] - lo_x[c]) / width_) + 1;
       bins *= static_cast<std::size_t>(dims_[c]);
     }
     // The images sorted by bin (counting sort), in the order met.
-    std::vector<std::size_t> bin_of(images_.size());
-    bin_start_.assign(bins + 1, 0);
-    for (std::size_t e = 0; e < images_.size(); ++e) {
+    std::vector<std::size_t> bin_of(images.size());
+    bin_start.assign(bins + 1, 0);
+    for (std::size_t e = 0; e < images.size(); ++e) {
       std::array<std::size_t, 3> b;
       for (std::size_t c = 0; c < 3; ++c)
-        b[c] = static_cast<std::size_t>(Floor_Within((images_[e].where[c] - origin_[c]) / width_, 0, dims_[c] - 1));
+        b[c] = static_cast<std::size_t>(Floor_Within((images[e].where[c] - origin_[c]) / width_, 0, dims_[c] - 1));
       bin_of[e] = (b[0] * static_cast<std::size_t>(dims_[1]) + b[1]) * static_cast<std::size_t>(dims_[2]) + b[2];
-      ++bin_start_[bin_of[e] + 1];
+      ++bin_start[bin_of[e] + 1];
     }
-    for (std::size_t b = 0; b < bins; ++b) bin_start_[b + 1] += bin_start_[b];
-    std::vector<Image> sorted(images_.size());
-    std::vector<std::size_t> next(bin_start_.begin(), bin_start_.end() - 1);
-    for (std::size_t e = 0; e < images_.size(); ++e) sorted[next[bin_of[e]]++] = images_[e];
-    images_.swap(sorted);
+    for (std::size_t b = 0; b < bins; ++b) bin_start[b + 1] += bin_start[b];
+    std::vector<Image> sorted(images.size());
+    std::vector<std::size_t> next(bin_start.begin(), bin_start.end() - 1);
+    for (std::size_t e = 0; e < images.size(); ++e) sorted[next[bin_of[e]]++] = images[e];
+    images.swap(sorted);
+    bins_ = std::move(binned);
   }
 
   const Lattice_Frame& f_;
@@ -608,8 +615,13 @@ class Pair_Sum_Builder {
   double a22_ = 0.0, a23_ = 0.0, inv33_ = 0.0, inv_across_ = 0.0, plane_reach_ = 0.0;
   std::vector<bool> finite_;
   bool binned_ = false;
-  std::vector<Image> images_;
-  std::vector<std::size_t> bin_start_;
+  // The images by bin (a bin's from start[b] to start[b + 1]), shared by
+  // the copies of the builder.
+  struct Bins {
+    std::vector<Image> images;
+    std::vector<std::size_t> start;
+  };
+  std::shared_ptr<const Bins> bins_;
   std::array<double, 3> origin_{};
   double width_ = 1.0;
   std::array<int, 3> dims_{1, 1, 1};
@@ -643,7 +655,8 @@ struct Row_Sum {
   int partner;
   float forward, backward;
 };
-// Points from which the rows of a binned cell are shared among threads.
+// Points from which the rows of a binned cell are shared among threads, and
+// the rows of a batch.
 constexpr std::size_t Parallel_Rows = 1024;
 
 void Fill_Pair_Sums(const Lattice_Frame& f, const std::vector<float>& cart, std::span<const Vec3> positions,
@@ -674,55 +687,60 @@ void Fill_Pair_Sums(const Lattice_Frame& f, const std::vector<float>& cart, std:
   g.Pair_Column.clear();
   g.Pair_Sums.clear();
   // In a large binned cell the rows of the triangle are summed at once by
-  // the threads, each with its own copy of the builder, and gathered after
-  // in row order: every sum has the bits it has in one thread.
-  std::vector<std::vector<Row_Sum>> rows;
-  if (builder.Binned() && n >= Parallel_Rows) {
-    rows.resize(n);
-    bool out_of_memory = false;
+  // the threads, each with its own copy of the builder, a batch of rows at
+  // a time, and gathered after in row order: every sum has the bits it has
+  // in one thread, and only a batch of rows is held twice.
+  const bool shared = builder.Binned() && n >= Parallel_Rows;
+  std::vector<std::vector<Row_Sum>> rows(shared ? Parallel_Rows : 0);
+  for (std::size_t first = 0; first < n; first += Parallel_Rows) {
+    const std::size_t last = std::min(n, first + Parallel_Rows);
+    if (shared) {
+      bool out_of_memory = false;
 #pragma omp parallel reduction(|| : out_of_memory)
-    {
-      try {
-        thread_local Exact_Memo<std::uint64_t, double> own_terms;
-        own_terms.Start(256);
-        Pair_Sum_Builder mine(builder);
-        mine.Use_Terms_Of(own_terms);
-        const std::ptrdiff_t count = static_cast<std::ptrdiff_t>(n);
+      {
+        try {
+          thread_local Exact_Memo<std::uint64_t, double> own_terms;
+          own_terms.Start(256);
+          Pair_Sum_Builder mine(builder);
+          mine.Use_Terms_Of(own_terms);
+          const std::ptrdiff_t count = static_cast<std::ptrdiff_t>(last - first);
 #pragma omp for schedule(static, 4)
-        for (std::ptrdiff_t r = 0; r < count; ++r) {
-          const std::size_t i = static_cast<std::size_t>(r);
-          try {
-            mine.Row(i, i, [&](std::size_t j, float forward, float backward) {
-              rows[i].push_back({static_cast<int>(j), forward, backward});
-            });
-          } catch (const std::bad_alloc&) {
-            out_of_memory = true;
+          for (std::ptrdiff_t r = 0; r < count; ++r) {
+            std::vector<Row_Sum>& row = rows[static_cast<std::size_t>(r)];
+            row.clear();
+            try {
+              mine.Row(first + static_cast<std::size_t>(r), first + static_cast<std::size_t>(r),
+                       [&](std::size_t j, float forward, float backward) {
+                         row.push_back({static_cast<int>(j), forward, backward});
+                       });
+            } catch (const std::bad_alloc&) {
+              out_of_memory = true;
+            }
           }
+        } catch (const std::bad_alloc&) {
+          out_of_memory = true;
         }
-      } catch (const std::bad_alloc&) {
-        out_of_memory = true;
       }
+      if (out_of_memory) throw std::bad_alloc();
     }
-    if (out_of_memory) throw std::bad_alloc();
-  }
-  for (std::size_t i = 0; i < n; ++i) {
-    for (const auto& [j, sum] : later[i]) {
-      g.Pair_Column.push_back(j);
-      g.Pair_Sums.push_back(sum);
+    for (std::size_t i = first; i < last; ++i) {
+      for (const auto& [j, sum] : later[i]) {
+        g.Pair_Column.push_back(j);
+        g.Pair_Sums.push_back(sum);
+      }
+      std::vector<std::pair<int, float>>().swap(later[i]);
+      auto put = [&](std::size_t j, float forward, float backward) {
+        g.Pair_Column.push_back(static_cast<int>(j));
+        g.Pair_Sums.push_back(forward);
+        if (j != i) later[j].emplace_back(static_cast<int>(i), backward);
+      };
+      if (shared) {
+        for (const Row_Sum& e : rows[i - first]) put(static_cast<std::size_t>(e.partner), e.forward, e.backward);
+      } else {
+        builder.Row(i, i, put);
+      }
+      g.Pair_Start.push_back(g.Pair_Column.size());
     }
-    std::vector<std::pair<int, float>>().swap(later[i]);
-    auto put = [&](std::size_t j, float forward, float backward) {
-      g.Pair_Column.push_back(static_cast<int>(j));
-      g.Pair_Sums.push_back(forward);
-      if (j != i) later[j].emplace_back(static_cast<int>(i), backward);
-    };
-    if (rows.empty()) {
-      builder.Row(i, i, put);
-    } else {
-      for (const Row_Sum& e : rows[i]) put(static_cast<std::size_t>(e.partner), e.forward, e.backward);
-      std::vector<Row_Sum>().swap(rows[i]);
-    }
-    g.Pair_Start.push_back(g.Pair_Column.size());
   }
 }
 
