@@ -484,10 +484,11 @@ TEST(EwaldEnergy, CellsBeyondTheBoundsOfTheSumAreRefused) {
 
 TEST(EwaldEnergy, RowsOfEquivalentPointsStandForTheirSet) {
   // Rock salt, whose four cations and four anions are each one set under
-  // the centring, and a 2 x 2 x 1 supercell of five random charges in an
-  // oblique cell, each copy a set under the translations: the first point
-  // of each set summed with its set's weight gives the energy of every
-  // row, to the rounding of the single-precision pair sums.
+  // the centring, and supercells of five random charges in oblique cells
+  // (2 x 2 x 1, and 2 x 2 x 2 of a cell large enough for its images to be
+  // found through bins), each copy a set under the translations: the first
+  // point of each set summed with its set's weight gives the energy of
+  // every row, to the rounding of the single-precision pair sums.
   struct Case {
     Cell_Type cell;
     std::vector<Vec3> x;
@@ -504,22 +505,28 @@ TEST(EwaldEnergy, RowsOfEquivalentPointsStandForTheirSet) {
   cases.push_back(salt);
   std::mt19937 rng(5);
   std::uniform_real_distribution<float> u(0.0f, 1.0f);
-  Case super{Cell_Of({7.8f, 8.2f, 5.3f}, {84.0f, 97.0f, 101.0f}), {}, {}, {}};
   std::vector<Vec3> base;
   std::vector<float> base_q;
   for (int j = 0; j < 5; ++j) {
     base.push_back({u(rng), u(rng), u(rng)});
     base_q.push_back(4.0f * u(rng) - 2.0f);
   }
-  for (int i0 = 0; i0 < 2; ++i0)
-    for (int i1 = 0; i1 < 2; ++i1)
-      for (std::size_t j = 0; j < base.size(); ++j) {
-        const Vec3& p = base[j];
-        super.x.push_back({(p[0] + static_cast<float>(i0)) * 0.5f, (p[1] + static_cast<float>(i1)) * 0.5f, p[2]});
-        super.q.push_back(base_q[j]);
-        super.weights.push_back(i0 == 0 && i1 == 0 ? 4 : 0);
-      }
-  cases.push_back(super);
+  for (const auto& [lengths, layers] : std::vector<std::pair<Vec3, int>>{{{7.8f, 8.2f, 5.3f}, 1},
+                                                                        {{12.2f, 13.2f, 14.4f}, 2}}) {
+    Case super{Cell_Of(lengths, {84.0f, 97.0f, 101.0f}), {}, {}, {}};
+    const float copies = static_cast<float>(layers);
+    for (int i0 = 0; i0 < 2; ++i0)
+      for (int i1 = 0; i1 < 2; ++i1)
+        for (int i2 = 0; i2 < layers; ++i2)
+          for (std::size_t j = 0; j < base.size(); ++j) {
+            const Vec3& p = base[j];
+            super.x.push_back({(p[0] + static_cast<float>(i0)) * 0.5f, (p[1] + static_cast<float>(i1)) * 0.5f,
+                               (p[2] + static_cast<float>(i2)) / copies});
+            super.q.push_back(base_q[j]);
+            super.weights.push_back(i0 == 0 && i1 == 0 && i2 == 0 ? 4 * layers : 0);
+          }
+    cases.push_back(super);
+  }
   for (const Case& c : cases) {
     const E::Ewald_Geometry all = E::Prepare_Ewald_Geometry(c.cell.Cr_Orth_cel, c.cell.Volume, c.x);
     E::Ewald_Geometry rows;
