@@ -21,7 +21,7 @@ inline void Assign_Structure(benchmark::State& state, const std::string& cif) {
     IO::Read_Structure_File(cif, cell, group, atoms, "CIF");
     Valmira_Program::Whole_File report(report_name.string());
     TNVL_BVS_Energy_Calc::Set_Valmira(group, cell, atoms, 0.0025f, report.Stream());
-    report.Close();
+    report.Commit();
     benchmark::DoNotOptimize(atoms.Atoms.data());
   }
   if (IO::IO_Formats_Error_Flag || TNVL_BVS_Energy_Calc::Charge_Error_Flag)

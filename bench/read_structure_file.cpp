@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "expand_cell.h"
 #include "formats/io_formats.h"
-#include "symmetry/space_group_construction.h"
 
 #ifndef VALMIRA_BENCH_CIF
 #define VALMIRA_BENCH_CIF "tests/data/structures/bench_p21c.cif"
@@ -17,19 +17,6 @@
 namespace {
 
 namespace IO = TNVL_IO_Formats;
-namespace CS = TNVL_Crystallographic_Symmetry;
-
-// The atoms of the cell: the orbit of every site.
-int expand(const IO::Space_Group_Type& group, const IO::Atom_List_Type& atoms, std::vector<IO::Vec3>& cell) {
-  cell.clear();
-  std::vector<IO::Vec3> orbit;
-  for (int i = 0; i < atoms.N_Atoms; ++i) {
-    int mult = 0;
-    CS::Get_Orbit(atoms.Atoms[i].Position, group, mult, orbit);
-    cell.insert(cell.end(), orbit.begin(), orbit.end());
-  }
-  return static_cast<int>(cell.size());
-}
 
 void BM_Read_CIF_And_Expand(benchmark::State& state) {
   IO::Cell_Type cell;
@@ -42,7 +29,7 @@ void BM_Read_CIF_And_Expand(benchmark::State& state) {
       state.SkipWithError(IO::IO_Formats_Error_Message.c_str());
       return;
     }
-    benchmark::DoNotOptimize(expand(group, atoms, sites));
+    benchmark::DoNotOptimize(Expand_Cell(group, atoms, sites));
   }
   state.counters["sites_in_cell"] = static_cast<double>(sites.size());
 }

@@ -6,7 +6,13 @@
 #   2. reading and expanding a CIF, and expanding atoms, beside python3-gemmi;
 #   3. the charge assignment of bench/data/charges and of the magnetite
 #      supercells beside pymatgen's BVAnalyzer;
-#   4. list mode over the generated set of 207 structures beside BVAnalyzer.
+#   4. list mode over the generated set of 207 structures, and over those
+#      both charge, beside BVAnalyzer;
+#   5. reading and expanding every CIF of the repository beside gemmi's C++
+#      (a probe built from Debian's gemmi-dev, skipped with a message
+#      without it);
+#   6. the charge assignment of a 10,080-atom P 1 cell, with one thread and
+#      with all, which must give the same report.
 # Each script interleaves its repetitions with the peer's. Figures taken at a
 # load average above the number of cores are not to be trusted: run it again
 # on a quiet machine.
@@ -18,14 +24,22 @@ build=${1:-build/release}
 py=/usr/bin/python3
 cmake -S . -B "$build" -DVALMIRA_BENCH=ON >/dev/null
 cmake --build "$build" -j "${JOBS:-3}" --target valmira bench_read_structure_file bench_expand_atoms \
-  bench_charge_assignment >/dev/null
+  bench_charge_assignment bench_read_expand_files >/dev/null
 
 echo "== cores: $(nproc), $(date -u +%Y-%m-%dT%H:%MZ)"
 echo "== process start"
-bash tools/time_process_start.sh "$build/valmira"
+if command -v hyperfine >/dev/null; then
+  bash tools/time_process_start.sh "$build/valmira"
+else
+  echo "hyperfine not found: the process start is not timed"
+fi
 echo "== reading and expansion"
 bash tools/bench_structure_read.sh "$build"
 echo "== charge assignment"
 $py tools/time_charge_assignment.py "$build"
 echo "== list mode"
 $py tools/time_list_mode.py "$build"
+echo "== reading and expanding the CIF files of the repository"
+bash tools/time_read_files.sh "$build"
+echo "== a 10,080-atom P 1 cell"
+bash tools/time_large_cell.sh "$build"

@@ -162,10 +162,10 @@ Ewald_Parameters Ewald_Parameters_For(double alpha);
 // entries, it is kept, each value that of the single-precision phase: the
 // energy has the bits of the plain sum. Beyond, each point keeps the factors
 // exp(i m b_k . r) of its position along the three reciprocal axes, and a
-// structure factor is built from their products, corrected by the small
-// difference between that phase and the single-precision one; the energy
-// then agrees with the plain sum to about 1e-14 relative, at a cost that
-// grows as the points times the vectors.
+// structure factor is built from their products: the exact phase of the
+// position rather than the single-precision product, which the energy then
+// differs from by the rounding of those phases (about 1e-8 relative), at a
+// cost that grows as the points times the vectors.
 struct Ewald_Geometry {
   int N = 0;                       // point charges
   float Volume = 0.0f;             // cell volume, cubic angstrom
@@ -179,6 +179,12 @@ struct Ewald_Geometry {
   std::vector<std::size_t> Pair_Start;
   std::vector<int> Pair_Column;
   std::vector<float> Pair_Sums;
+  // Empty: the rows above hold every pair j >= i, S(j, i) in row j. Else,
+  // per point, how many points its row stands for: a point of weight w > 0
+  // holds its whole row (every partner j) and counts w times, one of weight
+  // 0 holds nothing (its row is that of another point, as the symmetry of
+  // the charges the caller vouches for makes it).
+  std::vector<int> Row_Weight;
   std::vector<float> Damping;      // one per reciprocal vector
   int Half_Vectors = 0;            // vectors 0 .. Half_Vectors-1 have their opposite at the end
   // Per point j and reciprocal vector v < Half_Vectors: the cosine and sine
@@ -190,19 +196,16 @@ struct Ewald_Geometry {
   std::vector<float> Cartesian;    // x, y, z of each point
   // Without the table: the first half of the vectors in rows of equal h and
   // k and consecutive l, the reciprocal repetition counts, and per point the
-  // products b_k . r (3 values) and the cosines, then the sines, of m b_k . r
-  // for m = -K_k..K_k, axis by axis (Axis_Factor_Count of each per point);
-  // the components of the first half of the vectors, all Gx, all Gy, all Gz.
+  // cosines, then the sines, of m b_k . r for m = -K_k..K_k, axis by axis
+  // (Axis_Factor_Count of each per point), from the phases b_k . r in double.
   struct Vector_Row {
     int First;  // the row's first vector
     int Count;
     int H, K, L;  // indices of the first vector
   };
   std::vector<Vector_Row> Rows;
-  std::vector<float> Axis_Vectors;
   std::array<int, 3> Reciprocal_Reps{};
   int Axis_Factor_Count = 0;
-  std::vector<double> Axis_Phase;
   std::vector<double> Axis_Factors;
   // The structure factors of the last charges summed without the table,
   // kept for the next call: the points grouped by their charge (Class_Of),
@@ -259,6 +262,13 @@ Ewald_Geometry Prepare_Ewald_Geometry(const Mat3& cr_orth, float volume,
 // once they are large enough).
 void Prepare_Ewald_Geometry(const Mat3& cr_orth, float volume, std::span<const Vec3> positions,
                             Ewald_Geometry& geometry,
+                            const Ewald_Parameters& parameters = Ewald_Standard);
+// The same with the weights of the real-space rows (see Row_Weight; one per
+// position, else ignored): for positions that a symmetry of the cell maps
+// onto one another, only one row of each set is summed, the charges of the
+// set being equal.
+void Prepare_Ewald_Geometry(const Mat3& cr_orth, float volume, std::span<const Vec3> positions,
+                            std::span<const int> row_weights, Ewald_Geometry& geometry,
                             const Ewald_Parameters& parameters = Ewald_Standard);
 // The energy in eV per point charge of the charges (one per point, in
 // electrons) on that geometry: the real-space, self and reciprocal terms and,

@@ -25,18 +25,25 @@
 // value (the same bits) and looked up after, which in a crystal, where the
 // same distances and phases recur, saves most of the calls.
 //
-// One part departs from the bits, by far less than 1e-9 of the energy: past
-// a small geometry the cosines and sines of the phases are not tabulated but
-// the structure factors are built from products of per-axis factors,
-// corrected to the single-precision phase (see Accumulate_Structure_Factors),
-// at a cost of points times vectors instead of that many sines and cosines
-// for each set of charges.
+// One part departs from the bits of that plain sum: past a small geometry
+// the cosines and sines of the phases are not tabulated but the structure
+// factors are built from products of per-axis factors, the exponentials of
+// the exact phases of the positions (see Accumulate_Structure_Factors), at a
+// cost of points times vectors instead of that many sines and cosines for
+// each set of charges.
+//
+// Where the caller vouches that a symmetry maps the charges onto themselves
+// (Row_Weight), only the real-space rows of one point of each set of
+// equivalent points are summed, each counted for its set; in a large cell
+// the rows of the triangle are summed by the threads at once. Neither
+// changes a sum with the count of threads.
 #include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <new>
 #include <string>
 #include <tuple>
@@ -99,9 +106,14 @@ Lattice_Frame Frame_Of(const Ewald_Detail::Lattice_Measure& m, float volume) {
 // linear probing. The storage stays with the thread from call to call (fresh
 // pages cost more than the sums they serve); a slot belongs to the current
 // use when it carries the use's stamp, so starting a use clears nothing.
+// Past Most_Entries values (where the arguments hardly recur, as in a large
+// cell of rounded positions) a value is computed and not kept: the table
+// stays within the caches.
 template <class Key, class Value>
 class Exact_Memo {
  public:
+  static constexpr std::size_t Most_Entries = std::size_t{1} << 16;
+
   // Empties the table for a use that will meet about `expected` arguments.
   void Start(std::size_t expected) {
     std::size_t size = 64;
@@ -121,6 +133,7 @@ class Exact_Memo {
       at = (at + 1) & mask_;
     }
     const Value value = compute();
+    if (used_ >= Most_Entries) return value;
     slots_[at] = {key, stamp_, value};
     if (2 * ++used_ > slots_.size()) Grow();
     return value;
@@ -232,7 +245,7 @@ class Pair_Sum_Builder {
   Pair_Sum_Builder(const Lattice_Frame& f, const std::vector<float>& cart,
                    std::span<const Vec3> positions, const Ewald_Parameters& p,
                    Exact_Memo<std::uint64_t, double>& term_of)
-      : f_(f), cart_(cart), n_(positions.size()), term_of_(term_of), alpha_(p.Alpha),
+      : f_(f), cart_(cart), n_(positions.size()), term_of_(&term_of), alpha_(p.Alpha),
         cut2_(p.Real_Cutoff * p.Real_Cutoff), reach_(p.Real_Cutoff + 1.0e-3) {
     const std::array<int, 3>& r = f.real_reps;
     for (std::size_t k = 0; k < 3; ++k)
@@ -271,10 +284,19 @@ class Pair_Sum_Builder {
     }
   }
 
-  // The sums of the pairs (i, j) with j >= i that have a term: S(i, j) and
-  // S(j, i) to put, partners in increasing order.
+  // A copy of the builder (the same bins) takes its damped terms from
+  // another table: a thread's own. The terms have the same bits from any
+  // table.
+  void Use_Terms_Of(Exact_Memo<std::uint64_t, double>& term_of) { term_of_ = &term_of; }
+  bool Binned() const { return binned_; }
+
+  // The sums of the pairs (i, j) with j >= from that have a term: S(i, j)
+  // and S(j, i) to put, partners in increasing order. With from = i the
+  // rows build the triangle of the pairs; with from = 0 a whole row. The
+  // sum S(i, j) has the same bits either way: the terms of (i, j) at m are
+  // those of (j, i) at -m.
   template <class Put>
-  void Row(std::size_t i, Put put) {
+  void Row(std::size_t i, std::size_t from, Put put) {
     auto sums = [&](std::size_t j) {
       if (terms_.empty()) return;
       const auto [forward, backward] = Forward_Backward();
@@ -286,7 +308,7 @@ class Pair_Sum_Builder {
       // itself), so pairs that share those bits share their sums: each such
       // difference is summed once. In a small cell every point with itself
       // and the translated pairs of a supercell repeat.
-      for (std::size_t j = i; j < n_; ++j) {
+      for (std::size_t j = from; j < n_; ++j) {
         const Difference_Key key{std::bit_cast<std::uint32_t>(cart_[3 * j] - cart_[3 * i]),
                                  std::bit_cast<std::uint32_t>(cart_[3 * j + 1] - cart_[3 * i + 1]),
                                  std::bit_cast<std::uint32_t>(cart_[3 * j + 2] - cart_[3 * i + 2]), i == j};
@@ -302,16 +324,16 @@ class Pair_Sum_Builder {
       return;
     }
     if (!binned_ || !finite_[i]) {
-      for (std::size_t j = i; j < n_; ++j) {
+      for (std::size_t j = from; j < n_; ++j) {
         Pair_Terms(i, j);
         sums(j);
       }
       return;
     }
-    Collect_Images(i);
+    Collect_Images(i, from);
     // The images by partner (a counting sort), each partner's in box order.
     std::size_t place = 0;
-    for (std::size_t j = i; j < n_; ++j) {
+    for (std::size_t j = from; j < n_; ++j) {
       if (stamp_[j] != row_stamp_) continue;
       first_[j] = place;
       place += slot_[j];
@@ -320,7 +342,7 @@ class Pair_Sum_Builder {
     ordered_.resize(found_.size());
     for (const Found& im : found_) ordered_[slot_[static_cast<std::size_t>(im.point)]++] = im;
     const std::array<int, 3>& r = f_.real_reps;
-    for (std::size_t j = i; j < n_; ++j) {
+    for (std::size_t j = from; j < n_; ++j) {
       if (!finite_[j]) {
         Pair_Terms(i, j);
         sums(j);
@@ -395,12 +417,15 @@ class Pair_Sum_Builder {
     return sums_of_[at].result;
   }
 
-  // The images of the partners j >= i within reach of i, into found_, with
-  // their count per partner in slot_ (the partners of this row stamped).
-  void Collect_Images(std::size_t i) {
+  // The images of the partners j >= from within reach of i, into found_,
+  // with their count per partner in slot_ (the partners of this row
+  // stamped).
+  void Collect_Images(std::size_t i, std::size_t from) {
     ++row_stamp_;
     found_.clear();
-    if (images_.empty()) return;
+    if (!bins_ || bins_->images.empty()) return;
+    const std::vector<Image>& images = bins_->images;
+    const std::vector<std::size_t>& bin_start = bins_->start;
     const std::array<double, 3> x = {static_cast<double>(cart_[3 * i]), static_cast<double>(cart_[3 * i + 1]),
                                      static_cast<double>(cart_[3 * i + 2])};
     const double reach2 = reach_ * reach_;
@@ -430,10 +455,10 @@ class Pair_Sum_Builder {
         for (int b2 = range[2][0]; b2 <= range[2][1]; ++b2) {
           if (g1 + gap_[2][static_cast<std::size_t>(b2 - range[2][0])] > reach2) continue;
           const std::size_t bin = row + static_cast<std::size_t>(b2);
-          for (std::size_t e = bin_start_[bin]; e < bin_start_[bin + 1]; ++e) {
-            const Image& im = images_[e];
+          for (std::size_t e = bin_start[bin]; e < bin_start[bin + 1]; ++e) {
+            const Image& im = images[e];
             const std::size_t j = static_cast<std::size_t>(im.point);
-            if (j < i) continue;
+            if (j < from) continue;
             const double dx = im.where[0] - x[0], dy = im.where[1] - x[1], dz = im.where[2] - x[2];
             if (dx * dx + dy * dy + dz * dz > reach2) continue;
             if (stamp_[j] != row_stamp_) {
@@ -465,7 +490,7 @@ class Pair_Sum_Builder {
       const double dist = std::sqrt(rr);
       return std::erfc(alpha_ * dist) / dist;
     };
-    return std::isfinite(rr) ? term_of_.Get(std::bit_cast<std::uint64_t>(rr), term) : term();
+    return std::isfinite(rr) ? term_of_->Get(std::bit_cast<std::uint64_t>(rr), term) : term();
   }
 
   // The terms of the pair (i, j) in box order, into terms_.
@@ -508,6 +533,9 @@ class Pair_Sum_Builder {
   }
 
   void Bin_Images(std::span<const Vec3> positions) {
+    auto binned = std::make_shared<Bins>();
+    std::vector<Image>& images = binned->images;
+    std::vector<std::size_t>& bin_start = binned->start;
     // The range of the points along each axis.
     std::array<double, 3> low{}, high{};
     bool first = true;
@@ -542,10 +570,10 @@ class Pair_Sum_Builder {
                                shift_[1][static_cast<std::size_t>(m1)][c] +
                                shift_[2][static_cast<std::size_t>(m2)][c];
               im.where[c] = x;
-              lo_x[c] = images_.empty() ? x : std::min(lo_x[c], x);
-              hi_x[c] = images_.empty() ? x : std::max(hi_x[c], x);
+              lo_x[c] = images.empty() ? x : std::min(lo_x[c], x);
+              hi_x[c] = images.empty() ? x : std::max(hi_x[c], x);
             }
-            images_.push_back(im);
+            images.push_back(im);
           }
     }
     // Bins of a quarter of the reach, or wider where there would be more
@@ -553,41 +581,47 @@ class Pair_Sum_Builder {
     origin_ = lo_x;
     double volume = 1.0;
     for (std::size_t c = 0; c < 3; ++c) volume *= std::max(hi_x[c] - lo_x[c], reach_ / 4.0);
-    width_ = std::max(reach_ / 4.0, std::cbrt(volume / (2.0 * static_cast<double>(images_.size()))));
+    width_ = std::max(reach_ / 4.0, std::cbrt(volume / (2.0 * static_cast<double>(images.size()))));
     std::size_t bins = 1;
     for (std::size_t c = 0; c < 3; ++c) {
       dims_[c] = static_cast<int>((hi_x[c] - lo_x[c]) / width_) + 1;
       bins *= static_cast<std::size_t>(dims_[c]);
     }
     // The images sorted by bin (counting sort), in the order met.
-    std::vector<std::size_t> bin_of(images_.size());
-    bin_start_.assign(bins + 1, 0);
-    for (std::size_t e = 0; e < images_.size(); ++e) {
+    std::vector<std::size_t> bin_of(images.size());
+    bin_start.assign(bins + 1, 0);
+    for (std::size_t e = 0; e < images.size(); ++e) {
       std::array<std::size_t, 3> b;
       for (std::size_t c = 0; c < 3; ++c)
-        b[c] = static_cast<std::size_t>(Floor_Within((images_[e].where[c] - origin_[c]) / width_, 0, dims_[c] - 1));
+        b[c] = static_cast<std::size_t>(Floor_Within((images[e].where[c] - origin_[c]) / width_, 0, dims_[c] - 1));
       bin_of[e] = (b[0] * static_cast<std::size_t>(dims_[1]) + b[1]) * static_cast<std::size_t>(dims_[2]) + b[2];
-      ++bin_start_[bin_of[e] + 1];
+      ++bin_start[bin_of[e] + 1];
     }
-    for (std::size_t b = 0; b < bins; ++b) bin_start_[b + 1] += bin_start_[b];
-    std::vector<Image> sorted(images_.size());
-    std::vector<std::size_t> next(bin_start_.begin(), bin_start_.end() - 1);
-    for (std::size_t e = 0; e < images_.size(); ++e) sorted[next[bin_of[e]]++] = images_[e];
-    images_.swap(sorted);
+    for (std::size_t b = 0; b < bins; ++b) bin_start[b + 1] += bin_start[b];
+    std::vector<Image> sorted(images.size());
+    std::vector<std::size_t> next(bin_start.begin(), bin_start.end() - 1);
+    for (std::size_t e = 0; e < images.size(); ++e) sorted[next[bin_of[e]]++] = images[e];
+    images.swap(sorted);
+    bins_ = std::move(binned);
   }
 
   const Lattice_Frame& f_;
   const std::vector<float>& cart_;
   std::size_t n_;
-  Exact_Memo<std::uint64_t, double>& term_of_;
+  Exact_Memo<std::uint64_t, double>* term_of_;
   double alpha_, cut2_, reach_;
   std::array<std::vector<std::array<double, 3>>, 3> shift_;  // the products m a, by index + real_reps
   double a_[3][3];
   double a22_ = 0.0, a23_ = 0.0, inv33_ = 0.0, inv_across_ = 0.0, plane_reach_ = 0.0;
   std::vector<bool> finite_;
   bool binned_ = false;
-  std::vector<Image> images_;
-  std::vector<std::size_t> bin_start_;
+  // The images by bin (a bin's from start[b] to start[b + 1]), shared by
+  // the copies of the builder.
+  struct Bins {
+    std::vector<Image> images;
+    std::vector<std::size_t> start;
+  };
+  std::shared_ptr<const Bins> bins_;
   std::array<double, 3> origin_{};
   double width_ = 1.0;
   std::array<int, 3> dims_{1, 1, 1};
@@ -616,6 +650,15 @@ Vec3 Into_Cell(const Vec3& x) {
   return r;
 }
 
+// The sums of a pair of a row of the triangle, kept for the gathering.
+struct Row_Sum {
+  int partner;
+  float forward, backward;
+};
+// Points from which the rows of a binned cell are shared among threads, and
+// the rows of a batch.
+constexpr std::size_t Parallel_Rows = 1024;
+
 void Fill_Pair_Sums(const Lattice_Frame& f, const std::vector<float>& cart, std::span<const Vec3> positions,
                     const Ewald_Parameters& p, Ewald_Geometry& g) {
   // The storage of the term table stays with the thread from call to call.
@@ -623,23 +666,81 @@ void Fill_Pair_Sums(const Lattice_Frame& f, const std::vector<float>& cart, std:
   term_of.Start(256);
   Pair_Sum_Builder builder(f, cart, positions, p, term_of);
   const std::size_t n = positions.size();
+  if (!g.Row_Weight.empty()) {
+    // Whole rows of the points that stand for others, none of the rest.
+    g.Pair_Start.assign(1, 0);
+    g.Pair_Column.clear();
+    g.Pair_Sums.clear();
+    for (std::size_t i = 0; i < n; ++i) {
+      if (g.Row_Weight[i] != 0)
+        builder.Row(i, 0, [&](std::size_t j, float forward, float) {
+          g.Pair_Column.push_back(static_cast<int>(j));
+          g.Pair_Sums.push_back(forward);
+        });
+      g.Pair_Start.push_back(g.Pair_Column.size());
+    }
+    return;
+  }
   // The sums S(j, i) of the rows to come, i < j, in increasing i.
   std::vector<std::vector<std::pair<int, float>>> later(n);
   g.Pair_Start.assign(1, 0);
   g.Pair_Column.clear();
   g.Pair_Sums.clear();
-  for (std::size_t i = 0; i < n; ++i) {
-    for (const auto& [j, sum] : later[i]) {
-      g.Pair_Column.push_back(j);
-      g.Pair_Sums.push_back(sum);
+  // In a large binned cell the rows of the triangle are summed at once by
+  // the threads, each with its own copy of the builder, a batch of rows at
+  // a time, and gathered after in row order: every sum has the bits it has
+  // in one thread, and only a batch of rows is held twice.
+  const bool shared = builder.Binned() && n >= Parallel_Rows;
+  std::vector<std::vector<Row_Sum>> rows(shared ? Parallel_Rows : 0);
+  for (std::size_t first = 0; first < n; first += Parallel_Rows) {
+    const std::size_t last = std::min(n, first + Parallel_Rows);
+    if (shared) {
+      bool out_of_memory = false;
+#pragma omp parallel reduction(|| : out_of_memory)
+      {
+        try {
+          thread_local Exact_Memo<std::uint64_t, double> own_terms;
+          own_terms.Start(256);
+          Pair_Sum_Builder mine(builder);
+          mine.Use_Terms_Of(own_terms);
+          const std::ptrdiff_t count = static_cast<std::ptrdiff_t>(last - first);
+#pragma omp for schedule(static, 4)
+          for (std::ptrdiff_t r = 0; r < count; ++r) {
+            std::vector<Row_Sum>& row = rows[static_cast<std::size_t>(r)];
+            row.clear();
+            try {
+              mine.Row(first + static_cast<std::size_t>(r), first + static_cast<std::size_t>(r),
+                       [&](std::size_t j, float forward, float backward) {
+                         row.push_back({static_cast<int>(j), forward, backward});
+                       });
+            } catch (const std::bad_alloc&) {
+              out_of_memory = true;
+            }
+          }
+        } catch (const std::bad_alloc&) {
+          out_of_memory = true;
+        }
+      }
+      if (out_of_memory) throw std::bad_alloc();
     }
-    std::vector<std::pair<int, float>>().swap(later[i]);
-    builder.Row(i, [&](std::size_t j, float forward, float backward) {
-      g.Pair_Column.push_back(static_cast<int>(j));
-      g.Pair_Sums.push_back(forward);
-      if (j != i) later[j].emplace_back(static_cast<int>(i), backward);
-    });
-    g.Pair_Start.push_back(g.Pair_Column.size());
+    for (std::size_t i = first; i < last; ++i) {
+      for (const auto& [j, sum] : later[i]) {
+        g.Pair_Column.push_back(j);
+        g.Pair_Sums.push_back(sum);
+      }
+      std::vector<std::pair<int, float>>().swap(later[i]);
+      auto put = [&](std::size_t j, float forward, float backward) {
+        g.Pair_Column.push_back(static_cast<int>(j));
+        g.Pair_Sums.push_back(forward);
+        if (j != i) later[j].emplace_back(static_cast<int>(i), backward);
+      };
+      if (shared) {
+        for (const Row_Sum& e : rows[i - first]) put(static_cast<std::size_t>(e.partner), e.forward, e.backward);
+      } else {
+        builder.Row(i, i, put);
+      }
+      g.Pair_Start.push_back(g.Pair_Column.size());
+    }
   }
 }
 
@@ -669,11 +770,22 @@ void Fill_Reciprocal_Vectors(const Lattice_Frame& f, const Ewald_Parameters& p,
           vectors.push_back(static_cast<float>(g[1]));
           vectors.push_back(static_cast<float>(g[2]));
           indices.insert(indices.end(), {h, kk, l});
-          const double d = static_cast<double>(sg2);
-          damping.push_back(static_cast<float>(std::exp(-d / p.Four_Alpha_Squared) / d));
+          damping.push_back(sg2);
         }
       }
     }
+  }
+  // The squared lengths into damping factors. The vector at the mirror place
+  // of the list is the opposite one, of the same squared length to the bit:
+  // its factor is taken over.
+  const std::size_t count = damping.size();
+  for (std::size_t v = 0; v < count; ++v) {
+    if (2 * v >= count) {
+      damping[v] = damping[count - 1 - v];
+      continue;
+    }
+    const double d = static_cast<double>(damping[v]);
+    damping[v] = static_cast<float>(std::exp(-d / p.Four_Alpha_Squared) / d);
   }
 }
 
@@ -732,7 +844,6 @@ void Fill_Axis_Factors(const Lattice_Frame& f, const std::vector<int>& indices, 
   const std::array<int, 3>& k = f.recip_reps;
   const std::size_t count = static_cast<std::size_t>(2 * (k[0] + k[1] + k[2]) + 3);
   g.Axis_Factor_Count = static_cast<int>(count);
-  g.Axis_Phase.resize(3 * n);
   g.Axis_Factors.resize(2 * count * n);
   for (std::size_t j = 0; j < n; ++j) {
     double* cos_of = g.Axis_Factors.data() + 2 * count * j;
@@ -742,7 +853,6 @@ void Fill_Axis_Factors(const Lattice_Frame& f, const std::vector<int>& indices, 
       const double beta = (static_cast<double>(b[0]) * static_cast<double>(g.Cartesian[3 * j]) +
                            static_cast<double>(b[1]) * static_cast<double>(g.Cartesian[3 * j + 1])) +
                           static_cast<double>(b[2]) * static_cast<double>(g.Cartesian[3 * j + 2]);
-      g.Axis_Phase[3 * j + axis] = beta;
       const int reps = k[axis];
       double* c0 = cos_of + reps;  // the factor of m = 0
       double* s0 = sin_of + reps;
@@ -759,35 +869,23 @@ void Fill_Axis_Factors(const Lattice_Frame& f, const std::vector<int>& indices, 
       sin_of += 2 * reps + 1;
     }
   }
-  // The components of the first half of the vectors, by component.
-  const std::size_t half = static_cast<std::size_t>(g.Half_Vectors);
-  g.Axis_Vectors.resize(3 * half);
-  for (std::size_t v = 0; v < half; ++v)
-    for (std::size_t c = 0; c < 3; ++c) g.Axis_Vectors[c * half + v] = g.Vectors[3 * v + c];
 }
 
 // Adds to the sums of the cosines and sines of the vectors of the rows
 // r0..r1-1, for every point j, its weight times the cosine and sine of its
-// single-precision phase, into the sums of its class. The exponential of
-// psi = h b1.r + k b2.r + l b3.r is the product of the axis factors; the
-// single-precision phase differs from psi by d, a few 1e-5 at most (the
-// roundings of the phase and of the stored vector), whose exponential the
-// first terms of its series give to far below the rounding of a double.
+// phase psi = h b1.r + k b2.r + l b3.r, the exponential of psi being the
+// product of the axis factors (the exact phase of the point's position,
+// without the rounding of a single-precision product).
 void Accumulate_Structure_Factors(const Ewald_Geometry& g, std::size_t r0, std::size_t r1) {
   const std::size_t n = static_cast<std::size_t>(g.N);
   const std::size_t half = static_cast<std::size_t>(g.Half_Vectors);
   const std::size_t count = static_cast<std::size_t>(g.Axis_Factor_Count);
   const std::array<int, 3>& k = g.Reciprocal_Reps;
-  std::vector<double> phases(static_cast<std::size_t>(2 * k[2] + 1));
-  double* __restrict phase = phases.data();
   for (std::size_t j = 0; j < n; ++j) {
     const std::size_t c = static_cast<std::size_t>(g.Class_Of[j]);
     const double w = static_cast<double>(g.Class_Weight[j]);
     double* cos_sum = g.Class_Cos.data() + c * half;
     double* sin_sum = g.Class_Sin.data() + c * half;
-    const float x = g.Cartesian[3 * j], y = g.Cartesian[3 * j + 1], z = g.Cartesian[3 * j + 2];
-    const double beta1 = g.Axis_Phase[3 * j], beta2 = g.Axis_Phase[3 * j + 1],
-                 beta3 = g.Axis_Phase[3 * j + 2];
     const double* cos1 = g.Axis_Factors.data() + 2 * count * j + k[0];
     const double* cos2 = cos1 + (k[0] + k[1] + 1);
     const double* cos3 = cos2 + (k[1] + k[2] + 1);
@@ -797,28 +895,17 @@ void Accumulate_Structure_Factors(const Ewald_Geometry& g, std::size_t r0, std::
     for (std::size_t r = r0; r < r1; ++r) {
       const Ewald_Geometry::Vector_Row& row = g.Rows[r];
       const double c1 = cos1[row.H], s1 = sin1[row.H], c2 = cos2[row.K], s2 = sin2[row.K];
-      const double ar = c1 * c2 - s1 * s2, ai = c1 * s2 + s1 * c2;
-      const double psi_hk = static_cast<double>(row.H) * beta1 + static_cast<double>(row.K) * beta2;
+      const double ar = w * (c1 * c2 - s1 * s2), ai = w * (c1 * s2 + s1 * c2);
       const std::size_t first = static_cast<std::size_t>(row.First);
-      const float* __restrict gx = g.Axis_Vectors.data() + first;
-      const float* __restrict gy = gx + half;
-      const float* __restrict gz = gy + half;
       const double* __restrict c3 = cos3 + row.L;
       const double* __restrict s3 = sin3 + row.L;
       double* __restrict cs = cos_sum + first;
       double* __restrict sn = sin_sum + first;
       // An int index: its conversion to double has a vector instruction.
       const int length = row.Count;
-      for (int t = 0; t < length; ++t) phase[t] = static_cast<double>(gx[t] * x + gy[t] * y + gz[t] * z);
       for (int t = 0; t < length; ++t) {
-        const double psi = psi_hk + static_cast<double>(row.L + t) * beta3;
-        const double d = phase[t] - psi;
-        const double d2 = d * d;
-        const double cd = 1.0 - d2 * (0.5 - d2 * (1.0 / 24.0));
-        const double sd = d * (1.0 - d2 * (1.0 / 6.0));
-        const double br = ar * c3[t] - ai * s3[t], bi = ar * s3[t] + ai * c3[t];
-        cs[t] += w * (br * cd - bi * sd);
-        sn[t] += w * (br * sd + bi * cd);
+        cs[t] += ar * c3[t] - ai * s3[t];
+        sn[t] += ar * s3[t] + ai * c3[t];
       }
     }
   }
@@ -910,7 +997,17 @@ Ewald_Geometry Prepare_Ewald_Geometry(const Mat3& cr_orth, float volume,
 
 void Prepare_Ewald_Geometry(const Mat3& cr_orth, float volume, std::span<const Vec3> positions,
                             Ewald_Geometry& g, const Ewald_Parameters& parameters) {
+  Prepare_Ewald_Geometry(cr_orth, volume, positions, {}, g, parameters);
+}
+
+void Prepare_Ewald_Geometry(const Mat3& cr_orth, float volume, std::span<const Vec3> positions,
+                            std::span<const int> row_weights, Ewald_Geometry& g,
+                            const Ewald_Parameters& parameters) {
   g.N = static_cast<int>(positions.size());
+  if (row_weights.size() == positions.size())
+    g.Row_Weight.assign(row_weights.begin(), row_weights.end());
+  else
+    g.Row_Weight.clear();
   g.Volume = volume;
   g.Parameters = parameters;
   g.Damping.clear();
@@ -919,8 +1016,6 @@ void Prepare_Ewald_Geometry(const Mat3& cr_orth, float volume, std::span<const V
   g.Cos_Phase.clear();
   g.Sin_Phase.clear();
   g.Rows.clear();
-  g.Axis_Vectors.clear();
-  g.Axis_Phase.clear();
   g.Axis_Factors.clear();
   g.Class_Of.clear();
   g.Class_Weight.clear();
@@ -972,11 +1067,21 @@ double Ewald_Energy(const Ewald_Geometry& g, std::span<const float> charges) {
   }
 
   // The pairs without a term would add zeros.
+  auto pair_term = [&](std::size_t i, std::size_t e) {
+    return static_cast<double>(charges[i] * charges[static_cast<std::size_t>(g.Pair_Column[e])] * g.Pair_Sums[e]);
+  };
   double real = 0.0;
-  for (std::size_t i = 0; i < n; ++i)
-    for (std::size_t e = g.Pair_Start[i]; e < g.Pair_Start[i + 1]; ++e)
-      real += static_cast<double>(charges[i] * charges[static_cast<std::size_t>(g.Pair_Column[e])] *
-                                  g.Pair_Sums[e]);
+  if (g.Row_Weight.empty()) {
+    for (std::size_t i = 0; i < n; ++i)
+      for (std::size_t e = g.Pair_Start[i]; e < g.Pair_Start[i + 1]; ++e) real += pair_term(i, e);
+  } else {
+    for (std::size_t i = 0; i < n; ++i) {
+      if (g.Row_Weight[i] == 0) continue;
+      double row = 0.0;
+      for (std::size_t e = g.Pair_Start[i]; e < g.Pair_Start[i + 1]; ++e) row += pair_term(i, e);
+      real += static_cast<double>(g.Row_Weight[i]) * row;
+    }
+  }
 
   // The structure factor of each vector of the first half, summed over the
   // points in their order; all vectors advance together, point by point.

@@ -10,6 +10,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
+#include <map>
 #include <span>
 #include <string>
 #include <vector>
@@ -22,6 +24,7 @@ namespace TNVL_BVS_Energy_Calc::Valmira_Detail {
 
 namespace {
 
+using TNVL_Crystallographic_Symmetry::Sym_Oper_Type;
 using TNVL_Format::Record;
 namespace Tables = TNVL_BVS_Parameter_Tables;
 
@@ -111,6 +114,111 @@ void Fill_Site_Charges(const Valmira_Work& w, int s, std::vector<float>& charges
   }
 }
 
+// The largest distance (angstrom) between a site and the image of another
+// by an operator of the group at which the two count as one another's image
+// for the Ewald sum: far above the rounding of single-precision
+// coordinates, far below that of written ones.
+constexpr double Row_Image_Distance = 1.0e-5;
+
+// The weight of each site's real-space row in the Ewald sum (Row_Weight).
+// Where every operator of the group keeps the metric of the cell and maps
+// every site onto a site of the same atoms, the sites of an orbit carry
+// equal charges in every solution and have equal rows: the first site of
+// each orbit stands for the orbit, with its size as the weight. Empty (every
+// row summed) for a group of one operator, or a structure its operators do
+// not map onto itself: rounded coordinates, a cell that does not keep the
+// group's metric.
+std::vector<int> Site_Row_Weights(const Valmira_Work& w) {
+  const std::size_t sites = static_cast<std::size_t>(std::max(w.Site_List.N_Atoms, 0));
+  const std::vector<Sym_Oper_Type>& ops = w.Group.Sym_Ops;
+  if (ops.size() < 2 || sites < 2) return {};
+  const Mat3& m = w.Cell.Cr_Orth_cel;
+  double metric[3][3];
+  double scale = 0.0;
+  for (std::size_t k = 0; k < 3; ++k)
+    for (std::size_t l = 0; l < 3; ++l) {
+      metric[k][l] = 0.0;
+      for (std::size_t r = 0; r < 3; ++r) metric[k][l] += static_cast<double>(m[r][k]) * static_cast<double>(m[r][l]);
+      if (k == l) scale += metric[k][l];
+    }
+  if (!std::isfinite(scale) || !(scale > 0.0)) return {};
+  for (const Sym_Oper_Type& op : ops)
+    for (std::size_t k = 0; k < 3; ++k)
+      for (std::size_t l = 0; l < 3; ++l) {
+        double kept = 0.0;
+        for (std::size_t a = 0; a < 3; ++a)
+          for (std::size_t b = 0; b < 3; ++b)
+            kept += static_cast<double>(op.Rotation[a][k]) * metric[a][b] * static_cast<double>(op.Rotation[b][l]);
+        if (!(std::fabs(kept - metric[k][l]) <= 1.0e-6 * scale)) return {};
+      }
+  // The atoms of each site, in the order its charge sums them: sites of the
+  // same atoms have the same charge.
+  std::vector<std::vector<int>> atoms_at(sites);
+  for (std::size_t i = 0; i < Atom_Count(w); ++i) {
+    const int first = w.Block_Start[i];
+    for (int p = first; p < first + w.Atoms.Atoms[i].Mult; ++p)
+      atoms_at[static_cast<std::size_t>(w.Site_Index[static_cast<std::size_t>(p)])].push_back(static_cast<int>(i));
+  }
+  std::map<std::vector<int>, std::size_t> class_of_atoms;
+  std::vector<std::size_t> class_of(sites);
+  std::vector<std::array<double, 3>> at(sites);
+  for (std::size_t s = 0; s < sites; ++s) {
+    class_of[s] = class_of_atoms.try_emplace(atoms_at[s], class_of_atoms.size()).first->second;
+    for (std::size_t c = 0; c < 3; ++c) {
+      const double x = static_cast<double>(w.Site_List.Positions[s][c]);
+      if (!std::isfinite(x)) return {};
+      at[s][c] = x - std::floor(x);
+    }
+  }
+  // The sites of each class by their first coordinate.
+  std::vector<std::vector<std::pair<double, std::size_t>>> by_x(class_of_atoms.size());
+  for (std::size_t s = 0; s < sites; ++s) by_x[class_of[s]].emplace_back(at[s][0], s);
+  for (auto& list : by_x) std::sort(list.begin(), list.end());
+  const double window = Row_Image_Distance * static_cast<double>(w.Cell.Rec_Lengths[0]);
+  constexpr std::size_t None = std::numeric_limits<std::size_t>::max();
+  // The site of the class within Row_Image_Distance of the point, or None.
+  auto site_at = [&](std::size_t cls, const Vec3& point) {
+    std::array<double, 3> u;
+    for (std::size_t c = 0; c < 3; ++c) u[c] = static_cast<double>(point[c]) - std::floor(static_cast<double>(point[c]));
+    const auto& list = by_x[cls];
+    for (double shift : {-1.0, 0.0, 1.0}) {
+      auto e = std::lower_bound(list.begin(), list.end(), std::pair<double, std::size_t>(u[0] + shift - window, 0));
+      for (; e != list.end() && e->first <= u[0] + shift + window; ++e) {
+        double d[3];
+        for (std::size_t c = 0; c < 3; ++c) {
+          d[c] = u[c] - at[e->second][c];
+          d[c] -= std::nearbyint(d[c]);
+        }
+        double squared = 0.0;
+        for (std::size_t r = 0; r < 3; ++r) {
+          const double x = (static_cast<double>(m[r][0]) * d[0] + static_cast<double>(m[r][1]) * d[1]) +
+                           static_cast<double>(m[r][2]) * d[2];
+          squared += x * x;
+        }
+        if (squared <= Row_Image_Distance * Row_Image_Distance) return e->second;
+      }
+    }
+    return None;
+  };
+  // The orbit of each site not met before; an image that falls on the
+  // orbit of another site (operators that are not a group) gives up.
+  std::vector<int> weight(sites, 0);
+  std::vector<std::size_t> orbit_of(sites, None);
+  for (std::size_t s = 0; s < sites; ++s) {
+    if (orbit_of[s] != None) continue;
+    orbit_of[s] = s;
+    weight[s] = 1;
+    for (const Sym_Oper_Type& op : ops) {
+      const std::size_t t = site_at(class_of[s], Apply_Sym_Oper(op, w.Site_List.Positions[s]));
+      if (t == None || (orbit_of[t] != None && orbit_of[t] != s)) return {};
+      if (orbit_of[t] == s) continue;
+      orbit_of[t] = s;
+      ++weight[s];
+    }
+  }
+  return weight;
+}
+
 void Compute_Energies(Valmira_Work& w) {
   Line(w.Out, " => Computing energies...");
   Line(w.Out);
@@ -119,8 +227,9 @@ void Compute_Energies(Valmira_Work& w) {
   // The Ewald work storage of the module, kept from call to call so that a
   // run does not fault in fresh pages for its tables.
   static Ewald_Geometry geometry;
+  const std::vector<int> row_weights = Site_Row_Weights(w);
   Prepare_Ewald_Geometry(w.Cell.Cr_Orth_cel, w.Cell.Volume,
-                         std::span<const Vec3>(w.Site_List.Positions.data(), sites), geometry);
+                         std::span<const Vec3>(w.Site_List.Positions.data(), sites), row_weights, geometry);
   // Solutions that differ only in valences no site carries give the same
   // site charges: the energy of charges met before is taken again (the
   // same bits).

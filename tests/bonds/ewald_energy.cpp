@@ -1,8 +1,10 @@
 // The Ewald lattice energy: against pymatgen's EwaldSummation, the Madelung
 // constants, its exact symmetries, and a plain evaluation of the same sum in
 // the same order (the shortcuts of the implementation keep every bit; the
-// structure factors of a large cell agree with it to far below 1e-9).
+// structure factors of a large cell, from the exact phases of the positions,
+// agree with the plain sum of those phases to far below 1e-9).
 #include <gtest/gtest.h>
+#include <omp.h>
 
 #include <algorithm>
 #include <array>
@@ -108,9 +110,11 @@ double Energy(const Crystal& c, const E::Ewald_Parameters& p = E::Ewald_Standard
 // reciprocal vector, each term in the order and precision the method fixes,
 // over the points taken into the cell (x - floor(x) on each axis): the box of
 // images around a difference reaches the cut-off from differences within one
-// cell, whichever lattice image of a point is given.
+// cell, whichever lattice image of a point is given. The phase of a point is
+// the single-precision product G . r, or with exact_phases h b1.r + k b2.r +
+// l b3.r in double, as a large cell forms it.
 double Plain_Ewald(const TNVL_Math::Mat3& m, float volume, const std::vector<Vec3>& given,
-                   const std::vector<float>& q) {
+                   const std::vector<float>& q, bool exact_phases = false) {
   std::vector<Vec3> x = given;
   for (Vec3& p : x)
     for (float& v : p) {
@@ -176,9 +180,16 @@ double Plain_Ewald(const TNVL_Math::Mat3& m, float volume, const std::vector<Vec
         const float damping = float(std::exp(-sg2 / 0.64) / sg2);
         double cs = 0.0, sn = 0.0;
         for (std::size_t j = 0; j < n; ++j) {
-          const float phase = G[0] * r[j][0] + G[1] * r[j][1] + G[2] * r[j][2];
-          cs += double(q[j]) * std::cos(double(phase));
-          sn += double(q[j]) * std::sin(double(phase));
+          double phase = double(G[0] * r[j][0] + G[1] * r[j][1] + G[2] * r[j][2]);
+          if (exact_phases) {
+            double beta[3];
+            for (int a = 0; a < 3; ++a)
+              beta[a] = (double(b[a][0]) * double(r[j][0]) + double(b[a][1]) * double(r[j][1])) +
+                        double(b[a][2]) * double(r[j][2]);
+            phase = double(h) * beta[0] + double(k) * beta[1] + double(l) * beta[2];
+          }
+          cs += double(q[j]) * std::cos(phase);
+          sn += double(q[j]) * std::sin(phase);
         }
         eg += double(damping) * (cs * cs + sn * sn);
       }
@@ -328,9 +339,10 @@ double Deviation(double energy, double reference) {
 TEST(EwaldEnergy, StructureFactorsAgreeWithThePlainSum) {
   // With the phase table replaced by the axis factors (as in a large cell):
   // the textbook set, the charged cell, a random triclinic cell of 30
-  // charges and a needle, each within 1e-9 of the plain sum; the same
-  // geometry summed again for other charges (its class sums are rebuilt or
-  // reused) agrees as well.
+  // charges and a needle, each within 1e-9 of the plain sum with exact
+  // phases, and within 1e-7 of the one with single-precision phases; the
+  // same geometry summed again for other charges (its class sums are rebuilt
+  // or reused) agrees as well.
   const Phase_Table_Limit no_table(0);
   struct Case {
     std::string name;
@@ -367,8 +379,10 @@ TEST(EwaldEnergy, StructureFactorsAgreeWithThePlainSum) {
     for (float& q : twice) q *= 2.0f;
     for (std::size_t j = 0; j < mixed.size(); j += 2) mixed[j] *= 0.75f;
     for (const std::vector<float>* q : std::array<const std::vector<float>*, 4>{&c.q, &twice, &c.q, &mixed}) {
-      const double plain = Plain_Ewald(c.cell.Cr_Orth_cel, c.cell.Volume, c.x, *q);
-      EXPECT_LE(Deviation(E::Ewald_Energy(g, *q), plain), 1.0e-9) << c.name << " " << plain;
+      const double exact = Plain_Ewald(c.cell.Cr_Orth_cel, c.cell.Volume, c.x, *q, true);
+      const double energy = E::Ewald_Energy(g, *q);
+      EXPECT_LE(Deviation(energy, exact), 1.0e-9) << c.name << " " << exact;
+      EXPECT_LE(Deviation(energy, Plain_Ewald(c.cell.Cr_Orth_cel, c.cell.Volume, c.x, *q)), 1.0e-7) << c.name;
     }
   }
 }
@@ -466,4 +480,96 @@ TEST(EwaldEnergy, CellsBeyondTheBoundsOfTheSumAreRefused) {
     EXPECT_TRUE(g.Damping.empty()) << c.edge;
     EXPECT_TRUE(std::isnan(E::Ewald_Energy(g, q))) << c.edge;
   }
+}
+
+TEST(EwaldEnergy, RowsOfEquivalentPointsStandForTheirSet) {
+  // Rock salt, whose four cations and four anions are each one set under
+  // the centring, and supercells of five random charges in oblique cells
+  // (2 x 2 x 1, and 2 x 2 x 2 of a cell large enough for its images to be
+  // found through bins), each copy a set under the translations: the first
+  // point of each set summed with its set's weight gives the energy of
+  // every row, to the rounding of the single-precision pair sums.
+  struct Case {
+    Cell_Type cell;
+    std::vector<Vec3> x;
+    std::vector<float> q;
+    std::vector<int> weights;
+  };
+  std::vector<Case> cases;
+  Case salt{Cell_Of({5.64f, 5.64f, 5.64f}, {90.0f, 90.0f, 90.0f}), {}, {}, {}};
+  for (const Vec3& t : std::vector<Vec3>{{0.0f, 0.0f, 0.0f}, {0.0f, 0.5f, 0.5f}, {0.5f, 0.0f, 0.5f}, {0.5f, 0.5f, 0.0f}})
+    salt.x.push_back(t);
+  for (std::size_t j = 0; j < 4; ++j) salt.x.push_back({salt.x[j][0] + 0.5f, salt.x[j][1], salt.x[j][2]});
+  salt.q = {1.0f, 1.0f, 1.0f, 1.0f, -1.0f, -1.0f, -1.0f, -1.0f};
+  salt.weights = {4, 0, 0, 0, 4, 0, 0, 0};
+  cases.push_back(salt);
+  std::mt19937 rng(5);
+  std::uniform_real_distribution<float> u(0.0f, 1.0f);
+  std::vector<Vec3> base;
+  std::vector<float> base_q;
+  for (int j = 0; j < 5; ++j) {
+    base.push_back({u(rng), u(rng), u(rng)});
+    base_q.push_back(4.0f * u(rng) - 2.0f);
+  }
+  for (const auto& [lengths, layers] : std::vector<std::pair<Vec3, int>>{{{7.8f, 8.2f, 5.3f}, 1},
+                                                                        {{12.2f, 13.2f, 14.4f}, 2}}) {
+    Case super{Cell_Of(lengths, {84.0f, 97.0f, 101.0f}), {}, {}, {}};
+    const float copies = static_cast<float>(layers);
+    for (int i0 = 0; i0 < 2; ++i0)
+      for (int i1 = 0; i1 < 2; ++i1)
+        for (int i2 = 0; i2 < layers; ++i2)
+          for (std::size_t j = 0; j < base.size(); ++j) {
+            const Vec3& p = base[j];
+            super.x.push_back({(p[0] + static_cast<float>(i0)) * 0.5f, (p[1] + static_cast<float>(i1)) * 0.5f,
+                               (p[2] + static_cast<float>(i2)) / copies});
+            super.q.push_back(base_q[j]);
+            super.weights.push_back(i0 == 0 && i1 == 0 && i2 == 0 ? 4 * layers : 0);
+          }
+    cases.push_back(super);
+  }
+  for (const Case& c : cases) {
+    const E::Ewald_Geometry all = E::Prepare_Ewald_Geometry(c.cell.Cr_Orth_cel, c.cell.Volume, c.x);
+    E::Ewald_Geometry rows;
+    E::Prepare_Ewald_Geometry(c.cell.Cr_Orth_cel, c.cell.Volume, c.x, c.weights, rows);
+    EXPECT_LT(rows.Pair_Sums.size(), all.Pair_Sums.size());
+    EXPECT_LE(Deviation(E::Ewald_Energy(rows, c.q), E::Ewald_Energy(all, c.q)), 1.0e-6) << c.x.size();
+    // Weights of another count are not taken.
+    E::Ewald_Geometry ignored;
+    E::Prepare_Ewald_Geometry(c.cell.Cr_Orth_cel, c.cell.Volume, c.x, std::vector<int>{1}, ignored);
+    EXPECT_EQ(E::Ewald_Energy(ignored, c.q), E::Ewald_Energy(all, c.q));
+  }
+  // In rock salt the rows of a set hold the same sums: the energy is that
+  // of every row to the last bits.
+  const E::Ewald_Geometry all = E::Prepare_Ewald_Geometry(salt.cell.Cr_Orth_cel, salt.cell.Volume, salt.x);
+  E::Ewald_Geometry rows;
+  E::Prepare_Ewald_Geometry(salt.cell.Cr_Orth_cel, salt.cell.Volume, salt.x, salt.weights, rows);
+  EXPECT_NEAR(E::Ewald_Energy(rows, salt.q), E::Ewald_Energy(all, salt.q), 1.0e-12);
+}
+
+TEST(EwaldEnergy, LargeCellDoesNotDependOnTheNumberOfThreads) {
+  // 1,200 random charges in an oblique cell of about 25 A, binned and
+  // past the size from which the rows are shared among threads: one
+  // thread and four give the same pair sums and energy, bit for bit.
+  const Cell_Type cell = Cell_Of({24.0f, 25.5f, 26.5f}, {87.0f, 94.0f, 98.0f});
+  std::mt19937 rng(3);
+  std::uniform_real_distribution<float> u(0.0f, 1.0f);
+  std::vector<Vec3> x;
+  std::vector<float> q;
+  for (int j = 0; j < 1200; ++j) {
+    x.push_back({u(rng), u(rng), u(rng)});
+    q.push_back(j % 2 == 0 ? 1.5f : -1.5f);
+  }
+  const int saved = omp_get_max_threads();
+  auto run = [&](int threads) {
+    omp_set_num_threads(threads);
+    return E::Prepare_Ewald_Geometry(cell.Cr_Orth_cel, cell.Volume, x);
+  };
+  const E::Ewald_Geometry one = run(1);
+  const E::Ewald_Geometry four = run(4);
+  omp_set_num_threads(saved);
+  EXPECT_EQ(four.Pair_Start, one.Pair_Start);
+  EXPECT_EQ(four.Pair_Column, one.Pair_Column);
+  EXPECT_EQ(four.Pair_Sums, one.Pair_Sums);
+  EXPECT_EQ(E::Ewald_Energy(four, q), E::Ewald_Energy(one, q));
+  EXPECT_TRUE(std::isfinite(E::Ewald_Energy(one, q)));
 }
