@@ -122,3 +122,35 @@ TEST_F(OutputsReadBack, EveryChargedStructureOfTheTestDataReadsBackToItsAnswer) 
   }
   EXPECT_GT(charged, 300);
 }
+
+// Two outputs that did not read back: an occupancy of 1/24 written 0.04167
+// (WAl12 in I m -3, W on 2a of 48: its share of the cell) came back as
+// 1.00008 of the site and gave a mixed valence, and a label with a blank
+// made the atom line read its second word as the type.
+TEST_F(OutputsReadBack, WeightedFractionsAndLabelsWithBlanks) {
+  // WAl12 (J. Adam and J. B. Rich (1954), Acta Cryst. 7, 813: a = 7.58 A,
+  // Al on 24g at y = 0.184, z = 0.309).
+  const std::string text =
+      "data_x\n_cell_length_a 7.58\n_cell_length_b 7.58\n_cell_length_c 7.58\n"
+      "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n"
+      "_symmetry_space_group_name_H-M 'I m -3'\n"
+      "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n"
+      "_atom_site_fract_z\n_atom_site_occupancy\n'W 1' W 0 0 0 1\n'Al 1' Al 0 0.184 0.309 1\n";
+  Write("wal12.cif", text);
+  const Result first = Run({"wal12", "-f_stop"});
+  ASSERT_EQ(first.status, 0) << first.out;
+  const std::string output = File("wal12_vlm.tnv");
+  EXPECT_NE(output.find("Atom     W_1  W "), std::string::npos) << output;
+  EXPECT_NE(output.find(" 0.04167 "), std::string::npos) << output;
+  Write("again.tnv", output);
+  const Result again = Run({"again", "-f_stop"});
+  ASSERT_EQ(again.status, 0) << again.out;
+  // The labels as written, "W_1" and "Al_1".
+  std::string report = File("wal12.vlm");
+  for (const char* label : {"W 1", "Al 1"})
+    for (std::size_t at; (at = report.find(label)) != std::string::npos;) report[at + report.substr(at).find(' ')] = '_';
+  EXPECT_EQ(Charges_Block(File("again.vlm")), Charges_Block(report));
+  EXPECT_EQ(Messages(File("again.vlm")), Messages(report));
+  EXPECT_EQ(File("again.vlm").find("Non-integer valences found"), std::string::npos);
+  EXPECT_EQ(Atom_Lines(File("again_vlm.tnv")), Atom_Lines(output));
+}
