@@ -284,11 +284,16 @@ TEST_F(OneCrystal, EveryLatticeImageOfAnAtomGivesTheChargesAndEnergiesOfTheCryst
 TEST_F(OneCrystal, SplitSitesAreNoNeighboursOfThemselves) {
   // A sodium site of rock salt split over the six places 0.17 A from its
   // centre, a sixth each: no place is a neighbour of another, Na +1; the
-  // same places each full are atoms 0.24 A apart, the pair said.
-  const std::vector<Site_Row> split = {{"Na1", "Na", 0.03, 0, 0, "0.16667"}, {"Cl1", "Cl", 0.5, 0.5, 0.5, "1"}};
-  std::string report = Report_Of("split.cif", Crystal_Cif(5.64, 5.64, 5.64, "F m -3 m", split));
-  EXPECT_EQ(Charges_By_Element(report), (std::map<std::string, std::string>{{"Na", "  1.00"}, {"Cl", " -1.00"}}));
-  EXPECT_NE(report.find("    Na1   Cl1         2.651\n"), std::string::npos) << report;
+  // same places each full are atoms 0.24 A apart, the pair said. A sixth
+  // written 0.17 stands for 1/6: the six places fill one site, nothing said.
+  for (const char* sixth : {"0.16667", "0.17"}) {
+    const std::vector<Site_Row> split = {{"Na1", "Na", 0.03, 0, 0, sixth}, {"Cl1", "Cl", 0.5, 0.5, 0.5, "1"}};
+    std::string report = Report_Of("split.cif", Crystal_Cif(5.64, 5.64, 5.64, "F m -3 m", split));
+    EXPECT_EQ(Charges_By_Element(report), (std::map<std::string, std::string>{{"Na", "  1.00"}, {"Cl", " -1.00"}}))
+        << sixth;
+    EXPECT_NE(report.find("    Na1   Cl1         2.651\n"), std::string::npos) << report;
+    EXPECT_EQ(last_screen_.find("Warning"), std::string::npos) << sixth << "\n" << last_screen_;
+  }
 }
 
 TEST_F(OneCrystal, FailuresSayTheirCause) {
