@@ -47,7 +47,7 @@ std::set<std::string> Messages(const std::string& report) {
 }
 
 // The atom lines of a structure file written, without their free text.
-std::vector<std::string> Atom_Lines(const std::string& text) {
+std::vector<std::string> Atom_Rows(const std::string& text) {
   std::vector<std::string> out;
   for (const std::string& line : Lines(text))
     if (line.starts_with("Atom ")) out.push_back(line.substr(0, line.find('#')));
@@ -107,7 +107,7 @@ TEST_F(OutputsReadBack, EveryChargedStructureOfTheTestDataReadsBackToItsAnswer) 
     ASSERT_TRUE(Exists(code + "_vlm.vlm"));
     const std::string again = File(code + "_vlm.vlm");
     EXPECT_EQ(Charges_Block(again), Charges_Block(report));
-    EXPECT_EQ(Atom_Lines(File(code + "_vlm_vlm.tnv")), Atom_Lines(File(output)));
+    EXPECT_EQ(Atom_Rows(File(code + "_vlm_vlm.tnv")), Atom_Rows(File(output)));
     std::set<std::string> added;
     const std::set<std::string> before = Messages(report);
     for (const std::string& line : Messages(again))
@@ -152,5 +152,5 @@ TEST_F(OutputsReadBack, WeightedFractionsAndLabelsWithBlanks) {
   EXPECT_EQ(Charges_Block(File("again.vlm")), Charges_Block(report));
   EXPECT_EQ(Messages(File("again.vlm")), Messages(report));
   EXPECT_EQ(File("again.vlm").find("Non-integer valences found"), std::string::npos);
-  EXPECT_EQ(Atom_Lines(File("again_vlm.tnv")), Atom_Lines(output));
+  EXPECT_EQ(Atom_Rows(File("again_vlm.tnv")), Atom_Rows(output));
 }
