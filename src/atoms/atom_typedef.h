@@ -24,6 +24,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <iostream>
@@ -36,6 +37,7 @@
 #include "cell/crystal_metrics.h"
 #include "math/math_types.h"
 #include "symmetry/crystallographic_symmetry.h"
+#include "text/written_number.h"
 
 namespace TNVL_Atom_TypeDef {
 
@@ -106,10 +108,14 @@ struct Atom_Type {
   float Occ_Std = 0.0f;
   float Occ_Multiplier = 0.0f;
   int Occ_Code = 0;
-  // Half a unit of the last decimal of the occupancy as the file writes it,
-  // weighted as Occ; 0 for an occupancy not written (the readers of CIF and
-  // TNV files set it).
+  // How far the occupancy as the file writes it may lie from Occ, weighted
+  // as Occ: its distance from the fraction it stands for, else half a unit
+  // of its last decimal; 0 for an occupancy not written or exact as
+  // written (the readers of CIF and TNV files set it).
   float Occ_Rounding = 0.0f;
+  // The occupancy as the file writes it, as the CIF and TNV readers read it
+  // (a TNV file writes it weighted by the site's share of the cell).
+  std::optional<TNVL_String_Tools::Written_Number> Occ_Written;
   float Biso = 0.0f;  // isotropic B
   float Biso_Std = 0.0f;
   float Biso_Multiplier = 0.0f;
@@ -189,6 +195,14 @@ struct Atom_List_Type {
 // The number of atoms an operation visits: N_Atoms, but no more than the
 // atoms held and never below 0.
 int Atoms_Held(const Atom_List_Type& list);
+
+// Whether site occupancies that sum to `occupancy` fill at most one site:
+// at most 1 plus the allowance of their written digits (their
+// Occ_Rounding as site occupancies, summed alike) and the slack of the
+// single-precision weights.
+inline bool Fits_One_Site(double occupancy, double allowance) {
+  return occupancy <= 1.0 + std::fabs(allowance) + 1.0e-5;
+}
 
 // Every field to its default: blank label and symbols, Site_Letter ".",
 // Active true, every number 0, Aniso_Kind "none", Thermal_Type "isotr",

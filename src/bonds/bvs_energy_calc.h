@@ -308,17 +308,15 @@ inline constexpr float Valmira_Neighbour_Tie = 1.0e-3f;
 // one site: the distance of the program's warning on atoms too close to be
 // both there.
 inline constexpr float Valmira_Site_Merge_Distance = 0.5f;
-// Positions closer than that whose site occupancies sum to at most this are
-// places of one site that are never held together (a split site, a shared
-// one), as the warning on close atoms counts them.
-inline constexpr float Valmira_Full_Site = 1.01f;
+// Positions closer than that whose site occupancies fill at most one site
+// (TNVL_Atom_TypeDef::Fits_One_Site) are places of one site that are never
+// held together (a split site, a shared one), as the warning on close atoms
+// counts them.
 // A set of valences makes the cell neutral when its net charge is at most
-// this fraction of the cell's total absolute charge, plus the rounding of the
-// occupancies as written (Occupancy_Allowance), and below half the smallest
+// this fraction of the cell's total absolute charge, plus the allowance of
+// the occupancies as written (Occ_Rounding), and below half the smallest
 // change of the cell's charge that one valence step of one atom makes.
 inline constexpr float Valmira_Neutrality_Fraction = 1.0e-3f;
-// Largest denominator of the fractions that a rounded occupancy stands for.
-inline constexpr int Valmira_Occupancy_Denominator = 48;
 inline constexpr int Valmira_Max_Energy_Solutions = 100;        // more: only minimum penalty
 inline constexpr double Valmira_Equivalent_Energy = 0.001;      // eV per atom
 inline constexpr std::int64_t Valmira_Max_Combinations = 1000000;

@@ -40,7 +40,7 @@ void Set_All_Charges_To_Zero(Valmira_Work& w) {
 // lattice image of an atom a file gives, never picks another one. The
 // distance shown is the shortest. An atom closer than
 // Valmira_Site_Merge_Distance whose occupancy and the atom's fill at most one
-// site (Valmira_Full_Site) is no neighbour but another place of the same
+// site within their written digits (Fits_One_Site) is no neighbour but another place of the same
 // site, split or shared: the two are never there together (a split sodium
 // site is not its own neighbour), as the warning on close atoms counts them.
 Step Find_Nearest_Neighbours(Valmira_Work& w) {
@@ -49,14 +49,18 @@ Step Find_Nearest_Neighbours(Valmira_Work& w) {
   w.First_Neighbour.assign(Atom_Count(w), -1);
   w.First_Distance.assign(Atom_Count(w), 0.0f);
   const float general = static_cast<float>(std::max(w.Group.Multiplicity, 1));
-  auto site_occupancy = [&](std::size_t i) {
+  // An atom's site occupancy and its allowance.
+  auto to_site = [&](std::size_t i, float weighted) {
     const Atom_Type& a = w.Atoms.Atoms[i];
-    return a.Mult > 0 ? a.Occ * general / static_cast<float>(a.Mult) : a.Occ;
+    return static_cast<double>(a.Mult > 0 ? weighted * general / static_cast<float>(a.Mult) : weighted);
   };
   auto neighbour = [&](std::size_t i, const Geometry::Coordination_Slot& slot) {
     if (slot.Atom < 1 || slot.Atom > w.N_Atoms) return slot.Atom != 0;
     if (!(slot.Dist < Valmira_Site_Merge_Distance)) return true;
-    return !(site_occupancy(i) + site_occupancy(static_cast<std::size_t>(slot.Atom - 1)) <= Valmira_Full_Site);
+    const std::size_t j = static_cast<std::size_t>(slot.Atom - 1);
+    const std::vector<Atom_Type>& atoms = w.Atoms.Atoms;
+    return !TNVL_Atom_TypeDef::Fits_One_Site(to_site(i, atoms[i].Occ) + to_site(j, atoms[j].Occ),
+                                             to_site(i, atoms[i].Occ_Rounding) + to_site(j, atoms[j].Occ_Rounding));
   };
   Table_Head(w.Out,
              " => Computing first neighbor distance, needed to define cations and anions...",

@@ -53,7 +53,7 @@ struct Valmira_Work {
   std::vector<int> Atom_Sign;        // per atom: +1 cation, -1 anion
   std::vector<Ion_Type> Ions;
 
-  std::vector<float> Occ_Allowance;        // per atom: Occupancy_Allowance
+  std::vector<float> Occ_Allowance;        // per atom: |Occ_Rounding|
   float Half_Step = 0.0f;  // in the units of Occ: the bound on the net charge of a neutral set
   std::vector<std::vector<int>> Valences;  // per ion: candidate valences
   std::int64_t N_Combinations = 0;

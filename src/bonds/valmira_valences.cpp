@@ -64,28 +64,6 @@ Step Too_Many(std::int64_t count) {
               "). Unable to set charges");
 }
 
-// How far the occupancy of an atom, as its file rounds it, may lie from the
-// occupancy it stands for, in the units of Occ: the distance of the site's
-// occupancy from the nearest fraction with a denominator of at most 48 that
-// lies within the rounding of its written decimals (0.3333 from 1/3, 0.33
-// from 1/3, 0.083 from 1/12); 0 when no fraction does (0.0672, 0.9995), for
-// an occupancy that is such a fraction as written (1, 0.5, 0.9, 0.125) and
-// for one not written.
-float Occupancy_Allowance(const Atom_Type& atom, int general) {
-  if (!(atom.Occ_Rounding > 0.0f) || atom.Mult < 1 || general < 1) return 0.0f;
-  // Occ is the site's occupancy times Mult over the general multiplicity.
-  const double to_site = static_cast<double>(general) / static_cast<double>(atom.Mult);
-  const double occupancy = static_cast<double>(atom.Occ) * to_site;
-  const double rounding = static_cast<double>(atom.Occ_Rounding) * to_site;
-  if (!std::isfinite(occupancy) || !std::isfinite(rounding)) return 0.0f;
-  double nearest = std::numeric_limits<double>::infinity();
-  for (int q = 1; q <= Valmira_Occupancy_Denominator; ++q) {
-    const double fraction = std::nearbyint(occupancy * q) / q;
-    nearest = std::min(nearest, std::fabs(occupancy - fraction));
-  }
-  return nearest <= rounding ? static_cast<float>(nearest / to_site) : 0.0f;
-}
-
 // The cell is neutral for the valences when its net charge (the sum over the
 // atoms of valence times Occ, the charge of the cell over the general
 // multiplicity) is at most a thousandth of its total absolute charge plus
@@ -108,13 +86,16 @@ bool Is_Neutral(Valmira_Work& w, const float* valences) {
 }
 
 // Half the smallest change of the net charge (in the units of Occ) that one
-// valence step of one atom makes: half the smallest Occ (occupancy x
-// multiplicity over the general multiplicity) of an atom whose ion has more
-// than one candidate valence; no bound when none has.
+// valence step of one atom of the cell makes: half the smallest site
+// occupancy over the general multiplicity (Occ over Mult) of an atom whose
+// ion has more than one candidate valence, the same for the crystal in its
+// group, in P 1 and in a supercell; no bound when none has.
 float Half_Step(const Valmira_Work& w) {
   float smallest = std::numeric_limits<float>::infinity();
   for (std::size_t i = 0; i < Atom_Count(w); ++i) {
-    const float occ = w.Atoms.Atoms[i].Occ;
+    // One atom of the cell: one place of the atom's orbit.
+    const Atom_Type& atom = w.Atoms.Atoms[i];
+    const float occ = atom.Occ / static_cast<float>(std::max(atom.Mult, 1));
     if (occ > 0.0f && w.Valences[static_cast<std::size_t>(w.Element_Index[i])].size() > 1)
       smallest = std::min(smallest, occ);
   }
@@ -201,9 +182,10 @@ Step Mixed_Valences(Valmira_Work& w) {
 
 Step Find_Neutral_Combinations(Valmira_Work& w) {
   Take_Valences(w);
+  // How far each occupancy as written may lie from the one it stands for,
+  // as the readers found it.
   w.Occ_Allowance.assign(Atom_Count(w), 0.0f);
-  for (std::size_t i = 0; i < Atom_Count(w); ++i)
-    w.Occ_Allowance[i] = Occupancy_Allowance(w.Atoms.Atoms[i], w.Group.Multiplicity);
+  for (std::size_t i = 0; i < Atom_Count(w); ++i) w.Occ_Allowance[i] = std::fabs(w.Atoms.Atoms[i].Occ_Rounding);
   w.Half_Step = Half_Step(w);
   // The product in 64 bits, saturated far beyond the limit.
   std::int64_t count = 1;

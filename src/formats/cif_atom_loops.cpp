@@ -125,7 +125,12 @@ bool read_sites(const CIF_Loop& loop, const Site_Columns& c, std::vector<Atom_Ty
     if (c.occupancy >= 0) {
       if (!row_number(loop.Value(r, c.occupancy), 1.0f, atom.Occ, atom.Occ_Std)) return fail();
       occupancy_given[r] = !loop.Value(r, c.occupancy).Is_Unknown();
-      if (occupancy_given[r]) atom.Occ_Rounding = Detail::Half_Last_Decimal(loop.Value(r, c.occupancy).Text);
+      if (occupancy_given[r]) atom.Occ_Written = TNVL_String_Tools::Read_Written_Number(loop.Value(r, c.occupancy).Text);
+      if (atom.Occ_Written) {
+        const Detail::Occupancy_Reading occupancy = Detail::Standing_Occupancy(*atom.Occ_Written);
+        atom.Occ = occupancy.Value;
+        atom.Occ_Rounding = occupancy.Allowance;
+      }
     }
 
     // The U column wins over the B column; an unknown U leaves B to decide.

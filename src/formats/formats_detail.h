@@ -73,14 +73,29 @@ std::string Element_Of_Type_Symbol(std::string_view type);
 // tells whether atom i's occupancy was given; it is left out with its atom.
 bool Take_Given_Occupancies(std::vector<Atom_Type>& atoms, std::vector<bool>& given);
 
-// Half a unit of the last decimal of a number as written: "0.3333" and
-// "0.3333(2)" 5e-5, "1.5E-2" 5e-4; 0 for a whole number ("1"), which is
-// exact, and for a text that is no number.
-float Half_Last_Decimal(std::string_view number);
-// The same for a coordinate, 0 also for a decimal that is a fraction of a
-// denominator dividing 48 as written ("0.5", "0.25", "0.125"): the
-// fractions of the special positions that files write exactly.
+// Half a unit of the last decimal of a coordinate as written ("0.3333" and
+// "0.3333(2)" 5e-5, "1.5E-2" 5e-4); 0 for a coordinate exact as written: a
+// whole number, a fraction text, or a decimal that is a fraction of a
+// denominator dividing 48 ("0.5", "0.25", "0.125"), the fractions of the
+// special positions that files write exactly; 0 for a text that is no
+// number.
 float Coordinate_Rounding(std::string_view number);
+
+// The occupancy a written occupancy stands for and its allowance (how far
+// the written one may lie from it), both as written: weighted by the share
+// of the cell given (the site multiplicity over the general one; 1 / 1 for
+// the occupancy of a site). A refined occupancy, written with its standard
+// uncertainty ("0.67(1)"), stands for itself, with half a unit of its last
+// decimal; any other stands for the fraction of an occupancy denominator
+// (TNVL_String_Tools::Standing_Fraction) that its share rounds or truncates
+// to the written digits, with its distance from that share, else for
+// itself with half a unit of its last decimal. A whole number is exact.
+struct Occupancy_Reading {
+  float Value = 0.0f;
+  float Allowance = 0.0f;
+};
+Occupancy_Reading Standing_Occupancy(const TNVL_String_Tools::Written_Number& written, int mult = 1,
+                                     int general = 1);
 
 // The occupancy and its rounding that one place of atom i would hold were
 // the close images of its point kept apart (images: their sets and places).

@@ -41,6 +41,16 @@ std::string trimmed_or_unknown(std::string_view text) {
 // one as an empty quoted value ("?" would read back as a label).
 std::string cif_value(std::string_view text) { return Detail::CIF_Word(TNVL_Text::trim(text)); }
 
+// A text between double quotes, as the symbols of the group are written,
+// unless a double quote inside would end it: then as one CIF value that
+// reads back whole.
+std::string double_quoted(std::string_view text) {
+  const std::string t(TNVL_Text::trim(text));
+  for (std::size_t i = 0; i < t.size(); ++i)
+    if (t[i] == '"' && (i + 1 == t.size() || t[i + 1] == ' ')) return Detail::CIF_Word(t);
+  return '"' + t + '"';
+}
+
 // A text of a record as one CIF value (quoted when it holds blanks): "?"
 // when blank.
 std::string value_or_unknown(std::string_view text) {
@@ -122,17 +132,19 @@ void templates(std::ostream& out) {
 
 void identification(std::ostream& out, const Magnetic_Space_Group_Type& g) {
   out << "_magnetic_space_group_standard_setting  " << (g.Standard_Setting ? "'yes'" : "'no'") << '\n';
-  out << "_parent_space_group.name_H-M  \"" << trimmed(g.Parent_Symbol) << "\"\n";
+  out << "_parent_space_group.name_H-M  " << double_quoted(g.Parent_Symbol) << "\n";
   out << "_parent_space_group.IT_number  " << F::I(g.Parent_Number, 3) << '\n';
   out << "_magnetic_space_group.transform_from_parent_Pp_abc  '" << trimmed(g.Trn_From_Parent) << "'\n";
   out << "_magnetic_space_group.transform_to_standard_Pp_abc  '" << trimmed(g.Trn_To_Standard) << "'\n";
   out << '\n';
-  if (!TNVL_Text::is_blank(g.BNS_Number)) out << "_space_group.magn_number_BNS  " << trimmed(g.BNS_Number) << '\n';
-  if (!TNVL_Text::is_blank(g.BNS_Symbol)) out << "_space_group.magn_name_BNS  \"" << trimmed(g.BNS_Symbol) << "\"\n";
-  if (!TNVL_Text::is_blank(g.OG_Number)) out << "_space_group.magn_number_OG " << trimmed(g.OG_Number) << '\n';
-  if (!TNVL_Text::is_blank(g.OG_Symbol)) out << "_space_group.magn_name_OG  \"" << trimmed(g.OG_Symbol) << "\"\n";
+  // The numbers are words as a file gives them, quoted only when they would
+  // not read back whole ("P n m' a" given for a number).
+  if (!TNVL_Text::is_blank(g.BNS_Number)) out << "_space_group.magn_number_BNS  " << cif_value(g.BNS_Number) << '\n';
+  if (!TNVL_Text::is_blank(g.BNS_Symbol)) out << "_space_group.magn_name_BNS  " << double_quoted(g.BNS_Symbol) << "\n";
+  if (!TNVL_Text::is_blank(g.OG_Number)) out << "_space_group.magn_number_OG " << cif_value(g.OG_Number) << '\n';
+  if (!TNVL_Text::is_blank(g.OG_Symbol)) out << "_space_group.magn_name_OG  " << double_quoted(g.OG_Symbol) << "\n";
   out << '\n';
-  if (!TNVL_Text::is_blank(g.UNI_Symbol)) out << "_space_group_magn.name_UNI  \"" << trimmed(g.UNI_Symbol) << "\"\n";
+  if (!TNVL_Text::is_blank(g.UNI_Symbol)) out << "_space_group_magn.name_UNI  " << double_quoted(g.UNI_Symbol) << "\n";
   out << '\n';
 }
 

@@ -1,6 +1,5 @@
 // Conventions every structure reader shares.
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <unordered_map>
@@ -11,6 +10,7 @@
 #include "text/fixed_text.h"
 #include "text/format.h"
 #include "text/string_tools.h"
+#include "text/written_number.h"
 
 namespace TNVL_IO_Formats::Detail {
 
@@ -77,45 +77,20 @@ std::string Word_Not_A_Number(std::string_view values, bool deviations, std::spa
   return {};
 }
 
-float Half_Last_Decimal(std::string_view number) {
-  std::string_view t = TNVL_Text::trim(number);
-  t = t.substr(0, t.find('('));
-  if (!t.empty() && (t.front() == '+' || t.front() == '-')) t.remove_prefix(1);
-  const std::size_t e = t.find_first_of("eE");
-  const std::string_view mantissa = t.substr(0, e);
-  int exponent = 0;
-  if (e != std::string_view::npos) {
-    std::string_view x = t.substr(e + 1);
-    if (!x.empty() && x.front() == '+') x.remove_prefix(1);
-    const auto [end, error] = std::from_chars(x.data(), x.data() + x.size(), exponent);
-    if (error != std::errc{} || end != x.data() + x.size() || x.empty()) return 0.0f;
-  }
-  const std::size_t point = mantissa.find('.');
-  const std::size_t decimals = point == std::string_view::npos ? 0 : mantissa.size() - point - 1;
-  int digits = 0;
-  for (std::size_t i = 0; i < mantissa.size(); ++i) {
-    if (i == point) continue;
-    if (!TNVL_Text::is_digit(mantissa[i])) return 0.0f;
-    ++digits;
-  }
-  // A whole number is exact.
-  if (digits == 0 || (point == std::string_view::npos && e == std::string_view::npos)) return 0.0f;
-  const long long place = static_cast<long long>(exponent) - static_cast<long long>(decimals);
-  if (place < -40 || place > 30) return 0.0f;
-  return static_cast<float>(0.5 * std::pow(10.0, static_cast<double>(place)));
+float Coordinate_Rounding(std::string_view number) {
+  namespace ST = TNVL_String_Tools;
+  const std::optional<ST::Written_Number> written = ST::Read_Written_Number(number);
+  if (!written || ST::Allowance(*written, ST::Translation_Denominators) == 0.0) return 0.0f;
+  return static_cast<float>(written->Half_Unit());
 }
 
-float Coordinate_Rounding(std::string_view number) {
-  const float rounding = Half_Last_Decimal(number);
-  if (rounding == 0.0f) return 0.0f;
-  std::string_view t = TNVL_Text::trim(number);
-  t = t.substr(0, t.find('('));
-  if (!t.empty() && t.front() == '+') t.remove_prefix(1);
-  double value = 0.0;
-  const auto [end, error] = std::from_chars(t.data(), t.data() + t.size(), value);
-  if (error != std::errc{} || end != t.data() + t.size()) return rounding;
-  const double parts = value * 48.0;
-  return std::fabs(parts - std::nearbyint(parts)) < 1.0e-9 ? 0.0f : rounding;
+Occupancy_Reading Standing_Occupancy(const TNVL_String_Tools::Written_Number& written, int mult, int general) {
+  namespace ST = TNVL_String_Tools;
+  if (written.Has_Deviation)
+    return {static_cast<float>(written.Value), static_cast<float>(written.Half_Unit())};
+  const ST::Fraction share = mult >= 1 && general >= 1 ? ST::Fraction{mult, general} : ST::Fraction{1, 1};
+  return {static_cast<float>(ST::Standing_Value(written, ST::Occupancy_Denominators, share)),
+          static_cast<float>(ST::Allowance(written, ST::Occupancy_Denominators, share))};
 }
 
 void Set_Site_Multiplicities(std::span<Atom_Type> atoms, const Space_Group_Type& group, const Cell_Type& cell,

@@ -163,7 +163,8 @@ Atom_Line Read_Atom_Line(std::string& line, Atom_Type& atom) {
   if (n >= 5) {
     atom.Occ = v[4];
     atom.Occ_Std = d[4];
-    atom.Occ_Rounding = Detail::Half_Last_Decimal(value_word(line, 4));
+    // The TNV reader weighs it by the share of its site once that is known.
+    atom.Occ_Written = ST::Read_Written_Number(value_word(line, 4));
   }
   if (n >= 6) atom.Moment = v[5];
   if (n >= 7) atom.Charge = v[6];

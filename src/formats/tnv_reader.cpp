@@ -188,15 +188,28 @@ void Read_TNV_Structure(Lines lines, int n, Cell_Type& cell, Space_Group_Type& g
   atoms.N_Atoms = static_cast<int>(atoms.Atoms.size());
   // A TNV Occ is the atom's share of the cell (occupancy x multiplicity
   // over the general multiplicity): spread over the places of its close
-  // images. An atom without one fills each place.
-  const float general = static_cast<float>(std::max(group.Multiplicity, 1));
+  // images, each holding the occupancy that share stands for. An atom
+  // without one fills each place.
+  const int general = std::max(group.Multiplicity, 1);
+  const auto standing = [&](const Atom_Type& a, int mult) {
+    return a.Occ_Written ? Detail::Standing_Occupancy(*a.Occ_Written, mult, general)
+                         : Detail::Occupancy_Reading{a.Occ, a.Occ_Rounding};
+  };
   Detail::Set_Site_Multiplicities(atoms.Atoms, group, cell, [&](std::size_t i, const CS::Site_Images& images) {
     if (!given[i] || images.Places < 1) return std::pair<float, float>(1.0f, 0.0f);
-    const Atom_Type& a = atoms.Atoms[i];
-    const float to_place = general / static_cast<float>(images.Places);
-    return std::pair<float, float>(a.Occ * to_place, a.Occ_Rounding * to_place);
+    const Detail::Occupancy_Reading occupancy = standing(atoms.Atoms[i], images.Places);
+    const float to_place = static_cast<float>(general) / static_cast<float>(images.Places);
+    return std::pair<float, float>(occupancy.Value * to_place, occupancy.Allowance * to_place);
   });
-  for (std::size_t i = 0; i < atoms.Atoms.size(); ++i) complete_atom(atoms.Atoms[i], given[i], group, cell);
+  for (std::size_t i = 0; i < atoms.Atoms.size(); ++i) {
+    Atom_Type& atom = atoms.Atoms[i];
+    if (given[i]) {
+      const Detail::Occupancy_Reading occupancy = standing(atom, atom.Mult);
+      atom.Occ = occupancy.Value;
+      atom.Occ_Rounding = occupancy.Allowance;
+    }
+    complete_atom(atom, given[i], group, cell);
+  }
 }
 
 }  // namespace TNVL_IO_Formats

@@ -2,6 +2,8 @@
 // reader reads back into the same structure.
 #include <algorithm>
 #include <array>
+#include <charconv>
+#include <cmath>
 #include <ostream>
 #include <string>
 
@@ -11,6 +13,7 @@
 #include "text/fixed_text.h"
 #include "text/format.h"
 #include "text/string_tools.h"
+#include "text/written_number.h"
 
 namespace TNVL_IO_Formats {
 
@@ -43,15 +46,57 @@ std::string value_field(float value, float deviation, int width) {
   return TNVL_Text::fit(text, static_cast<std::size_t>(width));
 }
 
-// An occupancy as value_field writes it; a positive one that its decimals
-// would show as 0 is written as it is held ("5.0E-06"): an occupancy of 0
-// reads back as an atom absent.
-std::string occupancy_field(float occupancy, float deviation) {
-  std::string text = value_field(occupancy, deviation, Value_Field);
-  float shown = 0.0f, shown_deviation = 0.0f;
-  if (occupancy > 0.0f && ST::Read_Value_Std(TNVL_Text::trim(text), shown, shown_deviation) && shown == 0.0f)
-    text = TNVL_Text::fit(F::List_Real(occupancy), static_cast<std::size_t>(Value_Field));
+// Whether the TNV reader takes the occupancy text for the occupancy the
+// atom holds (its weighted Occ), the atom's site having the multiplicity
+// mult of general (0: the text is read as an occupancy of its own): the
+// fraction it stands for, or its written digits, within a millionth.
+bool reads_back(std::string_view text, float occupancy, int mult, int general) {
+  const std::optional<ST::Written_Number> written = ST::Read_Written_Number(text);
+  if (!written) return false;
+  const float back = (general > 0 ? Detail::Standing_Occupancy(*written, mult, general)
+                                  : Detail::Standing_Occupancy(*written)).Value;
+  return std::fabs(back - occupancy) <= 1.0e-6f * std::fabs(occupancy);
+}
+
+// An occupancy as value_field writes it, when that reads back as the
+// occupancy the run used (the fraction its file's digits stood for, or
+// those digits); else with as many more decimals as that needs, at last
+// as the shortest text that gives its value again. A positive one is never
+// written as 0: an occupancy of 0 reads back as an atom absent.
+std::string occupancy_field(float occupancy, float deviation, int mult, int general) {
+  const std::string text = value_field(occupancy, deviation, Value_Field);
+  if (reads_back(TNVL_Text::trim(text), occupancy, mult, general)) return text;
+  if (std::isfinite(occupancy) && std::fabs(occupancy) < 1.0e4f)
+    for (int decimals = 5; decimals <= 12; ++decimals) {
+      const std::string digits(TNVL_Text::trim(F::F(occupancy, Value_Field, decimals)));
+      // With its deviation in units of the last decimal, rounded up as
+      // SetNum_Std rounds it, where the field holds both.
+      const double units = static_cast<double>(deviation) * std::pow(10.0, decimals);
+      const double whole = std::floor(units) + (units - std::floor(units) > 0.09999 ? 1.0 : 0.0);
+      const std::string refined =
+          whole >= 1.0 && whole < 1.0e6 ? digits + "(" + F::I(static_cast<long long>(whole), 0) + ")" : std::string();
+      for (const std::string& more : {refined, digits}) {
+        if (more.empty() || more.size() > static_cast<std::size_t>(Value_Field) ||
+            !reads_back(more, occupancy, mult, general))
+          continue;
+        const std::string field = more.size() < static_cast<std::size_t>(Value_Field) ? " " + more : more;
+        return TNVL_Text::fit(field, static_cast<std::size_t>(Value_Field));
+      }
+    }
+  std::array<char, 32> shortest{};
+  const auto end = std::to_chars(shortest.data(), shortest.data() + shortest.size(), occupancy).ptr;
+  const std::string exact = " " + std::string(shortest.data(), end);
+  if (exact.size() <= static_cast<std::size_t>(Value_Field)) return TNVL_Text::fit(exact, static_cast<std::size_t>(Value_Field));
   return text;
+}
+
+// A label as one word of the atom line: its blanks (and a "#", which
+// begins the line's free text) written as "_".
+std::string label_word(std::string_view label) {
+  std::string word(TNVL_Text::trim(label));
+  for (char& c : word)
+    if (c == ' ' || c == '#') c = '_';
+  return word;
 }
 
 std::string tensor_fields(const CM::Adp6& values, const CM::Adp6& deviations) {
@@ -104,28 +149,32 @@ bool symbol_rebuilds(const Space_Group_Type& group) {
 
 }  // namespace
 
-void Write_TNV_Atoms(const Atom_List_Type& atoms, std::ostream& out, const Cell_Type* cell,
-                     bool form_factor) {
+namespace {
+
+// The atom block; general: the general multiplicity the occupancies are
+// weighted with, 0 when unknown.
+void write_atoms(const Atom_List_Type& atoms, std::ostream& out, const Cell_Type* cell, bool form_factor,
+                 int general) {
   if (atoms.N_Atoms == 0) {
     out << "!  No atoms ...\n";
     return;
   }
   const int held = AT::Atoms_Held(atoms);
   std::size_t width = 4;
-  for (int i = 0; i < held; ++i) width = std::max(width, TNVL_Text::len_trim(atoms.Atoms[i].Label));
+  for (int i = 0; i < held; ++i) width = std::max(width, label_word(atoms.Atoms[i].Label).size());
   const int l = static_cast<int>(width);
   out << '!' << F::X(l + 2) << Atom_Column_Heading << '\n';
 
   for (int i = 0; i < held; ++i) {
     const Atom_Type& a = atoms.Atoms[i];
     Detail::Column_Row line;
-    line.add("Atom   " + F::A(TNVL_Text::trim_right(a.Label), l + 1) + F::X(2));
+    line.add("Atom   " + F::A(label_word(a.Label), l + 1) + F::X(2));
     line.add(form_factor ? TNVL_Text::fit(a.Form_Symbol, AT::Form_Symbol_Length)
                          : TNVL_Text::fit(a.Chem_Symbol, AT::Chem_Symbol_Length));
     line.add(F::X(3));
     for (int k = 0; k < 3; ++k) line.add(value_field(a.Position[k], a.Position_Std[k], Value_Field));
     line.add(value_field(a.Biso, a.Biso_Std, Value_Field));
-    line.add(occupancy_field(a.Occ, a.Occ_Std));
+    line.add(occupancy_field(a.Occ, a.Occ_Std, a.Mult, general));
     line.add(F::F(a.Moment, 8, 2));
     line.add(F::F(a.Charge, 8, 2));
     line.add(F::X(3) + "# " + TNVL_Text::fit(a.Info, AT::Info_Length));
@@ -134,6 +183,13 @@ void Write_TNV_Atoms(const Atom_List_Type& atoms, std::ostream& out, const Cell_
     if (a.Thermal_Type != "aniso") continue;
     if (a.Aniso_Kind == "beta" || a.Aniso_Kind == "u_ij") write_tensor(out, a, cell, a.Aniso_Kind == "beta");
   }
+}
+
+}  // namespace
+
+void Write_TNV_Atoms(const Atom_List_Type& atoms, std::ostream& out, const Cell_Type* cell,
+                     bool form_factor) {
+  write_atoms(atoms, out, cell, form_factor, 0);
 }
 
 void Detail::Write_TNV_Head(std::ostream& out, const Cell_Type& cell, const Space_Group_Type& group,
@@ -161,7 +217,7 @@ void Write_TNV(std::ostream& out, const Cell_Type& cell, const Space_Group_Type&
                const Atom_List_Type& atoms, std::optional<std::string_view> title,
                std::optional<Lines> info, bool form_factor) {
   Detail::Write_TNV_Head(out, cell, group, title);
-  Write_TNV_Atoms(atoms, out, &cell, form_factor);
+  write_atoms(atoms, out, &cell, form_factor, std::max(group.Multiplicity, 1));
 
   if (!info) return;
   out << "!\n";

@@ -10,8 +10,9 @@
 // one atom), each with its site occupancy; the
 // atoms on one spot (the same position, bit for bit) are taken together. A
 // spot is crowded when its occupancy and that of the atoms within 0.5 A of
-// it, its own images under lattice translations among them, sum to more
-// than 1.01 (the slack of occupancies given to two decimals). The neighbour
+// it, its own images under lattice translations among them, fill more than
+// one site within the allowance of their written digits
+// (TNVL_Atom_TypeDef::Fits_One_Site). The neighbour
 // search of the module passes over images nearer than 0.001 A, which is
 // just the case of a row given twice, so the spots are searched here: on a
 // periodic grid over the unit cell with cells at least 0.5 A across the
@@ -39,8 +40,6 @@ namespace {
 using Cell_Index = Fractional_Grid::Cell;
 
 constexpr double Close_Distance = 0.5;  // angstrom
-// More occupancy than this within 0.5 A of a spot is more than one site.
-constexpr double Full_Site = 1.01;
 // Cells visited, and pairs of spots compared, by the whole search: each
 // about a second of work.
 constexpr double Max_Cell_Visits = 1.0e8;
@@ -53,6 +52,7 @@ constexpr double Max_Axis_Cells = 1048576.0;
 struct Spot {
   std::array<double, 3> f{};       // fractional position in [0, 1)
   double occupancy = 0.0;          // of its atoms together
+  double allowance = 0.0;          // of their occupancies as written, together
   std::vector<std::size_t> atoms;  // their indices in the atom list, one per cell atom, ascending
 };
 
@@ -85,6 +85,7 @@ std::vector<Spot> Spots_Of(const Cell_Type& cell, const Space_Group_Type& group,
       const std::vector<Vec3>& orbit = orbits.Orbit(atom.Position, atom.Position_Rounding, atom.Mult);
       const double m = static_cast<double>(std::max<std::size_t>(orbit.size(), 1));
       const double site = static_cast<double>(atom.Occ) * general / m;
+      const double allowance = std::fabs(static_cast<double>(atom.Occ_Rounding)) * general / m;
       for (const Vec3& x : orbit) {
         std::array<double, 3> f{};
         for (std::size_t q = 0; q < 3; ++q) {
@@ -93,9 +94,10 @@ std::vector<Spot> Spots_Of(const Cell_Type& cell, const Space_Group_Type& group,
           if (f[q] >= 1.0) f[q] = 0.0;
         }
         const auto [at, fresh] = spot_of.try_emplace(TNVL_Math::Bits_Of(f), spots.size());
-        if (fresh) spots.push_back(Spot{f, 0.0, {}});
+        if (fresh) spots.push_back(Spot{f, 0.0, 0.0, {}});
         Spot& spot = spots[at->second];
         spot.occupancy += std::isfinite(site) ? site : 0.0;
+        spot.allowance += std::isfinite(allowance) ? allowance : 0.0;
         spot.atoms.push_back(i);
       }
     }
@@ -172,26 +174,30 @@ std::string Find_Close_Atoms(const Cell_Type& cell, const Space_Group_Type& grou
         if (d < Close_Distance) close(s, spots[g], d);
       });
   };
-  std::vector<double> within(spots.size());
+  std::vector<double> within(spots.size()), allowed(spots.size());
   std::vector<char> partnered(spots.size());
   for (std::size_t s = 0; s < spots.size(); ++s) {
     within[s] = spots[s].occupancy;
+    allowed[s] = spots[s].allowance;
     partnered[s] = spots[s].atoms.size() > 1;
   }
   each_close_pair([&](std::size_t s, const Spot& c, double) {
     within[s] += c.occupancy;
+    allowed[s] += c.allowance;
     partnered[s] = 1;
   });
+  const auto crowded = [&](std::size_t s) {
+    return partnered[s] && !TNVL_Atom_TypeDef::Fits_One_Site(within[s], allowed[s]);
+  };
   // The first atom, in atom order, on a crowded spot; its first partner in
   // atom order (the same atom for an image of its own) and their shortest
   // distance over the crowded spots of the first.
   std::size_t first = held;
   for (std::size_t s = 0; s < spots.size(); ++s)
-    if (partnered[s] && within[s] > Full_Site) first = std::min(first, spots[s].atoms.front());
+    if (crowded(s)) first = std::min(first, spots[s].atoms.front());
   if (first == held) return {};
   const auto crowded_with_first = [&](std::size_t s) {
-    return partnered[s] && within[s] > Full_Site &&
-           std::binary_search(spots[s].atoms.begin(), spots[s].atoms.end(), first);
+    return crowded(s) && std::binary_search(spots[s].atoms.begin(), spots[s].atoms.end(), first);
   };
   std::size_t partner = held;
   double shortest = Close_Distance;

@@ -118,13 +118,14 @@ bool convert_item(std::string_view word, float& real, int& integer, Number_Shape
       if (first_e == None) first_e = i;
       continue;
     }
-    if (c == '+' && first_e != None && i == first_e + 1) continue;
+    // A sign "+" leads the number or its exponent.
+    if (c == '+' && (i == 0 || (first_e != None && i == first_e + 1))) continue;
     Set_String_Tools_Error(Not_A_Number);
     return false;
   }
 
   const bool negative = !word.empty() && word[0] == '-';
-  const std::size_t start = negative ? 1 : 0;
+  const std::size_t start = !word.empty() && (word[0] == '-' || word[0] == '+') ? 1 : 0;
   const std::size_t mantissa_end = first_e == None ? word.size() : first_e;
   long long p = dot != None
                     ? static_cast<long long>(dot) - static_cast<long long>(start) - 1
@@ -163,6 +164,11 @@ bool convert_item(std::string_view word, float& real, int& integer, Number_Shape
     if (j < word.size() && (word[j] == '-' || word[j] == '+')) {
       negative_exponent = word[j] == '-';
       ++j;
+    }
+    // An exponent letter without digits ("0.04167e", "1E+") makes no number.
+    if (j == word.size()) {
+      Set_String_Tools_Error(Bad_Digits);
+      return false;
     }
     for (; j < word.size(); ++j) {
       if (!is_digit(word[j])) {

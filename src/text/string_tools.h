@@ -107,11 +107,13 @@ void Replace_Substring(std::string& text, std::string_view pattern,
 // and, its integer part (64-bit, saturated to the 32-bit range), to
 // integers[i-1]; count is the number of items converted. Both arrays are
 // zeroed first; the extent is the smaller of their sizes. An item is
-// [-]digits[.digits][E[+|-]digits], "e" serving as "E".
+// [+|-]digits[.digits][E[+|-]digits], "e" serving as "E".
 // Clears the error state; on a bad item sets it with
 // "The variable cannot be computed as a number in GETNUM" (a character
-// outside digits, ".", "-", "E") or "Limits of digit variable exceeded in
-// GETNUM" (a misplaced "-", a second ".", a bad exponent), or, when the text
+// outside digits, ".", "-", "E", a "+" that leads neither the item nor its
+// exponent) or "Limits of digit variable exceeded in GETNUM" (a misplaced
+// "-", a second ".", a bad exponent, an exponent letter without digits
+// after it: "0.04167e"), or, when the text
 // holds more items than the arrays have room for,
 // "Dimension of the arrays exceeded in GETNUM"; the items before stay.
 void GETNUM(std::string_view text, std::span<float> reals, std::span<int> integers,

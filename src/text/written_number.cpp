@@ -130,33 +130,43 @@ std::optional<Written_Number> Read_Written_Number(std::string_view text) {
   return n;
 }
 
-std::optional<Fraction> Standing_Fraction(const Written_Number& number, std::span<const int> denominators) {
+std::optional<Fraction> Standing_Fraction(const Written_Number& number, std::span<const int> denominators,
+                                          const Fraction& scale) {
+  if (scale.Numerator < 1 || scale.Numerator > Largest_Denominator || scale.Denominator < 1 ||
+      scale.Denominator > Largest_Denominator)
+    return std::nullopt;
   if (number.Is_Fraction) {
-    const std::int64_t g = std::gcd(number.Numerator, number.Denominator);
-    return Fraction{number.Numerator / g, number.Denominator / g};
+    // Exact as written: the written value over the scale.
+    const Wide top = static_cast<Wide>(number.Numerator) * scale.Denominator;
+    const Wide bottom = static_cast<Wide>(number.Denominator) * scale.Numerator;
+    const std::int64_t g = std::gcd(static_cast<std::int64_t>(top < 0 ? -top : top), static_cast<std::int64_t>(bottom));
+    return Fraction{static_cast<std::int64_t>(top) / g, static_cast<std::int64_t>(bottom) / g};
   }
   if (!std::isfinite(number.Value) || std::fabs(number.Value) > Largest_Standing) return std::nullopt;
-  // The written value is W U / S exactly; for p/q, D = p S - W U q is its
-  // distance from the written value in units of 1 / (q S), and a unit of
-  // the last decimal is q U of those units.
   // Far below any denominator's reach only 0 itself stands for a fraction.
   if (number.Decimals > 2 * Most_Digits)
     return number.Digits == 0 ? std::optional<Fraction>(Fraction{0, 1}) : std::nullopt;
+  // The written value is W U / S exactly, the scale a / b; for p/q,
+  // D = p a S - W U q b is the distance of p a / (q b) from the written
+  // value in units of 1 / (q b S), and a unit of the last decimal is q b U
+  // of those units.
   const int places = number.Decimals;
   const Wide S = power_of_ten(std::max(places, 0));
   const Wide U = power_of_ten(std::max(-places, 0));
   const Wide W = static_cast<Wide>(number.Digits);
+  const Wide a = scale.Numerator, b = scale.Denominator;
   std::optional<Fraction> best;
-  Wide best_distance = 0, best_q = 1;
+  Wide best_distance = 0, best_qb = 1, best_q = 1;
   for (const int denominator : denominators) {
     if (denominator < 1 || denominator > Largest_Denominator) continue;
     const Wide q = denominator;
-    const Wide scaled = W * U * q;  // p S compared with it
-    Wide low = scaled / S;          // floor(scaled / S)
-    if (scaled % S != 0 && scaled < 0) --low;
+    const Wide scaled = W * U * q * b;  // p a S compared with it
+    const Wide per = a * S;
+    Wide low = scaled / per;  // floor(scaled / per)
+    if (scaled % per != 0 && scaled < 0) --low;
     for (const Wide p : {low, low + 1}) {
-      const Wide d = p * S - scaled;
-      const Wide unit = q * U;
+      const Wide d = p * per - scaled;
+      const Wide unit = q * b * U;
       const Wide distance = d < 0 ? -d : d;
       bool fits = d == 0;
       if (!number.Whole && !fits) {
@@ -165,28 +175,40 @@ std::optional<Fraction> Standing_Fraction(const Written_Number& number, std::spa
         fits = rounds || truncates;
       }
       if (!fits) continue;
-      // Nearer: distance / q below best_distance / best_q (the common S cancels).
-      const Wide here = distance * best_q, there = best_distance * q;
+      // Nearer: distance / (q b) below best_distance / (best_q b); S cancels.
+      const Wide here = distance * best_qb, there = best_distance * (q * b);
       if (best && (here > there || (here == there && q >= best_q))) continue;
-      const std::int64_t g = std::gcd(static_cast<std::int64_t>(p < 0 ? -p : p), static_cast<std::int64_t>(q));
-      best = Fraction{static_cast<std::int64_t>(p) / (g == 0 ? 1 : g), static_cast<std::int64_t>(q) / (g == 0 ? 1 : g)};
+      const std::int64_t numerator = static_cast<std::int64_t>(p);
+      const std::int64_t g = std::gcd(numerator < 0 ? -numerator : numerator, static_cast<std::int64_t>(q));
+      best = Fraction{numerator / g, static_cast<std::int64_t>(q) / g};
       best_distance = distance;
+      best_qb = q * b;
       best_q = q;
     }
   }
   return best;
 }
 
-double Standing_Value(const Written_Number& number, std::span<const int> denominators) {
-  const std::optional<Fraction> f = Standing_Fraction(number, denominators);
-  return f ? f->Value() : number.Value;
+namespace {
+
+// The fraction times the scale.
+double scaled_value(const Fraction& f, const Fraction& scale) {
+  return static_cast<double>(static_cast<Wide>(f.Numerator) * scale.Numerator) /
+         static_cast<double>(static_cast<Wide>(f.Denominator) * scale.Denominator);
 }
 
-double Allowance(const Written_Number& number, std::span<const int> denominators) {
+}  // namespace
+
+double Standing_Value(const Written_Number& number, std::span<const int> denominators, const Fraction& scale) {
+  const std::optional<Fraction> f = Standing_Fraction(number, denominators, scale);
+  return f ? scaled_value(*f, scale) : number.Value;
+}
+
+double Allowance(const Written_Number& number, std::span<const int> denominators, const Fraction& scale) {
   if (number.Exact()) return 0.0;
-  const std::optional<Fraction> f = Standing_Fraction(number, denominators);
+  const std::optional<Fraction> f = Standing_Fraction(number, denominators, scale);
   if (!f) return number.Half_Unit();
-  return std::fabs(f->Value() - number.Value);
+  return std::fabs(scaled_value(*f, scale) - number.Value);
 }
 
 }  // namespace TNVL_String_Tools

@@ -70,20 +70,29 @@ inline constexpr std::array<int, 12> Occupancy_Denominators = {1, 2, 3, 4, 5, 6,
 // whose rounding (half a unit either way, both ends included) or truncation
 // toward zero to the written places gives the written digits, a tie to the
 // smaller denominator; an exact match always wins. A whole number stands
-// only for itself (n/1, with any denominators), a fraction text
-// for itself whatever the denominators (it is exact as written). Nothing
-// when no fraction fits, or for a value beyond 10^12. The standard
-// uncertainty plays no part: whether a refined number stands for a fraction
-// is the caller's choice.
-std::optional<Fraction> Standing_Fraction(const Written_Number& number, std::span<const int> denominators);
+// only for itself (n/1, with any denominators), a fraction text for itself
+// whatever the denominators (it is exact as written). Nothing when no
+// fraction fits, or for a value beyond 10^12. The standard uncertainty
+// plays no part: whether a refined number stands for a fraction is the
+// caller's choice.
+//
+// With a scale (a fraction between 1e-6 and 1e6, by default 1), the number
+// is written as a fraction p/q times the scale (an occupancy weighted by its
+// site's share of the cell): the fraction p/q returned is one whose product
+// with the scale rounds or truncates to the written digits, the nearest
+// such product to the written value.
+std::optional<Fraction> Standing_Fraction(const Written_Number& number, std::span<const int> denominators,
+                                          const Fraction& scale = Fraction{1, 1});
 
-// The value the number stands for: its fraction (Standing_Fraction), else
-// its written value.
-double Standing_Value(const Written_Number& number, std::span<const int> denominators);
+// The value the number stands for: its fraction times the scale
+// (Standing_Fraction), else its written value.
+double Standing_Value(const Written_Number& number, std::span<const int> denominators,
+                      const Fraction& scale = Fraction{1, 1});
 
 // How far the written value may lie from the value it stands for: its
-// distance from the fraction it stands for, else half a unit of its last
-// decimal; 0 for an exact number.
-double Allowance(const Written_Number& number, std::span<const int> denominators);
+// distance from the fraction times the scale it stands for, else half a
+// unit of its last decimal; 0 for an exact number.
+double Allowance(const Written_Number& number, std::span<const int> denominators,
+                 const Fraction& scale = Fraction{1, 1});
 
 }  // namespace TNVL_String_Tools

@@ -1,7 +1,8 @@
 // Occupancies with deviations through the CIF reader (occupancy x site
 // multiplicity / general multiplicity, the deviation weighted alike), the
-// TNV writer and the TNV reader: what is written holds the occupancy to the
-// precision of its deviation, and reads back to the same cell contents.
+// TNV writer and the TNV reader: what is written is the occupancy the
+// reading gave, with its deviation where the field holds both, and reads
+// back to the same occupancy and cell contents.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -48,13 +49,13 @@ TEST(CIFOccupancyDeviations, SeenExamplesAreWrittenToTheirPrecision) {
     const char* written;  // the occupancy field of the written TNV file
     double content;       // atoms of the element in the cell
   };
-  // 0.89(4) on 1d of P 4/m m m: 0.89 / 16 = 0.0556 and 0.04 / 16 = 0.0025;
+  // 0.89(4) on 1d of P 4/m m m: 0.89 / 16 = 0.055625 and 0.04 / 16 = 0.0025;
   // 0.103(5) on 2m of P 1 2/m 1: 0.103 x 2 / 4 = 0.0515 and 0.0025.
   const Case cases[] = {
-      {"occupancy_y_site.cif", "Y1", "Y", "0.056(3)", 0.89},
-      {"occupancy_y_site.cif", "Ba2", "Ba", "0.007(3)", 2.11},
-      {"occupancy_fe_site.cif", "Fe2", "Fe", "0.052(3)", 0.206},
-      {"occupancy_fe_site.cif", "Mg1", "Mg", "0.449(3)", 1.794},
+      {"occupancy_y_site.cif", "Y1", "Y", "0.055625(2500)", 0.89},
+      {"occupancy_y_site.cif", "Ba2", "Ba", "0.006875(2500)", 2.11},
+      {"occupancy_fe_site.cif", "Fe2", "Fe", "0.05150(250)", 0.206},
+      {"occupancy_fe_site.cif", "Mg1", "Mg", "0.44850(250)", 1.794},
   };
   for (const Case& c : cases) {
     const Structure read = Read_File(Data_Path("formats/" + std::string(c.file)), "CIF");
@@ -64,8 +65,7 @@ TEST(CIFOccupancyDeviations, SeenExamplesAreWrittenToTheirPrecision) {
     const Structure back = Read_TNV_Text(tnv);
     ASSERT_FALSE(IO::IO_Formats_Error_Flag) << c.file << ": " << IO::IO_Formats_Error_Message;
     EXPECT_NEAR(Cell_Content(read).at(c.element), c.content, 1e-5) << c.label;
-    // Half a unit of the last digit written, on every atom of the element.
-    EXPECT_NEAR(Cell_Content(back).at(c.element), c.content, 0.001 * read.group.Multiplicity) << c.label;
+    EXPECT_NEAR(Cell_Content(back).at(c.element), c.content, 1e-5) << c.label;
   }
 }
 
@@ -141,26 +141,29 @@ TEST(CIFOccupancyDeviations, RandomOccupanciesSurviveTheWrittenFile) {
     const std::string tnv = TNV_Text(read);
     const Structure back = Read_TNV_Text(tnv);
     ASSERT_FALSE(IO::IO_Formats_Error_Flag) << IO::IO_Formats_Error_Message << "\n" << tnv;
-    double content = 0.0, content_back = 0.0, precision = 0.0;
+    double content = 0.0, content_back = 0.0;
     for (const Site& site : sites) {
       const IO::Atom_Type* a = Atom_Labelled(read, site.label);
       const IO::Atom_Type* b = Atom_Labelled(back, site.label);
       ASSERT_TRUE(a && b) << site.label;
       EXPECT_NEAR(a->Occ, site.occ, 1e-6 * site.occ) << site.label;
       EXPECT_NEAR(a->Occ_Std, site.occ_std, 1e-5 * site.occ_std) << site.label;
-      // The value to half a unit of its last digit, the deviation rounded up
-      // to that digit (SetNum_Std takes a tenth of a unit as none).
-      const double unit = Last_Digit(Written_Occupancy(tnv, site.label));
-      EXPECT_LE(unit, site.occ_std) << site.label << " " << Written_Occupancy(tnv, site.label);
-      EXPECT_NEAR(b->Occ, site.occ, 0.5 * unit + 1e-6) << site.label << " " << Written_Occupancy(tnv, site.label);
-      EXPECT_GE(b->Occ_Std, site.occ_std - 0.1 * unit - 1e-7) << site.label << " " << Written_Occupancy(tnv, site.label);
-      EXPECT_LE(b->Occ_Std, site.occ_std + unit + 1e-7) << site.label << " " << Written_Occupancy(tnv, site.label);
+      // The value as read, the deviation rounded up to the last digit
+      // written (SetNum_Std takes a tenth of a unit as none) where the field
+      // holds both; a value of many decimals is written alone.
+      const std::string written = Written_Occupancy(tnv, site.label);
+      const double unit = Last_Digit(written);
+      EXPECT_NEAR(b->Occ, site.occ, 2e-6 * site.occ) << site.label << " " << written;
+      if (written.find('(') != std::string::npos) {
+        EXPECT_LE(unit, site.occ_std) << site.label << " " << written;
+        EXPECT_GE(b->Occ_Std, site.occ_std - 0.1 * unit - 1e-7) << site.label << " " << written;
+        EXPECT_LE(b->Occ_Std, site.occ_std + unit + 1e-7) << site.label << " " << written;
+      }
       content += site.occ * g;
       content_back += static_cast<double>(b->Occ) * back.group.Multiplicity;
-      precision += 0.5 * unit * g;
       ++checked;
     }
-    EXPECT_NEAR(content_back, content, precision + 1e-4);
+    EXPECT_NEAR(content_back, content, 1e-4);
   }
   EXPECT_GT(checked, 40);
 }

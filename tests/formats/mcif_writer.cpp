@@ -468,6 +468,9 @@ TEST(MagneticCifWriter, TextsOfSeveralWordsAndLineEndsReadBack) {
   s.group.Kv_Label = {"k 1"};
   s.group.Kv = {{0.5f, 0.0f, 0.0f}};
   s.atoms.Atoms[0].Label = "Fe\r1";
+  // A file may give the symbol for the number; it is written so that it
+  // reads back whole.
+  s.group.BNS_Number = "P n m' a";
   const std::string text = MCIF_Text(s);
   EXPECT_TRUE(Has_Line(text, "'m GM1'     1   'special axis'  primary")) << text;
   EXPECT_TRUE(Has_Line(text, "'k 1'  '1/2,0,0'")) << text;
@@ -481,6 +484,8 @@ TEST(MagneticCifWriter, TextsOfSeveralWordsAndLineEndsReadBack) {
   ASSERT_EQ(back.atoms.N_Atoms, 1);
   EXPECT_EQ(back.atoms.Atoms[0].Label, "Fe 1");
   EXPECT_EQ(back.atoms.Atoms[0].Moment_Components, s.atoms.Atoms[0].Moment_Components);
+  EXPECT_TRUE(Has_Line(text, "_space_group.magn_number_BNS  \"P n m' a\"")) << text;
+  EXPECT_EQ(back.group.BNS_Number, "P n m' a");
 }
 
 }  // namespace

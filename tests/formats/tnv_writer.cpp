@@ -218,11 +218,11 @@ TEST(TNVRoundTrip, AGroupWithoutItsSymbolIsWrittenAsItsOperators) {
 
 TEST(TNVRoundTrip, AnOccupancyBelowItsDecimalsReadsBackAsItself) {
   // 0.000005 shows as 0.00000 in five decimals, which would read back as an
-  // atom absent: it is written as it is held.
+  // atom absent: it is written with the decimals that give it back.
   Structure s = Simple({Atom_At("Na1", "Na", {0, 0, 0}), Atom_At("Cl1", "Cl", {0.5f, 0.5f, 0.5f})});
   s.atoms.Atoms[0].Occ = 5.0e-6f;
   const std::string text = TNV_Text(s);
-  EXPECT_NE(text.find(" 5.0E-06 "), std::string::npos) << text;
+  EXPECT_NE(text.find(" 0.000005 "), std::string::npos) << text;
   const Structure back = Read_TNV_Of(text);
   ASSERT_FALSE(IO::IO_Formats_Error_Flag) << IO::IO_Formats_Error_Message;
   ASSERT_EQ(back.atoms.N_Atoms, 2);

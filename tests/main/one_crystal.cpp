@@ -284,11 +284,16 @@ TEST_F(OneCrystal, EveryLatticeImageOfAnAtomGivesTheChargesAndEnergiesOfTheCryst
 TEST_F(OneCrystal, SplitSitesAreNoNeighboursOfThemselves) {
   // A sodium site of rock salt split over the six places 0.17 A from its
   // centre, a sixth each: no place is a neighbour of another, Na +1; the
-  // same places each full are atoms 0.24 A apart, the pair said.
-  const std::vector<Site_Row> split = {{"Na1", "Na", 0.03, 0, 0, "0.16667"}, {"Cl1", "Cl", 0.5, 0.5, 0.5, "1"}};
-  std::string report = Report_Of("split.cif", Crystal_Cif(5.64, 5.64, 5.64, "F m -3 m", split));
-  EXPECT_EQ(Charges_By_Element(report), (std::map<std::string, std::string>{{"Na", "  1.00"}, {"Cl", " -1.00"}}));
-  EXPECT_NE(report.find("    Na1   Cl1         2.651\n"), std::string::npos) << report;
+  // same places each full are atoms 0.24 A apart, the pair said. A sixth
+  // written 0.17 stands for 1/6: the six places fill one site, nothing said.
+  for (const char* sixth : {"0.16667", "0.17"}) {
+    const std::vector<Site_Row> split = {{"Na1", "Na", 0.03, 0, 0, sixth}, {"Cl1", "Cl", 0.5, 0.5, 0.5, "1"}};
+    std::string report = Report_Of("split.cif", Crystal_Cif(5.64, 5.64, 5.64, "F m -3 m", split));
+    EXPECT_EQ(Charges_By_Element(report), (std::map<std::string, std::string>{{"Na", "  1.00"}, {"Cl", " -1.00"}}))
+        << sixth;
+    EXPECT_NE(report.find("    Na1   Cl1         2.651\n"), std::string::npos) << report;
+    EXPECT_EQ(last_screen_.find("Warning"), std::string::npos) << sixth << "\n" << last_screen_;
+  }
 }
 
 TEST_F(OneCrystal, FailuresSayTheirCause) {
@@ -429,11 +434,11 @@ TEST_F(OneCrystal, SplitSitesAndValenceStepsGiveTheChargesAndContentsOfTheCrysta
   // (Si0.92Al0.07Ti0.01)2O6, in the diopside structure (C 2/c: J. R. Clark,
   // D. E. Appleman and J. J. Papike (1969), Mineral. Soc. Am. Spec. Pap. 2,
   // 31: a = 9.746, b = 8.899, c = 5.251 A, beta = 105.63): Ti 0.01 on the
-  // site of eight. One valence step of it changes the cell by 0.08 e, and no
-  // set of oxidation states comes within 0.04 e of neutral (the nearest,
-  // Ca+1 Fe+5 Al+3 Ti+1 and others, lie 0.076 e or more off, within a
-  // thousandth of the cell's 96 e): with Ca +2, Na +1, Mg +2, Al +3,
-  // Si +4, Ti +4, Fe takes (48 - 44.652) / 1.412 = 2.371.
+  // site of eight. The Si 0.92 as written stands for 11/12 (0.9167 rounds
+  // to 0.92), 22/3 Si per cell. One valence step of one Ti atom changes
+  // the cell by 0.01 e, and no set of oxidation states comes within 0.005 e
+  // of neutral: with Ca +2, Na +1, Mg +2, Al +3, Si +4, Ti +4, Fe takes
+  // (48 - 44.5453) / 1.412 = 2.447.
   const Cell_Six px_cell{9.746, 8.899, 5.251, 90, 105.63, 90};
   const auto pyroxene = [](bool tnv) {
     const auto w = [tnv](const std::string& occ, const std::string& weighted) { return tnv ? weighted : occ; };
@@ -528,9 +533,9 @@ TEST_F(OneCrystal, SplitSitesAndValenceStepsGiveTheChargesAndContentsOfTheCrysta
        {{"pyroxene.cif", Crystal_Cif(px_cell, "C 1 2/c 1", pyroxene(false)), 1, 8},
         {"pyroxene_p1.cif", Crystal_Cif(px_cell, "P 1", Orbit_Rows(pyroxene(false), "C 1 2/c 1")), 1, 1},
         {"pyroxene.tnv", Crystal_Tnv(px_cell, "C 1 2/c 1", pyroxene(true)), 1, 8}},
-       {{"Ca", "  2.00"}, {"Na", "  1.00"}, {"Fe", "  2.37"}, {"Mg", "  2.00"}, {"Al", "  3.00"}, {"Si", "  4.00"},
+       {{"Ca", "  2.00"}, {"Na", "  1.00"}, {"Fe", "  2.45"}, {"Mg", "  2.00"}, {"Al", "  3.00"}, {"Si", "  4.00"},
         {"Ti", "  4.00"}, {"O", " -2.00"}},
-       {{"Ca", 3.376}, {"Na", 0.396}, {"Fe", 1.412}, {"Mg", 2.384}, {"Al", 0.992}, {"Si", 7.36}, {"Ti", 0.08},
+       {{"Ca", 3.376}, {"Na", 0.396}, {"Fe", 1.412}, {"Mg", 2.384}, {"Al", 0.992}, {"Si", 22.0 / 3}, {"Ti", 0.08},
         {"O", 24}},
        true},
   };
@@ -573,4 +578,97 @@ TEST_F(OneCrystal, SplitHalvesGiveOneAnswerInASmallAndALargeCell) {
     EXPECT_NE(last_screen_.find("    The first: Cl1-Na1, an ANION-ANION pair 2.834 A apart\n"), std::string::npos)
         << c << "\n" << last_screen_;
   }
+}
+
+// Occupancies at two, three and four decimals stand for the fractions they
+// round to (among the denominators dividing 48, and 5 and 10), and a refined
+// occupancy, written with its uncertainty, for itself: each crystal exact
+// and as written, in its group, in P 1 and as TNV in P 1 (where its
+// occupancies are those of the sites), gives the crystal's charges and cell
+// contents, and so does the structure file written, read back. Charges by
+// hand from neutrality with the fractions: rock salt with Fe 2/3 and Ti 1/6
+// (4/3 + 4/6 = 2), (Na 1/3, Ca 1/3)Cl (1/3 + 2/3 = 1), maghemite with 5/6
+// of its octahedral Fe (8 x 3 + 16 x 5/6 x 3 = 64).
+TEST_F(OneCrystal, OccupanciesStandForTheFractionsTheyRoundTo) {
+  struct Form {
+    std::string name, text;
+    int general;  // the multiplicity its output's occupancies are weighted with
+  };
+  struct Case {
+    std::string crystal;
+    std::vector<Form> forms;
+    std::map<std::string, std::string> charges;
+    std::map<std::string, double> contents;  // of one cell
+  };
+  // Rock salt, a = 4.30 A, cations on 4a with the anion on 4b.
+  const auto rock_salt = [](const std::string& m1, const std::string& o1, const std::string& m2,
+                            const std::string& o2, const std::string& anion) {
+    return std::vector<Site_Row>{{m1 + "1", m1, 0, 0, 0, o1}, {m2 + "1", m2, 0, 0, 0, o2},
+                                 {anion + "1", anion, 0.5, 0.5, 0.5, "1"}};
+  };
+  // Maghemite as a spinel with a sixth of its octahedral sites empty
+  // (Fd-3m, origin 2, a = 8.35 A; Fe on 8a and 16d, O on 32e, x = 0.2549).
+  const auto maghemite = [](const std::string& occupancy) {
+    return std::vector<Site_Row>{{"Fe1", "Fe", 0.125, 0.125, 0.125, "1"},
+                                 {"Fe2", "Fe", 0.5, 0.5, 0.5, occupancy},
+                                 {"O1", "O", 0.2549, 0.2549, 0.2549, "1"}};
+  };
+  const auto forms = [](const Cell_Six& cell, const std::string& group, const std::vector<Site_Row>& rows,
+                        int general) {
+    const std::vector<Site_Row> p1 = Orbit_Rows(rows, group);
+    return std::vector<Form>{{"group.cif", Crystal_Cif(cell, group, rows), general},
+                             {"p1.cif", Crystal_Cif(cell, "P 1", p1), 1},
+                             {"p1.tnv", Crystal_Tnv(cell, "P 1", p1), 1}};
+  };
+  std::vector<Case> cases;
+  const Cell_Six salt{4.30, 4.30, 4.30}, nacl{5.60, 5.60, 5.60}, spinel{8.35, 8.35, 8.35};
+  const std::vector<std::vector<std::string>> written = {
+      {"0.6666666667", "0.1666666667", "0.3333333333", "0.8333333333"},  // exact
+      {"0.67", "0.17", "0.33", "0.83"},
+      {"0.667", "0.167", "0.333", "0.833"},
+      {"0.6667", "0.1667", "0.3333", "0.8333"}};
+  for (const std::vector<std::string>& w : written) {
+    cases.push_back({"Fe " + w[0] + ", Ti " + w[1] + " rock salt",
+                     forms(salt, "F m -3 m", rock_salt("Fe", w[0], "Ti", w[1], "O"), 192),
+                     {{"Fe", "  2.00"}, {"Ti", "  4.00"}, {"O", " -2.00"}},
+                     {{"Fe", 8.0 / 3}, {"Ti", 2.0 / 3}, {"O", 4}}});
+    cases.push_back({"(Na " + w[2] + ", Ca " + w[2] + ")Cl", forms(nacl, "F m -3 m", rock_salt("Na", w[2], "Ca", w[2], "Cl"), 192),
+                     {{"Na", "  1.00"}, {"Ca", "  2.00"}, {"Cl", " -1.00"}},
+                     {{"Na", 4.0 / 3}, {"Ca", 4.0 / 3}, {"Cl", 4}}});
+    cases.push_back({"maghemite at " + w[3], forms(spinel, "F d -3 m", maghemite(w[3]), 192),
+                     {{"Fe", "  3.00"}, {"O", " -2.00"}},
+                     {{"Fe", 8 + 16 * 5.0 / 6}, {"O", 32}}});
+  }
+  // An olivine, (Mg,Fe)2SiO4 in P n m a (near forsterite: a = 10.21,
+  // b = 5.98, c = 4.76 A), its occupancies refined: 0.98(1) Mg and 0.02(1)
+  // Fe on M1, 0.67(1) Mg, 0.30(1) Fe and 0.03(1) Ca on M2, each site full
+  // as written, Fe +2. Held as written they make 4 x (0.02 + 0.30) Fe per
+  // cell (as fractions 47/48, 1/48, 2/3 and 3/10 they would make others).
+  const std::vector<Site_Row> olivine = {
+      {"Mg1", "Mg", 0, 0, 0, "0.98(1)"},          {"Fe1", "Fe", 0, 0, 0, "0.02(1)"},
+      {"Mg2", "Mg", 0.2774, 0.25, 0.9915, "0.67(1)"}, {"Fe2", "Fe", 0.2774, 0.25, 0.9915, "0.30(1)"},
+      {"Ca2", "Ca", 0.2774, 0.25, 0.9915, "0.03(1)"}, {"Si1", "Si", 0.0940, 0.25, 0.4262, "1"},
+      {"O1", "O", 0.0913, 0.25, 0.7657, "1"},     {"O2", "O", 0.4474, 0.25, 0.2215, "1"},
+      {"O3", "O", 0.1628, 0.0331, 0.2777, "1"}};
+  cases.push_back({"a refined olivine", forms(Cell_Six{10.21, 5.98, 4.76}, "P n m a", olivine, 8),
+                   {{"Mg", "  2.00"}, {"Fe", "  2.00"}, {"Ca", "  2.00"}, {"Si", "  4.00"}, {"O", " -2.00"}},
+                   {{"Mg", 4 * 1.65}, {"Fe", 4 * 0.32}, {"Ca", 4 * 0.03}, {"Si", 4}, {"O", 16}}});
+  for (const Case& c : cases)
+    for (const Form& f : c.forms) {
+      SCOPED_TRACE(c.crystal + ", " + f.name);
+      const std::string report = Report_Of(f.name, f.text);
+      EXPECT_EQ(Charges_By_Element(report), c.charges) << report;
+      EXPECT_EQ(last_screen_.find("Warning"), std::string::npos) << last_screen_;
+      const std::string output = File(f.name.substr(0, f.name.rfind('.')) + "_vlm.tnv");
+      const std::map<std::string, double> contents = Contents_Of(output, f.general);
+      ASSERT_EQ(contents.size(), c.contents.size()) << output;
+      // Half a unit of the fifth decimal written, over the atoms of the cell.
+      for (const auto& [element, count] : c.contents)
+        EXPECT_NEAR(contents.at(element), count, 5e-6 * f.general * 32) << element;
+      // The output read back: the same charges, the same occupancies written.
+      const std::string again = Report_Of("again.tnv", output);
+      EXPECT_EQ(Charges_By_Element(again), c.charges);
+      EXPECT_EQ(last_screen_.find("Warning"), std::string::npos) << last_screen_;
+      EXPECT_EQ(Contents_Of(File("again_vlm.tnv"), f.general), contents);
+    }
 }

@@ -61,8 +61,9 @@ TEST(GETNUM, ReadsDegenerateItemsAsZero) {
     int integer;
   };
   const std::vector<Case> cases = {
-      {"-", -0.0f, 0}, {"E", 0.0f, 0},   {"E5", 0.0f, 0},       {"1e", 1.0f, 1},
+      {"-", -0.0f, 0}, {"E5", 0.0f, 0},
       {"12.", 12.0f, 12}, {"-.25", -0.25f, 0}, {"2E-0", 2.0f, 2}, {"007", 7.0f, 7},
+      {"+5", 5.0f, 5},  {"+0.5", 0.5f, 0},     {"+1E+2", 100.0f, 1},  // a leading "+" is the number's sign
   };
   for (const auto& c : cases) {
     const Item item = Read_Item(c.text);
@@ -82,7 +83,8 @@ TEST(GETNUM, RejectsWhatIsNotANumberAndKeepsTheItemsBefore) {
   };
   const std::vector<Case> cases = {
       {"12 3X 4", Not_A_Number, 1},
-      {"+5", Not_A_Number, 0},
+      {"++5", Not_A_Number, 0},
+      {"5+", Not_A_Number, 0},
       {"1,2", Not_A_Number, 0},
       {"1\t2", Not_A_Number, 0},
       {"90\r", Not_A_Number, 0},
@@ -92,6 +94,9 @@ TEST(GETNUM, RejectsWhatIsNotANumberAndKeepsTheItemsBefore) {
       {"1E2.5", Bad_Digits, 0},
       {"4 1.2.3", Bad_Digits, 1},   // a second point is no number
       {"1..", Bad_Digits, 0},
+      {"0.04167e", Bad_Digits, 0},  // an exponent letter without digits
+      {"1E+", Bad_Digits, 0},
+      {"E", Bad_Digits, 0},
   };
   for (const auto& c : cases) {
     float r[4];

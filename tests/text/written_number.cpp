@@ -132,3 +132,28 @@ TEST(WrittenNumber, AllowanceIsTheDistanceFromTheFractionOrHalfTheLastDecimal) {
     EXPECT_NEAR(Allowance(n, Occupancy_Denominators), c.allowance, 1e-15);
   }
 }
+
+// An occupancy weighted by its site's share of the cell (4 of 192): the
+// fraction of the site whose weighted value the digits round to.
+TEST(WrittenNumber, ScaledNumbersStandForTheFractionOfTheirSite) {
+  const Fraction share{4, 192};
+  struct Case {
+    const char* text;
+    std::optional<Fraction> fraction;
+  } cases[] = {
+      {"0.00694", Fraction{1, 3}},   // 1/144 = 0.0069444
+      {"0.006944", Fraction{1, 3}},
+      {"0.00695", std::nullopt},     // 0.3336 of the site: 1/3 x 4/192 neither rounds nor truncates to it
+      {"0.020833", Fraction{1, 1}},
+      {"0.02082", std::nullopt},     // Na 0.9995 of the site, weighted
+      {"1/144", Fraction{1, 3}},     // a fraction text is exact: its value over the scale
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const Written_Number n = *Read_Written_Number(c.text);
+    EXPECT_EQ(Standing_Fraction(n, Occupancy_Denominators, share), c.fraction);
+    if (c.fraction) {
+      EXPECT_DOUBLE_EQ(Standing_Value(n, Occupancy_Denominators, share), c.fraction->Value() * 4 / 192);
+    }
+  }
+}
