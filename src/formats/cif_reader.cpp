@@ -45,7 +45,7 @@ bool magnetic_operator_key(std::string_view key) {
 // them): the cell, the symbols, numbers and operators of the group, the
 // atom sites and the magnetic operators it names. A fault of the grammar
 // elsewhere is passed over.
-bool reads_name(std::string_view key) {
+bool structure_reads_name(std::string_view key) {
   const auto among = [key](std::span<const std::string_view> items) {
     return std::any_of(items.begin(), items.end(),
                        [key](std::string_view item) { return Detail::Same_CIF_Name(key, item); });
@@ -320,7 +320,8 @@ void Read_CIF_Structure(Lines lines, int n, Cell_Type& cell, Space_Group_Type& g
   // one of the whole file, or one in the data the block's structure is
   // read from; the others are warnings.
   const auto read_block = [&blocks, &block](int b) { return &blocks[static_cast<std::size_t>(b)] == &block; };
-  if (const std::string error = Detail::Sort_CIF_Faults(faults, file_name, read_block, reads_name); !error.empty()) {
+  if (const std::string error = Detail::Sort_CIF_Faults(faults, file_name, read_block, structure_reads_name);
+      !error.empty()) {
     IO_Formats_Warning_Message.clear();
     return Set_IO_Formats_Error(error);
   }

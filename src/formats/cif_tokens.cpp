@@ -719,16 +719,15 @@ std::string Detail::Sort_CIF_Faults(std::span<const CIF_Fault> faults, std::stri
   };
   for (const CIF_Fault& f : faults)
     if (refuses(f)) return CIF_Fault_Message(file_name, f.Line, f.Text);
-  std::size_t shown = 0;
-  for (const CIF_Fault& f : faults) {
-    if (shown++ == CIF_Warnings_Shown) break;
-    Add_IO_Formats_Warning(fault_message("Warning!", file_name, f.Line,
-                                         f.Reach == CIF_Fault_Reach::Passed_Over ? f.Text
-                                                                                 : f.Text + " (in data not read: passed over)"));
+  const std::size_t shown = std::min(faults.size(), CIF_Warnings_Shown);
+  for (const CIF_Fault& f : faults.first(shown)) {
+    const std::string text =
+        f.Reach == CIF_Fault_Reach::Passed_Over ? f.Text : f.Text + " (in data not read: passed over)";
+    Add_IO_Formats_Warning(fault_message("Warning!", file_name, f.Line, text));
   }
-  if (faults.size() > CIF_Warnings_Shown)
+  if (faults.size() > shown)
     Add_IO_Formats_Warning(fault_message("Warning!", file_name, 0,
-                                         TNVL_Format::I(static_cast<long long>(faults.size() - CIF_Warnings_Shown), 0) +
+                                         TNVL_Format::I(static_cast<long long>(faults.size() - shown), 0) +
                                              " more faults of the grammar in data not read are not shown"));
   return {};
 }

@@ -113,7 +113,7 @@ std::string item_text(const CIF_Item& item) {
 // constraints. The parent group's name and the transformations to and from
 // it are carried, not read: a fault of the grammar there, as elsewhere, is
 // passed over.
-bool reads_name(std::string_view key) {
+bool magnetic_reads_name(std::string_view key) {
   static constexpr std::array<std::string_view, 5> carried = {
       "_parent_space_group_name_h-m", "_parent_space_group_name_h-m_alt",
       "_parent_space_group_child_transform_pp_abc", "_parent_space_group_transform_pp_abc",
@@ -416,7 +416,8 @@ void Read_MCIF_Lines(Lines lines, std::string_view name, Cell_Type& cell,
   Parse_CIF(lines, 1, static_cast<int>(lines.size()), blocks, faults);
   // Only the first block is read, with what precedes its "data_" line.
   const auto read_block = [](int b) { return b <= 1; };
-  if (const std::string error = Sort_CIF_Faults(faults, trim_right(name), read_block, reads_name); !error.empty()) {
+  if (const std::string error = Sort_CIF_Faults(faults, trim_right(name), read_block, magnetic_reads_name);
+      !error.empty()) {
     IO_Formats_Warning_Message.clear();
     return Set_IO_Formats_Error(error);
   }

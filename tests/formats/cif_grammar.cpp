@@ -157,7 +157,8 @@ TEST(CIFGrammar, FaultsInDataNotReadAreWarnings) {
     std::string warning;
     for (const std::string& fault : faults)
       warning += (warning.empty() ? "" : "\n") + std::string(" => Warning! ") + file + ".cif " + fault + passed;
-    if (std::string(file) == "five_faults") warning += "\n => Warning! five_faults.cif: 2 more faults of the grammar in data not read are not shown";
+    if (std::string(file) == "five_faults")
+      warning += "\n => Warning! five_faults.cif: 2 more faults of the grammar in data not read are not shown";
     EXPECT_EQ(IO::IO_Formats_Warning_Message, warning) << file;
   }
   for (const char* file : {"unclosed_quote", "name_without_value", "values_after_the_block_name"}) {
