@@ -2,6 +2,7 @@
 // atoms, completed into the library's conventions.
 #include <algorithm>
 #include <array>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,26 @@ constexpr std::array<std::string_view, 2> Operator_Items = {"_symmetry_equiv_pos
                                                             "_space_group_symop_operation_xyz"};
 constexpr std::array<std::string_view, 2> Number_Items = {"_symmetry_Int_Tables_number",
                                                           "_space_group_IT_number"};
+
+// True for a data name of magnetic operators (as Detail::CIF_Name_Key gives
+// it).
+bool magnetic_operator_key(std::string_view key) {
+  return key.starts_with("_space_group_symop_magn") || key.starts_with("_magnetic_space_group_symop") ||
+         key.starts_with("_space_group_magn_symop");
+}
+
+// True for the data names the reader reads (as Detail::CIF_Name_Key gives
+// them): the cell, the symbols, numbers and operators of the group, the
+// atom sites and the magnetic operators it names. A fault of the grammar
+// elsewhere is passed over.
+bool structure_reads_name(std::string_view key) {
+  const auto among = [key](std::span<const std::string_view> items) {
+    return std::any_of(items.begin(), items.end(),
+                       [key](std::string_view item) { return Detail::Same_CIF_Name(key, item); });
+  };
+  return among(Cell_Items) || among(HM_Items) || among(Hall_Items) || among(Operator_Items) ||
+         among(Number_Items) || key.starts_with("_atom_site_") || magnetic_operator_key(key);
+}
 
 // A block that holds a structure: any of the cell items, or an atom-site
 // loop. Blocks before the first such block (publication data, a "global"
@@ -103,10 +124,10 @@ bool operator_texts(const CIF_Block& block, std::string_view name, std::vector<s
   if (const CIF_Loop* loop = block.Find_Loop(name, &column)) {
     for (int r = 0; r < loop->Num_Rows(); ++r) {
       const CIF_Value& v = loop->Value(r, column);
-      if (!v.Is_Unknown()) texts.emplace_back(TNVL_Text::trim(v.Text));
+      if (!v.Is_Unknown()) texts.emplace_back(TNVL_Text::trim(CIF_Text(v)));
     }
   } else if (const CIF_Item* item = block.Find_Item(name); item && item->Has_Value) {
-    if (!item->Value.Is_Unknown()) texts.emplace_back(TNVL_Text::trim(item->Value.Text));
+    if (!item->Value.Is_Unknown()) texts.emplace_back(TNVL_Text::trim(CIF_Text(item->Value)));
   }
   hold_each_operator_once(texts);
   if (static_cast<int>(texts.size()) > CIF_Max_Operators) {
@@ -189,9 +210,7 @@ std::string magnetic_operators(const CIF_Block& block) {
     std::string found;
     for (const std::string& name : loop.Names) {
       const std::string key = Detail::CIF_Name_Key(name);
-      if (!key.starts_with("_space_group_symop_magn") && !key.starts_with("_magnetic_space_group_symop") &&
-          !key.starts_with("_space_group_magn_symop"))
-        continue;
+      if (!magnetic_operator_key(key)) continue;
       if (key.ends_with("xyz")) return name;
       if (found.empty()) found = name;
     }
@@ -282,9 +301,8 @@ void Read_CIF_Structure(Lines lines, int n, Cell_Type& cell, Space_Group_Type& g
   if (IO_Formats_Error_Flag) return;
 
   std::vector<CIF_Block> blocks;
-  std::string syntax_error;
-  const bool syntax_ok = Parse_CIF(lines, 1, std::min<int>(n, static_cast<int>(lines.size())), blocks,
-                                   syntax_error, file_name);
+  std::vector<CIF_Fault> faults;
+  Parse_CIF(lines, 1, std::min<int>(n, static_cast<int>(lines.size())), blocks, faults);
   const std::vector<const CIF_Block*> phases = phase_blocks(blocks);
   if (static_cast<int>(phases.size()) > CIF_Max_Blocks) {
     Set_IO_Formats_Error(" => Too many phases in this file ");
@@ -300,8 +318,15 @@ void Read_CIF_Structure(Lines lines, int n, Cell_Type& cell, Space_Group_Type& g
   // In a file of several blocks every message names the block read.
   const std::string where = phases.size() > 1 ? " (data_" + block.Name + ")" : std::string();
   auto fail = [&](const std::string& message) { Set_IO_Formats_Error(message + where); };
-  // A fault of the grammar names its line, in whichever block it lies.
-  if (!syntax_ok) return Set_IO_Formats_Error(syntax_error);
+  // A fault of the grammar that can change what is read names its line:
+  // one of the whole file, or one in the data the block's structure is
+  // read from; the others are warnings.
+  const auto read_block = [&blocks, &block](int b) { return &blocks[static_cast<std::size_t>(b)] == &block; };
+  if (const std::string error = Detail::Sort_CIF_Faults(faults, file_name, read_block, structure_reads_name);
+      !error.empty()) {
+    IO_Formats_Warning_Message.clear();
+    return Set_IO_Formats_Error(error);
+  }
 
   // Cell: all six items are required.
   Vec3 lengths{}, angles{}, lengths_std{}, angles_std{};

@@ -7,9 +7,13 @@
 // ends on its line. The first fault is reported with its line; the blocks
 // are still built from all the tokens (values no name claims left out), for
 // the readers of single items that take what they find.
-// CR, LF and CR LF all end a line: a line held with a CR in it (a file of
-// CR line ends, or CR CR LF, cut at its LFs only) is read as the lines the
-// CRs end, its tokens numbered with the line that holds them.
+// Each fault is held with the data names it touches, for the readers that
+// pass over the faults confined to data names they do not use.
+// In a file of CR line ends the CRs end lines: a line held with CRs in it
+// (cut at its LFs only) is read as the lines the CRs end, its tokens
+// numbered with the line that holds them. In a file of LF or CR LF line
+// ends only those end lines (and a CR ending a held line, CR CR LF): a CR
+// within a line is a blank, or part of a quoted value.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -40,6 +44,7 @@ struct Token {
   bool quoted = false;
   bool text_field = false;
   bool unclosed = false;  // a quote that its line does not close
+  bool curly = false;     // ... closed by a curly quote, left out of the text
 };
 
 // Blank, tab, carriage return, vertical tab, form feed: one look-up a character.
@@ -128,7 +133,11 @@ int bracket_depth(std::string_view word, int depth) {
 // before each word and, for each, the next word at which the depth falls back
 // to it or below (a stack from the right) give every list at once: the work
 // is linear in the line, however many brackets it holds.
-void join_bracket_lists(std::vector<Token>& tokens, std::size_t first) {
+// A list closed by one "]" too many ("[1/2 0 1/2]]", as some files give a
+// propagation vector) is read without its last "]", and the fault is said
+// with the whole line (repairs).
+void join_bracket_lists(std::vector<Token>& tokens, std::size_t first, std::string_view line_text,
+                        std::vector<CIF_Fault>& repairs) {
   const auto plain = [&tokens](std::size_t k) { return tokens[k].kind == Token_Kind::Value && !tokens[k].quoted; };
   std::vector<long long> depth;  // depth[i]: before word a + i of the run
   std::vector<std::size_t> fall;  // fall[i]: the least j > i with depth[j] <= depth[i], else none
@@ -155,11 +164,22 @@ void join_bracket_lists(std::vector<Token>& tokens, std::size_t first) {
     for (std::size_t i = 0; i < len;) {
       const Token& open = tokens[a + i];
       const std::size_t j = fall[i];
-      if (open.text.starts_with('[') && j != none && j > i + 1 && depth[j] == depth[i]) {
+      const bool one_too_many =
+          j != none && depth[j] + 1 == depth[i] && tokens[a + j - 1].text.ends_with(']');
+      if (open.text.starts_with('[') && j != none && (j > i + 1 || one_too_many) &&
+          (depth[j] == depth[i] || one_too_many)) {
         const char* begin = open.text.data();
         const std::string_view last = tokens[a + j - 1].text;
         Token joined = open;
         joined.text = std::string_view(begin, static_cast<std::size_t>(last.data() + last.size() - begin));
+        if (one_too_many) {
+          repairs.push_back({joined.physical_line,
+                             "the list " + std::string(joined.text) + " closes one ] more than it opens, in \"" +
+                                 std::string(TNVL_Text::trim(TNVL_Text::trim_right(line_text))) +
+                                 "\": read without its last ]",
+                             CIF_Fault_Reach::Passed_Over, 0, {}});
+          joined.text.remove_suffix(1);
+        }
         tokens[out++] = joined;
         i = j;
       } else {
@@ -175,21 +195,29 @@ void join_bracket_lists(std::vector<Token>& tokens, std::size_t first) {
 // Cuts the text of one line (from position `from`) into tokens, its lists
 // in brackets joined.
 void tokenize_line(std::string_view text, std::size_t from, int line, int physical_line,
-                   std::vector<Token>& tokens) {
+                   std::vector<Token>& tokens, std::vector<CIF_Fault>& repairs) {
   const std::size_t first = tokens.size();
   for_each_word(text, from, [&](std::string_view word, bool quoted, bool closed) {
     Token t = quoted ? Token{Token_Kind::Value, word, line, physical_line, true} : classify(word, line, physical_line);
     t.unclosed = !closed;
+    // A quote closed by a curly one: the value is the text between.
+    for (const std::string_view curly : {"\xE2\x80\x99", "\xE2\x80\x9D"})
+      if (t.unclosed && TNVL_Text::trim_right(t.text).ends_with(curly)) {
+        t.text = TNVL_Text::trim_right(t.text);
+        t.text.remove_suffix(curly.size());
+        t.curly = true;
+      }
     tokens.push_back(t);
   });
-  join_bracket_lists(tokens, first);
+  join_bracket_lists(tokens, first, text, repairs);
 }
 
 // All tokens of lines first..last; the texts of text fields go to `fields`
 // (whose elements stay in place). The physical line of a text field that is
 // not closed goes to `open_field` (0 when every field is closed).
 void tokenize(Lines lines, int first, int last, std::vector<Token>& tokens, std::deque<std::string>& fields,
-              int& open_field) {
+              int& open_field, std::vector<CIF_Fault>& repairs) {
+  const bool cr_ends = Detail::CIF_CR_Ends_Lines(lines);
   const int top = std::min<int>(last, static_cast<int>(lines.size()));
   bool in_field = false;
   // Lines before the first are counted one a line.
@@ -208,7 +236,7 @@ void tokenize(Lines lines, int first, int last, std::vector<Token>& tokens, std:
           tokens.push_back(
               {Token_Kind::Value, fields.emplace_back(std::move(field)), field_line, field_physical, true, true});
           field.clear();
-          tokenize_line(text, 1, l, physical, tokens);
+          tokenize_line(text, 1, l, physical, tokens, repairs);
         } else {
           field += '\n';
           field += TNVL_Text::trim_right(text);
@@ -219,9 +247,9 @@ void tokenize(Lines lines, int first, int last, std::vector<Token>& tokens, std:
         field_physical = physical;
         field = std::string(TNVL_Text::trim_right(text.substr(1)));
       } else {
-        tokenize_line(text, 0, l, physical, tokens);
+        tokenize_line(text, 0, l, physical, tokens, repairs);
       }
-    });
+    }, cr_ends);
   }
   if (in_field) open_field = field_physical;
 }
@@ -304,15 +332,24 @@ char lower_char(char c) { return lower(c); }
 template <class Value, char (*Map)(char)>
 using Name_Map = std::unordered_map<std::string_view, Value, Name_Hash<Map>, Name_Equal<Map>>;
 
-// Gathers the tokens into blocks, and finds the first fault of the grammar.
+// The data names of a loop, as readers compare them.
+std::vector<std::string> keys_of(const CIF_Loop& loop) {
+  std::vector<std::string> keys;
+  keys.reserve(loop.Names.size());
+  for (const std::string& name : loop.Names) keys.push_back(Detail::CIF_Name_Key(name));
+  return keys;
+}
+
+// Gathers the tokens into blocks, and finds the faults of the grammar.
 class Parser {
  public:
   // open_field: a text field is never closed (after the last token).
-  Parser(const std::vector<Token>& tokens, std::string_view file_name, bool open_field, std::vector<CIF_Block>& blocks)
-      : tokens_(tokens), file_(file_name), open_field_(open_field), blocks_(blocks) {}
+  Parser(const std::vector<Token>& tokens, bool open_field, std::vector<CIF_Block>& blocks,
+         std::vector<CIF_Fault>& faults)
+      : tokens_(tokens), open_field_(open_field), blocks_(blocks), faults_(faults) {}
 
-  // The blocks; false with the message of the first fault.
-  bool run(std::string& error) {
+  // The blocks, and the faults.
+  void run() {
     blocks_.clear();
     blocks_.emplace_back();
     const std::size_t n = tokens_.size();
@@ -328,7 +365,7 @@ class Parser {
           blocks_.push_back(std::move(next));
           names_.clear();
           item_keys_.clear();
-          after_ = {After::Block, tok.text, tok.physical_line, {}};
+          after_ = {After::Block, tok.text, tok.physical_line, {}, {}};
           ++t;
           break;
         }
@@ -337,8 +374,17 @@ class Parser {
           ++t;
           break;
         case Token_Kind::Unused_Reserved:
-          fault(tok.physical_line, to_lower(tok.text) + " is a reserved word that CIF files do not use");
-          after_ = {After::Reserved, tok.text, tok.physical_line, {}};
+          // An empty global_ before a data block (as some programs write
+          // one) holds nothing.
+          if (t + 1 < n && tokens_[t + 1].kind == Token_Kind::Data && to_lower(tok.text) == "global_") {
+            fault(tok.physical_line, "global_ before data_" + std::string(tokens_[t + 1].text) +
+                                         " holds nothing: passed over",
+                  CIF_Fault_Reach::Passed_Over);
+          } else {
+            fault(tok.physical_line, to_lower(tok.text) + " is a reserved word that CIF files do not use",
+                  CIF_Fault_Reach::Whole);
+          }
+          after_ = {After::Reserved, tok.text, tok.physical_line, {}, {}};
           ++t;
           break;
         case Token_Kind::Loop:
@@ -353,8 +399,6 @@ class Parser {
       }
     }
     close_frame();
-    error = message_;
-    return message_.empty();
   }
 
  private:
@@ -366,6 +410,7 @@ class Parser {
     std::string_view name;  // the block, frame, reserved word, first name of the loop, or item
     int line = 0;
     std::string_view loop;  // an item's: the first name of the loop just before it
+    std::vector<std::string> loop_keys;  // a loop's, or an item's after a loop: the loop's names
   };
   // A data name given in the block or frame being read.
   struct Seen {
@@ -376,10 +421,9 @@ class Parser {
   using Item_Keys = Name_Map<Seen, name_char>;
 
   const std::vector<Token>& tokens_;
-  std::string_view file_;
   bool open_field_;
   std::vector<CIF_Block>& blocks_;
-  std::string message_;
+  std::vector<CIF_Fault>& faults_;
   Context after_;
   Names names_;          // as spelled
   Item_Keys item_keys_;  // items, as the readers compare names
@@ -394,15 +438,18 @@ class Parser {
 
   CIF_Block& scope() { return in_frame_ ? frame_ : blocks_.back(); }
 
-  void fault(int line, const std::string& text) {
-    if (message_.empty()) message_ = Detail::CIF_Fault_Message(file_, line, text);
+  void fault(int line, std::string text, CIF_Fault_Reach reach, std::vector<std::string> names = {}) {
+    const int block = in_frame_ ? -1 : static_cast<int>(blocks_.size()) - 1;
+    faults_.push_back({line, std::move(text), reach, block, std::move(names)});
   }
 
   void save(const Token& tok) {
     if (!tok.text.empty()) {
       if (in_frame_) {
-        fault(tok.physical_line, "save_" + std::string(tok.text) + " begins within the save frame save_" +
-                                     frame_name_ + " (line " + TNVL_Format::I(frame_line_, 0) + ")");
+        fault(tok.physical_line,
+              "save_" + std::string(tok.text) + " begins within the save frame save_" + frame_name_ + " (line " +
+                  TNVL_Format::I(frame_line_, 0) + ")",
+              CIF_Fault_Reach::Whole);
         return;
       }
       in_frame_ = true;
@@ -414,22 +461,22 @@ class Parser {
       block_item_keys_ = std::move(item_keys_);
       names_.clear();
       item_keys_.clear();
-      after_ = {After::Frame, tok.text, tok.physical_line, {}};
+      after_ = {After::Frame, tok.text, tok.physical_line, {}, {}};
       return;
     }
     if (!in_frame_) {
-      fault(tok.physical_line, "save_ ends no save frame");
+      fault(tok.physical_line, "save_ ends no save frame", CIF_Fault_Reach::Whole);
       return;
     }
     in_frame_ = false;
     names_ = std::move(block_names_);
     item_keys_ = std::move(block_item_keys_);
-    after_ = {After::Frame_End, frame_name_view_, tok.physical_line, {}};
+    after_ = {After::Frame_End, frame_name_view_, tok.physical_line, {}, {}};
   }
 
   void close_frame() {
     if (!in_frame_) return;
-    fault(frame_line_, "the save frame save_" + frame_name_ + " is never closed");
+    fault(frame_line_, "the save frame save_" + frame_name_ + " is never closed", CIF_Fault_Reach::Whole);
     in_frame_ = false;
     names_ = std::move(block_names_);
     item_keys_ = std::move(block_item_keys_);
@@ -447,9 +494,10 @@ class Parser {
     if (seen != names_.end()) {
       if (item && seen->second.item >= 0 && same_value(seen->second.item)) return true;
       const bool both_items = item && seen->second.item >= 0;
-      fault(name.physical_line, std::string(name.text) + " is given twice" +
-                                    (both_items ? " with different values" : "") + " (first on line " +
-                                    TNVL_Format::I(seen->second.line, 0) + ")");
+      fault(name.physical_line,
+            std::string(name.text) + " is given twice" + (both_items ? " with different values" : "") +
+                " (first on line " + TNVL_Format::I(seen->second.line, 0) + ")",
+            CIF_Fault_Reach::Names, {Detail::CIF_Name_Key(name.text)});
       return false;
     }
     if (!item) return false;
@@ -457,9 +505,11 @@ class Parser {
     const auto key = item_keys_.find(name.text);
     if (key == item_keys_.end()) return false;
     if (same_value(key->second.item)) return true;
-    fault(name.physical_line, std::string(name.text) + " is given twice with different values (first as " +
-                                  scope().Items[static_cast<std::size_t>(key->second.item)].Name + " on line " +
-                                  TNVL_Format::I(key->second.line, 0) + ")");
+    fault(name.physical_line,
+          std::string(name.text) + " is given twice with different values (first as " +
+              scope().Items[static_cast<std::size_t>(key->second.item)].Name + " on line " +
+              TNVL_Format::I(key->second.line, 0) + ")",
+          CIF_Fault_Reach::Names, {Detail::CIF_Name_Key(name.text)});
     return false;
   }
 
@@ -474,29 +524,34 @@ class Parser {
     loop.Names.reserve(end - t);
     const std::string_view first = t < end ? tokens_[t].text : std::string_view();
     std::unordered_set<std::string> held;  // the loop's names so far: a check per name, not per pair
+    std::vector<const Token*> twice;
     for (; t < end; ++t) {
       std::string name = to_lower(tokens_[t].text);
-      if (!held.insert(name).second)
-        fault(tokens_[t].physical_line,
-              "the loop of " + std::string(first) + " names " + std::string(tokens_[t].text) + " twice");
+      if (!held.insert(name).second) twice.push_back(&tokens_[t]);
       else given_before(tokens_[t], nullptr);
       names_.emplace(tokens_[t].text, Seen{tokens_[t].physical_line, -1});
       loop.Names.push_back(std::move(name));
     }
-    if (loop.Names.empty()) fault(head.physical_line, "loop_ without data names");
+    // A fault of the loop touches all its names: its rows are in doubt.
+    std::vector<std::string> keys = keys_of(loop);
+    for (const Token* name : twice)
+      fault(name->physical_line, "the loop of " + std::string(first) + " names " + std::string(name->text) + " twice",
+            CIF_Fault_Reach::Names, keys);
+    if (loop.Names.empty()) fault(head.physical_line, "loop_ without data names", CIF_Fault_Reach::Whole);
     while (end < n && tokens_[end].kind == Token_Kind::Value) ++end;
     loop.Values.reserve(end - t);
     const std::size_t values = t;
     for (; t < end; ++t) {
-      unclosed(tokens_[t]);
+      unclosed(tokens_[t], keys);
       loop.Values.push_back(value_of(tokens_[t]));
     }
     // The values of a text field never closed are missing: that fault is said.
     if (!loop.Names.empty() && !loop.Complete() && !(end == n && open_field_))
       fault(faulty_row_line(values, end, loop.Names.size()),
             "the loop of " + std::string(first) + " has " + TNVL_Format::I(static_cast<long long>(loop.Names.size()), 0) +
-                " data names: its values from this line on do not fill whole rows");
-    after_ = {After::Loop, first, head.physical_line, {}};
+                " data names: its values from this line on do not fill whole rows",
+            CIF_Fault_Reach::Names, keys);
+    after_ = {After::Loop, first, head.physical_line, {}, std::move(keys)};
     return t;
   }
 
@@ -526,11 +581,24 @@ class Parser {
     return runs.empty() ? 0 : runs.back().line;
   }
 
-  void unclosed(const Token& tok) {
+  // A quote its line does not close touches the value's data names and
+  // those it swallows up to the line end; a reserved word swallowed puts
+  // the whole file in doubt.
+  void unclosed(const Token& tok, std::vector<std::string> names) {
     if (!tok.unclosed) return;
     const char quote = tok.text.data()[-1];
-    fault(tok.physical_line, "a quoted value is not closed on its line: " + std::string(1, quote) +
-                                 std::string(TNVL_Text::trim_right(tok.text.substr(0, 40))));
+    CIF_Fault_Reach reach = CIF_Fault_Reach::Names;
+    for_each_word(tok.text, 0, [&](std::string_view word, bool quoted, bool) {
+      if (quoted) return;
+      const Token t = classify(word, 0, 0);
+      if (t.kind == Token_Kind::Name) names.push_back(Detail::CIF_Name_Key(word));
+      else if (t.kind != Token_Kind::Value) reach = CIF_Fault_Reach::Whole;
+    });
+    const std::string shown = std::string(1, quote) + std::string(TNVL_Text::trim_right(tok.text.substr(0, 40)));
+    fault(tok.physical_line,
+          tok.curly ? "a quoted value is closed by a curly quote: " + shown
+                    : "a quoted value is not closed on its line: " + shown,
+          reach, std::move(names));
   }
 
   std::size_t item(std::size_t t) {
@@ -540,8 +608,9 @@ class Parser {
     item.Name = to_lower(name.text);
     item.Line = name.line;
     ++t;
+    const std::string key = Detail::CIF_Name_Key(name.text);
     if (t < n && tokens_[t].kind == Token_Kind::Value) {
-      unclosed(tokens_[t]);
+      unclosed(tokens_[t], {key});
       item.Has_Value = true;
       item.Value = value_of(tokens_[t++]);
       if (!item.Value.Text_Field)
@@ -549,14 +618,16 @@ class Parser {
                tokens_[t].physical_line == tokens_[t - 1].physical_line)
           item.Line_Rest.push_back(value_of(tokens_[t++]));
       if (!item.Line_Rest.empty())
-        fault(tokens_[t - 1].physical_line, std::string(name.text) +
-                                                " has more than one value: a value that holds blanks is written "
-                                                "in quotes");
+        fault(tokens_[t - 1].physical_line,
+              std::string(name.text) + " has more than one value: a value that holds blanks is written in quotes",
+              CIF_Fault_Reach::Names, {key});
     } else if (!(t == n && open_field_)) {
-      fault(name.physical_line, std::string(name.text) + " has no value");
+      fault(name.physical_line, std::string(name.text) + " has no value", CIF_Fault_Reach::Names, {key});
     }
-    const std::string_view loop = after_.what == After::Loop ? after_.name : std::string_view();
-    after_ = {After::Item, name.text, name.physical_line, loop};
+    const bool after_loop = after_.what == After::Loop;
+    const std::string_view loop = after_loop ? after_.name : std::string_view();
+    after_ = {After::Item, name.text, name.physical_line, loop,
+              after_loop ? std::move(after_.loop_keys) : std::vector<std::string>{}};
     if (given_before(name, &item)) return t;
     CIF_Block& block = scope();
     const Seen seen{name.physical_line, static_cast<int>(block.Items.size())};
@@ -566,7 +637,9 @@ class Parser {
     return t;
   }
 
-  // Values that no data name claims: left out, and the fault said.
+  // Values that no data name claims: left out, and the fault said. They
+  // touch the item before them, and the loop before that item (they may be
+  // rows of it); after a "data_" line, no data name.
   std::size_t nameless(std::size_t t) {
     const Token& first = tokens_[t];
     while (t < tokens_.size() && tokens_[t].kind == Token_Kind::Value) ++t;
@@ -596,37 +669,141 @@ class Parser {
                                     : "after the loop of " + std::string(after_.loop) + " (ended by " + name + ")";
         break;
     }
-    fault(first.physical_line, "values without a data name " + where);
+    std::vector<std::string> names;
+    if (after_.what == After::Item) {
+      names = after_.loop_keys;
+      names.push_back(Detail::CIF_Name_Key(after_.name));
+    } else if (after_.what == After::Loop) {
+      names = after_.loop_keys;
+    }
+    // After a reserved word or in a save frame they may be rows of a loop
+    // the word cut short: the whole file is in doubt.
+    const bool whole = after_.what == After::Reserved || after_.what == After::Frame ||
+                       after_.what == After::Frame_End;
+    fault(first.physical_line, "values without a data name " + where,
+          whole ? CIF_Fault_Reach::Whole : CIF_Fault_Reach::Names, std::move(names));
     return t;
   }
 };
 
 }  // namespace
 
-std::string Detail::CIF_Fault_Message(std::string_view file_name, int line, std::string_view fault) {
+namespace {
+
+// A fault as an error or a warning words it.
+std::string fault_message(std::string_view kind, std::string_view file_name, int line, std::string_view fault) {
   std::string where(file_name);
   if (line > 0) where += (where.empty() ? "Line " : " line ") + TNVL_Format::I(line, 0);
   std::string text(fault);
   if (where.empty() && !text.empty()) text[0] = TNVL_Text::upper(text[0]);
-  return " => Error! " + where + (where.empty() ? "" : ": ") + text;
+  return " => " + std::string(kind) + " " + where + (where.empty() ? "" : ": ") + text;
 }
 
-bool Parse_CIF(Lines lines, int first, int last, std::vector<CIF_Block>& blocks, std::string& error,
-               std::string_view file_name) {
+}  // namespace
+
+std::string Detail::CIF_Fault_Message(std::string_view file_name, int line, std::string_view fault) {
+  return fault_message("Error!", file_name, line, fault);
+}
+
+std::string Detail::Sort_CIF_Faults(std::span<const CIF_Fault> faults, std::string_view file_name,
+                                    const std::function<bool(int block)>& read_block,
+                                    const std::function<bool(std::string_view key)>& read_name) {
+  const auto refuses = [&](const CIF_Fault& f) {
+    switch (f.Reach) {
+      case CIF_Fault_Reach::Whole: return true;
+      case CIF_Fault_Reach::Passed_Over: return false;
+      case CIF_Fault_Reach::Names: break;
+    }
+    return f.Block >= 0 && read_block(f.Block) &&
+           std::any_of(f.Names.begin(), f.Names.end(), [&](const std::string& key) { return read_name(key); });
+  };
+  for (const CIF_Fault& f : faults)
+    if (refuses(f)) return CIF_Fault_Message(file_name, f.Line, f.Text);
+  const std::size_t shown = std::min(faults.size(), CIF_Warnings_Shown);
+  for (const CIF_Fault& f : faults.first(shown)) {
+    const std::string text =
+        f.Reach == CIF_Fault_Reach::Passed_Over ? f.Text : f.Text + " (in data not read: passed over)";
+    Add_IO_Formats_Warning(fault_message("Warning!", file_name, f.Line, text));
+  }
+  if (faults.size() > shown)
+    Add_IO_Formats_Warning(fault_message("Warning!", file_name, 0,
+                                         TNVL_Format::I(static_cast<long long>(faults.size() - shown), 0) +
+                                             " more faults of the grammar in data not read are not shown"));
+  return {};
+}
+
+bool Detail::CIF_CR_Ends_Lines(Lines lines) {
+  std::size_t within = 0;
+  for (const std::string& line : lines)
+    if (!line.empty()) within += static_cast<std::size_t>(std::count(line.begin(), line.end() - 1, '\r'));
+  return within > 0 && within >= lines.size();
+}
+
+namespace {
+
+// The CIF 2.0 magic line, which begins a file of that version.
+constexpr std::string_view CIF2_Magic = "#\\#CIF_2.0";
+
+}  // namespace
+
+bool Parse_CIF(Lines lines, int first, int last, std::vector<CIF_Block>& blocks, std::vector<CIF_Fault>& faults) {
+  faults.clear();
+  blocks.clear();
+  if (first <= 1 && !lines.empty()) {
+    std::string_view head = lines[0];
+    if (head.substr(0, 3) == "\xEF\xBB\xBF") head.remove_prefix(3);
+    if (head.starts_with(CIF2_Magic) && (head.size() == CIF2_Magic.size() || is_space(head[CIF2_Magic.size()]))) {
+      blocks.emplace_back();
+      faults.push_back({1, "the file is a CIF 2.0 file (its first line is #\\#CIF_2.0): CIF 2.0 files are not read",
+                        CIF_Fault_Reach::Whole, 0, {}});
+      return false;
+    }
+  }
   std::vector<Token> tokens;
   std::deque<std::string> fields;
   int open_field = 0;
-  tokenize(lines, first, last, tokens, fields, open_field);
-  Parser parser(tokens, file_name, open_field > 0, blocks);
-  error.clear();
-  parser.run(error);
-  if (error.empty() && open_field > 0)
-    error = Detail::CIF_Fault_Message(file_name, open_field, "the text field that begins here is never closed");
+  std::vector<CIF_Fault> repairs;
+  tokenize(lines, first, last, tokens, fields, open_field, repairs);
+  std::vector<CIF_Fault> found;
+  Parser(tokens, open_field > 0, blocks, found).run();
+  if (open_field > 0)
+    found.push_back({open_field, "the text field that begins here is never closed", CIF_Fault_Reach::Whole, 0, {}});
+  // The repairs of the tokenizer in line order among the others.
+  faults.reserve(found.size() + repairs.size());
+  std::size_t r = 0;
+  for (CIF_Fault& f : found) {
+    while (r < repairs.size() && repairs[r].Line <= f.Line) faults.push_back(std::move(repairs[r++]));
+    faults.push_back(std::move(f));
+  }
+  while (r < repairs.size()) faults.push_back(std::move(repairs[r++]));
   // Each block ends on the line before the next block begins.
   const int top = std::min<int>(last, static_cast<int>(lines.size()));
   for (std::size_t b = 0; b < blocks.size(); ++b)
     blocks[b].Last_Line = b + 1 < blocks.size() ? blocks[b + 1].Line - 1 : top;
+  return faults.empty();
+}
+
+bool Parse_CIF(Lines lines, int first, int last, std::vector<CIF_Block>& blocks, std::string& error,
+               std::string_view file_name) {
+  std::vector<CIF_Fault> faults;
+  Parse_CIF(lines, first, last, blocks, faults);
+  error.clear();
+  // A repair is the reading; the first other fault is the error.
+  for (const CIF_Fault& f : faults)
+    if (f.Reach != CIF_Fault_Reach::Passed_Over) {
+      error = Detail::CIF_Fault_Message(file_name, f.Line, f.Text);
+      break;
+    }
   return error.empty();
+}
+
+std::string_view CIF_Text(const CIF_Value& value) {
+  std::string_view text = value.Text;
+  if (!value.Text_Field) return text;
+  const auto blank = [](char c) { return c == '\n' || is_space(c); };
+  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+  return text;
 }
 
 const CIF_Value* Find_CIF_Value(const CIF_Block& block, std::string_view name) {
@@ -642,7 +819,7 @@ std::string CIF_Symbol_Text(const CIF_Block& block, std::string_view name) {
   const CIF_Item* item = block.Find_Item(name);
   const CIF_Value* value = item ? (item->Has_Value ? &item->Value : nullptr) : Find_CIF_Value(block, name);
   if (!value || value->Is_Unknown()) return {};
-  if (value->Quoted) return std::string(TNVL_Text::trim(value->Text));
+  if (value->Quoted) return std::string(TNVL_Text::trim(CIF_Text(*value)));
   std::string text = value->Text;
   if (item)
     for (const CIF_Value& more : item->Line_Rest) text += ' ' + more.Text;
@@ -654,7 +831,7 @@ bool Read_CIF_Number(const CIF_Value& value, float& number, float& deviation) {
   number = 0.0f;
   deviation = 0.0f;
   if (value.Is_Unknown()) return false;
-  std::string_view text = TNVL_Text::trim(value.Text);
+  std::string_view text = TNVL_Text::trim(CIF_Text(value));
   if (!text.empty() && text[0] == '+') text.remove_prefix(1);
   // One word, no comment: a blank would make a second value.
   bool one_word = !text.empty();

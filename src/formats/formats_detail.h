@@ -144,6 +144,25 @@ std::string Word_Not_A_Number(std::string_view values, bool deviations, std::spa
 // either.
 std::string CIF_Fault_Message(std::string_view file_name, int line, std::string_view fault);
 
+// The faults of the grammar as one reader meets them: the first that can
+// change what it reads (one of the whole file, or one that touches a data
+// name read_name takes of a block read_block takes) is its error, returned
+// as CIF_Fault_Message words it; blank when there is none, and then each
+// other fault is a warning added to IO_Formats_Warning_Message ("
+// => Warning! x.cif line 14: <fault> (in data not read: passed over)"),
+// at most CIF_Warnings_Shown of them, a last line counting those not shown.
+inline constexpr std::size_t CIF_Warnings_Shown = 3;
+std::string Sort_CIF_Faults(std::span<const CIF_Fault> faults, std::string_view file_name,
+                            const std::function<bool(int block)>& read_block,
+                            const std::function<bool(std::string_view key)>& read_name);
+
+// True when the CRs of the held lines end lines: when they hold as many
+// CRs within them (not ending a held line) as there are held lines, the
+// file's lines end in CR. In a file whose lines end in LF or CR LF (cut at
+// its LFs) a CR within a line is a blank of it, and only one that ends a
+// held line (CR CR LF) ends a line.
+bool CIF_CR_Ends_Lines(Lines lines);
+
 // The head of a TNV file: the title line (when given), the generated-file
 // comment, the cell with its deviations and the group.
 void Write_TNV_Head(std::ostream& out, const Cell_Type& cell, const Space_Group_Type& group,
@@ -188,10 +207,13 @@ bool Hold_Magnetic_Database();
 // Calls line(text) for each line that the CRs of a held line end, and for
 // the text after its last CR (the held line itself when it holds none): CR,
 // LF and CR LF all end a CIF line, and lines are held cut at LF only.
+// With cr_ends false (CIF_CR_Ends_Lines), only a CR that ends the held line
+// ends a line.
 template <class Line>
-void For_Each_CR_Line(std::string_view held, Line&& line) {
+void For_Each_CR_Line(std::string_view held, Line&& line, bool cr_ends = true) {
   while (true) {
-    const std::size_t cr = held.find('\r');
+    const std::size_t cr = cr_ends ? held.find('\r') : held.empty() || held.back() != '\r' ? std::string_view::npos
+                                                                                           : held.size() - 1;
     line(held.substr(0, cr));
     if (cr == std::string_view::npos) return;
     held.remove_prefix(cr + 1);

@@ -424,7 +424,8 @@ struct CIF_Block {
 
 // The blocks of lines first..last. Blocks[0] is the content before the first
 // "data_" line (often empty); the items and loops of save frames belong to
-// no block. False, with error set to the first fault of the grammar, named
+// no block. False, with error set to the first fault of the grammar (a
+// list closed by one "]" too many, read without it, is no fault here), named
 // by the file (when given) and the line (" => Error! x.cif line 14: values
 // without a data name after the loop of _atom_site_label (ended by
 // _cell_measurement_temperature)"); the blocks are then built all
@@ -433,6 +434,33 @@ struct CIF_Block {
 // take what they find.
 bool Parse_CIF(Lines lines, int first, int last, std::vector<CIF_Block>& blocks, std::string& error,
                std::string_view file_name = {});
+
+// A fault of the grammar, for the readers that tell the faults that can
+// change what they read from those confined to data names they do not use.
+enum class CIF_Fault_Reach {
+  Names,        // confined to the data names listed (of one block or frame)
+  Whole,        // the extent of what follows is in doubt: the file is not read
+  Passed_Over,  // read as the file plainly means it: a warning for every reader
+};
+struct CIF_Fault {
+  int Line = 0;       // the line, every line end counted
+  std::string Text;   // the fault, as the messages word it
+  CIF_Fault_Reach Reach = CIF_Fault_Reach::Names;
+  int Block = 0;      // its block (an index of the blocks), -1 within a save frame
+  // The data names whose values or extent the fault touches, as
+  // Detail::CIF_Name_Key gives them (none: a fault outside every item,
+  // values after a "data_" line).
+  std::vector<std::string> Names;
+};
+
+// The same, with every fault, in file order. A file that begins with the
+// CIF 2.0 magic line ("#\#CIF_2.0") gives one fault of the whole file and
+// no blocks beyond the first.
+bool Parse_CIF(Lines lines, int first, int last, std::vector<CIF_Block>& blocks, std::vector<CIF_Fault>& faults);
+
+// The text of a value as a symbol, operator or number is read: a text
+// field's without the line ends and blanks that surround it.
+std::string_view CIF_Text(const CIF_Value& value);
 
 // The one value of a data name, from an item or from the first row of a
 // loop; nullptr when the block does not hold the name, it has no value, or
@@ -501,7 +529,10 @@ inline constexpr int CIF_Max_Operators = 192;
 // (<data name>), which the program does not read" (a magnetic CIF file
 // without a space group), " => " + the symmetry module's message, " => Too
 // many symmetry operators: <count> (at most 192)", and the first fault of
-// the grammar (Parse_CIF), which names its line and has no block suffix.
+// the grammar (Parse_CIF) that can change what is read, which names its
+// line and has no block suffix: one of the whole file, or one touching the
+// cell, the group's symbols, numbers and operators or the atom sites of the
+// block read; the other faults are warnings (Detail::Sort_CIF_Faults).
 // file_name names the file in messages.
 void Read_CIF_Structure(Lines lines, int n, Cell_Type& cell, Space_Group_Type& group,
                         Atom_List_Type& atoms,

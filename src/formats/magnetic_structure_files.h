@@ -106,10 +106,15 @@ void Read_TNV_Magnetic_Structure(Lines lines, int n_lines, Cell_Type& cell,
 // magnetic form-factor codes. The file is read as CIF: items and loops by
 // their data names (any letter case, dotted or underscore spelling), a
 // loop's columns in any order and its rows over lines as they come, line
-// ends CR, LF or CR LF; "?" and "." in a column the reader does not need
+// ends LF or CR LF, or CR in a file of CR line ends (Detail::CIF_CR_Ends_Lines);
+// "?" and "." in a column the reader does not need
 // are values not given, and so is a propagation vector "?" ("k1 ?", "?
 // [? ? ?]"). The grammar is that of CIF 1.1 (Parse_CIF), its faults named
-// by the file and the line. A loop without a column the reader needs is
+// by the file and the line: a fault in the data the reader reads, or of
+// the whole file, refuses it; one confined to other data (a journal's
+// name, the parent group's name and transformations, which are carried,
+// not read) is a warning (Detail::Sort_CIF_Faults). A moment constraint
+// gives the form of the moment the file gives ("mx,my,-mz" keeps it). A loop without a column the reader needs is
 // refused with a message naming it; so is a label longer than 20
 // characters (" Error reading the asymmetric unit of atoms: the label <label>
 // is longer than 20 characters"), and a file of superspace operators (" =>

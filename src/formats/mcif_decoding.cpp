@@ -171,6 +171,24 @@ void set_symbols(Atom_Type& atom, std::string_view t, bool from_type) {
   atom.Form_Symbol = from_type ? TNVL_Text::cut(t, 4) : atom.Chem_Symbol;
 }
 
+// The values of the free parameters (mx, my, mz) of a moment constraint
+// (the components as expressions of them, rows of a) that give the moment
+// read: each parameter from the first component that is it alone (times a
+// factor), else the component of its name. The constraint "mx,my,-mz" of a
+// moment (1,2,3) gives mz = -3: the moment stays (1,2,3), and a moment that
+// has the constraint's form is kept as it is read.
+Vec3 Constraint_Parameters(const TNVL_Math::Mat3& a, const Vec3& moment) {
+  Vec3 p = moment;
+  for (int j = 0; j < 3; ++j)
+    for (int i = 0; i < 3; ++i) {
+      const bool alone = a[i][j] != 0.0f && a[i][(j + 1) % 3] == 0.0f && a[i][(j + 2) % 3] == 0.0f;
+      if (!alone) continue;
+      p[j] = moment[i] / a[i][j];
+      break;
+    }
+  return p;
+}
+
 }  // namespace
 
 bool Set_MCIF_Cell(Magnetic_Space_Group_Type& group, const MCIF_Work& work, Cell_Type& cell) {
@@ -329,6 +347,15 @@ bool Decode_MCIF_Irreps_And_Kvecs(Magnetic_Space_Group_Type& g, const MCIF_Work&
       v = kvecs.text(i, one);
     } else {
       for (int c : three) v += kvecs.text(i, c) + ' ';
+    }
+    // A list whose brackets do not balance cuts the row short: the whole
+    // line is quoted.
+    if (std::count(v.begin(), v.end(), '[') != std::count(v.begin(), v.end(), ']')) {
+      const int line = kvecs.values[i * kvecs.width()].Line;
+      const std::string whole = line >= 1 && static_cast<std::size_t>(line) <= work.lines.size()
+                                    ? std::string(TNVL_Text::trim(work.lines[static_cast<std::size_t>(line) - 1]))
+                                    : MCIF_Row_Text(work, kvecs, i);
+      return fail(" Error reading the propagation vector in line: " + whole + " (its [ and ] do not balance)");
     }
     for (char& ch : v)
       if (ch == ',' || ch == '[' || ch == ']') ch = ' ';
@@ -502,8 +529,8 @@ void Fill_MCIF_Atoms(const Magnetic_Space_Group_Type& group, const MCIF_Work& wo
       return Set_IO_Formats_Error(" Error reading the moment constraints in line: " + row.row);
     for (Atom_Type& atom : atoms.Atoms) {
       if (atom.Label != row.label) continue;
-      const Vec3 m = atom.Moment_Components;
-      for (int x = 0; x < 3; ++x) atom.Moment_Components[x] = (a[x][0] * m[0] + a[x][1] * m[1]) + a[x][2] * m[2];
+      const Vec3 p = Constraint_Parameters(a, atom.Moment_Components);
+      for (int x = 0; x < 3; ++x) atom.Moment_Components[x] = (a[x][0] * p[0] + a[x][1] * p[1]) + a[x][2] * p[2];
       atom.Info = TNVL_Text::cut(row.row, 80);
       atom.Moment = 99.0f;
       break;

@@ -9,6 +9,7 @@
 // representations and atoms filled (mcif_decoding.cpp). Only the first data
 // block is read.
 #include <algorithm>
+#include <array>
 #include <iostream>
 #include <string>
 #include <string_view>
@@ -95,12 +96,36 @@ MCIF_Loop taken(const CIF_Loop& loop) {
   return t;
 }
 
-// The text of an item, a text field's lines joined by blanks.
+// The text of an item, a text field's lines joined by blanks; the further
+// words of its line (a fault passed over in an item not read, such as a
+// parent group's name without quotes) joined by blanks.
 std::string item_text(const CIF_Item& item) {
   if (!item.Has_Value) return {};
   std::string text = item.Value.Text;
+  for (const CIF_Value& more : item.Line_Rest) text += ' ' + more.Text;
   std::replace(text.begin(), text.end(), '\n', ' ');
   return std::string(TNVL_Text::trim(text));
+}
+
+// True for the data names the reader reads (as CIF_Name_Key gives them):
+// the cell, the operators and centrings, the group's items, propagation
+// vectors, representations, atom types and sites, moments and their
+// constraints. The parent group's name and the transformations to and from
+// it are carried, not read: a fault of the grammar there, as elsewhere, is
+// passed over.
+bool magnetic_reads_name(std::string_view key) {
+  static constexpr std::array<std::string_view, 5> carried = {
+      "_parent_space_group_name_h-m", "_parent_space_group_name_h-m_alt",
+      "_parent_space_group_child_transform_pp_abc", "_parent_space_group_transform_pp_abc",
+      "_magnetic_space_group_transform_from_parent_pp_abc"};
+  static constexpr std::array<std::string_view, 15> read = {
+      "_atom_site",          "_magnetic_atom_site",          "_atom_type_symbol",
+      "_cell_length",        "_cell_angle",                  "_magnetic_cell_length",
+      "_magnetic_cell_angle", "_space_group_symop",          "_space_group_magn_",
+      "_magnetic_space_group_", "_irrep_",                   "_magnetic_propagation_vector",
+      "_parent_propagation_vector", "_symmetry_equiv_pos_as_xyz", "_parent_space_group_it_number"};
+  return std::none_of(carried.begin(), carried.end(), [key](std::string_view c) { return key == c; }) &&
+         std::any_of(read.begin(), read.end(), [key](std::string_view r) { return key.starts_with(r); });
 }
 
 std::string no_column(std::string_view what, std::string_view name) {
@@ -339,7 +364,7 @@ const CIF_Value* MCIF_Loop::at(std::size_t row, int column) const {
 
 std::string MCIF_Loop::text(std::size_t row, int column) const {
   const CIF_Value* v = at(row, column);
-  return v ? v->Text : std::string();
+  return v ? std::string(CIF_Text(*v)) : std::string();
 }
 
 bool MCIF_Loop::not_given(std::size_t row, int column) const {
@@ -377,18 +402,25 @@ void Read_MCIF_Lines(Lines lines, std::string_view name, Cell_Type& cell,
   Reset_IO_Formats_Error();
   IO_Formats_Warning_Message.clear();
   TNVL_Crystallographic_Symmetry::Init_Magnetic_Space_Group(group);
-  // Lines held with CRs in them are cut there, so that lines are counted
-  // as the file's line ends give them.
+  // Lines held with CRs that end lines are cut there, so that lines are
+  // counted as the file's line ends give them.
   std::vector<std::string> cut;
   if (std::any_of(lines.begin(), lines.end(), [](const std::string& l) { return l.find('\r') != std::string::npos; })) {
+    const bool cr_ends = CIF_CR_Ends_Lines(lines);
     for (const std::string& line : lines)
-      For_Each_CR_Line(line, [&](std::string_view text) { cut.emplace_back(trim_right(text)); });
+      For_Each_CR_Line(line, [&](std::string_view text) { cut.emplace_back(trim_right(text)); }, cr_ends);
     lines = cut;
   }
   std::vector<CIF_Block> blocks;
-  std::string syntax_error;
-  if (!Parse_CIF(lines, 1, static_cast<int>(lines.size()), blocks, syntax_error, trim_right(name)))
-    return Set_IO_Formats_Error(syntax_error);
+  std::vector<CIF_Fault> faults;
+  Parse_CIF(lines, 1, static_cast<int>(lines.size()), blocks, faults);
+  // Only the first block is read, with what precedes its "data_" line.
+  const auto read_block = [](int b) { return b <= 1; };
+  if (const std::string error = Sort_CIF_Faults(faults, trim_right(name), read_block, magnetic_reads_name);
+      !error.empty()) {
+    IO_Formats_Warning_Message.clear();
+    return Set_IO_Formats_Error(error);
+  }
   MCIF_Work work;
   work.lines = lines;
   work.file_name = trim_right(name);

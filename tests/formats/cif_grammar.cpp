@@ -53,6 +53,7 @@ TEST(CIFGrammar, FaultsAreNamedWithTheFileAndTheLineInBothReaders) {
   struct Case {
     const char* file;
     const char* fault;
+    bool magnetic_reads = true;  // false: a data name the magnetic reader does not read
   };
   const Case cases[] = {
       {"name_between_rows",
@@ -75,13 +76,11 @@ TEST(CIFGrammar, FaultsAreNamedWithTheFileAndTheLineInBothReaders) {
        "line 5: _cell_length_a has more than one value: a value that holds blanks is written in quotes"},
       {"unquoted_symbol",
        "line 11: _symmetry_space_group_name_H-M has more than one value: a value that holds blanks is written in "
-       "quotes"},
-      {"unclosed_quote", "line 11: a quoted value is not closed on its line: 'sodium chloride"},
+       "quotes",
+       false},
       {"unclosed_text_field", "line 21: the text field that begins here is never closed"},
       {"short_row",
        "line 19: the loop of _atom_site_label has 5 data names: its values from this line on do not fill whole rows"},
-      {"name_without_value", "line 11: _chemical_name_common has no value"},
-      {"values_after_the_block_name", "line 5: values without a data name after data_NaCl"},
       {"unclosed_save_frame", "line 20: the save frame save_notes is never closed"},
   };
   for (const Case& c : cases) {
@@ -94,10 +93,135 @@ TEST(CIFGrammar, FaultsAreNamedWithTheFileAndTheLineInBothReaders) {
     // The magnetic reader, through the same tokenizer.
     const Magnetic_Test::MCIF_Reading m = Magnetic_Test::Read_MCIF_Text(File_Text(Grammar_Path(name)), name);
     EXPECT_TRUE(IO::IO_Formats_Error_Flag) << c.file;
-    EXPECT_EQ(IO::IO_Formats_Error_Message, message) << "magnetic";
+    if (c.magnetic_reads) EXPECT_EQ(IO::IO_Formats_Error_Message, message) << "magnetic";
+    else EXPECT_NE(m.warning.find(message.substr(std::string(" => Error! ").size())), std::string::npos) << m.warning;
     EXPECT_EQ(m.atoms.N_Atoms, 0) << c.file;
     EXPECT_EQ(gemmi.at(c.file), std::string(c.file) == "item_in_both_spellings" ? "read" : "refused") << c.file;
   }
+}
+
+std::string Faults_Path(const std::string& name) { return Formats_Test::Data_Path("formats/cif_faults/" + name); }
+
+Formats_Test::Structure Read_Fault_Case(const std::string& case_name) {
+  Formats_Test::Structure s;
+  const auto lines = Lines_Of(File_Text(Faults_Path(case_name + ".cif")));
+  IO::Reset_IO_Formats_Error();
+  IO::Read_CIF_Structure(lines, static_cast<int>(lines.size()), s.cell, s.group, s.atoms, std::nullopt, std::nullopt,
+                         case_name + ".cif");
+  return s;
+}
+
+void Expect_Rock_Salt(const Formats_Test::Structure& s, const std::string& what) {
+  EXPECT_EQ(s.group.Group_Number, 225) << what;
+  EXPECT_FLOAT_EQ(s.cell.Lengths[0], 5.6402f) << what;
+  ASSERT_EQ(s.atoms.N_Atoms, 2) << what;
+  EXPECT_EQ(s.atoms.Atoms[0].Label, "Na1") << what;
+  EXPECT_EQ(s.atoms.Atoms[1].Position, (TNVL_Math::Vec3{0.5f, 0.5f, 0.5f})) << what;
+  for (const IO::Atom_Type& a : s.atoms.Atoms) EXPECT_EQ(a.Mult, 4) << what;
+}
+
+// A fault of the grammar confined to data the structure reader does not
+// use is a warning naming the file, the line and the fault, one line a
+// fault and at most three, and rock salt is read; the faults of the last
+// round in such data (a quote not closed, a name without value, a word
+// after data_NaCl) among them.
+TEST(CIFGrammar, FaultsInDataNotReadAreWarnings) {
+  const std::string passed = " (in data not read: passed over)";
+  const std::pair<std::string, std::vector<std::string>> cases[] = {
+      {"journal_name_unclosed", {"line 11: a quoted value is not closed on its line: 'Phys. Rev. B"}},
+      {"journal_name_curly_quote", {"line 11: a quoted value is closed by a curly quote: 'Phys. Rev. B"}},
+      {"formula_unquoted",
+       {"line 11: _chemical_formula_sum has more than one value: a value that holds blanks is written in quotes"}},
+      {"temperature_with_a_note",
+       {"line 11: _experiment_temperature has more than one value: a value that holds blanks is written in quotes"}},
+      {"value_on_the_next_line", {"line 12: values without a data name after _chemical_name_mineral (line 11)"}},
+      {"item_without_value", {"line 11: _chemical_name_common has no value"}},
+      {"unknown_as_both", {"line 12: _chemical_name_mineral is given twice with different values (first on line 11)"}},
+      {"formula_given_twice", {"line 12: _chemical_formula_sum is given twice with different values (first on line 11)"}},
+      {"phase_name_unquoted",
+       {"line 11: _pd_phase_name has more than one value: a value that holds blanks is written in quotes"}},
+      {"word_after_block_name", {"line 4: values without a data name after data_NaCl"}},
+      {"citation_loop_unclosed", {"line 14: a quoted value is not closed on its line: 'Natl. Bur. Stand. Circ."}},
+      {"author_loop_short_row",
+       {"line 14: the loop of _publ_author_name has 2 data names: its values from this line on do not fill whole "
+        "rows"}},
+      {"five_faults",
+       {"line 11: a quoted value is not closed on its line: 'Phys. Rev. B",
+        "line 12: _chemical_formula_sum has more than one value: a value that holds blanks is written in quotes",
+        "line 13: _pd_phase_name has more than one value: a value that holds blanks is written in quotes"}},
+  };
+  for (const auto& [file, faults] : cases) {
+    const Formats_Test::Structure s = Read_Fault_Case(file);
+    ASSERT_FALSE(IO::IO_Formats_Error_Flag) << file << ": " << IO::IO_Formats_Error_Message;
+    Expect_Rock_Salt(s, file);
+    std::string warning;
+    for (const std::string& fault : faults)
+      warning += (warning.empty() ? "" : "\n") + std::string(" => Warning! ") + file + ".cif " + fault + passed;
+    if (std::string(file) == "five_faults")
+      warning += "\n => Warning! five_faults.cif: 2 more faults of the grammar in data not read are not shown";
+    EXPECT_EQ(IO::IO_Formats_Warning_Message, warning) << file;
+  }
+  for (const char* file : {"unclosed_quote", "name_without_value", "values_after_the_block_name"}) {
+    Read_As(file);
+    ASSERT_FALSE(IO::IO_Formats_Error_Flag) << file << ": " << IO::IO_Formats_Error_Message;
+    EXPECT_NE(IO::IO_Formats_Warning_Message.find(passed), std::string::npos) << file;
+  }
+}
+
+// The same faults in the cell, the symmetry or the atom sites, or where a
+// quote not closed runs over an item read, refuse the file, naming it, the
+// line and the fault.
+TEST(CIFGrammar, TheSameFaultsInDataReadRefuseTheFile) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"symbol_unclosed", "line 11: a quoted value is not closed on its line: 'F m -3 m"},
+      {"symbol_curly_quote", "line 11: a quoted value is closed by a curly quote: 'F m -3 m"},
+      {"cell_with_a_note",
+       "line 5: _cell_length_a has more than one value: a value that holds blanks is written in quotes"},
+      {"cell_item_without_value", "line 7: _cell_length_c has no value"},
+      {"number_as_both", "line 12: _symmetry_Int_Tables_number is given twice with different values (first on line 11)"},
+      {"symbol_given_twice",
+       "line 12: _symmetry_space_group_name_H-M is given twice with different values (first on line 11)"},
+      {"atom_row_unclosed", "line 18: a quoted value is not closed on its line: 'Na1 Na 0 0 0"},
+      {"quote_swallowing_an_item",
+       "line 11: a quoted value is not closed on its line: 'Phys. Rev. B _symmetry_Int_Tables_number"},
+      {"stray_word_after_atoms",
+       "line 21: values without a data name after the loop of _atom_site_label (ended by "
+       "_cell_measurement_temperature)"},
+  };
+  for (const auto& [file, fault] : cases) {
+    const Formats_Test::Structure s = Read_Fault_Case(file);
+    EXPECT_TRUE(IO::IO_Formats_Error_Flag) << file;
+    EXPECT_EQ(IO::IO_Formats_Error_Message, " => Error! " + std::string(file) + ".cif " + fault);
+    EXPECT_EQ(s.atoms.N_Atoms, 0) << file;
+  }
+}
+
+// A text field read as a number, a symbol or an operator is read without
+// the line ends and blanks around it.
+TEST(CIFGrammar, TextFieldsReadAsNumbersSymbolsAndOperators) {
+  const Formats_Test::Structure symbol = Read_Fault_Case("text_field_symbol_and_length");
+  ASSERT_FALSE(IO::IO_Formats_Error_Flag) << IO::IO_Formats_Error_Message;
+  EXPECT_EQ(IO::IO_Formats_Warning_Message, "");
+  Expect_Rock_Salt(symbol, "text fields");
+  const Formats_Test::Structure listed = Read_Fault_Case("text_field_operators");
+  ASSERT_FALSE(IO::IO_Formats_Error_Flag) << IO::IO_Formats_Error_Message;
+  EXPECT_EQ(listed.group.Multiplicity, 2);
+  EXPECT_EQ(listed.group.Group_Number, 2);
+  ASSERT_EQ(listed.atoms.N_Atoms, 2);
+}
+
+// A file that begins with the CIF 2.0 magic line is refused by both
+// readers, saying that CIF 2.0 files are not read.
+TEST(CIFGrammar, CIF2FilesAreNotRead) {
+  const std::string message =
+      " => Error! cif2_magic.cif line 1: the file is a CIF 2.0 file (its first line is #\\#CIF_2.0): CIF 2.0 files "
+      "are not read";
+  const Formats_Test::Structure s = Read_Fault_Case("cif2_magic");
+  EXPECT_TRUE(IO::IO_Formats_Error_Flag);
+  EXPECT_EQ(IO::IO_Formats_Error_Message, message);
+  EXPECT_EQ(s.atoms.N_Atoms, 0);
+  Magnetic_Test::Read_MCIF_Text(File_Text(Faults_Path("cif2_magic.cif")), "cif2_magic.cif");
+  EXPECT_EQ(IO::IO_Formats_Error_Message, message);
 }
 
 TEST(CIFGrammar, FormsWithinTheGrammarReadAsThePlainFile) {

@@ -305,3 +305,78 @@ TEST(MagneticCifForms, FilesThatCannotBeReadWholeAreRefusedByName) {
     EXPECT_TRUE(s.atoms.Atoms.empty()) << file;
   }
 }
+
+// A fault of the grammar in data the magnetic reader does not use (a
+// journal's name, the parent group's name or transformation, which are
+// carried, not read) is a warning naming the line and the fault, as is an
+// empty global_ before the block and a propagation vector closed by one "]"
+// too many (the row quoted whole); the structure reads as pymatgen reads
+// it. The same faults in a moment row or the cell refuse the file.
+TEST(MagneticCifForms, FaultsInDataNotReadAreWarnings) {
+  const Expected expected = Read_Expected();
+  const std::string lf = File_Text(Forms_Path("magndata.mcif"));
+  struct Case {
+    std::string what, text, warning, parent;
+  };
+  const std::string passed = " (in data not read: passed over)";
+  const Case cases[] = {
+      {"parent name closed by a curly quote", Replaced_All(lf, "'P 4/n m m'", "'P 4/n m m\u2019"),
+       "line 6: a quoted value is closed by a curly quote: 'P 4/n m m" + passed, "P 4/n m m"},
+      {"parent name without quotes", Replaced_All(lf, "'P 4/n m m'", "P 4/n m m"),
+       "line 6: _parent_space_group.name_H-M_alt has more than one value: a value that holds blanks is written in "
+       "quotes" + passed,
+       "P 4/n m m"},
+      {"parent transformation not closed",
+       Replaced_All(lf, "child_transform_Pp_abc  'a,b,c;0,0,0'", "child_transform_Pp_abc  'a,b,c; 0,0,0"),
+       "line 9: a quoted value is not closed on its line: 'a,b,c; 0,0,0" + passed, "P 4/n m m"},
+      {"journal name not closed", Replaced_All(lf, "data_Mn2Sb\n", "data_Mn2Sb\n_journal_name_full 'J. Phys.\n"),
+       "line 5: a quoted value is not closed on its line: 'J. Phys." + passed, "P 4/n m m"},
+      {"empty global_", Replaced_All(lf, "data_Mn2Sb\n", "global_\ndata_Mn2Sb\n"),
+       "line 4: global_ before data_Mn2Sb holds nothing: passed over", "P 4/n m m"},
+      {"one ] too many", Replaced_All(lf, "k1 [0 0 0]", "k1 [0 0 0]]"),
+       "line 17: the list [0 0 0]] closes one ] more than it opens, in \"k1 [0 0 0]]\": read without its last ]",
+       "P 4/n m m"},
+  };
+  for (const Case& c : cases) {
+    const Magnetic_Structure s = Read_MCIF_Text(c.text);
+    ASSERT_FALSE(IO::IO_Formats_Error_Flag) << c.what << ": " << IO::IO_Formats_Error_Message;
+    Expect_Mn2Sb(s, expected, c.what);
+    EXPECT_EQ(s.warning, " => Warning! test.mcif " + c.warning) << c.what;
+    EXPECT_EQ(s.group.Parent_Symbol, c.parent) << c.what;
+    EXPECT_EQ(s.group.Parent_Number, 129) << c.what;
+    EXPECT_EQ(s.group.Num_Kv, 1) << c.what;
+    Expect_Mn2Sb(Written_And_Read(s), expected, c.what + ", written and read back");
+  }
+  const std::pair<std::string, std::string> refused[] = {
+      {Replaced_All(lf, "Mn1 0.0 0.0 2.13", "'Mn1 0.0 0.0 2.13"),
+       "line 72: a quoted value is not closed on its line: 'Mn1 0.0 0.0 2.13 0,0,mz 2.13"},
+      {Replaced_All(lf, "_cell_length_a 4.0780", "_cell_length_a 4.0780 (3T)"),
+       "line 19: _cell_length_a has more than one value: a value that holds blanks is written in quotes"},
+      {Replaced_All(lf, "k1 [0 0 0]", "k1 [0 0 0"),
+       " Error reading the propagation vector in line: k1 [0 0 0 (its [ and ] do not balance)"},
+      {Replaced_All(lf, "k1 [0 0 0]", "k1 [0 0 0]]]"),
+       " Error reading the propagation vector in line: k1 [0 0 0]]] (its [ and ] do not balance)"},
+  };
+  for (const auto& [text, fault] : refused) {
+    const Magnetic_Structure s = Read_MCIF_Text(text);
+    EXPECT_TRUE(IO::IO_Formats_Error_Flag) << fault;
+    EXPECT_EQ(IO::IO_Formats_Error_Message, fault.starts_with(" Error") ? fault : " => Error! test.mcif " + fault);
+    EXPECT_EQ(s.atoms.N_Atoms, 0) << fault;
+  }
+}
+
+// In a file of CR LF line ends only CR LF ends a line: a CR alone within a
+// quoted value is part of it.
+TEST(MagneticCifForms, ALoneCRInAFileOfCRLFLineEndsEndsNoLine) {
+  const Expected expected = Read_Expected();
+  const std::string lf = File_Text(Forms_Path("magndata.mcif"));
+  const std::string crlf =
+      Replaced_All(Replaced_All(lf, "data_Mn2Sb\n", "data_Mn2Sb\n_publ_section_title 'Mn2Sb,\ra ferrimagnet'\n"), "\n",
+                   "\r\n");
+  const Formats_Test::Temp_File file("lone_cr.mcif", crlf);
+  const Magnetic_Structure s = Read_MCIF_File(file.path());
+  ASSERT_FALSE(IO::IO_Formats_Error_Flag) << IO::IO_Formats_Error_Message;
+  EXPECT_EQ(s.warning, "");
+  Expect_Mn2Sb(s, expected, "lone CR");
+  EXPECT_EQ(s.group.Parent_Number, 129);
+}

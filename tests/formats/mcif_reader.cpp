@@ -336,6 +336,32 @@ TEST(MagneticCif, AtomsMomentsAndConstraints) {
 // Quoted values are CIF values: single or double quotes, blanks within, taken
 // without the quotes in the atom, moment and constraint loops; the writer's
 // quoting reads back the same labels.
+// A constraint gives the form of the moment the file gives: "mx,my,-mz"
+// keeps the moment (1,2,3) as it is (its free mz is -3), "mx,-mx,mz" makes
+// (1,1,4) into (1,-1,4); the moments and the constraints written read back
+// the same, written and read again.
+TEST(MagneticCif, ConstraintsKeepTheMomentsOfTheirFormThroughWritesAndReads) {
+  std::string text = Atoms_Example;
+  text.replace(text.find("Fe1 mx,0,mz"), std::string("Fe1 mx,0,mz").size(), "Fe1 mx,my,-mz");
+  text.replace(text.find("Fe_long_label_12 mx mx mz"), std::string("Fe_long_label_12 mx mx mz").size(),
+               "Fe_long_label_12 mx,-mx,mz");
+  Magnetic_Test::MCIF_Reading s = Read_MCIF_Text(text);
+  ASSERT_FALSE(IO::IO_Formats_Error_Flag) << IO::IO_Formats_Error_Message;
+  ASSERT_EQ(s.atoms.N_Atoms, 3);
+  EXPECT_EQ(s.atoms.Atoms[0].Moment_Components, (Vec3{1, 2, 3}));
+  EXPECT_EQ(s.atoms.Atoms[2].Moment_Components, (Vec3{1, -1, 4}));
+  for (int round = 1; round <= 2; ++round) {
+    std::ostringstream out;
+    IO::Write_MCIF(out, s.cell, s.group, s.atoms, &s.cell);
+    s = Read_MCIF_Text(out.str());
+    ASSERT_FALSE(IO::IO_Formats_Error_Flag) << round << ": " << IO::IO_Formats_Error_Message;
+    ASSERT_EQ(s.atoms.N_Atoms, 3);
+    EXPECT_EQ(s.atoms.Atoms[0].Moment_Components, (Vec3{1, 2, 3})) << round;
+    EXPECT_EQ(s.atoms.Atoms[0].Info, "Fe1 mx,my,-mz") << round;
+    EXPECT_EQ(s.atoms.Atoms[2].Moment_Components, (Vec3{1, -1, 4})) << round;
+  }
+}
+
 TEST(MagneticCif, QuotedLabelsAreReadWithoutTheirQuotes) {
   const std::string text = Cell_Lines + R"(loop_
 _space_group_symop.magn_id

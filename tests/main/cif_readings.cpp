@@ -158,8 +158,6 @@ TEST_F(CIFReadings, FaultsOfTheFileAreSaidWithTheFileAndTheLine) {
       {"unquoted_symbol",
        " => Error! unquoted_symbol.cif line 11: _symmetry_space_group_name_H-M has more than one value: a value that "
        "holds blanks is written in quotes"},
-      {"unclosed_quote",
-       " => Error! unclosed_quote.cif line 11: a quoted value is not closed on its line: 'sodium chloride"},
       {"short_row",
        " => Error! short_row.cif line 19: the loop of _atom_site_label has 5 data names: its values from this line on "
        "do not fill whole rows"},
@@ -199,6 +197,50 @@ TEST_F(CIFReadings, FaultsOfTheFileAreSaidWithTheFileAndTheLine) {
                               "(_space_group_symop_magn_operation.xyz), which the program does not read\n"),
             std::string::npos)
       << magnetic.out;
+}
+
+// Rock salt with a fault of the grammar in data the reader does not use
+// (a journal name not closed or closed by a curly quote, a formula or phase
+// name with blanks and no quotes, a value after a temperature, a name
+// without value, a name given twice, a word after data_NaCl): its charges,
+// the screen naming the file, line and fault. The same faults in the
+// symbol, the cell or the atom rows, and a CIF 2.0 file, are refused.
+TEST_F(CIFReadings, FaultsInDataNotReadAreWarnedAndTheChargesGiven) {
+  const fs::path faults = Formats_Data / "cif_faults";
+  const std::pair<const char*, const char*> read[] = {
+      {"journal_name_unclosed", "line 11: a quoted value is not closed on its line: 'Phys. Rev. B"},
+      {"journal_name_curly_quote", "line 11: a quoted value is closed by a curly quote: 'Phys. Rev. B"},
+      {"formula_unquoted", "line 11: _chemical_formula_sum has more than one value"},
+      {"temperature_with_a_note", "line 11: _experiment_temperature has more than one value"},
+      {"value_on_the_next_line", "line 12: values without a data name after _chemical_name_mineral (line 11)"},
+      {"item_without_value", "line 11: _chemical_name_common has no value"},
+      {"unknown_as_both", "line 12: _chemical_name_mineral is given twice with different values"},
+      {"formula_given_twice", "line 12: _chemical_formula_sum is given twice with different values"},
+      {"phase_name_unquoted", "line 11: _pd_phase_name has more than one value"},
+      {"word_after_block_name", "line 4: values without a data name after data_NaCl"},
+  };
+  for (const auto& [code, fault] : read) {
+    SCOPED_TRACE(code);
+    fs::copy_file(faults / (std::string(code) + ".cif"), dir_ / (std::string(code) + ".cif"));
+    const Result r = Run({code, "-f_stop"});
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find(" => Warning! " + std::string(code) + ".cif " + fault), std::string::npos) << r.out;
+    EXPECT_NE(File(std::string(code) + ".vlm").find(" => Formal Charges: \n\n    Na1 :  1.00\n    Cl1 : -1.00\n"),
+              std::string::npos);
+  }
+  const std::pair<const char*, const char*> refused[] = {
+      {"symbol_curly_quote", "line 11: a quoted value is closed by a curly quote: 'F m -3 m"},
+      {"cell_with_a_note", "line 5: _cell_length_a has more than one value"},
+      {"atom_row_unclosed", "line 18: a quoted value is not closed on its line: 'Na1 Na 0 0 0"},
+      {"cif2_magic", "line 1: the file is a CIF 2.0 file (its first line is #\\#CIF_2.0): CIF 2.0 files are not read"},
+  };
+  for (const auto& [code, fault] : refused) {
+    SCOPED_TRACE(code);
+    fs::copy_file(faults / (std::string(code) + ".cif"), dir_ / (std::string(code) + ".cif"));
+    const Result r = Run({code, "-f_stop"});
+    EXPECT_NE(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find(" => Error! " + std::string(code) + ".cif " + fault), std::string::npos) << r.out;
+  }
 }
 
 // Rock salt in the forms programs write within the grammar (text fields,
