@@ -69,9 +69,9 @@ void Write_Header(Valmira_Work& w) {
 // Mult counts them (Site_Orbits). An atom whose orbit has not its Mult
 // positions (so also one whose Mult exceeds the general multiplicity, for
 // which there is no room) is refused, naming the atom and both counts,
-// before anything is written for it. The room is that of the positions the
-// atoms ask for, and each distinct point is worked out once, so that atoms
-// piled on one spot cost no more than their positions.
+// before anything is written for it. Each distinct point is worked out
+// once, and atoms of one orbit (piled on one spot) share its block, so that
+// they cost no more than their one orbit.
 Step Expand_To_Cell(Valmira_Work& w) {
   const std::size_t atoms = static_cast<std::size_t>(w.N_Atoms);
   const int general = std::max(w.Group.Multiplicity, 1);
@@ -80,19 +80,20 @@ Step Expand_To_Cell(Valmira_Work& w) {
     room += static_cast<std::size_t>(std::clamp(w.Atoms.Atoms[i].Mult, 0, general));
   if (room > static_cast<std::size_t>(std::numeric_limits<int>::max())) throw std::bad_alloc();
   w.Cell_Positions.clear();
-  w.Cell_Positions.reserve(room);
   w.Block_Start.assign(atoms, 0);
-  TNVL_Crystallographic_Symmetry::Site_Orbits orbits(w.Group, w.Cell);
+  // The block of each orbit met (the orbits live as long as w.Orbits).
+  std::unordered_map<const std::vector<Vec3>*, int> block_of;
   for (std::size_t i = 0; i < atoms; ++i) {
     const Atom_Type& atom = w.Atoms.Atoms[i];
-    const std::vector<Vec3>& orbit = orbits.Orbit(atom.Position, atom.Position_Rounding, atom.Mult);
+    const std::vector<Vec3>& orbit = w.Orbits.Orbit(atom.Position, atom.Position_Rounding, atom.Mult);
     const int m = static_cast<int>(orbit.size());
     if (m != atom.Mult || w.Cell_Positions.size() + orbit.size() > room)
       return Fail("Error in multiplicities. Check space group (or increase epsg): " +
                   std::string(TNVL_Text::trim(atom.Label)) + " has " + TNVL_Format::I(m, 0) +
                   (m == 1 ? " image" : " images") + " where its site has " + TNVL_Format::I(atom.Mult, 0));
-    w.Block_Start[i] = static_cast<int>(w.Cell_Positions.size());
-    w.Cell_Positions.insert(w.Cell_Positions.end(), orbit.begin(), orbit.end());
+    const auto [block, fresh] = block_of.try_emplace(&orbit, static_cast<int>(w.Cell_Positions.size()));
+    if (fresh) w.Cell_Positions.insert(w.Cell_Positions.end(), orbit.begin(), orbit.end());
+    w.Block_Start[i] = block->second;
   }
   return Step::Go_On;
 }
@@ -242,7 +243,7 @@ Sites_Taken Sites_Taken_For_One(const Valmira_Work& w, std::span<const Vec3> sit
 Step Find_Distinct_Sites(Valmira_Work& w) {
   const std::size_t positions = w.Cell_Positions.size();
   w.Site_Index.assign(positions, 0);
-  w.Site_Occupancy.assign(positions, 0.0f);
+  w.Site_Occupancy.clear();
   std::vector<Vec3> sites;
   std::vector<int> site_atom;  // the atom of each site's first position
   std::size_t count = 0;
@@ -269,6 +270,7 @@ Step Find_Distinct_Sites(Valmira_Work& w) {
         if (site == Site_Grid::None) {
           site = count++;
           sites.push_back(x);
+          w.Site_Occupancy.push_back(0.0f);
           site_atom.push_back(static_cast<int>(i));
           grid.Add(x);
           met.emplace(bits, site);
@@ -291,7 +293,6 @@ Step Find_Distinct_Sites(Valmira_Work& w) {
   }
   TNVL_Atom_TypeDef::Allocate_Atoms_Cell(static_cast<int>(count), 1, 0.0f, w.Site_List);
   std::copy(sites.begin(), sites.end(), w.Site_List.Positions.begin());
-  w.Site_Occupancy.resize(count);
   return Step::Go_On;
 }
 
@@ -354,13 +355,13 @@ Step Run(Valmira_Work& w) {
 }  // namespace Valmira_Detail
 
 void Set_Valmira(const Space_Group_Type& group, const Cell_Type& cell, Atom_List_Type& atoms,
-                 float epsg, std::ostream& out) {
+                 float epsg, std::ostream& out, TNVL_Crystallographic_Symmetry::Site_Orbits* orbits) {
   Charge_Error_Flag = false;
   Charge_Warning_Flag = false;
   // The symmetry comparisons run under epsg; every exit restores the
   // tolerance of the caller.
   const TNVL_Math_General::Math_Tolerance_Guard tolerance(epsg);
-  Valmira_Detail::Valmira_Work work(group, cell, atoms, out);
+  Valmira_Detail::Valmira_Work work(group, cell, atoms, out, orbits);
   work.N_Atoms = TNVL_Atom_TypeDef::Atoms_Held(atoms);
   if (Valmira_Detail::Run(work) == Valmira_Detail::Step::Done && work.Non_Integer_Found) {
     Valmira_Detail::Line(out, " => WARNING: Non-integer valences found");

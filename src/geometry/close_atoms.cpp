@@ -23,6 +23,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -72,14 +73,13 @@ double Distance(const Mat3& m, const Spot& a, const Spot& c, const Cell_Index& t
 // The atoms of the cell, each with its site occupancy, gathered on their
 // spots (the same position in the cell, bit for bit) in order of position:
 // atoms piled on one spot take one spot, found by the bits of its place.
-std::vector<Spot> Spots_Of(const Cell_Type& cell, const Space_Group_Type& group, const Atom_List_Type& atoms,
-                           std::size_t held, float tolerance) {
+std::vector<Spot> Spots_Of(const Space_Group_Type& group, const Atom_List_Type& atoms, std::size_t held,
+                           float tolerance, TNVL_Crystallographic_Symmetry::Site_Orbits& orbits) {
   std::vector<Spot> spots;
   std::unordered_map<std::array<std::uint32_t, 6>, std::size_t, TNVL_Math::Bits_Hash> spot_of;
   {
     const TNVL_Math_General::Math_Tolerance_Guard guard(tolerance);
     const double general = static_cast<double>(std::max(group.Multiplicity, 1));
-    TNVL_Crystallographic_Symmetry::Site_Orbits orbits(group, cell);
     for (std::size_t i = 0; i < held; ++i) {
       const TNVL_Atom_TypeDef::Atom_Type& atom = atoms.Atoms[i];
       const std::vector<Vec3>& orbit = orbits.Orbit(atom.Position, atom.Position_Rounding, atom.Mult);
@@ -107,7 +107,7 @@ std::vector<Spot> Spots_Of(const Cell_Type& cell, const Space_Group_Type& group,
 }  // namespace
 
 std::string Find_Close_Atoms(const Cell_Type& cell, const Space_Group_Type& group, const Atom_List_Type& atoms,
-                             float tolerance) {
+                             float tolerance, TNVL_Crystallographic_Symmetry::Site_Orbits* orbits) {
   Reset_Geometry_Error();
   const auto held = static_cast<std::size_t>(std::max(TNVL_Atom_TypeDef::Atoms_Held(atoms), 0));
   if (held == 0) return {};
@@ -117,7 +117,9 @@ std::string Find_Close_Atoms(const Cell_Type& cell, const Space_Group_Type& grou
     if (!(std::isfinite(reciprocal) && reciprocal > 0.0)) return {};
     rho[q] = Close_Distance * reciprocal;
   }
-  const std::vector<Spot> spots = Spots_Of(cell, group, atoms, held, tolerance);
+  std::optional<TNVL_Crystallographic_Symmetry::Site_Orbits> own;
+  if (orbits == nullptr) orbits = &own.emplace(group, cell);
+  const std::vector<Spot> spots = Spots_Of(group, atoms, held, tolerance, *orbits);
 
   // Cells per axis: as many as fit 0.5 A between lattice planes. A spot's
   // partners lie within reach[q] cells of its own on each axis.
