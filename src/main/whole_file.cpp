@@ -325,7 +325,6 @@ bool Whole_File::Prepare() {
   // The mask of the process does not take the old file's permissions away.
   if (way_ == Way::Replace && (permissions_ & Process_Mask()) != 0)
     (void)::fchmod(new_descriptor_, static_cast<mode_t>(permissions_));
-  new_identity_ = FU::Status_Of_Descriptor(new_descriptor_).Identity;
   return true;
 }
 
@@ -408,7 +407,7 @@ bool Whole_File::Commit() {
     }
     Unregister_New_File(new_name_.c_str());
     new_name_.clear();
-    identity_ = new_identity_;
+    identity_ = {};
     return true;
   }
   if (descriptor_ < 0 && Open_In_Place(way_ == Way::Through_Dangling_Link) != 0) return false;
