@@ -220,9 +220,9 @@ class Whole_File {
   std::string error_;
   bool not_regular_ = false;
   TNVL_File_Units::File_Identity identity_{};
-  // For a name that names no file yet: the folder it would be made in and
-  // its own name there.
-  TNVL_File_Units::File_Identity place_folder_{};
+  // For a name that names no file yet: the folder it would be made in (""
+  // for the working folder) and its own name there.
+  std::string place_folder_;
   std::string place_name_;
   unsigned int permissions_ = 0;  // of the file replaced
   std::string new_name_;          // the new file, while it exists
