@@ -315,6 +315,8 @@ std::optional<File_Entry> Run_State::Next_Entry() {
   return e;
 }
 
+// An output written: kept at once when its file is known (one written in
+// place), else measured by its name when it is needed (Measure_Outputs).
 void Run_State::Keep_Output(const Whole_File& output, const std::string& input) {
   Kept_File file{output.Name(), Kept_File::Kind::Output, input};
   if (output.Identity().Known()) {
