@@ -296,23 +296,32 @@ Step Find_Distinct_Sites(Valmira_Work& w) {
   return Step::Go_On;
 }
 
-// Normalised symbols, atomic numbers, element numbers and anion candidates.
+// Normalised symbols, atomic numbers, element numbers and anion candidates;
+// each symbol as given looked up once, each element numbered at its first
+// atom.
 Step Take_Element_Census(Valmira_Work& w) {
   const std::size_t atoms = static_cast<std::size_t>(w.N_Atoms);
   w.Element_Index.assign(atoms, 0);
   w.Anion_Flag.assign(atoms, 0);
   w.N_Ions = 0;
+  struct Element {
+    std::string symbol;
+    int z = 0;
+  };
+  std::unordered_map<std::string, Element> element_of_given;
+  std::unordered_map<std::string, int> number_of_symbol;
   for (std::size_t i = 0; i < atoms; ++i) {
     Atom_Type& atom = w.Atoms.Atoms[i];
-    const std::string given = atom.Chem_Symbol;
-    TNVL_Element_Tables::Get_Chem_Symbol(given, atom.Chem_Symbol, &atom.Z);
+    const auto [known, fresh] = element_of_given.try_emplace(atom.Chem_Symbol);
+    if (fresh) TNVL_Element_Tables::Get_Chem_Symbol(known->first, known->second.symbol, &known->second.z);
+    atom.Chem_Symbol = known->second.symbol;
+    atom.Z = known->second.z;
     if (atom.Z < 1 || atom.Z > TNVL_BVS_Parameter_Tables::Max_Atomic_Number)
       return Fail(" => Error! Unknown chemical symbol for atom: " +
                   std::string(TNVL_Text::trim_right(atom.Label)));
-    int element = -1;
-    for (std::size_t j = 0; j < i && element < 0; ++j)
-      if (w.Atoms.Atoms[j].Chem_Symbol == atom.Chem_Symbol) element = w.Element_Index[j];
-    w.Element_Index[i] = element >= 0 ? element : w.N_Ions++;
+    const auto [number, first] = number_of_symbol.try_emplace(atom.Chem_Symbol, w.N_Ions);
+    if (first) ++w.N_Ions;
+    w.Element_Index[i] = number->second;
     for (int state : TNVL_BVS_Parameter_Tables::Reported_States_Of(atom.Z))
       if (state < 0) {
         w.Anion_Flag[i] = -1;
