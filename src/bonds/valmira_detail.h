@@ -40,6 +40,9 @@ struct Valmira_Work {
   // The orbits of the atoms in the cell, shared by the expansion and the
   // neighbour search.
   TNVL_Crystallographic_Symmetry::Site_Orbits& Orbits;
+  // The positions of the cell on their cell list, made from Orbits; null:
+  // the set-up makes its own.
+  const TNVL_Geometry_Calc::Neighbour_Grid* Positions = nullptr;
   int N_Atoms = 0;  // atoms of the list
 
   // Every position of the cell: the Mult positions of atom i from

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <limits>
 #include <new>
+#include <optional>
 #include <unordered_map>
 #include <span>
 #include <string>
@@ -14,6 +15,7 @@
 
 #include "bonds/valmira_detail.h"
 #include "geometry/fractional_grid.h"
+#include "geometry/neighbour_grid.h"
 #include "math/math_general.h"
 #include "symmetry/space_group_construction.h"
 #include "tables/bvs_parameter_tables.h"
@@ -98,18 +100,20 @@ Step Expand_To_Cell(Valmira_Work& w) {
   return Step::Go_On;
 }
 
-// The sites found so far, on a periodic grid over the unit cell whose cells
-// are at least Site_Image_Distance wide along each axis (at most 4096 a
-// side): the sites within that distance of a position lie in its cell or in
-// one next to it, and the first of them in site order is the first a scan
-// over every site would meet. Sites with a coordinate beyond +-1024 (where
-// single-precision differences lose their hundredths of an angstrom) and
-// positions that are not finite are compared one by one.
+// The sites found so far, each on the spot of its position in the
+// structure's cell list (Neighbour_Grid): the sites within
+// Site_Image_Distance of a position lie on spots within the reach of its
+// cell, and the first of them in site order is the first a scan over every
+// site would meet. Sites with a coordinate beyond +-1024 (where
+// single-precision differences lose their hundredths of an angstrom), on no
+// spot of the list or on a spot taken by an earlier site, and positions
+// that are not finite, are compared one by one.
 class Site_Grid {
  public:
   static constexpr std::size_t None = std::numeric_limits<std::size_t>::max();
 
-  explicit Site_Grid(const Vec3& rec_lengths) : grid_(Grid_For(rec_lengths)) {}
+  explicit Site_Grid(const TNVL_Geometry_Calc::Neighbour_Grid& positions)
+      : positions_(positions), site_of_spot_(positions.Spots().size(), None), reach_(Reach_Of(positions)) {}
 
   // The first site that matches x, None when none does.
   template <class Match>
@@ -125,39 +129,41 @@ class Site_Grid {
         if (match(s)) return s;
       return best;
     }
-    grid_.Each_Near(grid_.Cell_Of(x), {1, 1, 1}, [&](std::size_t id, const TNVL_Geometry_Calc::Fractional_Grid::Cell&) {
-      const std::size_t s = near_[id];
-      if (s < best && match(s)) best = s;
-    });
+    positions_.Grid().Each_Near(positions_.Cell_Of(x), reach_,
+                                [&](std::size_t spot, const TNVL_Geometry_Calc::Fractional_Grid::Cell&) {
+                                  const std::size_t s = site_of_spot_[spot];
+                                  if (s < best && match(s)) best = s;
+                                });
     return best;
   }
 
   // The next site, at x.
   void Add(const Vec3& x) {
     const std::size_t site = count_++;
-    if (Near(x)) {
-      grid_.Add(grid_.Cell_Of(x));
-      near_.push_back(site);
-    } else {
+    const std::size_t spot = Near(x) ? positions_.Spot_Of(x) : site_of_spot_.size();
+    if (spot < site_of_spot_.size() && site_of_spot_[spot] == None)
+      site_of_spot_[spot] = site;
+    else
       far_.push_back(site);
-    }
   }
 
  private:
-  static TNVL_Geometry_Calc::Fractional_Grid Grid_For(const Vec3& rec_lengths) {
-    TNVL_Geometry_Calc::Fractional_Grid::Cell n{};
-    for (std::size_t q = 0; q < 3; ++q) {
-      const double width = TNVL_Crystallographic_Symmetry::Site_Image_Distance * static_cast<double>(rec_lengths[q]);
-      const double cells = width > 0.0 ? std::floor(1.0 / width) : 1.0;
-      n[q] = static_cast<std::int64_t>(std::isfinite(cells) ? std::clamp(cells, 1.0, 4096.0) : 1.0);
-    }
-    return TNVL_Geometry_Calc::Fractional_Grid::Periodic(n);
+  static_assert(TNVL_Crystallographic_Symmetry::Site_Image_Distance <= TNVL_Geometry_Calc::Neighbour_Grid::Max_Radius);
+  // The reach of the site distance; along an axis of n cells, n / 2 covers
+  // them all (the translations of the cells met do not matter here).
+  static TNVL_Geometry_Calc::Fractional_Grid::Cell Reach_Of(const TNVL_Geometry_Calc::Neighbour_Grid& positions) {
+    TNVL_Geometry_Calc::Fractional_Grid::Cell reach = positions.Reach(TNVL_Crystallographic_Symmetry::Site_Image_Distance);
+    const TNVL_Geometry_Calc::Fractional_Grid::Cell& cells = positions.Grid().Cells();
+    for (std::size_t q = 0; q < 3; ++q) reach[q] = std::min(reach[q], cells[q] / 2);
+    return reach;
   }
-  static bool Near(const Vec3& x) {
-    return std::all_of(x.begin(), x.end(), [](float v) { return std::isfinite(v) && std::fabs(v) <= 1024.0f; });
+  bool Near(const Vec3& x) const {
+    return positions_.Valid() &&
+           std::all_of(x.begin(), x.end(), [](float v) { return std::isfinite(v) && std::fabs(v) <= 1024.0f; });
   }
-  TNVL_Geometry_Calc::Fractional_Grid grid_;
-  std::vector<std::size_t> near_;  // the site of each point of the grid
+  const TNVL_Geometry_Calc::Neighbour_Grid& positions_;
+  std::vector<std::size_t> site_of_spot_;  // the site on each spot, None for none
+  TNVL_Geometry_Calc::Fractional_Grid::Cell reach_;
   std::vector<std::size_t> far_;
   std::size_t count_ = 0;
 };
@@ -247,7 +253,10 @@ Step Find_Distinct_Sites(Valmira_Work& w) {
   std::vector<Vec3> sites;
   std::vector<int> site_atom;  // the atom of each site's first position
   std::size_t count = 0;
-  Site_Grid grid(w.Cell.Rec_Lengths);
+  std::optional<TNVL_Geometry_Calc::Neighbour_Grid> own;
+  Site_Grid grid(w.Positions != nullptr
+                     ? *w.Positions
+                     : own.emplace(w.Cell, w.Group, w.Atoms, TNVL_Math_General::Get_Math_Tolerance(), w.Orbits));
   // The site of a position met before: the first site that matched it
   // stays the first, later sites coming after it (atoms piled on one spot
   // are looked up once).
@@ -364,7 +373,8 @@ Step Run(Valmira_Work& w) {
 }  // namespace Valmira_Detail
 
 void Set_Valmira(const Space_Group_Type& group, const Cell_Type& cell, Atom_List_Type& atoms,
-                 float epsg, std::ostream& out, TNVL_Crystallographic_Symmetry::Site_Orbits* orbits) {
+                 float epsg, std::ostream& out, TNVL_Crystallographic_Symmetry::Site_Orbits* orbits,
+                 const TNVL_Geometry_Calc::Neighbour_Grid* positions) {
   Charge_Error_Flag = false;
   Charge_Warning_Flag = false;
   // The symmetry comparisons run under epsg; every exit restores the
@@ -372,6 +382,7 @@ void Set_Valmira(const Space_Group_Type& group, const Cell_Type& cell, Atom_List
   const TNVL_Math_General::Math_Tolerance_Guard tolerance(epsg);
   Valmira_Detail::Valmira_Work work(group, cell, atoms, out, orbits);
   work.N_Atoms = TNVL_Atom_TypeDef::Atoms_Held(atoms);
+  work.Positions = positions;
   if (Valmira_Detail::Run(work) == Valmira_Detail::Step::Done && work.Non_Integer_Found) {
     Valmira_Detail::Line(out, " => WARNING: Non-integer valences found");
     Valmira_Detail::Line(out);

@@ -57,6 +57,8 @@ using TNVL_Math::Vec3;
 using TNVL_Math::Vec3d;
 using TNVL_Math::Vec3i;
 
+class Neighbour_Grid;
+
 // ============================================================================
 // Error state
 // ============================================================================
@@ -276,9 +278,12 @@ void P1_dist(float Dmax, const Cell_Type& Cell, const Space_Group_Type& SpG, Ato
 // would compare <n> pairs of positions (at most 100000000)"). The orbits
 // given (those of the structure's group and cell, shared with the charge
 // assignment under the same tolerance) are used and filled; without them
-// the search works them out for itself.
+// the search works them out for itself. The positions given (the
+// structure's Neighbour_Grid, made from the same orbits under the same
+// tolerance) are searched; without them the search makes its own.
 std::string Find_Close_Atoms(const Cell_Type& cell, const Space_Group_Type& group, const Atom_List_Type& atoms,
-                             float tolerance, TNVL_Crystallographic_Symmetry::Site_Orbits* orbits = nullptr);
+                             float tolerance, TNVL_Crystallographic_Symmetry::Site_Orbits* orbits = nullptr,
+                             const Neighbour_Grid* positions = nullptr);
 
 // ============================================================================
 // Point lists and atom lists in new cells

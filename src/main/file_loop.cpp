@@ -21,6 +21,7 @@
 #include "bonds/bvs_energy_calc.h"
 #include "formats/io_formats.h"
 #include "geometry/geometry_calc.h"
+#include "geometry/neighbour_grid.h"
 #include "main/valmira_program.h"
 #include "text/file_units.h"
 #include "text/fixed_text.h"
@@ -443,12 +444,15 @@ Run_State::Outcome Run_State::Treat_Read(const File_Entry& entry, const Input_Fi
   warn(Formats::IO_Formats_Warning_Message);
   warn(Occupancy_Warning(group_, atoms_));
   // The orbits of the atoms in the cell, worked out once for the warning on
-  // close atoms, the expansion of the cell and the neighbour search.
+  // close atoms, the expansion of the cell and the neighbour search, and
+  // the cell list of their positions, made once for the warning and the
+  // distinct sites of the cell.
   TNVL_Crystallographic_Symmetry::Site_Orbits orbits(group_, cell_);
-  warn(Geometry::Find_Close_Atoms(cell_, group_, atoms_, Symmetry_Tolerance, &orbits));
+  const Geometry::Neighbour_Grid positions(cell_, group_, atoms_, Symmetry_Tolerance, orbits);
+  warn(Geometry::Find_Close_Atoms(cell_, group_, atoms_, Symmetry_Tolerance, &orbits, &positions));
   if (Geometry::Geometry_Error_Flag) return Structure_Failed(Geometry::Geometry_Error_Message, true);
 
-  Bonds::Set_Valmira(group_, cell_, atoms_, Symmetry_Tolerance, report_text, &orbits);
+  Bonds::Set_Valmira(group_, cell_, atoms_, Symmetry_Tolerance, report_text, &orbits, &positions);
   if (const std::string error = Charge_Flag_Error(out_); !error.empty()) return Structure_Failed(error, true);
 
   // Charges beyond any oxidation state of their element: on the screen, and
