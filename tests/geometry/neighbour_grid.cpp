@@ -77,8 +77,9 @@ TEST(NeighbourGrid, EverySpotWithinARadiusIsMetWithItsTranslation) {
           for (std::int64_t t0 = -3; t0 <= 3; ++t0)
             for (std::int64_t t1 = -3; t1 <= 3; ++t1)
               for (std::int64_t t2 = -3; t2 <= 3; ++t2)
-                if (Distance(c.cell, spots[a].f, spots[b].f, {t0, t1, t2}) <= radius)
+                if (Distance(c.cell, spots[a].f, spots[b].f, {t0, t1, t2}) <= radius) {
                   EXPECT_TRUE(met.count({b, t0, t1, t2})) << c.what << " radius " << radius << " spots " << a << " " << b;
+                }
       }
     }
   }
