@@ -44,6 +44,10 @@
 #include "symmetry/crystallographic_symmetry.h"
 #include "tables/bvs_parameter_tables.h"
 
+namespace TNVL_Geometry_Calc {
+class Neighbour_Grid;
+}
+
 namespace TNVL_BVS_Energy_Calc {
 
 using TNVL_Atom_TypeDef::Atom_List_Type;
@@ -328,9 +332,16 @@ inline constexpr std::int64_t Valmira_Max_Combinations = 1000000;
 // a single element or a structure without anion candidates. Failure:
 // Charge_Error_Flag and Charge_Error_Message set, the charges unchanged.
 // Occ is the occupancy weighted by the site (occupancy x Mult / general
-// multiplicity), as the structure readers give it.
+// multiplicity), as the structure readers give it. The orbits given (those
+// of the group and cell, worked out under epsg, as the warning on close
+// atoms fills them) are used and filled; without them the run works them
+// out for itself. The positions given (the structure's Neighbour_Grid, made
+// from those orbits under epsg) are searched for the distinct sites;
+// without them the run makes its own.
 void Set_Valmira(const Space_Group_Type& group, const Cell_Type& cell, Atom_List_Type& atoms,
-                 float epsg = 0.01f, std::ostream& out = std::cout);
+                 float epsg = 0.01f, std::ostream& out = std::cout,
+                 TNVL_Crystallographic_Symmetry::Site_Orbits* orbits = nullptr,
+                 const TNVL_Geometry_Calc::Neighbour_Grid* positions = nullptr);
 
 // The credit line of the report headers (banner of the program, header of
 // Set_Valmira's report).

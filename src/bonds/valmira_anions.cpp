@@ -44,7 +44,7 @@ void Set_All_Charges_To_Zero(Valmira_Work& w) {
 // site, split or shared: the two are never there together (a split sodium
 // site is not its own neighbour), as the warning on close atoms counts them.
 Step Find_Nearest_Neighbours(Valmira_Work& w) {
-  Geometry::Calc_Distances_Angles(Valmira_Neighbour_Cutoff, 0.0f, w.Cell, w.Group, w.Atoms);
+  Geometry::Calc_Distances_Angles(Valmira_Neighbour_Cutoff, 0.0f, w.Cell, w.Group, w.Atoms, nullptr, &w.Orbits);
   if (Geometry::Geometry_Error_Flag) return Fail(Geometry::Geometry_Error_Message);
   w.First_Neighbour.assign(Atom_Count(w), -1);
   w.First_Distance.assign(Atom_Count(w), 0.0f);

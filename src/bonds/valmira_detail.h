@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <ostream>
 #include <span>
 #include <string>
@@ -25,17 +26,28 @@ struct Ion_Type {
 };
 
 struct Valmira_Work {
-  Valmira_Work(const Space_Group_Type& g, const Cell_Type& c, Atom_List_Type& a, std::ostream& o)
-      : Group(g), Cell(c), Atoms(a), Out(o) {}
+  // The orbits given, or orbits of its own.
+  Valmira_Work(const Space_Group_Type& g, const Cell_Type& c, Atom_List_Type& a, std::ostream& o,
+               TNVL_Crystallographic_Symmetry::Site_Orbits* orbits = nullptr)
+      : Group(g), Cell(c), Atoms(a), Out(o), Orbits(orbits != nullptr ? *orbits : Own_Orbits.emplace(g, c)) {}
 
+  // Made before Orbits, which may name them.
+  std::optional<TNVL_Crystallographic_Symmetry::Site_Orbits> Own_Orbits;
   const Space_Group_Type& Group;
   const Cell_Type& Cell;
   Atom_List_Type& Atoms;
   std::ostream& Out;
+  // The orbits of the atoms in the cell, shared by the expansion and the
+  // neighbour search.
+  TNVL_Crystallographic_Symmetry::Site_Orbits& Orbits;
+  // The positions of the cell on their cell list, made from Orbits; null:
+  // the set-up makes its own.
+  const TNVL_Geometry_Calc::Neighbour_Grid* Positions = nullptr;
   int N_Atoms = 0;  // atoms of the list
 
   // Every position of the cell: the Mult positions of atom i from
-  // Block_Start[i] on, the blocks in atom order.
+  // Block_Start[i] on, the blocks in order of first atom; atoms of one orbit
+  // (on one spot) share its block.
   std::vector<Vec3> Cell_Positions;
   std::vector<int> Block_Start;
   // The distinct sites of the cell (positions within 0.1 A of one another

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <limits>
 #include <new>
+#include <optional>
 #include <unordered_map>
 #include <span>
 #include <string>
@@ -14,6 +15,7 @@
 
 #include "bonds/valmira_detail.h"
 #include "geometry/fractional_grid.h"
+#include "geometry/neighbour_grid.h"
 #include "math/math_general.h"
 #include "symmetry/space_group_construction.h"
 #include "tables/bvs_parameter_tables.h"
@@ -69,9 +71,9 @@ void Write_Header(Valmira_Work& w) {
 // Mult counts them (Site_Orbits). An atom whose orbit has not its Mult
 // positions (so also one whose Mult exceeds the general multiplicity, for
 // which there is no room) is refused, naming the atom and both counts,
-// before anything is written for it. The room is that of the positions the
-// atoms ask for, and each distinct point is worked out once, so that atoms
-// piled on one spot cost no more than their positions.
+// before anything is written for it. Each distinct point is worked out
+// once, and atoms of one orbit (piled on one spot) share its block, so that
+// they cost no more than their one orbit.
 Step Expand_To_Cell(Valmira_Work& w) {
   const std::size_t atoms = static_cast<std::size_t>(w.N_Atoms);
   const int general = std::max(w.Group.Multiplicity, 1);
@@ -80,35 +82,38 @@ Step Expand_To_Cell(Valmira_Work& w) {
     room += static_cast<std::size_t>(std::clamp(w.Atoms.Atoms[i].Mult, 0, general));
   if (room > static_cast<std::size_t>(std::numeric_limits<int>::max())) throw std::bad_alloc();
   w.Cell_Positions.clear();
-  w.Cell_Positions.reserve(room);
   w.Block_Start.assign(atoms, 0);
-  TNVL_Crystallographic_Symmetry::Site_Orbits orbits(w.Group, w.Cell);
+  // The block of each orbit met (the orbits live as long as w.Orbits).
+  std::unordered_map<const std::vector<Vec3>*, int> block_of;
   for (std::size_t i = 0; i < atoms; ++i) {
     const Atom_Type& atom = w.Atoms.Atoms[i];
-    const std::vector<Vec3>& orbit = orbits.Orbit(atom.Position, atom.Position_Rounding, atom.Mult);
+    const std::vector<Vec3>& orbit = w.Orbits.Orbit(atom.Position, atom.Position_Rounding, atom.Mult);
     const int m = static_cast<int>(orbit.size());
     if (m != atom.Mult || w.Cell_Positions.size() + orbit.size() > room)
       return Fail("Error in multiplicities. Check space group (or increase epsg): " +
                   std::string(TNVL_Text::trim(atom.Label)) + " has " + TNVL_Format::I(m, 0) +
                   (m == 1 ? " image" : " images") + " where its site has " + TNVL_Format::I(atom.Mult, 0));
-    w.Block_Start[i] = static_cast<int>(w.Cell_Positions.size());
-    w.Cell_Positions.insert(w.Cell_Positions.end(), orbit.begin(), orbit.end());
+    const auto [block, fresh] = block_of.try_emplace(&orbit, static_cast<int>(w.Cell_Positions.size()));
+    if (fresh) w.Cell_Positions.insert(w.Cell_Positions.end(), orbit.begin(), orbit.end());
+    w.Block_Start[i] = block->second;
   }
   return Step::Go_On;
 }
 
-// The sites found so far, on a periodic grid over the unit cell whose cells
-// are at least Site_Image_Distance wide along each axis (at most 4096 a
-// side): the sites within that distance of a position lie in its cell or in
-// one next to it, and the first of them in site order is the first a scan
-// over every site would meet. Sites with a coordinate beyond +-1024 (where
-// single-precision differences lose their hundredths of an angstrom) and
-// positions that are not finite are compared one by one.
+// The sites found so far, each on the spot of its position in the
+// structure's cell list (Neighbour_Grid): the sites within
+// Site_Image_Distance of a position lie on spots within the reach of its
+// cell, and the first of them in site order is the first a scan over every
+// site would meet. Sites with a coordinate beyond +-1024 (where
+// single-precision differences lose their hundredths of an angstrom), on no
+// spot of the list or on a spot taken by an earlier site, and positions
+// that are not finite, are compared one by one.
 class Site_Grid {
  public:
   static constexpr std::size_t None = std::numeric_limits<std::size_t>::max();
 
-  explicit Site_Grid(const Vec3& rec_lengths) : grid_(Grid_For(rec_lengths)) {}
+  explicit Site_Grid(const TNVL_Geometry_Calc::Neighbour_Grid& positions)
+      : positions_(positions), site_of_spot_(positions.Spots().size(), None), reach_(Reach_Of(positions)) {}
 
   // The first site that matches x, None when none does.
   template <class Match>
@@ -124,39 +129,41 @@ class Site_Grid {
         if (match(s)) return s;
       return best;
     }
-    grid_.Each_Near(grid_.Cell_Of(x), {1, 1, 1}, [&](std::size_t id, const TNVL_Geometry_Calc::Fractional_Grid::Cell&) {
-      const std::size_t s = near_[id];
-      if (s < best && match(s)) best = s;
-    });
+    positions_.Grid().Each_Near(positions_.Cell_Of(x), reach_,
+                                [&](std::size_t spot, const TNVL_Geometry_Calc::Fractional_Grid::Cell&) {
+                                  const std::size_t s = site_of_spot_[spot];
+                                  if (s < best && match(s)) best = s;
+                                });
     return best;
   }
 
   // The next site, at x.
   void Add(const Vec3& x) {
     const std::size_t site = count_++;
-    if (Near(x)) {
-      grid_.Add(grid_.Cell_Of(x));
-      near_.push_back(site);
-    } else {
+    const std::size_t spot = Near(x) ? positions_.Spot_Of(x) : site_of_spot_.size();
+    if (spot < site_of_spot_.size() && site_of_spot_[spot] == None)
+      site_of_spot_[spot] = site;
+    else
       far_.push_back(site);
-    }
   }
 
  private:
-  static TNVL_Geometry_Calc::Fractional_Grid Grid_For(const Vec3& rec_lengths) {
-    TNVL_Geometry_Calc::Fractional_Grid::Cell n{};
-    for (std::size_t q = 0; q < 3; ++q) {
-      const double width = TNVL_Crystallographic_Symmetry::Site_Image_Distance * static_cast<double>(rec_lengths[q]);
-      const double cells = width > 0.0 ? std::floor(1.0 / width) : 1.0;
-      n[q] = static_cast<std::int64_t>(std::isfinite(cells) ? std::clamp(cells, 1.0, 4096.0) : 1.0);
-    }
-    return TNVL_Geometry_Calc::Fractional_Grid::Periodic(n);
+  static_assert(TNVL_Crystallographic_Symmetry::Site_Image_Distance <= TNVL_Geometry_Calc::Neighbour_Grid::Max_Radius);
+  // The reach of the site distance; along an axis of n cells, n / 2 covers
+  // them all (the translations of the cells met do not matter here).
+  static TNVL_Geometry_Calc::Fractional_Grid::Cell Reach_Of(const TNVL_Geometry_Calc::Neighbour_Grid& positions) {
+    TNVL_Geometry_Calc::Fractional_Grid::Cell reach = positions.Reach(TNVL_Crystallographic_Symmetry::Site_Image_Distance);
+    const TNVL_Geometry_Calc::Fractional_Grid::Cell& cells = positions.Grid().Cells();
+    for (std::size_t q = 0; q < 3; ++q) reach[q] = std::min(reach[q], cells[q] / 2);
+    return reach;
   }
-  static bool Near(const Vec3& x) {
-    return std::all_of(x.begin(), x.end(), [](float v) { return std::isfinite(v) && std::fabs(v) <= 1024.0f; });
+  bool Near(const Vec3& x) const {
+    return positions_.Valid() &&
+           std::all_of(x.begin(), x.end(), [](float v) { return std::isfinite(v) && std::fabs(v) <= 1024.0f; });
   }
-  TNVL_Geometry_Calc::Fractional_Grid grid_;
-  std::vector<std::size_t> near_;  // the site of each point of the grid
+  const TNVL_Geometry_Calc::Neighbour_Grid& positions_;
+  std::vector<std::size_t> site_of_spot_;  // the site on each spot, None for none
+  TNVL_Geometry_Calc::Fractional_Grid::Cell reach_;
   std::vector<std::size_t> far_;
   std::size_t count_ = 0;
 };
@@ -242,11 +249,14 @@ Sites_Taken Sites_Taken_For_One(const Valmira_Work& w, std::span<const Vec3> sit
 Step Find_Distinct_Sites(Valmira_Work& w) {
   const std::size_t positions = w.Cell_Positions.size();
   w.Site_Index.assign(positions, 0);
-  w.Site_Occupancy.assign(positions, 0.0f);
+  w.Site_Occupancy.clear();
   std::vector<Vec3> sites;
   std::vector<int> site_atom;  // the atom of each site's first position
   std::size_t count = 0;
-  Site_Grid grid(w.Cell.Rec_Lengths);
+  std::optional<TNVL_Geometry_Calc::Neighbour_Grid> own;
+  Site_Grid grid(w.Positions != nullptr
+                     ? *w.Positions
+                     : own.emplace(w.Cell, w.Group, w.Atoms, TNVL_Math_General::Get_Math_Tolerance(), w.Orbits));
   // The site of a position met before: the first site that matched it
   // stays the first, later sites coming after it (atoms piled on one spot
   // are looked up once).
@@ -269,6 +279,7 @@ Step Find_Distinct_Sites(Valmira_Work& w) {
         if (site == Site_Grid::None) {
           site = count++;
           sites.push_back(x);
+          w.Site_Occupancy.push_back(0.0f);
           site_atom.push_back(static_cast<int>(i));
           grid.Add(x);
           met.emplace(bits, site);
@@ -291,27 +302,35 @@ Step Find_Distinct_Sites(Valmira_Work& w) {
   }
   TNVL_Atom_TypeDef::Allocate_Atoms_Cell(static_cast<int>(count), 1, 0.0f, w.Site_List);
   std::copy(sites.begin(), sites.end(), w.Site_List.Positions.begin());
-  w.Site_Occupancy.resize(count);
   return Step::Go_On;
 }
 
-// Normalised symbols, atomic numbers, element numbers and anion candidates.
+// Normalised symbols, atomic numbers, element numbers and anion candidates;
+// each symbol as given looked up once, each element numbered at its first
+// atom.
 Step Take_Element_Census(Valmira_Work& w) {
   const std::size_t atoms = static_cast<std::size_t>(w.N_Atoms);
   w.Element_Index.assign(atoms, 0);
   w.Anion_Flag.assign(atoms, 0);
   w.N_Ions = 0;
+  struct Element {
+    std::string symbol;
+    int z = 0;
+  };
+  std::unordered_map<std::string, Element> element_of_given;
+  std::unordered_map<std::string, int> number_of_symbol;
   for (std::size_t i = 0; i < atoms; ++i) {
     Atom_Type& atom = w.Atoms.Atoms[i];
-    const std::string given = atom.Chem_Symbol;
-    TNVL_Element_Tables::Get_Chem_Symbol(given, atom.Chem_Symbol, &atom.Z);
+    const auto [known, fresh] = element_of_given.try_emplace(atom.Chem_Symbol);
+    if (fresh) TNVL_Element_Tables::Get_Chem_Symbol(known->first, known->second.symbol, &known->second.z);
+    atom.Chem_Symbol = known->second.symbol;
+    atom.Z = known->second.z;
     if (atom.Z < 1 || atom.Z > TNVL_BVS_Parameter_Tables::Max_Atomic_Number)
       return Fail(" => Error! Unknown chemical symbol for atom: " +
                   std::string(TNVL_Text::trim_right(atom.Label)));
-    int element = -1;
-    for (std::size_t j = 0; j < i && element < 0; ++j)
-      if (w.Atoms.Atoms[j].Chem_Symbol == atom.Chem_Symbol) element = w.Element_Index[j];
-    w.Element_Index[i] = element >= 0 ? element : w.N_Ions++;
+    const auto [number, first] = number_of_symbol.try_emplace(atom.Chem_Symbol, w.N_Ions);
+    if (first) ++w.N_Ions;
+    w.Element_Index[i] = number->second;
     for (int state : TNVL_BVS_Parameter_Tables::Reported_States_Of(atom.Z))
       if (state < 0) {
         w.Anion_Flag[i] = -1;
@@ -354,14 +373,16 @@ Step Run(Valmira_Work& w) {
 }  // namespace Valmira_Detail
 
 void Set_Valmira(const Space_Group_Type& group, const Cell_Type& cell, Atom_List_Type& atoms,
-                 float epsg, std::ostream& out) {
+                 float epsg, std::ostream& out, TNVL_Crystallographic_Symmetry::Site_Orbits* orbits,
+                 const TNVL_Geometry_Calc::Neighbour_Grid* positions) {
   Charge_Error_Flag = false;
   Charge_Warning_Flag = false;
   // The symmetry comparisons run under epsg; every exit restores the
   // tolerance of the caller.
   const TNVL_Math_General::Math_Tolerance_Guard tolerance(epsg);
-  Valmira_Detail::Valmira_Work work(group, cell, atoms, out);
+  Valmira_Detail::Valmira_Work work(group, cell, atoms, out, orbits);
   work.N_Atoms = TNVL_Atom_TypeDef::Atoms_Held(atoms);
+  work.Positions = positions;
   if (Valmira_Detail::Run(work) == Valmira_Detail::Step::Done && work.Non_Integer_Found) {
     Valmira_Detail::Line(out, " => WARNING: Non-integer valences found");
     Valmira_Detail::Line(out);

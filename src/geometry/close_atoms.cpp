@@ -14,21 +14,23 @@
 // one site within the allowance of their written digits
 // (TNVL_Atom_TypeDef::Fits_One_Site). The neighbour
 // search of the module passes over images nearer than 0.001 A, which is
-// just the case of a row given twice, so the spots are searched here: on a
-// periodic grid over the unit cell with cells at least 0.5 A across the
-// lattice planes, each spot compared with those of the cells that can hold
-// a spot within 0.5 A of it. Both the cells visited and the pairs of spots
-// compared are counted before the search, and a structure that would need
-// more than a stated number of either is refused.
+// just the case of a row given twice, so the spots are searched here: on
+// the structure's cell list of its positions (Neighbour_Grid, cells at
+// least 0.5 A across the lattice planes), each spot compared with those of
+// the cells that can hold a spot within 0.5 A of it. Both the cells
+// visited and the pairs of spots compared are counted before the search,
+// and a structure that would need more than a stated number of either is
+// refused.
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <unordered_map>
+#include <optional>
 #include <vector>
 
 #include "geometry/fractional_grid.h"
 #include "geometry/geometry_calc.h"
+#include "geometry/neighbour_grid.h"
 #include "math/math_general.h"
 #include "text/fixed_text.h"
 #include "text/format.h"
@@ -40,21 +42,13 @@ namespace {
 using Cell_Index = Fractional_Grid::Cell;
 
 constexpr double Close_Distance = 0.5;  // angstrom
+static_assert(Close_Distance <= Neighbour_Grid::Max_Radius);
 // Cells visited, and pairs of spots compared, by the whole search: each
 // about a second of work.
 constexpr double Max_Cell_Visits = 1.0e8;
 constexpr double Max_Pairs = 1.0e8;
-// Cells along an axis at most (cells of 0.5 A across the planes of a cell
-// of 5e5 A).
-constexpr double Max_Axis_Cells = 1048576.0;
 
-// The atoms of the cell on one spot.
-struct Spot {
-  std::array<double, 3> f{};       // fractional position in [0, 1)
-  double occupancy = 0.0;          // of its atoms together
-  double allowance = 0.0;          // of their occupancies as written, together
-  std::vector<std::size_t> atoms;  // their indices in the atom list, one per cell atom, ascending
-};
+using Spot = Neighbour_Grid::Spot;
 
 // The distance between the spot a and the image of the spot c translated
 // by t (in cells).
@@ -69,76 +63,28 @@ double Distance(const Mat3& m, const Spot& a, const Spot& c, const Cell_Index& t
   return std::sqrt(squared);
 }
 
-// The atoms of the cell, each with its site occupancy, gathered on their
-// spots (the same position in the cell, bit for bit) in order of position:
-// atoms piled on one spot take one spot, found by the bits of its place.
-std::vector<Spot> Spots_Of(const Cell_Type& cell, const Space_Group_Type& group, const Atom_List_Type& atoms,
-                           std::size_t held, float tolerance) {
-  std::vector<Spot> spots;
-  std::unordered_map<std::array<std::uint32_t, 6>, std::size_t, TNVL_Math::Bits_Hash> spot_of;
-  {
-    const TNVL_Math_General::Math_Tolerance_Guard guard(tolerance);
-    const double general = static_cast<double>(std::max(group.Multiplicity, 1));
-    TNVL_Crystallographic_Symmetry::Site_Orbits orbits(group, cell);
-    for (std::size_t i = 0; i < held; ++i) {
-      const TNVL_Atom_TypeDef::Atom_Type& atom = atoms.Atoms[i];
-      const std::vector<Vec3>& orbit = orbits.Orbit(atom.Position, atom.Position_Rounding, atom.Mult);
-      const double m = static_cast<double>(std::max<std::size_t>(orbit.size(), 1));
-      const double site = static_cast<double>(atom.Occ) * general / m;
-      const double allowance = std::fabs(static_cast<double>(atom.Occ_Rounding)) * general / m;
-      for (const Vec3& x : orbit) {
-        std::array<double, 3> f{};
-        for (std::size_t q = 0; q < 3; ++q) {
-          const double v = x[q];
-          f[q] = std::isfinite(v) ? v - std::floor(v) : 0.0;
-          if (f[q] >= 1.0) f[q] = 0.0;
-        }
-        const auto [at, fresh] = spot_of.try_emplace(TNVL_Math::Bits_Of(f), spots.size());
-        if (fresh) spots.push_back(Spot{f, 0.0, 0.0, {}});
-        Spot& spot = spots[at->second];
-        spot.occupancy += std::isfinite(site) ? site : 0.0;
-        spot.allowance += std::isfinite(allowance) ? allowance : 0.0;
-        spot.atoms.push_back(i);
-      }
-    }
-  }
-  std::sort(spots.begin(), spots.end(), [](const Spot& a, const Spot& b) { return a.f < b.f; });
-  return spots;
-}
-
 }  // namespace
 
 std::string Find_Close_Atoms(const Cell_Type& cell, const Space_Group_Type& group, const Atom_List_Type& atoms,
-                             float tolerance) {
+                             float tolerance, TNVL_Crystallographic_Symmetry::Site_Orbits* orbits,
+                             const Neighbour_Grid* positions) {
   Reset_Geometry_Error();
   const auto held = static_cast<std::size_t>(std::max(TNVL_Atom_TypeDef::Atoms_Held(atoms), 0));
   if (held == 0) return {};
-  std::array<double, 3> rho{};  // 0.5 A in fractions of each axis
-  for (std::size_t q = 0; q < 3; ++q) {
-    const double reciprocal = cell.Rec_Lengths[q];
-    if (!(std::isfinite(reciprocal) && reciprocal > 0.0)) return {};
-    rho[q] = Close_Distance * reciprocal;
+  std::optional<TNVL_Crystallographic_Symmetry::Site_Orbits> own_orbits;
+  std::optional<Neighbour_Grid> own_positions;
+  if (positions == nullptr) {
+    if (orbits == nullptr) orbits = &own_orbits.emplace(group, cell);
+    positions = &own_positions.emplace(cell, group, atoms, tolerance, *orbits);
   }
-  const std::vector<Spot> spots = Spots_Of(cell, group, atoms, held, tolerance);
+  if (!positions->Valid()) return {};
+  const std::vector<Spot>& spots = positions->Spots();
+  const Fractional_Grid& grid = positions->Grid();
 
-  // Cells per axis: as many as fit 0.5 A between lattice planes. A spot's
-  // partners lie within reach[q] cells of its own on each axis.
-  Cell_Index cells{};
-  Cell_Index reach{};
+  // A spot's partners lie within reach[q] cells of its own on each axis.
+  const Cell_Index reach = positions->Reach(Close_Distance);
   double per_cell = 1.0;
-  for (std::size_t q = 0; q < 3; ++q) {
-    cells[q] = static_cast<std::int64_t>(std::clamp(std::floor(1.0 / rho[q]), 1.0, Max_Axis_Cells));
-    const double across = rho[q] * static_cast<double>(cells[q]);
-    reach[q] = static_cast<std::int64_t>(std::min(std::ceil(across), 1.0e12));
-    per_cell *= 2.0 * static_cast<double>(reach[q]) + 1.0;
-  }
-  Fractional_Grid grid = Fractional_Grid::Periodic(cells);
-  std::vector<Cell_Index> cell_of;
-  cell_of.reserve(spots.size());
-  for (const Spot& s : spots) {
-    cell_of.push_back(grid.Cell_Of(s.f));
-    grid.Add(cell_of.back());
-  }
+  for (std::size_t q = 0; q < 3; ++q) per_cell *= 2.0 * static_cast<double>(reach[q]) + 1.0;
   const double visits = static_cast<double>(grid.Cells_Held()) * per_cell;
   if (visits > Max_Cell_Visits) {
     Set_Geometry_Error(" => Error! The search for atoms closer than 0.5 A would visit " + TNVL_Format::Count(visits) +
@@ -168,7 +114,7 @@ std::string Find_Close_Atoms(const Cell_Type& cell, const Space_Group_Type& grou
   const Mat3& m = cell.Cr_Orth_cel;
   const auto each_close_pair = [&](const auto& close) {
     for (std::size_t s = 0; s < spots.size(); ++s)
-      grid.Each_Near(cell_of[s], reach, [&](std::size_t g, const Cell_Index& t) {
+      grid.Each_Near(positions->Cell_Of_Spot(s), reach, [&](std::size_t g, const Cell_Index& t) {
         if (g == s && t == Cell_Index{}) return;
         const double d = Distance(m, spots[s], spots[g], t);
         if (d < Close_Distance) close(s, spots[g], d);

@@ -45,6 +45,8 @@ class Fractional_Grid {
   // No points, the cells kept.
   void Clear();
   std::size_t Size() const { return next_.size(); }
+  // The cells along each axis of a periodic grid.
+  const Cell& Cells() const { return n_; }
   // The cells that hold a point.
   std::size_t Cells_Held() const { return held_; }
   // The points of the cell c (taken modulo n on a periodic grid).

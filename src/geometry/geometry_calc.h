@@ -57,6 +57,8 @@ using TNVL_Math::Vec3;
 using TNVL_Math::Vec3d;
 using TNVL_Math::Vec3i;
 
+class Neighbour_Grid;
+
 // ============================================================================
 // Error state
 // ============================================================================
@@ -175,10 +177,13 @@ void Deallocate_Coordination_Table();
 // Calc_Distances_Angles: N cell translations within ..."), and a table that
 // would hold more than max(1000, (dmax/0.4)^3) distances per atom on average
 // (" => Calc_Distances_Angles: no room for the neighbour lists: more than
-// ..."), both with nothing stored.
+// ..."), both with nothing stored. The orbits given (those of the
+// structure's group and cell) tell the split sites; without them the search
+// works them out for itself.
 void Calc_Distances_Angles(float dmax, float dangl, const Cell_Type& cell,
                            const Space_Group_Type& group, const Atom_List_Type& atoms,
-                           std::ostream* listing = nullptr);
+                           std::ostream* listing = nullptr,
+                           TNVL_Crystallographic_Symmetry::Site_Orbits* orbits = nullptr);
 
 // Rewrites columns 1 to n of a table allocated for the atom list, under every
 // operator of the group's full list (centring included): Coord_Atom,
@@ -270,9 +275,15 @@ void P1_dist(float Dmax, const Cell_Type& Cell, const Space_Group_Type& SpG, Ato
 // 10^8 cells or compare more than 10^8 pairs of positions is refused before
 // the search, blank returned and the error set (" => Error! The search for
 // atoms closer than 0.5 A would visit <n> bins (at most 100000000)", "...
-// would compare <n> pairs of positions (at most 100000000)").
+// would compare <n> pairs of positions (at most 100000000)"). The orbits
+// given (those of the structure's group and cell, shared with the charge
+// assignment under the same tolerance) are used and filled; without them
+// the search works them out for itself. The positions given (the
+// structure's Neighbour_Grid, made from the same orbits under the same
+// tolerance) are searched; without them the search makes its own.
 std::string Find_Close_Atoms(const Cell_Type& cell, const Space_Group_Type& group, const Atom_List_Type& atoms,
-                             float tolerance);
+                             float tolerance, TNVL_Crystallographic_Symmetry::Site_Orbits* orbits = nullptr,
+                             const Neighbour_Grid* positions = nullptr);
 
 // ============================================================================
 // Point lists and atom lists in new cells

@@ -113,19 +113,21 @@ std::string_view Operator_Text(const Space_Group_Type& group, int q);
 // The positions of the first n atoms of the list (of all it holds when
 // fewer).
 inline std::vector<Vec3> Positions_Of(const Atom_List_Type& atoms, int n) {
+  const std::span<const TNVL_Atom_TypeDef::Atom_Type> held =
+      std::span(atoms.Atoms).first(std::min(atoms.Atoms.size(), static_cast<std::size_t>(std::max(n, 0))));
   std::vector<Vec3> positions;
-  for (const TNVL_Atom_TypeDef::Atom_Type& atom :
-       std::span(atoms.Atoms).first(std::min(atoms.Atoms.size(), static_cast<std::size_t>(std::max(n, 0)))))
-    positions.push_back(atom.Position);
+  positions.reserve(held.size());
+  for (const TNVL_Atom_TypeDef::Atom_Type& atom : held) positions.push_back(atom.Position);
   return positions;
 }
 
 // How the neighbour searches take the close images of each of the first n
 // atoms (of all it holds when fewer): one image per place for an atom whose
-// Mult counts the places of a split site, one per set otherwise.
-std::vector<TNVL_Crystallographic_Symmetry::Close_Image_Rule> Close_Image_Rules_Of(const Atom_List_Type& atoms, int n,
-                                                                                   const Space_Group_Type& group,
-                                                                                   const Cell_Type& cell);
+// Mult counts the places of a split site, one per set otherwise; from the
+// orbits given, when given.
+std::vector<TNVL_Crystallographic_Symmetry::Close_Image_Rule> Close_Image_Rules_Of(
+    const Atom_List_Type& atoms, int n, const Space_Group_Type& group, const Cell_Type& cell,
+    TNVL_Crystallographic_Symmetry::Site_Orbits* orbits = nullptr);
 
 // ---- the coordination table -------------------------------------------------
 

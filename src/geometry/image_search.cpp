@@ -57,10 +57,16 @@ Site_Table::Site_Table(std::span<const Vec3> positions, std::span<const Close_Im
     bool operator==(const Key&) const = default;
   };
   constexpr std::size_t Free = std::numeric_limits<std::size_t>::max();
+  // Buckets at least twice the sites, doubled as sites come: atoms piled on
+  // one spot take one.
   std::size_t buckets = 16;
-  while (buckets < 2 * positions.size()) buckets *= 2;
   std::vector<std::size_t> head(buckets, Free);  // per bucket, the site whose key it holds
   std::vector<Key> keys;                         // per site
+  const auto bucket_of = [&buckets](const Key& key) {
+    std::uint64_t h = (static_cast<std::uint64_t>(key.x) << 32 | key.y) * 0x9E3779B97F4A7C15ull;
+    h ^= static_cast<std::uint64_t>(key.z) * 0xC2B2AE3D27D4EB4Full;
+    return static_cast<std::size_t>(h ^ (h >> 29)) & (buckets - 1);
+  };
   for (std::size_t k = 0; k < positions.size(); ++k) {
     Key key{};
     std::memcpy(&key.x, &positions[k][0], 4);
@@ -70,15 +76,24 @@ Site_Table::Site_Table(std::span<const Vec3> positions, std::span<const Close_Im
       std::memcpy(key.rounding.data(), rules[k].Rounding.data(), sizeof(Vec3));
       key.places = rules[k].Places;
     }
-    std::uint64_t h = (static_cast<std::uint64_t>(key.x) << 32 | key.y) * 0x9E3779B97F4A7C15ull;
-    h ^= static_cast<std::uint64_t>(key.z) * 0xC2B2AE3D27D4EB4Full;
-    std::size_t b = static_cast<std::size_t>(h ^ (h >> 29)) & (buckets - 1);
+    std::size_t b = bucket_of(key);
     while (head[b] != Free && !(keys[head[b]] == key)) b = (b + 1) & (buckets - 1);
-    if (head[b] == Free) {
-      head[b] = keys.size();
+    std::size_t site = head[b];
+    if (site == Free) {
+      site = keys.size();
+      head[b] = site;
       keys.push_back(key);
+      if (2 * keys.size() > buckets) {
+        buckets *= 2;
+        head.assign(buckets, Free);
+        for (std::size_t s = 0; s < keys.size(); ++s) {
+          std::size_t c = bucket_of(keys[s]);
+          while (head[c] != Free) c = (c + 1) & (buckets - 1);
+          head[c] = s;
+        }
+      }
     }
-    site_of_[k] = head[b];
+    site_of_[k] = site;
   }
   atom_start_.assign(keys.size() + 1, 0);
   for (std::size_t s : site_of_) ++atom_start_[s + 1];

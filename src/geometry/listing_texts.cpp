@@ -2,6 +2,7 @@
 // text that follows one, the block of inversion-combined operators, and the
 // operator lists of a group as the searches use them.
 #include <algorithm>
+#include <optional>
 
 #include "geometry/geometry_calc.h"
 #include "geometry/geometry_detail.h"
@@ -96,15 +97,16 @@ std::span<const Vec3> Lattice_Points(const Space_Group_Type& group) {
   return std::span<const Vec3>(group.Centring_Vectors).first(std::min(n, group.Centring_Vectors.size()));
 }
 
-std::vector<TNVL_Crystallographic_Symmetry::Close_Image_Rule> Close_Image_Rules_Of(const Atom_List_Type& atoms, int n,
-                                                                                   const Space_Group_Type& group,
-                                                                                   const Cell_Type& cell) {
+std::vector<TNVL_Crystallographic_Symmetry::Close_Image_Rule> Close_Image_Rules_Of(
+    const Atom_List_Type& atoms, int n, const Space_Group_Type& group, const Cell_Type& cell,
+    TNVL_Crystallographic_Symmetry::Site_Orbits* orbits) {
   const std::size_t count = std::min(atoms.Atoms.size(), static_cast<std::size_t>(std::max(n, 0)));
   std::vector<TNVL_Crystallographic_Symmetry::Close_Image_Rule> rules(count);
-  TNVL_Crystallographic_Symmetry::Site_Orbits orbits(group, cell);
+  std::optional<TNVL_Crystallographic_Symmetry::Site_Orbits> own;
+  if (orbits == nullptr) orbits = &own.emplace(group, cell);
   for (std::size_t i = 0; i < count; ++i) {
     const TNVL_Atom_TypeDef::Atom_Type& atom = atoms.Atoms[i];
-    rules[i] = {atom.Position_Rounding, orbits.Split(atom.Position, atom.Position_Rounding, atom.Mult)};
+    rules[i] = {atom.Position_Rounding, orbits->Split(atom.Position, atom.Position_Rounding, atom.Mult)};
   }
   return rules;
 }

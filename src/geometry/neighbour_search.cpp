@@ -93,7 +93,7 @@ void Put_Angles(std::ostream& out, const Cell_Type& cell, const Atom_List_Type& 
 
 void Calc_Distances_Angles(float dmax, float dangl, const Cell_Type& cell,
                            const Space_Group_Type& group, const Atom_List_Type& atoms,
-                           std::ostream* listing) {
+                           std::ostream* listing, TNVL_Crystallographic_Symmetry::Site_Orbits* orbits) {
   Reset_Geometry_Error();
   int capacity = 0;
   Allocate_Coordination_Table(atoms, group.Multiplicity, dmax, capacity);
@@ -110,7 +110,7 @@ void Calc_Distances_Angles(float dmax, float dangl, const Cell_Type& cell,
     const std::vector<Vec3> positions = detail::Positions_Of(atoms, n);
     detail::Image_Search search(cell.Cr_Orth_cel, cell.Rec_Lengths, dmax, positions,
                                 detail::Reduced_Operators(group), detail::Lattice_Points(group),
-                                detail::Close_Image_Rules_Of(atoms, n, group, cell));
+                                detail::Close_Image_Rules_Of(atoms, n, group, cell, orbits));
     if (search.Refuse("Calc_Distances_Angles")) return;
     // The distances of every atom counted before any is stored: a table
     // beyond the bound is refused before it is made. The counting stops at

@@ -21,6 +21,7 @@
 #include "bonds/bvs_energy_calc.h"
 #include "formats/io_formats.h"
 #include "geometry/geometry_calc.h"
+#include "geometry/neighbour_grid.h"
 #include "main/valmira_program.h"
 #include "text/file_units.h"
 #include "text/fixed_text.h"
@@ -151,6 +152,7 @@ struct Kept_File {
   std::string name;
   Kind kind = Kind::Input;
   std::string entry;
+  std::size_t order = 0;  // when it was kept: a file kept later takes its place
 };
 
 // What one run keeps from structure to structure.
@@ -176,12 +178,15 @@ class Run_State {
   bool Read_Reply(std::string& reply);
   int Open_List();
   void Keep(const FU::File_Identity& identity, Kept_File file) {
+    file.order = ++kept_count_;
     if (identity.Known()) kept_.insert_or_assign(identity, std::move(file));
   }
   void Keep_Input(const FU::File_Identity& identity, const std::string& name) {
     Keep(identity, Kept_File{name, Kept_File::Kind::Input, {}});
   }
-  std::string Conflict(const Whole_File& output) const;
+  void Keep_Output(const Whole_File& output, const std::string& input);
+  void Measure_Outputs();
+  std::string Conflict(const Whole_File& output);
   Outcome Judge_Outputs(const File_Entry& entry);
   Outcome Treat(const File_Entry& entry);
   Outcome Treat_Read(const File_Entry& entry, const Input_File& input);
@@ -201,6 +206,11 @@ class Run_State {
   std::unique_ptr<Whole_File> output_;
   std::string report_error_;
   std::map<FU::File_Identity, Kept_File> kept_;
+  std::size_t kept_count_ = 0;
+  // Outputs given their names by a rename, not yet measured: each is
+  // measured once, when an output that exists is judged (an output that
+  // does not exist yet is none of them).
+  std::vector<Kept_File> unmeasured_;
   bool argument_used_ = false;
   int file_counter_ = 0;
   int treated_ = 0;
@@ -306,9 +316,35 @@ std::optional<File_Entry> Run_State::Next_Entry() {
   return e;
 }
 
+// An output written: kept at once when its file is known (one written in
+// place), else measured by its name when it is needed (Measure_Outputs).
+void Run_State::Keep_Output(const Whole_File& output, const std::string& input) {
+  Kept_File file{output.Name(), Kept_File::Kind::Output, input};
+  if (output.Identity().Known()) {
+    Keep(output.Identity(), std::move(file));
+    return;
+  }
+  file.order = ++kept_count_;
+  unmeasured_.push_back(std::move(file));
+}
+
+// The outputs not yet measured kept as they would have been when written: a
+// file kept after one of them keeps its place.
+void Run_State::Measure_Outputs() {
+  for (Kept_File& file : unmeasured_) {
+    const FU::File_Identity identity = FU::Status_Of_File(file.name).Identity;
+    if (!identity.Known()) continue;
+    const auto [at, fresh] = kept_.try_emplace(identity, file);
+    if (!fresh && at->second.order < file.order) at->second = std::move(file);
+  }
+  unmeasured_.clear();
+}
+
 // Blank when the judged output is none of the files the run keeps, else the
 // message that refuses it.
-std::string Run_State::Conflict(const Whole_File& output) const {
+std::string Run_State::Conflict(const Whole_File& output) {
+  if (!output.Identity().Known()) return {};
+  Measure_Outputs();
   const auto kept = kept_.find(output.Identity());
   if (kept == kept_.end()) return {};
   const Kept_File& file = kept->second;
@@ -339,8 +375,17 @@ Run_State::Outcome Run_State::Judge_Outputs(const File_Entry& entry) {
     return Structure_Failed(" => Error! The output files " + report->Name() + " and " + output->Name() +
                                 " are one file: neither is written over",
                             false);
-  for (Whole_File* file : {report.get(), output.get()})
-    if (!file->Prepare()) return Run_Stopped(file->Error());
+  // Both new files made with the signals held once.
+  const Whole_File* unprepared = nullptr;
+  {
+    Held_Signals held;
+    for (Whole_File* file : {report.get(), output.get()})
+      if (!file->Prepare()) {
+        unprepared = file;
+        break;
+      }
+  }
+  if (unprepared != nullptr) return Run_Stopped(unprepared->Error());
   report_ = std::move(report);
   output_ = std::move(output);
   return Outcome::Treated;
@@ -398,10 +443,16 @@ Run_State::Outcome Run_State::Treat_Read(const File_Entry& entry, const Input_Fi
   };
   warn(Formats::IO_Formats_Warning_Message);
   warn(Occupancy_Warning(group_, atoms_));
-  warn(Geometry::Find_Close_Atoms(cell_, group_, atoms_, Symmetry_Tolerance));
+  // The orbits of the atoms in the cell, worked out once for the warning on
+  // close atoms, the expansion of the cell and the neighbour search, and
+  // the cell list of their positions, made once for the warning and the
+  // distinct sites of the cell.
+  TNVL_Crystallographic_Symmetry::Site_Orbits orbits(group_, cell_);
+  const Geometry::Neighbour_Grid positions(cell_, group_, atoms_, Symmetry_Tolerance, orbits);
+  warn(Geometry::Find_Close_Atoms(cell_, group_, atoms_, Symmetry_Tolerance, &orbits, &positions));
   if (Geometry::Geometry_Error_Flag) return Structure_Failed(Geometry::Geometry_Error_Message, true);
 
-  Bonds::Set_Valmira(group_, cell_, atoms_, Symmetry_Tolerance, report_text);
+  Bonds::Set_Valmira(group_, cell_, atoms_, Symmetry_Tolerance, report_text, &orbits, &positions);
   if (const std::string error = Charge_Flag_Error(out_); !error.empty()) return Structure_Failed(error, true);
 
   // Charges beyond any oxidation state of their element: on the screen, and
@@ -429,8 +480,7 @@ Run_State::Outcome Run_State::Treat_Read(const File_Entry& entry, const Input_Fi
       return Structure_Failed(error, true);
     }
   }
-  for (const Whole_File* file : {report_.get(), output_.get()})
-    Keep(file->Identity(), Kept_File{file->Name(), Kept_File::Kind::Output, input.name});
+  for (const Whole_File* file : {report_.get(), output_.get()}) Keep_Output(*file, input.name);
   const std::string output_name = output_->Name();
   report_.reset();
   output_.reset();

@@ -174,8 +174,9 @@ class Whole_File {
   const std::string& Error() const { return error_; }
   // True when the name exists as another kind of file than a regular one.
   bool Not_Regular() const { return not_regular_; }
-  // The file the name holds (after a commit, the new file); none for a
-  // name that names no file yet.
+  // The file the name holds; none for a name that names no file yet, and
+  // after a commit by a rename (the new file is measured by its name when
+  // it is needed: a run asks the system once per output).
   const TNVL_File_Units::File_Identity& Identity() const { return identity_; }
   // True when the two names are one file, or will be once made (a
   // symbolic link to nothing names the file it would make).
@@ -219,14 +220,13 @@ class Whole_File {
   std::string error_;
   bool not_regular_ = false;
   TNVL_File_Units::File_Identity identity_{};
-  // For a name that names no file yet: the folder it would be made in and
-  // its own name there.
-  TNVL_File_Units::File_Identity place_folder_{};
+  // For a name that names no file yet: the folder it would be made in (""
+  // for the working folder) and its own name there.
+  std::string place_folder_;
   std::string place_name_;
   unsigned int permissions_ = 0;  // of the file replaced
   std::string new_name_;          // the new file, while it exists
   int new_descriptor_ = -1;
-  TNVL_File_Units::File_Identity new_identity_{};
   int descriptor_ = -1;  // the file written in place
   bool prepared_ = false;
   std::size_t written_ = 0;  // the length of the text the new file holds

@@ -230,18 +230,24 @@ void Whole_File::Judge() {
     }
   }
   // No file yet: where it would be made, a symbolic link to nothing making
-  // it where the link points.
+  // it where the link points. Its folder is looked at only when another
+  // name would be made under the same own name.
   const std::string made = way_ == Way::New ? name_ : End_Of_Links(name_);
-  const FU::File_Status folder = FU::Status_Of_File(Folder_Of(made).empty() ? "." : Folder_Of(made));
-  if (!made.empty() && folder.Kind == FU::File_Kind::Directory) {
-    place_folder_ = folder.Identity;
+  if (!made.empty()) {
+    place_folder_ = Folder_Of(made);
     place_name_ = Own_Name(made);
   }
 }
 
 bool Whole_File::Same_File(const Whole_File& other) const {
   if (identity_.Known() || other.identity_.Known()) return identity_ == other.identity_;
-  return place_folder_.Known() && place_folder_ == other.place_folder_ && place_name_ == other.place_name_;
+  if (place_name_.empty() || place_name_ != other.place_name_) return false;
+  const auto folder = [](const std::string& path) {
+    const FU::File_Status status = FU::Status_Of_File(path.empty() ? "." : path);
+    return status.Kind == FU::File_Kind::Directory ? status.Identity : FU::File_Identity{};
+  };
+  const FU::File_Identity mine = folder(place_folder_);
+  return mine.Known() && mine == folder(other.place_folder_);
 }
 
 void Whole_File::Set_Open_Error(int error) {
@@ -325,7 +331,6 @@ bool Whole_File::Prepare() {
   // The mask of the process does not take the old file's permissions away.
   if (way_ == Way::Replace && (permissions_ & Process_Mask()) != 0)
     (void)::fchmod(new_descriptor_, static_cast<mode_t>(permissions_));
-  new_identity_ = FU::Status_Of_Descriptor(new_descriptor_).Identity;
   return true;
 }
 
@@ -408,7 +413,7 @@ bool Whole_File::Commit() {
     }
     Unregister_New_File(new_name_.c_str());
     new_name_.clear();
-    identity_ = new_identity_;
+    identity_ = {};
     return true;
   }
   if (descriptor_ < 0 && Open_In_Place(way_ == Way::Through_Dangling_Link) != 0) return false;

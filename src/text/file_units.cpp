@@ -154,7 +154,9 @@ File_Bytes Read_Whole_File(std::string_view name, unsigned long long largest) {
   }
 
   // The size measured and one byte to see the end of the file; more only
-  // when the file grows meanwhile.
+  // when the file grows meanwhile. A read that gives the size measured and
+  // leaves the byte beyond it unfilled has met the end of the file as
+  // measured: no second read is needed to see it.
   std::string& bytes = file.Bytes;
   bytes.resize(static_cast<std::size_t>(opened.Size) + 1);
   std::size_t done = 0;
@@ -172,6 +174,7 @@ File_Bytes Read_Whole_File(std::string_view name, unsigned long long largest) {
     const ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
     if (got > 0) {
       done += static_cast<std::size_t>(got);
+      if (done == opened.Size && done < bytes.size()) break;
     } else if (got == 0) {
       break;
     } else if (errno != EINTR) {

@@ -137,10 +137,11 @@ TEST_F(BoundedWork, CrowdOnOneSpot) {
 }
 
 // 100,000 rows on one spot of F m -3 m (a file of 4 MB): the orbit of the
-// spot, its sites and its close atoms are worked out once, and the cell
-// holds the positions the rows ask for (4 each), not room for 192; the run
-// ends at the neighbour search, whose table would hold 10^10 distances,
-// within an address space of 512 MiB (the program took 1.9 GB before).
+// spot, its sites and its close atoms are worked out once, and the rows
+// share the one block of its 4 positions in the cell; the run ends at the
+// neighbour search, whose table would hold 10^10 distances, within an
+// address space of 108 MiB, of which the 100,001 atoms read take 78 MiB (the
+// program took 1.9 GB once, and 110 MiB with a block of positions per row).
 TEST_F(BoundedWork, RowsPiledOnOneSpotCostTheirSpot) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "AddressSanitizer reserves its shadow memory beyond any limit of the address space";
@@ -150,7 +151,7 @@ TEST_F(BoundedWork, RowsPiledOnOneSpotCostTheirSpot) {
   text += "Atom Cl1 Cl 0.5 0.5 0.5 0.5\n";
   Write("pile.tnv", text);
   const auto limit = [] {
-    const rlimit l{rlim_t{512} << 20, rlim_t{512} << 20};
+    const rlimit l{rlim_t{108} << 20, rlim_t{108} << 20};
     if (setrlimit(RLIMIT_AS, &l) != 0) _exit(126);
   };
   const Result r = Run({"pile", "-f_stop"}, {{"OMP_NUM_THREADS", "1"}}, "", limit);

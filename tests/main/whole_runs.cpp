@@ -203,6 +203,36 @@ TEST_F(WholeRuns, AListEntryWhoseOutputIsAnEarlierEntrysIsRefused) {
   }
 }
 
+// An output the run writes, read by a later entry as its input, is an input
+// from then on: an output linked to it is refused as the input it is, and
+// neither it nor the link is written over. With a first entry that fails,
+// the same name is its output alone.
+TEST_F(WholeRuns, AnOutputReadByALaterEntryIsRefusedAsTheInputItIs) {
+  struct Case {
+    const char* what;
+    const char* list;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"a_vlm.tnv read after a.cif", "a.cif\na_vlm.tnv\nc.cif\n",
+       " => Error! The output file c.vlm is the input file a_vlm.tnv: it is not written over"},
+      {"a_vlm.tnv read before c.cif alone", "a.cif\nc.cif\n",
+       " => Error! The output file c.vlm is the output file a_vlm.tnv of a.cif: it is not written over"},
+  };
+  for (const Case& c : cases) {
+    Fresh();
+    Write("a.cif", NaCl_Cif);
+    Write("c.cif", Other_Cif());
+    Write("list.buf", c.list);
+    fs::create_symlink("a_vlm.tnv", dir_ / "c.vlm");
+    const Result r = Run({"list.buf"});
+    EXPECT_EQ(r.status, 1) << c.what;
+    EXPECT_NE(r.out.find("\n" + c.message + "\n"), std::string::npos) << c.what << ":\n" << r.out;
+    EXPECT_EQ(fs::read_symlink(dir_ / "c.vlm"), "a_vlm.tnv") << c.what;
+    EXPECT_EQ(File("a_vlm.tnv").rfind("Title  TNV-file generated from by Valmira\n", 0), 0u) << c.what;
+  }
+}
+
 TEST_F(WholeRuns, AStructureThatFailsLeavesNoEarlierStructureFile) {
   // An earlier run's outputs of x; x now has no atoms. Its report is of this
   // run and its structure file name is gone (a link: the link, not the

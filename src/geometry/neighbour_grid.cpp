@@ -1,0 +1,94 @@
+// The positions of the cell of a structure on their spots and on the cell
+// list over the unit cell.
+#include "geometry/neighbour_grid.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+#include "math/math_general.h"
+
+namespace TNVL_Geometry_Calc {
+
+std::array<double, 3> Neighbour_Grid::Spot_Place(const Vec3& x) {
+  std::array<double, 3> f{};
+  for (std::size_t q = 0; q < 3; ++q) {
+    const double v = x[q];
+    f[q] = std::isfinite(v) ? v - std::floor(v) : 0.0;
+    if (f[q] >= 1.0) f[q] = 0.0;
+  }
+  return f;
+}
+
+Neighbour_Grid::Neighbour_Grid(const Cell_Type& cell, const Space_Group_Type& group, const Atom_List_Type& atoms,
+                               float tolerance, TNVL_Crystallographic_Symmetry::Site_Orbits& orbits) {
+  for (std::size_t q = 0; q < 3; ++q) {
+    rec_[q] = cell.Rec_Lengths[q];
+    if (!(std::isfinite(rec_[q]) && rec_[q] > 0.0)) return;
+  }
+  valid_ = true;
+  // The atoms of the cell, each with its site occupancy, gathered on their
+  // spots: atoms piled on one spot take one spot, found by the bits of its
+  // place.
+  const auto held = static_cast<std::size_t>(std::max(TNVL_Atom_TypeDef::Atoms_Held(atoms), 0));
+  std::vector<Spot> met;
+  {
+    const TNVL_Math_General::Math_Tolerance_Guard guard(tolerance);
+    const double general = static_cast<double>(std::max(group.Multiplicity, 1));
+    for (std::size_t i = 0; i < held; ++i) {
+      const TNVL_Atom_TypeDef::Atom_Type& atom = atoms.Atoms[i];
+      const std::vector<Vec3>& orbit = orbits.Orbit(atom.Position, atom.Position_Rounding, atom.Mult);
+      const double m = static_cast<double>(std::max<std::size_t>(orbit.size(), 1));
+      const double site = static_cast<double>(atom.Occ) * general / m;
+      const double allowance = std::fabs(static_cast<double>(atom.Occ_Rounding)) * general / m;
+      for (const Vec3& x : orbit) {
+        const std::array<double, 3> f = Spot_Place(x);
+        const auto [at, fresh] = spot_of_.try_emplace(TNVL_Math::Bits_Of(f), met.size());
+        if (fresh) met.push_back(Spot{f, 0.0, 0.0, {}});
+        Spot& spot = met[at->second];
+        spot.occupancy += std::isfinite(site) ? site : 0.0;
+        spot.allowance += std::isfinite(allowance) ? allowance : 0.0;
+        spot.atoms.push_back(i);
+      }
+    }
+  }
+  // The spots in order of position, the table of places renumbered.
+  std::vector<std::size_t> order(met.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  std::sort(order.begin(), order.end(), [&met](std::size_t a, std::size_t b) { return met[a].f < met[b].f; });
+  std::vector<std::size_t> rank(met.size());
+  spots_.reserve(met.size());
+  for (std::size_t r = 0; r < order.size(); ++r) {
+    rank[order[r]] = r;
+    spots_.push_back(std::move(met[order[r]]));
+  }
+  for (auto& entry : spot_of_) entry.second = rank[entry.second];
+
+  // Cells per axis: as many as fit Max_Radius between lattice planes.
+  Cell cells{};
+  for (std::size_t q = 0; q < 3; ++q)
+    cells[q] = static_cast<std::int64_t>(std::clamp(std::floor(1.0 / (Max_Radius * rec_[q])), 1.0, Max_Axis_Cells));
+  grid_ = Fractional_Grid::Periodic(cells);
+  cell_of_.reserve(spots_.size());
+  for (const Spot& s : spots_) {
+    cell_of_.push_back(grid_.Cell_Of(s.f));
+    grid_.Add(cell_of_.back());
+  }
+}
+
+Neighbour_Grid::Cell Neighbour_Grid::Reach(double radius) const {
+  Cell reach{};
+  const Cell cells = grid_.Cells();
+  for (std::size_t q = 0; q < 3; ++q) {
+    const double across = radius * rec_[q] * static_cast<double>(cells[q]);
+    reach[q] = static_cast<std::int64_t>(std::min(std::ceil(across), 1.0e12));
+  }
+  return reach;
+}
+
+std::size_t Neighbour_Grid::Spot_Of(const Vec3& x) const {
+  const auto at = spot_of_.find(TNVL_Math::Bits_Of(Spot_Place(x)));
+  return at == spot_of_.end() ? spots_.size() : at->second;
+}
+
+}  // namespace TNVL_Geometry_Calc

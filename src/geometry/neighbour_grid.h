@@ -1,0 +1,79 @@
+// Neighbour_Grid: the positions of the cell of one structure (each atom's
+// orbit in the cell, as Site_Orbits gives it) on a cell list over the unit
+// cell, built once and asked by every search of the structure's positions
+// within its own radius.
+//
+// The positions are gathered on their spots (the same position modulo the
+// lattice, bit for bit), each spot with the atoms whose orbits reach it and
+// their site occupancy, the spots in order of position. The spots lie on a
+// periodic Fractional_Grid whose cells are at least Max_Radius across the
+// lattice planes (at most Max_Axis_Cells along an axis): every spot within
+// a radius r <= Max_Radius of a position lies in the position's cell or
+// within Reach(r) cells of it along each axis.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "geometry/fractional_grid.h"
+#include "geometry/geometry_calc.h"
+#include "math/math_types.h"
+#include "symmetry/space_group_construction.h"
+
+namespace TNVL_Geometry_Calc {
+
+class Neighbour_Grid {
+ public:
+  using Cell = Fractional_Grid::Cell;
+
+  // The largest radius the grid serves (angstrom).
+  static constexpr double Max_Radius = 0.5;
+  // Cells along an axis at most (cells of 0.5 A across the planes of a cell
+  // of 5e5 A).
+  static constexpr double Max_Axis_Cells = 1048576.0;
+
+  // The atoms of the cell on one spot.
+  struct Spot {
+    std::array<double, 3> f{};       // fractional position in [0, 1)
+    double occupancy = 0.0;          // of its atoms together
+    double allowance = 0.0;          // of their occupancies as written, together
+    std::vector<std::size_t> atoms;  // their indices in the atom list, one per cell atom, ascending
+  };
+
+  // The positions of the held atoms of the list, their orbits taken from
+  // (and filled into) orbits under the tolerance. A cell without finite
+  // positive reciprocal edges holds no spot and is not Valid.
+  Neighbour_Grid(const Cell_Type& cell, const Space_Group_Type& group, const Atom_List_Type& atoms, float tolerance,
+                 TNVL_Crystallographic_Symmetry::Site_Orbits& orbits);
+
+  bool Valid() const { return valid_; }
+  const std::vector<Spot>& Spots() const { return spots_; }
+  const Fractional_Grid& Grid() const { return grid_; }
+  // The cell of spot s.
+  const Cell& Cell_Of_Spot(std::size_t s) const { return cell_of_[s]; }
+  // The cell of a position.
+  Cell Cell_Of(const Vec3& x) const { return grid_.Cell_Of(Spot_Place(x)); }
+  // Along each axis, the cells a spot within radius (<= Max_Radius) of a
+  // position may lie from the position's cell.
+  Cell Reach(double radius) const;
+  // The spot of a position, Spots().size() when no orbit reached it.
+  std::size_t Spot_Of(const Vec3& x) const;
+
+  // The position x modulo the lattice as the spots hold it: in [0, 1), a
+  // coordinate that is not finite taken as 0.
+  static std::array<double, 3> Spot_Place(const Vec3& x);
+
+ private:
+  bool valid_ = false;
+  std::array<double, 3> rec_{};  // reciprocal edges
+  std::vector<Spot> spots_;
+  std::vector<Cell> cell_of_;    // per spot
+  // The spot of each place met, by the bits of the place.
+  std::unordered_map<std::array<std::uint32_t, 6>, std::size_t, TNVL_Math::Bits_Hash> spot_of_;
+  Fractional_Grid grid_ = Fractional_Grid::Periodic({1, 1, 1});
+};
+
+}  // namespace TNVL_Geometry_Calc
