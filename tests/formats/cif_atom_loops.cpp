@@ -177,8 +177,10 @@ TEST(CIFAtoms, Failures) {
       {"loop_\n_atom_site.group_PDB\n_atom_site.id\n_atom_site.type_symbol\n_atom_site.Cartn_x\n"
        "_atom_site.Cartn_y\n_atom_site.Cartn_z\nATOM 1 N 11.104 13.207 2.100\n",
        " => Error! The atom-site loop (line 2) has Cartesian coordinates (_atom_site_Cartn_x), no _atom_site_fract_x"},
-      {Site_Header + "O1 O 0 0 ?\n", " Error reading atoms: O1"},
-      {Site_Header + "O1 O 0 0 x\n", " Error reading atoms: O1"},
+      // A coordinate that is not given or no number: the row's line, the
+      // atom, the column and the text.
+      {Site_Header + "O1 O 0 0 ?\n", " => Error! Line 8: atom O1: _atom_site_fract_z \"?\" is not given"},
+      {Site_Header + "O1 O 0 0 x\n", " => Error! Line 8: atom O1: _atom_site_fract_z \"x\" is not a number"},
   };
   for (const Case& c : cases) {
     const auto atoms = Read_Atoms(c.text);
