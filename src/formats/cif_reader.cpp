@@ -295,8 +295,8 @@ void check_naming_items(const std::vector<Naming_Item>& items, const Naming_Item
       warn_other_group(item, number, group);
       continue;
     }
-    message = " => Error! " + item_text(*used) + " names group " + TNVL_Format::I(group.Group_Number, 0) + ", " +
-              item_text(item) + " group " + TNVL_Format::I(number, 0) + ": the file names two groups and lists no operators";
+    message = " => Error! " + item_text(*used) + " is group " + TNVL_Format::I(group.Group_Number, 0) + ", " +
+              item_text(item) + " group " + TNVL_Format::I(number, 0) + ": no operators decide";
     return;
   }
 }
