@@ -147,7 +147,8 @@ struct Naming_Item {
   std::string text;
 };
 
-// The first item of each kind that the block gives (blank ones are none).
+// The first Hall symbol and the first number that the block gives (blank
+// ones are none): the items checked against a group built before them.
 std::vector<Naming_Item> naming_items(const CIF_Block& block) {
   std::vector<Naming_Item> found;
   const auto first_of = [&](Naming kind, std::span<const std::string_view> names) {
@@ -158,18 +159,17 @@ std::vector<Naming_Item> naming_items(const CIF_Block& block) {
       return;
     }
   };
-  first_of(Naming::HM, HM_Items);
   first_of(Naming::Hall, Hall_Items);
   first_of(Naming::Number, Number_Items);
   return found;
 }
 
-// The number (1 to 230) of the group an item names; 0 when it names none
-// that can be told. The table of settings tells it for the symbols it
-// holds; only another symbol is built for it (into a group of its own),
-// and the symmetry module's error state and reference axes are left as
-// they were.
-int named_group_number(const Naming_Item& item, const Cell_Type& cell) {
+// The number (1 to 230) of the group a number or Hall symbol names; 0 when
+// it names none that can be told. The table of settings tells it for the
+// Hall symbols it holds; only another one is built for it (into a group of
+// its own), and the symmetry module's error state and reference axes are
+// left as they were.
+int named_group_number(const Naming_Item& item) {
   namespace SGT = TNVL_Space_Group_Tables;
   std::string_view text = TNVL_Text::trim(item.text);
   if (item.kind == Naming::Number) {
@@ -178,28 +178,12 @@ int named_group_number(const Naming_Item& item, const Cell_Type& cell) {
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
     return error == std::errc{} && end == text.data() + text.size() && number >= 1 && number <= 230 ? number : 0;
   }
-  int row = 0;
-  std::string symbol;
-  if (item.kind == Naming::Hall) {
-    row = SGT::Find_Setting_By_Hall_Symbol(text);
-  } else {
-    symbol = Normalise_HM_Symbol(text);
-    const std::string_view bare = std::string_view(symbol).substr(0, symbol.find(':'));
-    row = SGT::Find_Setting_By_HM_Symbol(bare);
-    if (row == 0) {
-      const std::string tabulated = CS::Find_Tabulated_HM_Symbol(bare);
-      if (!tabulated.empty()) row = SGT::Find_Setting_By_HM_Symbol(tabulated);
-    }
-  }
-  if (row > 0) return SGT::Get_Setting_Row(row).Number;
+  if (const int row = SGT::Find_Setting_By_Hall_Symbol(text); row > 0) return SGT::Get_Setting_Row(row).Number;
   const bool flag = CS::Symmetry_Error_Flag;
   const std::string message = CS::Symmetry_Error_Message;
   const bool hexagonal = CS::Hexagonal_Reference_Flag;
   Space_Group_Type other;
-  if (item.kind == Naming::Hall)
-    CS::Set_SpaceGroup(text, other, std::nullopt, std::nullopt, "HAL");
-  else
-    CS::Set_SpaceGroup_On_Cell(symbol, cell, other, std::nullopt, text);
+  CS::Set_SpaceGroup(text, other, std::nullopt, std::nullopt, "HAL");
   const int number = CS::Symmetry_Error_Flag ? 0 : other.Group_Number;
   CS::Symmetry_Error_Flag = flag;
   CS::Symmetry_Error_Message = message;
@@ -216,7 +200,8 @@ std::string item_text(const Naming_Item& item) {
 // symbol of a group that has no Hermann-Mauguin one).
 std::string group_text(const Space_Group_Type& group) {
   std::string_view symbol = TNVL_Text::trim(group.HM_Symbol);
-  if (symbol.empty() || TNVL_String_Tools::To_Upper_Case(symbol) == "UNKNOWN") symbol = TNVL_Text::trim(group.Hall_Symbol);
+  if (symbol.empty() || TNVL_String_Tools::To_Upper_Case(symbol) == "UNKNOWN")
+    symbol = TNVL_Text::trim(group.Hall_Symbol);
   const std::string number = group.Group_Number > 0 ? "group " + TNVL_Format::I(group.Group_Number, 0) : "a group";
   return symbol.empty() ? number : number + " (" + std::string(symbol) + ")";
 }
@@ -280,16 +265,17 @@ bool prefer_listed_operators(const std::vector<std::string>& texts, const Naming
   return false;
 }
 
-// The items of the block that name the group besides the one it was built
-// from (`used`; none when it was built from the operators): where the
-// listed operators decide the group, one that names another is a warning;
-// otherwise the file is refused (message set), naming both.
+// The items of the block that name the group after the one it was built
+// from (`used`; the number when it was built from the operators: the
+// symbols before it built none): where the listed operators decide the
+// group, one that names another is a warning; otherwise the file is
+// refused (message set), naming both.
 void check_naming_items(const std::vector<Naming_Item>& items, const Naming_Item* used, bool by_operators,
-                        const Space_Group_Type& group, const Cell_Type& cell, std::string& message) {
+                        const Space_Group_Type& group, std::string& message) {
   if (group.Group_Number == 0) return;
   for (const Naming_Item& item : items) {
-    if (used && item.kind == used->kind) continue;
-    const int number = named_group_number(item, cell);
+    if (used ? item.kind <= used->kind : item.kind != Naming::Number) continue;
+    const int number = named_group_number(item);
     if (number == 0 || number == group.Group_Number) continue;
     if (by_operators || !used) {
       warn_other_group(item, number, group);
@@ -354,7 +340,7 @@ void build_group(const CIF_Block& block, const Cell_Type& cell, Space_Group_Type
       const Naming_Item used{kind, name, text};
       const bool by_operators =
           prefer_listed_operators(too_many.empty() ? texts : std::vector<std::string>{}, used, group, message);
-      if (message.empty()) check_naming_items(items, &used, by_operators, group, cell, message);
+      if (message.empty()) check_naming_items(items, &used, by_operators, group, message);
       if (!message.empty()) group = Space_Group_Type{};
       return;
     }
@@ -369,7 +355,7 @@ void build_group(const CIF_Block& block, const Cell_Type& cell, Space_Group_Type
     CS::Set_SpaceGroup("  ", group, std::span<const std::string>(texts), static_cast<int>(texts.size()),
                        "GEN");
     if (!CS::Symmetry_Error_Flag) {
-      check_naming_items(items, nullptr, true, group, cell, message);
+      check_naming_items(items, nullptr, true, group, message);
       return;
     }
     // The next source that lists operators.
