@@ -207,11 +207,17 @@ std::string group_text(const Space_Group_Type& group) {
 }
 
 // The warning on an item that names another group than the listed
-// operators, which are used.
-void warn_other_group(const Naming_Item& item, int number, const Space_Group_Type& listed) {
-  const std::string named = number > 0 ? "group " + TNVL_Format::I(number, 0) : "a group of another order";
-  Add_IO_Formats_Warning(" => Warning! " + item_text(item) + " names " + named +
-                         ", the listed symmetry operators " + group_text(listed) + ": the operators are used");
+// operators, which are used. A group of the same number (another cell of
+// it) is told apart by its order, when the item gives one.
+void warn_other_group(const Naming_Item& item, int number, const Space_Group_Type& listed, int order = 0) {
+  std::string named = number > 0 ? "group " + TNVL_Format::I(number, 0) : "a group";
+  std::string operators = group_text(listed);
+  if (order > 0 && (number == 0 || number == listed.Group_Number)) {
+    named += " of " + TNVL_Format::I(order, 0) + " operators";
+    operators += " of " + TNVL_Format::I(listed.Multiplicity, 0);
+  }
+  Add_IO_Formats_Warning(" => Warning! " + item_text(item) + " names " + named + ", the listed symmetry operators " +
+                         operators + ": the operators are used");
 }
 
 // The group of the listed operators ("GEN"), where they are not plainly
@@ -245,7 +251,7 @@ bool prefer_listed_operators(const std::vector<std::string>& texts, const Naming
     }
     const bool known = listed.Group_Number > 0 && group.Group_Number > 0;
     if (listed.Multiplicity != group.Multiplicity || (known && listed.Group_Number != group.Group_Number))
-      warn_other_group(symbol, group.Group_Number, listed);
+      warn_other_group(symbol, group.Group_Number, listed, group.Multiplicity);
     group = std::move(listed);
     return true;
   }
