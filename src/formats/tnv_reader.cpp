@@ -94,10 +94,10 @@ bool read_group(Lines lines, int first, int last, const Cell_Type& cell, Space_G
 // structure's, the job information's, those of the single-keyword readers
 // and those the program's outputs carry (its instruction lines). A MOLE or
 // MOLEX line begins a molecule block, whose lines follow it.
-constexpr std::array<std::string_view, 25> TNV_Keywords = {
-    "phase_", "title", "cell",  "spgr",  "spaceg", "shub",      "subg",          "gen",   "symm",
-    "atom",   "u_ij",  "b_ij",  "beta",  "wave",   "rngsl",     "trans",         "cmdl",  "patt_",
-    "uvwxy",  "step",  "backgd", "xyz_frame", "bvel", "percolation", "end_info_lines"};
+constexpr std::array<std::string_view, 26> TNV_Keywords = {
+    "phase_", "title", "cell",   "spgr",      "spaceg", "shub",        "subg",          "gen",   "symm",
+    "atom",   "u_ij",  "b_ij",   "beta",      "wave",   "rngsl",       "trans",         "cmdl",  "patt_",
+    "npatt",  "uvwxy", "step",   "backgd",    "bvel",   "percolation", "end_info_lines", "xyz_frame"};
 
 // At most this many lines that are not read are named one by one; the rest
 // are counted in one line.
