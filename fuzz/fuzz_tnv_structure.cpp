@@ -1,7 +1,7 @@
 // TNV structure reader with job information. A structure read is written
 // with Write_TNV and read back: the same atoms and the same group (unless an
-// operator was written with asterisks), or an error naming an atom whose
-// value was written as asterisks.
+// operator was written with asterisks), every line written one the reader
+// takes, or an error naming an atom whose value was written as asterisks.
 #include <algorithm>
 #include <sstream>
 
@@ -40,6 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (!operator_overflow)
     Fuzz_Input::Require(TNVL_Crystallographic_Symmetry::Is_Same_Space_Group(group, group2));
+  Fuzz_Input::Require(IO::IO_Formats_Warning_Message.find(" is not read") == std::string::npos);
   Fuzz_Input::Require(atoms2.N_Atoms == atoms.N_Atoms);
   for (int i = 0; i < atoms.N_Atoms; ++i) Fuzz_Input::Require(atoms2.Atoms[i].Label == atoms.Atoms[i].Label);
   return 0;

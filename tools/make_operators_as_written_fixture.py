@@ -168,9 +168,10 @@ for name, v in [o for o in origins if o[0] in ("7", "25", "49", "60", "7_11_13")
         rutile_cell, ops, atoms)
     add("rutile_gen_" + name, "tnv", tnv("rutile", rutile_cell, ["Gen " + o for o in ops[1:]], atoms),
         rutile_cell, ops, atoms)
-# The tiny translation is the identity written with nine decimals.
+# The group's operators and the identity again, its tiny translation
+# written with nine decimals.
 add("rutile_identity_1e-9", "cif",
-    cif("rutile_identity_1e-9", rutile_cell, "P 42/m n m", ["x,y,z", "x+0.000000001,y,z"], rutile_atoms),
+    cif("rutile_identity_1e-9", rutile_cell, "P 42/m n m", RUTILE_OPS + ["x+0.000000001,y,z"], rutile_atoms),
     rutile_cell, RUTILE_OPS, rutile_atoms)
 
 # Rock salt in P 1 2/m 1 (its eight atoms on special positions), exact and

@@ -10,6 +10,8 @@
 #include "tables/element_tables.h"
 #include "text/fixed_text.h"
 #include "text/format.h"
+#include "text/shown_text.h"
+#include "text/string_tools.h"
 
 namespace TNVL_IO_Formats {
 
@@ -24,12 +26,15 @@ struct Site_Columns {
   int label = -1, type = -1, x = -1, y = -1, z = -1, occupancy = -1, u_iso = -1, b_iso = -1;
 };
 
+// Item names as the messages give them (data names match in any case).
+constexpr std::array<std::string_view, 3> Fract_Items = {"_atom_site_fract_x", "_atom_site_fract_y",
+                                                         "_atom_site_fract_z"};
 constexpr std::array<std::string_view, 6> U_Items = {
-    "_atom_site_aniso_u_11", "_atom_site_aniso_u_22", "_atom_site_aniso_u_33",
-    "_atom_site_aniso_u_12", "_atom_site_aniso_u_13", "_atom_site_aniso_u_23"};
+    "_atom_site_aniso_U_11", "_atom_site_aniso_U_22", "_atom_site_aniso_U_33",
+    "_atom_site_aniso_U_12", "_atom_site_aniso_U_13", "_atom_site_aniso_U_23"};
 constexpr std::array<std::string_view, 6> B_Items = {
-    "_atom_site_aniso_b_11", "_atom_site_aniso_b_22", "_atom_site_aniso_b_33",
-    "_atom_site_aniso_b_12", "_atom_site_aniso_b_13", "_atom_site_aniso_b_23"};
+    "_atom_site_aniso_B_11", "_atom_site_aniso_B_22", "_atom_site_aniso_B_33",
+    "_atom_site_aniso_B_12", "_atom_site_aniso_B_13", "_atom_site_aniso_B_23"};
 
 using TNVL_Text::is_digit;
 using TNVL_Text::is_letter;
@@ -77,10 +82,51 @@ bool row_number(const CIF_Value& value, float fallback, float& number, float& de
   return Read_CIF_Number(value, number, deviation);
 }
 
+// At most this many values of the columns the charges do not use are named
+// one by one; the rest are counted in one line.
+constexpr int Named_Unread_Values = 5;
+
+// The values of the atom loops that are no numbers, named by the file, the
+// line, the atom, the column and the text. In a column the charges use
+// (coordinates, occupancy) such a value is an error; in another one
+// (displacements and their deviations) a warning, and the value is taken
+// as not given.
+struct Value_Faults {
+  std::string_view file_name;
+  int unread = 0;  // values taken as not given
+
+  std::string fault(const Atom_Type& atom, std::string_view column, const CIF_Value& value) const {
+    namespace ST = TNVL_String_Tools;
+    const std::string_view text = TNVL_Text::trim(value.Text);
+    std::string why = value.Is_Unknown() ? " is not given" : " is not a number";
+    // A fraction is no CIF number: CIF writes its numbers as decimals.
+    if (!value.Is_Unknown() && text.find('/') != std::string_view::npos) why += " (CIF numbers are decimals)";
+    return "atom " + ST::Shown_Text(TNVL_Text::trim(atom.Label)) + ": " + std::string(column) + " \"" +
+           ST::Shown_Text(text) + "\"" + why;
+  }
+  // False, with the error set.
+  bool refuse(const Atom_Type& atom, std::string_view column, const CIF_Value& value) const {
+    Set_IO_Formats_Error(Detail::CIF_Fault_Message(file_name, value.Line, fault(atom, column, value)));
+    return false;
+  }
+  void pass_over(const Atom_Type& atom, std::string_view column, const CIF_Value& value) {
+    if (++unread <= Named_Unread_Values) warn(value.Line, fault(atom, column, value));
+  }
+  // The count of the values not named one by one.
+  void close() const {
+    if (unread > Named_Unread_Values)
+      warn(0, TNVL_Format::I(unread - Named_Unread_Values, 0) + " more displacement values are no numbers");
+  }
+  // A warning worded as the file's faults are.
+  void warn(int line, const std::string& text) const {
+    Add_IO_Formats_Warning(Detail::CIF_Fault_Warning(file_name, line, text) + ": taken as not given");
+  }
+};
+
 // Reads the atoms of the atom-site loop, and whether each gives its
 // occupancy ("?" and "." give none); false with the error state set.
 bool read_sites(const CIF_Loop& loop, const Site_Columns& c, std::vector<Atom_Type>& read,
-                std::vector<bool>& occupancy_given) {
+                std::vector<bool>& occupancy_given, Value_Faults& faults) {
   const int rows = loop.Num_Rows();
   read.assign(rows, Atom_Type{});
   occupancy_given.assign(rows, false);
@@ -107,25 +153,24 @@ bool read_sites(const CIF_Loop& loop, const Site_Columns& c, std::vector<Atom_Ty
     }
     if (c.label < 0) atom.Label = atom.Chem_Symbol + TNVL_Format::I(r + 1, 0);
 
-    auto fail = [&] {
-      Set_IO_Formats_Error(" Error reading atoms: " + atom.Label);
-      return false;
-    };
     // A coordinate written "." is 0, as database exports mean it; "?" is
     // no coordinate.
     const std::array<int, 3> xyz = {c.x, c.y, c.z};
-    for (int i = 0; i < 3; ++i) {
+    for (std::size_t i = 0; i < xyz.size(); ++i) {
       const CIF_Value& value = loop.Value(r, xyz[i]);
       if (value.Is_Unknown() && value.Text == ".") continue;
-      if (!Read_CIF_Number(value, atom.Position[i], atom.Position_Std[i])) return fail();
+      if (!Read_CIF_Number(value, atom.Position[i], atom.Position_Std[i]))
+        return faults.refuse(atom, Fract_Items[i], value);
       atom.Position_Rounding[i] = Detail::Coordinate_Rounding(value.Text);
     }
 
     atom.Occ = 1.0f;
     if (c.occupancy >= 0) {
-      if (!row_number(loop.Value(r, c.occupancy), 1.0f, atom.Occ, atom.Occ_Std)) return fail();
-      occupancy_given[r] = !loop.Value(r, c.occupancy).Is_Unknown();
-      if (occupancy_given[r]) atom.Occ_Written = TNVL_String_Tools::Read_Written_Number(loop.Value(r, c.occupancy).Text);
+      const CIF_Value& value = loop.Value(r, c.occupancy);
+      if (!row_number(value, 1.0f, atom.Occ, atom.Occ_Std))
+        return faults.refuse(atom, "_atom_site_occupancy", value);
+      occupancy_given[r] = !value.Is_Unknown();
+      if (occupancy_given[r]) atom.Occ_Written = TNVL_String_Tools::Read_Written_Number(value.Text);
       if (atom.Occ_Written) {
         const Detail::Occupancy_Reading occupancy = Detail::Standing_Occupancy(*atom.Occ_Written);
         atom.Occ = occupancy.Value;
@@ -133,19 +178,28 @@ bool read_sites(const CIF_Loop& loop, const Site_Columns& c, std::vector<Atom_Ty
       }
     }
 
-    // The U column wins over the B column; an unknown U leaves B to decide.
-    float value = 0.0f, deviation = 0.0f;
-    const bool u_known = c.u_iso >= 0 && !loop.Value(r, c.u_iso).Is_Unknown();
-    if (u_known) {
-      if (!Read_CIF_Number(loop.Value(r, c.u_iso), value, deviation)) return fail();
-      atom.Ueq = value;
-      atom.Biso = Eight_Pi_Squared * value;
+    // The U column wins over the B column; an unknown U, or one that is no
+    // number, leaves B to decide.
+    float number = 0.0f, deviation = 0.0f;
+    bool u_read = false;
+    if (c.u_iso >= 0 && !loop.Value(r, c.u_iso).Is_Unknown()) {
+      const CIF_Value& value = loop.Value(r, c.u_iso);
+      u_read = Read_CIF_Number(value, number, deviation);
+      if (!u_read) faults.pass_over(atom, "_atom_site_U_iso_or_equiv", value);
+    }
+    if (u_read) {
+      atom.Ueq = number;
+      atom.Biso = Eight_Pi_Squared * number;
       atom.Biso_Std = Eight_Pi_Squared * deviation;
     } else if (c.b_iso >= 0) {
-      if (!row_number(loop.Value(r, c.b_iso), 0.0f, value, deviation)) return fail();
-      atom.Biso = value;
+      const CIF_Value& value = loop.Value(r, c.b_iso);
+      if (!row_number(value, 0.0f, number, deviation)) {
+        faults.pass_over(atom, "_atom_site_B_iso_or_equiv", value);
+        number = deviation = 0.0f;
+      }
+      atom.Biso = number;
       atom.Biso_Std = deviation;
-      atom.Ueq = value / Eight_Pi_Squared;
+      atom.Ueq = number / Eight_Pi_Squared;
     }
     atom.Aniso_Kind = "u_ij";
   }
@@ -154,11 +208,11 @@ bool read_sites(const CIF_Loop& loop, const Site_Columns& c, std::vector<Atom_Ty
 
 // Gives the anisotropic values of the anisotropic loop to the atoms they
 // name. A loop without its label or one of its six tensor items is not
-// read; false with the error state set for a value that is no number.
-bool read_aniso(const CIF_Block& block, std::vector<Atom_Type>& read) {
+// read; a value that is no number is taken as not given (0).
+void read_aniso(const CIF_Block& block, std::vector<Atom_Type>& read, Value_Faults& faults) {
   int label = -1;
   const CIF_Loop* loop = block.Find_Loop("_atom_site_aniso_label", &label);
-  if (!loop) return true;
+  if (!loop) return;
   std::array<int, 6> columns{};
   std::string kind = "u_ij";
   bool complete = true;
@@ -168,7 +222,8 @@ bool read_aniso(const CIF_Block& block, std::vector<Atom_Type>& read) {
     kind = "b_ij";
     for (int i = 0; i < 6; ++i) complete = complete && (columns[i] = loop->Column(B_Items[i])) >= 0;
   }
-  if (!complete) return true;
+  if (!complete) return;
+  const std::array<std::string_view, 6>& names = kind == "u_ij" ? U_Items : B_Items;
   for (int r = 0; r < loop->Num_Rows(); ++r) {
     // Matched as the site labels are kept: cut to their width.
     const std::string name = TNVL_Text::cut(TNVL_Text::trim(loop->Value(r, label).Text), AT::Label_Length);
@@ -176,10 +231,11 @@ bool read_aniso(const CIF_Block& block, std::vector<Atom_Type>& read) {
       return a.Thermal_Type != "aniso" && a.Label == name;
     });
     if (atom == read.end()) continue;
-    for (int i = 0; i < 6; ++i) {
-      if (!row_number(loop->Value(r, columns[i]), 0.0f, atom->Aniso[i], atom->Aniso_Std[i])) {
-        Set_IO_Formats_Error(" Error reading atoms: " + atom->Label);
-        return false;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+      const CIF_Value& value = loop->Value(r, columns[i]);
+      if (!row_number(value, 0.0f, atom->Aniso[i], atom->Aniso_Std[i])) {
+        faults.pass_over(*atom, names[i], value);
+        atom->Aniso[i] = atom->Aniso_Std[i] = 0.0f;
       }
     }
     atom->Thermal_Type = "aniso";
@@ -187,11 +243,8 @@ bool read_aniso(const CIF_Block& block, std::vector<Atom_Type>& read) {
     atom->Biso = 0.0f;
     atom->Biso_Std = 0.0f;
   }
-  return true;
 }
 
-constexpr std::array<std::string_view, 3> Fract_Items = {"_atom_site_fract_x", "_atom_site_fract_y",
-                                                         "_atom_site_fract_z"};
 
 // The atom-site loop: the loop of the coordinates, else of the labels, else
 // the first loop of other atom-site items (a loop of Cartesian coordinates).
@@ -242,9 +295,11 @@ bool read_atoms(const CIF_Block& block, Atom_List_Type& atoms, std::string_view 
 
   std::vector<Atom_Type> read;
   std::vector<bool> occupancy_given;
-  if (!read_sites(*loop, c, read, occupancy_given) || !read_aniso(block, read) ||
-      !Detail::Take_Given_Occupancies(read, occupancy_given))
-    return false;
+  Value_Faults faults{file_name};
+  if (!read_sites(*loop, c, read, occupancy_given, faults)) return false;
+  read_aniso(block, read, faults);
+  faults.close();
+  if (!Detail::Take_Given_Occupancies(read, occupancy_given)) return false;
 
   // Occupancies relative to the largest one read; the first full atom leads.
   float largest = 0.0f;

@@ -2,6 +2,7 @@
 // atoms, completed into the library's conventions.
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <span>
 #include <string>
 #include <vector>
@@ -9,8 +10,10 @@
 #include "formats/formats_detail.h"
 #include "formats/io_formats.h"
 #include "symmetry/space_group_construction.h"
+#include "symmetry/space_group_tables.h"
 #include "text/fixed_text.h"
 #include "text/format.h"
+#include "text/shown_text.h"
 #include "text/string_tools.h"
 
 namespace TNVL_IO_Formats {
@@ -138,18 +141,6 @@ bool operator_texts(const CIF_Block& block, std::string_view name, std::vector<s
   return true;
 }
 
-// The listed operators of the block: the texts of its first operator source
-// that gives any; none when the sources are unreadable.
-std::vector<std::string> listed_operators(const CIF_Block& block) {
-  std::vector<std::string> texts;
-  std::string ignored;
-  for (std::string_view item : Operator_Items) {
-    if (!operator_texts(block, item, texts, ignored)) return {};
-    if (!texts.empty()) break;
-  }
-  return texts;
-}
-
 // True when every listed operator is one of the group's: the same rotation
 // and a translation that differs by a lattice translation, its translations
 // taken as written (x+0.3333 is x+1/3). A text that is no operator belongs
@@ -168,38 +159,160 @@ bool group_holds_operators(const Space_Group_Type& group, const std::vector<std:
   return true;
 }
 
-// The group of the listed operators ("GEN"), when some of them are not
-// operators of the symbol's group: files name the setting by their
-// operators (another origin, axes or cell choice) and often give the bare
-// symbol. When the operators build no group the symbol's group stands, and
-// the reading says so; a translation that cannot be held is refused
-// (message set).
-void prefer_listed_operators(const CIF_Block& block, Space_Group_Type& group, std::string& message) {
-  const std::vector<std::string> texts = listed_operators(block);
-  if (texts.empty() || group_holds_operators(group, texts)) {
+// The kinds of item that name the group, as the messages call them.
+enum class Naming { HM, Hall, Number };
+
+// An item of the block that names the group: its data name and its text.
+struct Naming_Item {
+  Naming kind = Naming::HM;
+  std::string_view name;
+  std::string text;
+};
+
+// The first Hall symbol and the first number that the block gives (blank
+// ones are none): the items checked against a group built before them.
+std::vector<Naming_Item> naming_items(const CIF_Block& block) {
+  std::vector<Naming_Item> found;
+  const auto first_of = [&](Naming kind, std::span<const std::string_view> names) {
+    for (std::string_view name : names) {
+      std::string text = CIF_Symbol_Text(block, name);
+      if (TNVL_Text::is_blank(text)) continue;
+      found.push_back({kind, name, std::move(text)});
+      return;
+    }
+  };
+  first_of(Naming::Hall, Hall_Items);
+  first_of(Naming::Number, Number_Items);
+  return found;
+}
+
+// The number (1 to 230) of the group a number or Hall symbol names; 0 when
+// it names none that can be told. The table of settings tells it for the
+// Hall symbols it holds; only another one is built for it (into a group of
+// its own), and the symmetry module's error state and reference axes are
+// left as they were.
+int named_group_number(const Naming_Item& item) {
+  namespace SGT = TNVL_Space_Group_Tables;
+  std::string_view text = TNVL_Text::trim(item.text);
+  if (item.kind == Naming::Number) {
+    text = text.substr(0, text.find(':'));
+    int number = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    return error == std::errc{} && end == text.data() + text.size() && number >= 1 && number <= 230 ? number : 0;
+  }
+  if (const int row = SGT::Find_Setting_By_Hall_Symbol(text); row > 0) return SGT::Get_Setting_Row(row).Number;
+  const bool flag = CS::Symmetry_Error_Flag;
+  const std::string message = CS::Symmetry_Error_Message;
+  const bool hexagonal = CS::Hexagonal_Reference_Flag;
+  Space_Group_Type other;
+  CS::Set_SpaceGroup(text, other, std::nullopt, std::nullopt, "HAL");
+  const int number = CS::Symmetry_Error_Flag ? 0 : other.Group_Number;
+  CS::Symmetry_Error_Flag = flag;
+  CS::Symmetry_Error_Message = message;
+  CS::Hexagonal_Reference_Flag = hexagonal;
+  return number;
+}
+
+// An item as the messages name it: its data name and its text as shown.
+std::string item_text(const Naming_Item& item) {
+  return std::string(item.name) + " " + TNVL_String_Tools::Shown_Text(TNVL_Text::trim(item.text));
+}
+
+// The group as the messages name it: its number and symbol (the Hall
+// symbol of a group that has no Hermann-Mauguin one).
+std::string group_text(const Space_Group_Type& group) {
+  std::string_view symbol = TNVL_Text::trim(group.HM_Symbol);
+  if (symbol.empty() || TNVL_String_Tools::To_Upper_Case(symbol) == "UNKNOWN")
+    symbol = TNVL_Text::trim(group.Hall_Symbol);
+  const std::string number = group.Group_Number > 0 ? "group " + TNVL_Format::I(group.Group_Number, 0) : "a group";
+  return symbol.empty() ? number : number + " (" + std::string(symbol) + ")";
+}
+
+// The warning on an item that names another group than the listed
+// operators, which are used. A group of the same number (another cell of
+// it) is told apart by its order, when the item gives one.
+void warn_other_group(const Naming_Item& item, int number, const Space_Group_Type& listed, int order = 0) {
+  std::string named = number > 0 ? "group " + TNVL_Format::I(number, 0) : "a group";
+  std::string operators = group_text(listed);
+  if (order > 0 && (number == 0 || number == listed.Group_Number)) {
+    named += " of " + TNVL_Format::I(order, 0) + " operators";
+    operators += " of " + TNVL_Format::I(listed.Multiplicity, 0);
+  }
+  Add_IO_Formats_Warning(" => Warning! " + item_text(item) + " names " + named + ", the listed symmetry operators " +
+                         operators + ": the operators are used");
+}
+
+// The group of the listed operators ("GEN"), where they are not plainly
+// the symbol's whole group: the structure is the one the operators give.
+// Files name the setting by their operators (another origin, axes or cell
+// choice) and often give the bare symbol; a symbol of another group, or of
+// a group of another order, is named in a warning. True when the listed
+// operators decide the group (the symbol's group stays when they are all
+// its operators). When the operators build no group the symbol's group
+// stands, and the reading says so; a translation that cannot be held is
+// refused (message set).
+bool prefer_listed_operators(const std::vector<std::string>& texts, const Naming_Item& symbol,
+                             Space_Group_Type& group, std::string& message) {
+  if (texts.empty()) {
     CS::Reset_Symmetry_Error();
-    return;
+    return false;
+  }
+  const bool held = group_holds_operators(group, texts);
+  if (held && texts.size() >= static_cast<std::size_t>(group.Multiplicity)) {
+    CS::Reset_Symmetry_Error();
+    return true;
   }
   Space_Group_Type listed;
   CS::Set_SpaceGroup("  ", listed, std::span<const std::string>(texts), static_cast<int>(texts.size()),
                      "GEN");
   if (!CS::Symmetry_Error_Flag) {
+    // Operators of the symbol's group that generate all of it.
+    if (held && listed.Multiplicity == group.Multiplicity) {
+      CS::Hexagonal_Reference_Flag = group.Hexagonal_Axes;
+      return true;
+    }
+    const bool known = listed.Group_Number > 0 && group.Group_Number > 0;
+    if (listed.Multiplicity != group.Multiplicity || (known && listed.Group_Number != group.Group_Number))
+      warn_other_group(symbol, group.Group_Number, listed, group.Multiplicity);
     group = std::move(listed);
-    return;
+    return true;
   }
   if (CS::Symmetry_Error_Code == CS::Symmetry_Fault::Unheld_Translation) {
     message = " => " + CS::Symmetry_Error_Message;
     group = Space_Group_Type{};
-    return;
+    return false;
   }
   CS::Reset_Symmetry_Error();
   CS::Hexagonal_Reference_Flag = group.Hexagonal_Axes;
   // The group by its Hermann-Mauguin symbol as the report names it (the
   // Hall symbol of a group that has none).
-  std::string_view symbol = TNVL_Text::trim(group.HM_Symbol);
-  if (symbol.empty()) symbol = TNVL_Text::trim(group.Hall_Symbol);
-  Add_IO_Formats_Warning(" => Warning! The listed symmetry operators are not those of " + std::string(symbol) +
+  std::string_view name = TNVL_Text::trim(group.HM_Symbol);
+  if (name.empty()) name = TNVL_Text::trim(group.Hall_Symbol);
+  Add_IO_Formats_Warning(" => Warning! The listed symmetry operators are not those of " + std::string(name) +
                          ": the symbol's operators are used");
+  return false;
+}
+
+// The items of the block that name the group after the one it was built
+// from (`used`; the number when it was built from the operators: the
+// symbols before it built none): where the listed operators decide the
+// group, one that names another is a warning; otherwise the file is
+// refused (message set), naming both.
+void check_naming_items(const std::vector<Naming_Item>& items, const Naming_Item* used, bool by_operators,
+                        const Space_Group_Type& group, std::string& message) {
+  if (group.Group_Number == 0) return;
+  for (const Naming_Item& item : items) {
+    if (used ? item.kind <= used->kind : item.kind != Naming::Number) continue;
+    const int number = named_group_number(item);
+    if (number == 0 || number == group.Group_Number) continue;
+    if (by_operators || !used) {
+      warn_other_group(item, number, group);
+      continue;
+    }
+    message = " => Error! " + item_text(*used) + " is group " + TNVL_Format::I(group.Group_Number, 0) + ", " +
+              item_text(item) + " group " + TNVL_Format::I(number, 0) + ": no operators decide";
+    return;
+  }
 }
 
 // The data name of the block's magnetic operators, as the file spells it
@@ -221,36 +334,63 @@ std::string magnetic_operators(const CIF_Block& block) {
 
 // Builds the group from the first source of the block that gives one: a
 // Hermann-Mauguin symbol, a Hall symbol (both checked against the listed
-// operators), else the listed operators, else the number of the group (its
-// standard setting; a rhombohedral group, like its bare symbol, on the axes
-// of the cell). The message is blank on success.
+// operators, which decide), else the listed operators, else the number of
+// the group (its standard setting; a rhombohedral group, like its bare
+// symbol, on the axes of the cell). The other items that name the group
+// are checked against it. The message is blank on success.
 void build_group(const CIF_Block& block, const Cell_Type& cell, Space_Group_Type& group,
                  std::string_view file_name, std::string& message) {
-  bool any_source = false;
   message.clear();
-  for (std::string_view item : HM_Items) {
-    const std::string text = CIF_Symbol_Text(block, item);
-    if (TNVL_Text::is_blank(text)) continue;
-    any_source = true;
-    CS::Set_SpaceGroup_On_Cell(Normalise_HM_Symbol(text), cell, group, std::nullopt, text);
-    if (!CS::Symmetry_Error_Flag) return prefer_listed_operators(block, group, message);
-  }
-  for (std::string_view item : Hall_Items) {
-    const std::string text = CIF_Symbol_Text(block, item);
-    if (TNVL_Text::is_blank(text)) continue;
-    any_source = true;
-    // As a Hall symbol: "P 2" is another group as a Hermann-Mauguin symbol.
-    CS::Set_SpaceGroup(text, group, std::nullopt, std::nullopt, "HAL");
-    if (!CS::Symmetry_Error_Flag) return prefer_listed_operators(block, group, message);
-  }
+  const std::vector<Naming_Item> items = naming_items(block);
+  // The operators of the first source that lists any, each once.
   std::vector<std::string> texts;
-  for (std::string_view item : Operator_Items) {
-    if (!operator_texts(block, item, texts, message)) return;
-    if (texts.empty()) continue;
+  std::size_t source = 0;
+  std::string too_many;
+  for (; source < Operator_Items.size(); ++source) {
+    if (!operator_texts(block, Operator_Items[source], texts, too_many)) break;
+    if (!texts.empty()) break;
+  }
+  bool any_source = false;
+  for (const auto& [kind, names] : {std::pair{Naming::HM, std::span<const std::string_view>(HM_Items)},
+                                    std::pair{Naming::Hall, std::span<const std::string_view>(Hall_Items)}}) {
+    for (std::string_view name : names) {
+      const std::string text = CIF_Symbol_Text(block, name);
+      if (TNVL_Text::is_blank(text)) continue;
+      any_source = true;
+      if (kind == Naming::HM)
+        CS::Set_SpaceGroup_On_Cell(Normalise_HM_Symbol(text), cell, group, std::nullopt, text);
+      else  // as a Hall symbol: "P 2" is another group as a Hermann-Mauguin symbol
+        CS::Set_SpaceGroup(text, group, std::nullopt, std::nullopt, "HAL");
+      if (CS::Symmetry_Error_Flag) continue;
+      // A list too long to be read is passed over for the symbol.
+      const Naming_Item used{kind, name, text};
+      const bool by_operators =
+          prefer_listed_operators(too_many.empty() ? texts : std::vector<std::string>{}, used, group, message);
+      if (message.empty()) check_naming_items(items, &used, by_operators, group, message);
+      if (!message.empty()) group = Space_Group_Type{};
+      return;
+    }
+  }
+  if (!too_many.empty()) {
+    message = too_many;
+    group = Space_Group_Type{};
+    return;
+  }
+  while (!texts.empty()) {
     any_source = true;
     CS::Set_SpaceGroup("  ", group, std::span<const std::string>(texts), static_cast<int>(texts.size()),
                        "GEN");
-    if (!CS::Symmetry_Error_Flag) return;
+    if (!CS::Symmetry_Error_Flag) {
+      check_naming_items(items, nullptr, true, group, message);
+      return;
+    }
+    // The next source that lists operators.
+    texts.clear();
+    while (texts.empty() && ++source < Operator_Items.size())
+      if (!operator_texts(block, Operator_Items[source], texts, message)) {
+        group = Space_Group_Type{};
+        return;
+      }
   }
   if (!any_source) {
     for (std::string_view item : Number_Items) {

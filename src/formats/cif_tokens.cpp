@@ -705,6 +705,10 @@ std::string Detail::CIF_Fault_Message(std::string_view file_name, int line, std:
   return fault_message("Error!", file_name, line, fault);
 }
 
+std::string Detail::CIF_Fault_Warning(std::string_view file_name, int line, std::string_view fault) {
+  return fault_message("Warning!", file_name, line, fault);
+}
+
 std::string Detail::Sort_CIF_Faults(std::span<const CIF_Fault> faults, std::string_view file_name,
                                     const std::function<bool(int block)>& read_block,
                                     const std::function<bool(std::string_view key)>& read_name) {
@@ -723,10 +727,10 @@ std::string Detail::Sort_CIF_Faults(std::span<const CIF_Fault> faults, std::stri
   for (const CIF_Fault& f : faults.first(shown)) {
     const std::string text =
         f.Reach == CIF_Fault_Reach::Passed_Over ? f.Text : f.Text + " (in data not read: passed over)";
-    Add_IO_Formats_Warning(fault_message("Warning!", file_name, f.Line, text));
+    Add_IO_Formats_Warning(CIF_Fault_Warning(file_name, f.Line, text));
   }
   if (faults.size() > shown)
-    Add_IO_Formats_Warning(fault_message("Warning!", file_name, 0,
+    Add_IO_Formats_Warning(CIF_Fault_Warning(file_name, 0,
                                          TNVL_Format::I(static_cast<long long>(faults.size() - shown), 0) +
                                              " more faults of the grammar in data not read are not shown"));
   return {};

@@ -7,9 +7,11 @@
 
 #include "formats/formats_detail.h"
 #include "formats/io_formats.h"
+#include "molecules/molecular_crystals.h"
 #include "symmetry/space_group_construction.h"
 #include "text/fixed_text.h"
 #include "text/format.h"
+#include "text/shown_text.h"
 #include "text/string_tools.h"
 
 namespace TNVL_IO_Formats {
@@ -94,6 +96,61 @@ bool read_group(Lines lines, int first, int last, const Cell_Type& cell, Space_G
   return true;
 }
 
+// The line-start keywords of the lines a TNV file holds, lower case: the
+// structure's, the job information's, those of the single-keyword readers
+// and those the program's outputs carry (its instruction lines). A MOLE or
+// MOLEX line begins a molecule block, whose lines follow it.
+constexpr std::array<std::string_view, 26> TNV_Keywords = {
+    "phase_", "title", "cell",   "spgr",      "spaceg", "shub",        "subg",          "gen",   "symm",
+    "atom",   "u_ij",  "b_ij",   "beta",      "wave",   "rngsl",       "trans",         "cmdl",  "patt_",
+    "npatt",  "uvwxy", "step",   "backgd",    "bvel",   "percolation", "end_info_lines", "xyz_frame"};
+
+// At most this many lines that are not read are named one by one; the rest
+// are counted in one line.
+constexpr int Named_Unread_Lines = 5;
+
+// The last line of the molecule block that begins on line i (i itself when
+// the block does not read). The molecule module's error state is left as
+// it was.
+int molecule_block_end(Lines lines, int i, int last) {
+  namespace MC = TNVL_Molecular_Crystals;
+  const bool flag = MC::Molecular_Crystals_Error_Flag;
+  const std::string message = MC::Molecular_Crystals_Error_Message;
+  MC::Molecule_Type molecule;
+  int end = i;
+  MC::Read_Molecule_Lines(lines, end, last, molecule);
+  if (MC::Molecular_Crystals_Error_Flag || end < i) end = i;
+  MC::Molecular_Crystals_Error_Flag = flag;
+  MC::Molecular_Crystals_Error_Message = message;
+  return end;
+}
+
+// Names in a warning each line of first..last that the readers pass over:
+// neither blank, nor a comment ("!"), nor a keyword line of a TNV file (a
+// misspelt "Atim" would drop its atom without a word).
+void name_unread_lines(Lines lines, int first, int last) {
+  int unread = 0;
+  for (int i = std::max(first, 1); i <= last; ++i) {
+    const std::string_view text = TNVL_Text::trim(lines[static_cast<std::size_t>(i - 1)]);
+    if (text.empty() || text.front() == '!') continue;
+    const std::string key = key_form(text);
+    if (std::any_of(TNV_Keywords.begin(), TNV_Keywords.end(),
+                    [&](std::string_view keyword) { return key.starts_with(keyword); }))
+      continue;
+    if (key.starts_with("mole")) {
+      i = molecule_block_end(lines, i, last);
+      continue;
+    }
+    if (++unread > Named_Unread_Lines) continue;
+    const std::string_view word = text.substr(0, std::min<std::size_t>(text.find(' '), 20));
+    Add_IO_Formats_Warning(" => Warning! Line " + TNVL_Format::I(i, 0) + " is not read: \"" +
+                           TNVL_String_Tools::Shown_Text(word) + "\" is no keyword of a TNV file");
+  }
+  if (unread > Named_Unread_Lines)
+    Add_IO_Formats_Warning(" => Warning! " + TNVL_Format::I(unread - Named_Unread_Lines, 0) +
+                           " more lines are not read");
+}
+
 // Occupancy and beta values of an atom read from a TNV file: an atom whose
 // line gives no occupancy fills its site.
 void complete_atom(Atom_Type& atom, bool occupancy_given, const Space_Group_Type& group, const Cell_Type& cell) {
@@ -165,6 +222,8 @@ void Read_TNV_Structure(Lines lines, int n, Cell_Type& cell, Space_Group_Type& g
   const int last = p < k ? starts[p] : top;
 
   if (job) Read_Job_Info(lines, first, last, *job);
+  // The lines before the first phase belong to phase 1 here (its title).
+  name_unread_lines(lines, p == 1 ? 1 : first, last);
 
   Read_TNV_Cell_Std(lines, first, last, cell, frame_code);
   if (IO_Formats_Error_Flag) return;

@@ -26,6 +26,25 @@ IO::Atom_List_Type Read_Atoms(const std::string& text) {
 const std::string Site_Header = "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n"
                                 "_atom_site_fract_y\n_atom_site_fract_z\n";
 
+// A displacement that is no number is taken as not given: an isotropic U
+// leaves the B column to decide. Five are named one by one, the rest
+// counted.
+TEST(CIFAtoms, DisplacementsThatAreNoNumbersAreNotGiven) {
+  std::string rows;
+  for (int i = 1; i <= 7; ++i) rows += "O" + std::to_string(i) + " O 0 0 0." + std::to_string(i) + " 0.0l2 0.5\n";
+  IO::IO_Formats_Warning_Message.clear();
+  const auto atoms = Read_Atoms(Site_Header + "_atom_site_U_iso_or_equiv\n_atom_site_B_iso_or_equiv\n" + rows);
+  ASSERT_FALSE(IO::IO_Formats_Error_Flag) << IO::IO_Formats_Error_Message;
+  ASSERT_EQ(atoms.N_Atoms, 7);
+  for (const auto& atom : atoms.Atoms) EXPECT_EQ(atom.Biso, 0.5f) << atom.Label;
+  std::string warnings;
+  for (int i = 1; i <= 5; ++i)
+    warnings += " => Warning! Line " + std::to_string(i + 9) + ": atom O" + std::to_string(i) +
+                ": _atom_site_U_iso_or_equiv \"0.0l2\" is not a number: taken as not given\n";
+  EXPECT_EQ(IO::IO_Formats_Warning_Message,
+            warnings + " => Warning! 2 more displacement values are no numbers: taken as not given");
+}
+
 TEST(CIFAtoms, SymbolsFromTypeSymbolsAndLabels) {
   const auto atoms = Read_Atoms(Site_Header +
                                 "Fe1 Fe3+ 0 0 0\nO1 O2- 0 0 0\nFe2 Fe 0 0 0\nCl1 CL1- 0 0 0\nNa1 Na+ 0 0 0\n"
@@ -177,8 +196,10 @@ TEST(CIFAtoms, Failures) {
       {"loop_\n_atom_site.group_PDB\n_atom_site.id\n_atom_site.type_symbol\n_atom_site.Cartn_x\n"
        "_atom_site.Cartn_y\n_atom_site.Cartn_z\nATOM 1 N 11.104 13.207 2.100\n",
        " => Error! The atom-site loop (line 2) has Cartesian coordinates (_atom_site_Cartn_x), no _atom_site_fract_x"},
-      {Site_Header + "O1 O 0 0 ?\n", " Error reading atoms: O1"},
-      {Site_Header + "O1 O 0 0 x\n", " Error reading atoms: O1"},
+      // A coordinate that is not given or no number: the row's line, the
+      // atom, the column and the text.
+      {Site_Header + "O1 O 0 0 ?\n", " => Error! Line 8: atom O1: _atom_site_fract_z \"?\" is not given"},
+      {Site_Header + "O1 O 0 0 x\n", " => Error! Line 8: atom O1: _atom_site_fract_z \"x\" is not a number"},
   };
   for (const Case& c : cases) {
     const auto atoms = Read_Atoms(c.text);

@@ -346,9 +346,10 @@ TEST(CIFStructure, ListedOperatorsDecideTheSetting) {
   }
 }
 
-TEST(CIFStructure, IncompleteOperatorListKeepsTheSymbol) {
-  // C 1 2/c 1 listed without its centring: the four operators belong to the
-  // C-centred group, which stands.
+TEST(CIFStructure, ListedOperatorsWithoutTheCentringGiveTheirGroup) {
+  // C 1 2/c 1 listed without its centring: the four operators are those of
+  // P 1 2/c 1, which gives the structure, half the atoms of the C-centred
+  // cell, and the symbol of the other group is named.
   const std::string text =
       "data_c2c\n_cell_length_a 9.7\n_cell_length_b 8.9\n_cell_length_c 5.3\n_cell_angle_alpha 90\n"
       "_cell_angle_beta 105.6\n_cell_angle_gamma 90\n_symmetry_space_group_name_H-M 'C 1 2/c 1'\n";
@@ -358,11 +359,15 @@ TEST(CIFStructure, IncompleteOperatorListKeepsTheSymbol) {
                             "_atom_site_fract_y\n_atom_site_fract_z\nCa1 Ca 0 0.3 0.25\nSi1 Si 0.29 0.09 0.23\n";
   const Structure listed = Read_CIF_Text(text + ops + atoms);
   ASSERT_FALSE(IO::IO_Formats_Error_Flag) << IO::IO_Formats_Error_Message;
+  EXPECT_EQ(IO::IO_Formats_Warning_Message,
+            " => Warning! _symmetry_space_group_name_H-M C 1 2/c 1 names group 15, the listed symmetry operators "
+            "group 13 (P 1 2/c 1): the operators are used");
+  EXPECT_EQ(listed.group.HM_Symbol, "P 1 2/c 1");
+  EXPECT_EQ(listed.group.Multiplicity, 4);
+  EXPECT_EQ(Cell_Content(listed), (std::map<std::string, double>{{"Ca", 2.0}, {"Si", 4.0}}));
   const Structure plain = Read_CIF_Text(text + atoms);
-  EXPECT_EQ(listed.group.HM_Symbol, "C 1 2/c 1");
-  EXPECT_EQ(listed.group.Multiplicity, 8);
-  EXPECT_EQ(Cell_Content(listed), Cell_Content(plain));
-  EXPECT_EQ(Cell_Content(listed), (std::map<std::string, double>{{"Ca", 4.0}, {"Si", 8.0}}));
+  EXPECT_EQ(IO::IO_Formats_Warning_Message, "");
+  EXPECT_EQ(Cell_Content(plain), (std::map<std::string, double>{{"Ca", 4.0}, {"Si", 8.0}}));
 }
 
 TEST(CIFStructure, LeadingPublicationBlockIsNoPhase) {
@@ -430,7 +435,7 @@ TEST(CIFStructure, Failures) {
       {"bad symbol", Replaced(plain, "'F m -3 m'", "'Q 9 z'"),
        " =>  IBRAVL is Equal Zero: the Hall symbol Q 9 does not begin with a lattice letter (P, A, B, C, I, R or F)"},
       {"unknown coordinate", Replaced(plain, "Cl1 Cl- 0.5 0.5 0.5", "Cl1 Cl- 0.5 ? 0.5"),
-       " Error reading atoms: Cl1"},
+       " => Error! Line 26: atom Cl1: _atom_site_fract_y \"?\" is not given"},
       {"no z", Replaced(plain, "_atom_site_fract_z", "_atom_site_fract_q"),
        " => Error! The atom-site loop (line 17) has no _atom_site_fract_z"},
       {"short loop", Replaced(plain, "Cl1 Cl- 0.5 0.5 0.5 1.0 0.0130", "Cl1 Cl- 0.5 0.5 0.5 1.0"),
@@ -594,7 +599,7 @@ TEST(CIFStructure, CoordinateWrittenAsADot) {
   EXPECT_EQ(Atom_Labelled(s, "F1")->Mult, 3);
   Expect_Content(s, {{"F", 3.0}, {"K", 1.0}, {"Mn", 1.0}}, "KMnF3");
   Read_CIF_Text(Replaced(text, "F1 F1- 3 d .5 . .", "F1 F1- 3 d .5 ? ."));
-  EXPECT_EQ(IO::IO_Formats_Error_Message, " Error reading atoms: F1");
+  EXPECT_EQ(IO::IO_Formats_Error_Message, " => Error! Line 29: atom F1: _atom_site_fract_y \"?\" is not given");
 }
 
 }  // namespace

@@ -96,6 +96,27 @@ TEST(TNVStructure, KeywordsAreTheFirstWordsOfLines) {
   EXPECT_EQ(Read_TNV_Text("Cell 5 5 7 90 90 120\nSpgr 194\n").group.Group_Number, 194);
 }
 
+// Every line that is no comment and no keyword line of a TNV file is
+// named by its number and first word; the keyword lines of the structure,
+// of the job information, of the single-keyword readers and of the
+// program's outputs, and the lines of a molecule block, are not.
+TEST(TNVStructure, LinesThatAreNotReadAreNamed) {
+  const std::string known =
+      "TITLE rock salt\nNPATT 1\nPATT_1 XRAY_2THE 1.5406 1.5444 0.5\nCMDL_1 refine\nUVWXY 0.1 0.2 0.3 0.4 0.5\n"
+      "STEP 0.02\nBACKGD 12\nWave 1.5406\nRngSL 0 0.6\nTrans 1 0 0 0 1 0 0 0 1 0 0 0\nSubg P 1\n"
+      "Cell 5.64 5.64 5.64 90 90 90\nSpgr F m -3 m\n! a comment\n\nAtom Na1 Na 0 0 0\n"
+      "U_ij 0.01 0.01 0.01 0 0 0\nAtom Cl1 Cl 0.5 0.5 0.5\nBeta 0.001 0.001 0.001 0 0 0\n"
+      "MOLE 1 Water C\nO1 O 0 0 0\nXYZ_FRAME 0 0 0 1 0 0 0 1 0\nBVEL 84 84 84 Na+1 10.0 3.0\n"
+      "PERCOLATION 3.5\nEND_INFO_LINES\n";
+  Read_TNV_Text(known);
+  ASSERT_FALSE(IO::IO_Formats_Error_Flag) << IO::IO_Formats_Error_Message;
+  EXPECT_EQ(IO::IO_Formats_Warning_Message, "");
+  Read_TNV_Text(known + "O2 O 0 0 1\n  Atim Cl2 Cl 0 0 0.5\n");
+  EXPECT_EQ(IO::IO_Formats_Warning_Message,
+            " => Warning! Line 26 is not read: \"O2\" is no keyword of a TNV file\n"
+            " => Warning! Line 27 is not read: \"Atim\" is no keyword of a TNV file");
+}
+
 TEST(TNVStructure, GroupFromGeneratorOrOperatorLines) {
   const std::string cell = "Cell 5 6 7 90 100 90\n";
   const std::string gen = "GEN -x,y+1/2,-z+1/2\n  gen -x,-y,-z\n";

@@ -1,10 +1,17 @@
 // CIF files as databases and other programs write them, through the whole
 // program: origins in eighths, listed operators that build no group beside
-// a bare symbol, coordinates written as ".", and CR line ends.
+// a bare symbol or that give another group than it, items naming two
+// groups, coordinates written as ".", values that are no numbers, and CR
+// line ends.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
+#include <map>
+#include <sstream>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "program_fixture.h"
 
@@ -256,5 +263,172 @@ TEST_F(CIFReadings, FormsWithinTheGrammarGiveTheCharges) {
     EXPECT_EQ(r.out.find("Error"), std::string::npos) << r.out;
     EXPECT_NE(File(std::string(code) + ".vlm").find(" => Formal Charges: \n\n    Na1 :  1.00\n    Cl1 : -1.00\n"),
               std::string::npos);
+  }
+}
+
+// The eight atoms of rock salt's cubic cell (a = 5.6402 A) with only x,y,z
+// listed, IT number 1 and the symbol of F m -3 m, and Bi2Ti2O7's 88 atoms
+// with x,y,z listed and labelled "Fd3m": the structure is the one the
+// operators give, P 1 with the atoms as listed, and the symbol is named in
+// a warning that says which was used.
+TEST_F(CIFReadings, TheListedOperatorsGiveTheStructure) {
+  std::string rock_salt =
+      "data_NaCl\n_cell_length_a 5.6402\n_cell_length_b 5.6402\n_cell_length_c 5.6402\n_cell_angle_alpha 90\n"
+      "_cell_angle_beta 90\n_cell_angle_gamma 90\n_symmetry_space_group_name_H-M 'F m -3 m'\n"
+      "_symmetry_Int_Tables_number 1\nloop_\n_symmetry_equiv_pos_as_xyz\nx,y,z\n"
+      "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n"
+      "_atom_site_fract_z\n";
+  for (const char* row : {"Na1 Na 0 0 0", "Na2 Na 0 0.5 0.5", "Na3 Na 0.5 0 0.5", "Na4 Na 0.5 0.5 0",
+                          "Cl1 Cl 0.5 0.5 0.5", "Cl2 Cl 0.5 0 0", "Cl3 Cl 0 0.5 0", "Cl4 Cl 0 0 0.5"})
+    rock_salt += std::string(row) + "\n";
+  Write("rock_salt.cif", rock_salt);
+  fs::copy_file(Formats_Data / "bi2ti2o7_p1_fd3m.cif", dir_ / "bi2ti2o7_p1_fd3m.cif");
+  struct Case {
+    const char* code;
+    const char* warning;
+    std::size_t listed;                                         // the atoms of the file
+    std::map<std::string, std::pair<int, std::string>> atoms;  // by element: count and charge
+  };
+  const Case cases[] = {
+      {"rock_salt",
+       " => Warning! _symmetry_space_group_name_H-M F m -3 m names group 225, the listed symmetry operators group 1 "
+       "(P 1): the operators are used\n",
+       8,
+       {{"Na", {4, "1.00"}}, {"Cl", {4, "-1.00"}}}},
+      {"bi2ti2o7_p1_fd3m",
+       " => Warning! _symmetry_space_group_name_H-M Fd3m names group 227, the listed symmetry operators group 1 "
+       "(P 1): the operators are used\n",
+       88,
+       {{"Bi", {16, "3.00"}}, {"Ti", {16, "4.00"}}, {"O", {56, "-2.00"}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    const Result r = Run({c.code, "-f_stop"});
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(Count(r.out, " => Warning!"), 1u) << r.out;
+    EXPECT_EQ(Count(r.out, c.warning), 1u) << r.out;
+    const std::string report = File(std::string(c.code) + ".vlm");
+    EXPECT_TRUE(report.starts_with(c.warning)) << report;
+    std::map<std::string, std::pair<int, std::string>> atoms;
+    std::istringstream lines(report.substr(report.find(" => Formal Charges: \n\n") + 22));
+    for (std::string line; std::getline(lines, line) && line.find(':') != std::string::npos;) {
+      std::istringstream words(line.substr(line.find(':') + 1));
+      std::string element = line.substr(4, 2), charge;
+      if (!std::isalpha(static_cast<unsigned char>(element[1]))) element.resize(1);
+      words >> charge;
+      auto& [count, seen] = atoms[element];
+      ++count;
+      if (seen.empty() || seen == charge) seen = charge;
+      else seen = "mixed";
+    }
+    EXPECT_EQ(atoms, c.atoms) << report;
+    EXPECT_EQ(Count(File(std::string(c.code) + "_vlm.tnv"), "\nAtom "), c.listed);
+  }
+}
+
+// Items that name two groups: where operators are listed they give the
+// structure and the other item is named in a warning; without them the
+// file is refused, naming both. Sodium chloride in the caesium chloride
+// arrangement (P 1, a = 4.1 A): Na +1, Cl -1 when read.
+TEST_F(CIFReadings, ItemsNamingAnotherGroupAreNamed) {
+  const std::string head = NaCl_Cif.substr(0, NaCl_Cif.find("_symmetry_space_group_name_H-M"));
+  const std::string atoms = NaCl_Cif.substr(NaCl_Cif.find("loop_"));
+  const std::string operators = "loop_\n_symmetry_equiv_pos_as_xyz\nx,y,z\n";
+  struct Case {
+    const char* code;
+    std::string items;
+    bool listed;
+    const char* line;  // the warning, or the error of a file refused
+  };
+  const Case cases[] = {
+      {"hall", "_symmetry_space_group_name_H-M 'P 1'\n_symmetry_space_group_name_Hall '-P 1'\n", true,
+       " => Warning! _symmetry_space_group_name_Hall -P 1 names group 2, the listed symmetry operators group 1 (P 1): "
+       "the operators are used"},
+      {"hall", "_symmetry_space_group_name_H-M 'P 1'\n_symmetry_space_group_name_Hall '-P 1'\n", false,
+       " => Error! _symmetry_space_group_name_H-M P 1 is group 1, _symmetry_space_group_name_Hall -P 1 group 2: no "
+       "operators decide"},
+      {"number", "_symmetry_space_group_name_H-M 'P 1'\n_symmetry_Int_Tables_number 2\n", true,
+       " => Warning! _symmetry_Int_Tables_number 2 names group 2, the listed symmetry operators group 1 (P 1): the "
+       "operators are used"},
+      {"number", "_symmetry_space_group_name_H-M 'P 1'\n_symmetry_Int_Tables_number 2\n", false,
+       " => Error! _symmetry_space_group_name_H-M P 1 is group 1, _symmetry_Int_Tables_number 2 group 2: no operators "
+       "decide"},
+      {"hall_number", "_space_group_name_Hall 'P 1'\n_space_group_IT_number 221\n", false,
+       " => Error! _space_group_name_Hall P 1 is group 1, _space_group_IT_number 221 group 221: no operators decide"},
+      {"operators_number", "_space_group_IT_number 47\n", true,
+       " => Warning! _space_group_IT_number 47 names group 47, the listed symmetry operators group 1 (P 1): the "
+       "operators are used"},
+      // Items that agree say nothing.
+      {"agreeing", "_symmetry_space_group_name_H-M 'P 1'\n_symmetry_space_group_name_Hall 'P 1'\n"
+                   "_symmetry_Int_Tables_number 1\n", false, ""},
+      {"agreeing", "_symmetry_space_group_name_H-M 'P 1'\n_symmetry_space_group_name_Hall 'P 1'\n"
+                   "_symmetry_Int_Tables_number 1\n", true, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.code) + (c.listed ? " listed" : ""));
+    Write(std::string(c.code) + ".cif", head + c.items + (c.listed ? operators : "") + atoms);
+    const Result r = Run({c.code, "-f_stop"});
+    const bool refused = std::string_view(c.line).starts_with(" => Error!");
+    EXPECT_EQ(r.status, refused ? 1 : 0) << r.out;
+    if (refused) {
+      EXPECT_EQ(After_Banner(r.out), Failed_Run(std::string(c.code) + ".cif", c.line));
+      continue;
+    }
+    EXPECT_EQ(Count(r.out, " => Warning!"), *c.line ? 1u : 0u) << r.out;
+    if (*c.line) EXPECT_EQ(Count(r.out, c.line), 1u) << r.out;
+    EXPECT_NE(File(std::string(c.code) + ".vlm").find(" => Formal Charges: \n\n    Na1 :  1.00\n    Cl1 : -1.00\n"),
+              std::string::npos);
+  }
+}
+
+// A value of the atom-site or anisotropic loop that is no number: in a
+// column the charges use (coordinates, occupancy) the file is refused,
+// naming the file, the line, the atom, the column and the text; in a
+// displacement column it is named in a warning and taken as not given,
+// and the charges are read. A fraction is no CIF number.
+TEST_F(CIFReadings, AValueThatIsNoNumberIsNamedWithItsColumn) {
+  const std::string head =
+      NaCl_Cif.substr(0, NaCl_Cif.find("_atom_site_fract_z\n") + 19) +
+      "_atom_site_occupancy\n_atom_site_U_iso_or_equiv\n";
+  const std::string aniso = "loop_\n_atom_site_aniso_label\n_atom_site_aniso_U_11\n_atom_site_aniso_U_22\n"
+                            "_atom_site_aniso_U_33\n_atom_site_aniso_U_12\n_atom_site_aniso_U_13\n"
+                            "_atom_site_aniso_U_23\n";
+  struct Case {
+    const char* what;
+    std::string rows;
+    std::vector<std::string> lines;  // the warnings, or the error of a file refused
+  };
+  const std::vector<Case> cases = {
+      {"U_iso", "Na1 Na 0 0 0 1 0.0l2(1)\nCl1 Cl 0.5 0.5 0.5 1 0.l09(5)\n",
+       {" => Warning! x.cif line 17: atom Na1: _atom_site_U_iso_or_equiv \"0.0l2(1)\" is not a number: taken as not "
+        "given",
+        " => Warning! x.cif line 18: atom Cl1: _atom_site_U_iso_or_equiv \"0.l09(5)\" is not a number: taken as not "
+        "given"}},
+      {"U_33", "Na1 Na 0 0 0 1 0.01\nCl1 Cl 0.5 0.5 0.5 1 0.01\n" + aniso + "Na1 0.01 0.01 0.0x1 0 0 0\n",
+       {" => Warning! x.cif line 27: atom Na1: _atom_site_aniso_U_33 \"0.0x1\" is not a number: taken as not given"}},
+      {"fraction", "Na1 Na 0 0 1/4 1 0.01\nCl1 Cl 0.5 0.5 0.5 1 0.01\n",
+       {" => Error! x.cif line 17: atom Na1: _atom_site_fract_z \"1/4\" is not a number (CIF numbers are decimals)"}},
+      {"x", "Na1 Na 0 0 0 1 0.01\nCl1 Cl 0.5O 0.5 0.5 1 0.01\n",
+       {" => Error! x.cif line 18: atom Cl1: _atom_site_fract_x \"0.5O\" is not a number"}},
+      {"occupancy", "Na1 Na 0 0 0 l.0 0.01\nCl1 Cl 0.5 0.5 0.5 1 0.01\n",
+       {" => Error! x.cif line 17: atom Na1: _atom_site_occupancy \"l.0\" is not a number"}},
+      {"unknown y", "Na1 Na 0 0 0 1 0.01\nCl1 Cl 0.5 ? 0.5 1 0.01\n",
+       {" => Error! x.cif line 18: atom Cl1: _atom_site_fract_y \"?\" is not given"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Write("x.cif", head + c.rows);
+    const Result r = Run({"x", "-f_stop"});
+    if (c.lines.front().starts_with(" => Error!")) {
+      EXPECT_EQ(r.status, 1) << r.out;
+      EXPECT_EQ(After_Banner(r.out), Failed_Run("x.cif", c.lines.front()));
+      continue;
+    }
+    EXPECT_EQ(r.status, 0) << r.out;
+    std::string warnings;
+    for (const std::string& line : c.lines) warnings += line + "\n";
+    EXPECT_NE(r.out.find("x.cif\n" + warnings + "\n"), std::string::npos) << r.out;
+    EXPECT_EQ(Count(r.out, " => Warning!"), c.lines.size()) << r.out;
+    EXPECT_NE(File("x.vlm").find(" => Formal Charges: \n\n    Na1 :  1.00\n    Cl1 : -1.00\n"), std::string::npos);
   }
 }

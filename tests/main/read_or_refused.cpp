@@ -1,5 +1,6 @@
 // A structure file is read as written or refused with the cause: a TNV
-// value that is no number is named, never taken as missing; a structure
+// value that is no number is named, never taken as missing; a TNV line
+// that no reader takes is named; a structure
 // whose reading fails has a report that ends as every failure's does; a
 // name the program does not read, a list file that begins with a byte-order
 // mark and a list line holding a zero byte are said for what they are.
@@ -56,6 +57,58 @@ TEST_F(FilesReadOrRefused, ATnvValueThatIsNoNumberIsNamedNotTakenAsMissing) {
     EXPECT_EQ(After_Banner(r.out), Failed_Run("x.tnv", c.message));
     EXPECT_EQ(File("x.vlm"), c.message + "\n" + Error_End);
     EXPECT_FALSE(Exists("x_vlm.tnv")) << c.message;
+  }
+}
+
+// A line of a TNV file that no reader takes (a misspelt or damaged Atom
+// keyword) is named in a warning by its number and first word, shown as
+// the screen shows file text: the atom it held is not taken in silence.
+// The lines of the program's own outputs, and those of the test
+// structures, say nothing.
+TEST_F(FilesReadOrRefused, ATnvLineThatIsNotReadIsNamed) {
+  const std::string licoo2 = Half_Lithium_Tnv("0.04167");
+  const std::size_t li = licoo2.find("Atom Li1");
+  struct Case {
+    std::string keyword, warning;
+  };
+  const Case cases[] = {
+      {"Atim", " => Warning! Line 4 is not read: \"Atim\" is no keyword of a TNV file"},
+      {std::string("At\0om", 5), " => Warning! Line 4 is not read: \"At\\x00om\" is no keyword of a TNV file"},
+      {"\x1B[2JAtom", " => Warning! Line 4 is not read: \"\\x1B[2JAtom\" is no keyword of a TNV file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.warning);
+    Fresh();
+    Write("x.tnv", licoo2.substr(0, li) + c.keyword + licoo2.substr(li + 4));
+    const Result r = Run({"x", "-f_stop"});
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("x.tnv\n" + c.warning + "\n"), std::string::npos) << r.out;
+    EXPECT_TRUE(File("x.vlm").starts_with(c.warning + "\n")) << File("x.vlm");
+    // The lithium line is not read: CoO2, Co +4.
+    EXPECT_NE(File("x.vlm").find(" => Formal Charges: \n\n    Co1 :  4.00\n    O1  : -2.00\n"), std::string::npos);
+  }
+  // More than five such lines: five named, the rest counted.
+  Fresh();
+  Write("x.tnv", licoo2 + "a\nb\nc\nd\ne\nf\ng\n");
+  const Result many = Run({"x", "-f_stop"});
+  EXPECT_NE(many.out.find(" => Warning! Line 11 is not read: \"e\" is no keyword of a TNV file\n"
+                          " => Warning! 2 more lines are not read\n"),
+            std::string::npos)
+      << many.out;
+
+  // The program's output, with its comments and instruction lines, and a
+  // file of molecule blocks read back without a word.
+  for (const auto& [code, text] : {std::pair{"licoo2", licoo2},
+                                   std::pair{"molecules", Read(Data / "structures" / "molecules.tnv")}}) {
+    Fresh();
+    Write(std::string(code) + ".tnv", text);
+    const Result first = Run({code, "-f_stop"});
+    EXPECT_EQ(first.out.find(" => Warning!"), std::string::npos) << first.out;
+    if (!Exists(std::string(code) + "_vlm.tnv")) continue;
+    Write("again.tnv", File(std::string(code) + "_vlm.tnv"));
+    const Result again = Run({"again", "-f_stop"});
+    EXPECT_EQ(again.status, 0) << again.out;
+    EXPECT_EQ(again.out.find(" => Warning!"), std::string::npos) << again.out;
   }
 }
 
