@@ -37,7 +37,6 @@
 #include "cell/crystal_metrics.h"
 #include "math/math_types.h"
 #include "symmetry/crystallographic_symmetry.h"
-#include "text/written_number.h"
 
 namespace TNVL_Atom_TypeDef {
 
@@ -113,9 +112,6 @@ struct Atom_Type {
   // of its last decimal; 0 for an occupancy not written or exact as
   // written (the readers of CIF and TNV files set it).
   float Occ_Rounding = 0.0f;
-  // The occupancy as the file writes it, as the CIF and TNV readers read it
-  // (a TNV file writes it weighted by the site's share of the cell).
-  std::optional<TNVL_String_Tools::Written_Number> Occ_Written;
   float Biso = 0.0f;  // isotropic B
   float Biso_Std = 0.0f;
   float Biso_Multiplier = 0.0f;

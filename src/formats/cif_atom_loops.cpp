@@ -170,9 +170,10 @@ bool read_sites(const CIF_Loop& loop, const Site_Columns& c, std::vector<Atom_Ty
       if (!row_number(value, 1.0f, atom.Occ, atom.Occ_Std))
         return faults.refuse(atom, "_atom_site_occupancy", value);
       occupancy_given[r] = !value.Is_Unknown();
-      if (occupancy_given[r]) atom.Occ_Written = TNVL_String_Tools::Read_Written_Number(value.Text);
-      if (atom.Occ_Written) {
-        const Detail::Occupancy_Reading occupancy = Detail::Standing_Occupancy(*atom.Occ_Written);
+      const Detail::Written_Occupancy written =
+          occupancy_given[r] ? TNVL_String_Tools::Read_Written_Number(value.Text) : Detail::Written_Occupancy{};
+      if (written) {
+        const Detail::Occupancy_Reading occupancy = Detail::Standing_Occupancy(*written);
         atom.Occ = occupancy.Value;
         atom.Occ_Rounding = occupancy.Allowance;
       }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <ostream>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "formats/io_formats.h"
+#include "text/written_number.h"
 #include "text/fixed_text.h"
 #include "text/string_tools.h"
 
@@ -48,16 +50,19 @@ bool Group_Fits_Cell(const Cell_Type& cell, Space_Group_Type& group);
 // coefficients of the cell; Aniso_Kind becomes "beta".
 void Convert_To_Beta(Atom_Type& atom, const Cell_Type& cell);
 
+// An occupancy as a file writes it; nothing where the file gives none.
+using Written_Occupancy = std::optional<TNVL_String_Tools::Written_Number>;
+
 // Reads the ATOM lines of lines first..last (indented or not) in line order
-// and hands each atom read to take, with its 0-based rank and whether its
-// line gave the occupancy. With aniso, a U_ij, B_ij or beta line right after
+// and hands each atom read to take, with its 0-based rank, whether its line
+// gave the occupancy and that occupancy as written. With aniso, a U_ij, B_ij or beta line right after
 // an ATOM line inside the range is read into that atom. With elements, the
 // type of an atom without a moment must name an element
 // (Element_Of_Type_Symbol), else " => Error! Unknown chemical symbol for
 // atom: <label>". The first bad line ends the reading with its message.
 // Returns the number of atoms handed over.
 int Read_TNV_Atom_Lines(Lines lines, int first, int last, bool aniso, bool elements,
-                        const std::function<void(int, const Atom_Type&, bool)>& take);
+                        const std::function<void(int, const Atom_Type&, bool, const Written_Occupancy&)>& take);
 
 // The element a type symbol names: one or two letters that are an element
 // symbol (in any case), followed by nothing but digits, signs and points (a
@@ -70,8 +75,11 @@ std::string Element_Of_Type_Symbol(std::string_view type);
 // left out with the warning " => Warning! <label> has occupancy 0: left
 // out". False, with the error " => Error! <label> has occupancy <occ>:
 // occupancies are 0 or more", for one given a negative occupancy. given[i]
-// tells whether atom i's occupancy was given; it is left out with its atom.
-bool Take_Given_Occupancies(std::vector<Atom_Type>& atoms, std::vector<bool>& given);
+// tells whether atom i's occupancy was given; it is left out with its atom,
+// and so is written[i] (the form of its occupancy as written) where written
+// is given.
+bool Take_Given_Occupancies(std::vector<Atom_Type>& atoms, std::vector<bool>& given,
+                            std::vector<std::uint32_t>* written = nullptr);
 
 // Half a unit of the last decimal of a coordinate as written ("0.3333" and
 // "0.3333(2)" 5e-5, "1.5E-2" 5e-4); 0 for a coordinate exact as written: a

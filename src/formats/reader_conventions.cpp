@@ -113,8 +113,10 @@ void Set_Site_Multiplicities(std::span<Atom_Type> atoms, const Space_Group_Type&
   }
 }
 
-bool Take_Given_Occupancies(std::vector<Atom_Type>& atoms, std::vector<bool>& given) {
+bool Take_Given_Occupancies(std::vector<Atom_Type>& atoms, std::vector<bool>& given,
+                            std::vector<std::uint32_t>* written) {
   given.resize(atoms.size(), false);
+  if (written) written->resize(atoms.size());
   std::size_t kept = 0;
   for (std::size_t i = 0; i < atoms.size(); ++i) {
     Atom_Type& atom = atoms[i];
@@ -132,11 +134,13 @@ bool Take_Given_Occupancies(std::vector<Atom_Type>& atoms, std::vector<bool>& gi
     if (kept != i) {
       atoms[kept] = std::move(atom);
       given[kept] = stated;
+      if (written) (*written)[kept] = (*written)[i];
     }
     ++kept;
   }
   atoms.resize(kept);
   given.resize(kept);
+  if (written) written->resize(kept);
   return true;
 }
 

@@ -82,6 +82,7 @@ struct Atom_Line {
   int values = 0;         // the numbers read after the type
   bool magnetic = false;  // the line has a moment part
   std::string type;       // the type word, whole
+  Detail::Written_Occupancy occupancy;  // the occupancy as written
 };
 
 Atom_Line Read_Atom_Line(std::string& line, Atom_Type& atom) {
@@ -164,7 +165,7 @@ Atom_Line Read_Atom_Line(std::string& line, Atom_Type& atom) {
     atom.Occ = v[4];
     atom.Occ_Std = d[4];
     // The TNV reader weighs it by the share of its site once that is known.
-    atom.Occ_Written = ST::Read_Written_Number(value_word(line, 4));
+    read.occupancy = ST::Read_Written_Number(value_word(line, 4));
   }
   if (n >= 6) atom.Moment = v[5];
   if (n >= 7) atom.Charge = v[6];
@@ -212,7 +213,7 @@ void Read_TNV_Aniso_Line(std::string_view line, Atom_Type& atom, std::string_vie
 }
 
 int Detail::Read_TNV_Atom_Lines(Lines lines, int first, int last, bool aniso, bool elements,
-                                const std::function<void(int, const Atom_Type&, bool)>& take) {
+                                const std::function<void(int, const Atom_Type&, bool, const Written_Occupancy&)>& take) {
   const int top = std::min<int>(last, static_cast<int>(lines.size()));
   int count = 0;
   Atom_Type work;
@@ -237,13 +238,13 @@ int Detail::Read_TNV_Atom_Lines(Lines lines, int first, int last, bool aniso, bo
         ++i;
       }
     }
-    take(count++, work, read.values >= 5);
+    take(count++, work, read.values >= 5, read.occupancy);
   }
   return count;
 }
 
 void Read_TNV_Atom_Block(Lines lines, int first, int last, Atom_List_Type& list) {
-  list.N_Atoms = Detail::Read_TNV_Atom_Lines(lines, first, last, true, true, [&](int k, const Atom_Type& atom, bool) {
+  list.N_Atoms = Detail::Read_TNV_Atom_Lines(lines, first, last, true, true, [&](int k, const Atom_Type& atom, bool, const Detail::Written_Occupancy&) {
     if (k >= static_cast<int>(list.Atoms.size())) list.Atoms.resize(k + 1);
     list.Atoms[k] = atom;
   });

@@ -155,7 +155,7 @@ void Read_TNV_Transformation(Lines lines, int first, int last, Mat3& matrix, Vec
 }
 
 void Read_TNV_Atoms(Lines lines, int first, int last, Point_List_Type& points) {
-  const auto take = [&](int k, const Atom_Type& atom, bool) {
+  const auto take = [&](int k, const Atom_Type& atom, bool, const Detail::Written_Occupancy&) {
     // A list without room grows; the three arrays keep one extent.
     const std::size_t need = static_cast<std::size_t>(k) + 1;
     if (points.Name.size() < need) points.Name.resize(need);

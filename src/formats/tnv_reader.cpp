@@ -2,6 +2,9 @@
 // and its atoms, completed into the library's conventions.
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <map>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -17,6 +20,16 @@
 namespace TNVL_IO_Formats {
 
 namespace {
+
+// What tells two written occupancies apart (nothing written is a form too).
+using Written_Form_Key = std::tuple<bool, std::int64_t, int, bool, bool, bool, double, bool, std::int64_t, std::int64_t>;
+
+Written_Form_Key Key_Of(const Detail::Written_Occupancy& occ) {
+  if (!occ) return {};
+  const TNVL_String_Tools::Written_Number& w = *occ;
+  return {true, w.Digits, w.Decimals, w.Negative, w.Whole, w.Has_Deviation, w.Deviation, w.Is_Fraction,
+          w.Numerator, w.Denominator};
+}
 
 namespace AT = TNVL_Atom_TypeDef;
 namespace CM = TNVL_Crystal_Metrics;
@@ -235,35 +248,47 @@ void Read_TNV_Structure(Lines lines, int n, Cell_Type& cell, Space_Group_Type& g
   if (count == 0) return;
   AT::Allocate_Atom_List(count, atoms);
   std::vector<bool> given;
-  const auto take = [&](int k, const Atom_Type& atom, bool occupancy_given) {
+  // The occupancies as written, each form once (rows piled on one spot
+  // mostly repeat one), and the form of each atom.
+  std::vector<Detail::Written_Occupancy> forms;
+  std::map<Written_Form_Key, std::uint32_t> form_of;
+  std::vector<std::uint32_t> written;
+  given.reserve(static_cast<std::size_t>(count));
+  written.reserve(static_cast<std::size_t>(count));
+  const auto take = [&](int k, const Atom_Type& atom, bool occupancy_given, const Detail::Written_Occupancy& occ) {
     if (k >= static_cast<int>(atoms.Atoms.size())) atoms.Atoms.resize(static_cast<std::size_t>(k) + 1);
     atoms.Atoms[static_cast<std::size_t>(k)] = atom;
     given.push_back(occupancy_given);
+    const auto [at, fresh] = form_of.try_emplace(Key_Of(occ), static_cast<std::uint32_t>(forms.size()));
+    if (fresh) forms.push_back(occ);
+    written.push_back(at->second);
   };
   atoms.N_Atoms = Detail::Read_TNV_Atom_Lines(lines, first, last, true, true, take);
   if (IO_Formats_Error_Flag) return;
   atoms.Atoms.resize(static_cast<std::size_t>(atoms.N_Atoms));
-  if (!Detail::Take_Given_Occupancies(atoms.Atoms, given)) return;
+  if (!Detail::Take_Given_Occupancies(atoms.Atoms, given, &written)) return;
   atoms.N_Atoms = static_cast<int>(atoms.Atoms.size());
   // A TNV Occ is the atom's share of the cell (occupancy x multiplicity
   // over the general multiplicity): spread over the places of its close
   // images, each holding the occupancy that share stands for. An atom
   // without one fills each place.
   const int general = std::max(group.Multiplicity, 1);
-  const auto standing = [&](const Atom_Type& a, int mult) {
-    return a.Occ_Written ? Detail::Standing_Occupancy(*a.Occ_Written, mult, general)
-                         : Detail::Occupancy_Reading{a.Occ, a.Occ_Rounding};
+  const auto standing = [&](std::size_t i, int mult) {
+    const Atom_Type& a = atoms.Atoms[i];
+    const Detail::Written_Occupancy& occ = forms[written[i]];
+    return occ ? Detail::Standing_Occupancy(*occ, mult, general)
+                      : Detail::Occupancy_Reading{a.Occ, a.Occ_Rounding};
   };
   Detail::Set_Site_Multiplicities(atoms.Atoms, group, cell, [&](std::size_t i, const CS::Site_Images& images) {
     if (!given[i] || images.Places < 1) return std::pair<float, float>(1.0f, 0.0f);
-    const Detail::Occupancy_Reading occupancy = standing(atoms.Atoms[i], images.Places);
+    const Detail::Occupancy_Reading occupancy = standing(i, images.Places);
     const float to_place = static_cast<float>(general) / static_cast<float>(images.Places);
     return std::pair<float, float>(occupancy.Value * to_place, occupancy.Allowance * to_place);
   });
   for (std::size_t i = 0; i < atoms.Atoms.size(); ++i) {
     Atom_Type& atom = atoms.Atoms[i];
     if (given[i]) {
-      const Detail::Occupancy_Reading occupancy = standing(atom, atom.Mult);
+      const Detail::Occupancy_Reading occupancy = standing(i, atom.Mult);
       atom.Occ = occupancy.Value;
       atom.Occ_Rounding = occupancy.Allowance;
     }

@@ -375,7 +375,9 @@ TEST_F(CIFReadings, ItemsNamingAnotherGroupAreNamed) {
       continue;
     }
     EXPECT_EQ(Count(r.out, " => Warning!"), *c.line ? 1u : 0u) << r.out;
-    if (*c.line) EXPECT_EQ(Count(r.out, c.line), 1u) << r.out;
+    if (*c.line) {
+      EXPECT_EQ(Count(r.out, c.line), 1u) << r.out;
+    }
     EXPECT_NE(File(std::string(c.code) + ".vlm").find(" => Formal Charges: \n\n    Na1 :  1.00\n    Cl1 : -1.00\n"),
               std::string::npos);
   }
