@@ -69,10 +69,11 @@ TEST(OperatorsHeldOnce, OneListIsHeldToTheSameOperatorsByEveryReader) {
       {"C-centred, again by whole cells and as decimals", false,
        {"x,y,z", "-x,-y,z", "x+1/2,y+1/2,z", "-x+1/2,-y+1/2,z", "x+0.5,y-0.5,z", "-x-0.5,-y+1.5,z+2"},
        {"x,y,z", "-x,-y,z", "x+1/2,y+1/2,z", "-x+1/2,-y+1/2,z"}},
-      // 0.274 and 0.2741 are held as written; they are one within the
-      // rounding of the first (half a unit of its third decimal).
+      // 0.274 and 0.2744 are held as written; they are one within the
+      // rounding of the first (half a unit of its third decimal), not of the
+      // second.
       {"a screw at an origin held as written, again within the larger rounding", false,
-       {"x,y,z", "-x+0.274,y+1/2,-z", "-x+1.274,y+0.5,-z", "-x+0.2741,y+1/2,-z+1"},
+       {"x,y,z", "-x+0.274,y+1/2,-z", "-x+1.274,y+0.5,-z", "-x+0.2744,y+1/2,-z+1"},
        {"x,y,z", "-x+0.274,y+1/2,-z"}},
   };
   for (const Case& c : cases) {
