@@ -87,30 +87,32 @@ void hold_each_operator_once(std::vector<std::string>& texts) {
   const bool flag = CS::Symmetry_Error_Flag;
   const std::string message = CS::Symmetry_Error_Message;
   const CS::Symmetry_Fault code = CS::Symmetry_Error_Code;
-  std::vector<CS::Sym_Oper_Type> ops(texts.size());
+  std::vector<CS::Sym_Oper_Type> ops;
+  std::vector<float> tolerances;
   std::vector<bool> read(texts.size());
-  float uncertainty = 0.0f;
   for (std::size_t i = 0; i < texts.size(); ++i) {
+    CS::Sym_Oper_Type op;
     float u = 0.0f;
-    CS::Read_Written_Operator(texts[i], ops[i].Rotation, ops[i].Translation, u);
+    CS::Read_Written_Operator(texts[i], op.Rotation, op.Translation, u);
     read[i] = !CS::Symmetry_Error_Flag;
-    if (read[i]) uncertainty = std::max(uncertainty, u);
+    if (!read[i]) continue;
+    ops.push_back(op);
+    tolerances.push_back(CS::Translation_Tolerance(u));
   }
   CS::Symmetry_Error_Flag = flag;
   CS::Symmetry_Error_Message = message;
   CS::Symmetry_Error_Code = code;
-  const float tolerance = CS::Translation_Tolerance(uncertainty);
+  // Beyond the most a list may hold the rest is kept as it is: the list is
+  // refused for its count.
+  const std::vector<std::size_t> first =
+      CS::Held_Once(ops, tolerances, {}, static_cast<std::size_t>(CIF_Max_Operators));
   std::vector<std::string> kept;
-  std::vector<CS::Sym_Oper_Type> held;
+  std::size_t k = 0;  // the index among those read
   for (std::size_t i = 0; i < texts.size(); ++i) {
-    // Beyond the most a list may hold the rest is kept as it is: the list
-    // is refused for its count, and a long list is not compared pair by pair.
-    if (read[i] && held.size() <= static_cast<std::size_t>(CIF_Max_Operators)) {
-      const bool again = std::any_of(held.begin(), held.end(), [&](const CS::Sym_Oper_Type& h) {
-        return CS::Are_Same_Modulo_Cells(h, ops[i], tolerance);
-      });
+    if (read[i]) {
+      const bool again = first[k] != k;
+      ++k;
       if (again) continue;
-      held.push_back(ops[i]);
     }
     kept.push_back(std::move(texts[i]));
   }

@@ -7,9 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
-#include <map>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "formats/formats_detail.h"
@@ -17,6 +15,7 @@
 #include "formats/mcif_detail.h"
 #include "math/math_3d.h"
 #include "math/math_general.h"
+#include "symmetry/space_group_construction.h"
 #include "tables/element_tables.h"
 #include "text/fixed_text.h"
 #include "text/format.h"
@@ -79,6 +78,7 @@ struct Magnetic_Op {
   CS::MSym_Oper_Type moment;
   std::string text, moment_text;  // of an operator as listed
   bool centred = false;           // a centring's copy, whose texts are made from its parts
+  float tolerance = CS::Exact_Translation_Tolerance;  // of its translation as written
 };
 
 // An operator as the file gives it, "x,y,z,t" and, when given, its moment
@@ -92,8 +92,9 @@ bool decode_operator(const std::string& xyz, const std::string& moment_part, con
   if (!split_time_reversal(word, position, time))
     return fail(" Error reading the time inversion in line: " + row);
   Mat3i rot{}, mrot{};
-  Vec3 tr{};
-  CS::Read_Operator_Text(position, 1, rot, tr);
+  Vec3 tr{}, rounding{};
+  CS::Written_Constants constants;
+  CS::Read_Operator_Text(position, 1, rot, &tr, true, &rounding, &constants);
   // A translation beyond the reals (a fraction of huge numbers) is unreadable.
   const bool finite = std::isfinite(tr[0]) && std::isfinite(tr[1]) && std::isfinite(tr[2]);
   if (CS::Symmetry_Error_Flag || !lattice_rotation(rot) || !finite)
@@ -117,26 +118,29 @@ bool decode_operator(const std::string& xyz, const std::string& moment_part, con
   // inversion at the origin, not one off it.
   op.position = {rot, TNVL_Math_General::Reduce_To_Unit_Range(tr)};
   op.moment = {mrot, static_cast<float>(time)};
+  op.tolerance = CS::Translation_Tolerance(CS::Written_Allowance(rounding, constants));
   op.text = TNVL_Text::cut(position, CS::MG_Operator_Text_Length);
   op.moment_text = TNVL_Text::cut(mtext, CS::MG_Operator_Text_Length);
   return true;
 }
 
-// The operators once each: of operators listed twice (the same rotations,
-// time reversal and translation modulo the lattice) the first is kept.
+// The operators once each (CS::Held_Once): of operators listed twice (the
+// same rotations, time reversal and translation modulo the lattice within
+// their roundings) the first is kept.
 std::vector<Magnetic_Op> held_once(std::vector<Magnetic_Op> ops) {
-  std::map<std::tuple<Mat3i, Mat3i, float>, std::vector<Vec3>> seen;
+  std::vector<CS::Sym_Oper_Type> positions;
+  std::vector<CS::MSym_Oper_Type> moments;
+  std::vector<float> tolerances;
+  for (const Magnetic_Op& op : ops) {
+    positions.push_back(op.position);
+    moments.push_back(op.moment);
+    tolerances.push_back(op.tolerance);
+  }
+  const std::vector<std::size_t> first = CS::Held_Once(positions, tolerances, moments);
   std::vector<Magnetic_Op> out;
   out.reserve(ops.size());
-  for (Magnetic_Op& op : ops) {
-    std::vector<Vec3>& translations = seen[{op.position.Rotation, op.moment.Rot, op.moment.Phas}];
-    const Vec3& t = op.position.Translation;
-    if (std::any_of(translations.begin(), translations.end(),
-                    [&](const Vec3& u) { return Same_Modulo_Lattice(t, u); }))
-      continue;
-    translations.push_back(t);
-    out.push_back(std::move(op));
-  }
+  for (std::size_t i = 0; i < ops.size(); ++i)
+    if (first[i] == i) out.push_back(std::move(ops[i]));
   return out;
 }
 
@@ -260,8 +264,9 @@ bool Build_MCIF_Operators(Magnetic_Space_Group_Type& g, const MCIF_Work& work,
     if (!split_time_reversal(ST::Remove_Blanks(centrings.text(k, shift_column)), position, time))
       return fail(" Error reading the time inversion in line: " + MCIF_Row_Text(work, centrings, k));
     Mat3i unused{};
-    Vec3 shift{};
-    CS::Read_Operator_Text(position, 1, unused, shift);
+    Vec3 shift{}, rounding{};
+    CS::Written_Constants constants;
+    CS::Read_Operator_Text(position, 1, unused, &shift, true, &rounding, &constants);
     if (CS::Symmetry_Error_Flag)
       return fail(" Error reading the symmetry operator in line: " + MCIF_Row_Text(work, centrings, k));
     if (time == 1 && Same_Modulo_Lattice(shift, Vec3{})) continue;
@@ -273,6 +278,7 @@ bool Build_MCIF_Operators(Magnetic_Space_Group_Type& g, const MCIF_Work& work,
       copy.position = {op.position.Rotation, TNVL_Math_General::Reduce_To_Unit_Range(t)};
       copy.moment = {scaled(op.moment.Rot, time), static_cast<float>(time) * op.moment.Phas};
       copy.centred = true;
+      copy.tolerance = std::max(op.tolerance, CS::Translation_Tolerance(CS::Written_Allowance(rounding, constants)));
       list.push_back(std::move(copy));
     }
   }

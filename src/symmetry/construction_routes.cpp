@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "symmetry/space_group_construction.h"
 #include "symmetry/space_group_tables.h"
@@ -63,10 +64,13 @@ bool texts_to_read(std::span<const std::string> generators, int num_texts, int& 
 }
 
 // Reads texts 1..n into the work operators, their translations as written
-// (Read_Written_Operator), and gives the tolerance of the route from them;
-// stops at the first bad text, whose message names it.
-bool read_texts(std::span<const std::string> generators, int n, float& tolerance) {
+// (Read_Written_Operator), and gives the tolerance of the route from them
+// and that of each operator; stops at the first bad text, whose message
+// names it.
+bool read_texts(std::span<const std::string> generators, int n, float& tolerance,
+                std::vector<float>& tolerances) {
   float uncertainty = 0.0f;
+  tolerances.clear();
   for (int i = 0; i < n; ++i) {
     float u = 0.0f;
     Read_Written_Operator(generators[i], Work_Rotations[i], Work_Translations[i], u);
@@ -77,6 +81,7 @@ bool read_texts(std::span<const std::string> generators, int n, float& tolerance
       return false;
     }
     uncertainty = std::max(uncertainty, u);
+    tolerances.push_back(Translation_Tolerance(u));
   }
   tolerance = Translation_Tolerance(uncertainty);
   return true;
@@ -138,19 +143,18 @@ void Build_Route_FIX(std::string_view text, Space_Group_Type& group,
   if (!texts_to_read(*generators, *num_texts, n)) return;
   // Every text is checked; the first bad one ends the construction.
   Route_Result r;
-  if (!read_texts(*generators, n, r.tolerance)) return;
+  std::vector<float> tolerances;
+  if (!read_texts(*generators, n, r.tolerance, tolerances)) return;
   // An operator listed again (its translation perhaps shifted by a whole
   // cell) is the same operator: it is held once.
+  std::vector<Sym_Oper_Type> ops;
+  for (int i = 0; i < n; ++i) ops.push_back({Work_Rotations[i], Work_Translations[i]});
+  const std::vector<std::size_t> first = Held_Once(ops, tolerances);
   int kept = 0;
-  for (int i = 0; i < n; ++i) {
-    const Sym_Oper_Type op{Work_Rotations[i], Work_Translations[i]};
-    bool repeated = false;
-    for (int k = 0; k < kept && !repeated; ++k)
-      repeated = Are_Same_Modulo_Cells(op, Sym_Oper_Type{Work_Rotations[k], Work_Translations[k]},
-                                       r.tolerance);
-    if (repeated) continue;
-    Work_Rotations[kept] = op.Rotation;
-    Work_Translations[kept] = op.Translation;
+  for (std::size_t i = 0; i < ops.size(); ++i) {
+    if (first[i] != i) continue;
+    Work_Rotations[kept] = ops[i].Rotation;
+    Work_Translations[kept] = ops[i].Translation;
     ++kept;
   }
   n = kept;

@@ -16,11 +16,14 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
 #include <numeric>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "math/math_general.h"
+#include "symmetry/magnetic_space_groups.h"
 #include "symmetry/space_group_construction.h"
 #include "symmetry/translation_arithmetic.h"
 #include "text/format.h"
@@ -419,6 +422,31 @@ bool Are_Same_Modulo_Cells(const Sym_Oper_Type& a, const Sym_Oper_Type& b, float
   return true;
 }
 
+std::vector<std::size_t> Held_Once(std::span<const Sym_Oper_Type> ops, std::span<const float> tolerances,
+                                   std::span<const MSym_Oper_Type> moments, std::size_t most) {
+  auto tolerance = [&](std::size_t i) { return tolerances.empty() ? Exact_Translation_Tolerance : tolerances[i]; };
+  // The operators held, by rotation and moment part.
+  std::map<std::tuple<Mat3i, Mat3i, float>, std::vector<std::size_t>> held;
+  std::vector<std::size_t> first(ops.size());
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < ops.size(); ++i) {
+    first[i] = i;
+    if (count > most) continue;
+    const MSym_Oper_Type moment = moments.empty() ? MSym_Oper_Type{} : moments[i];
+    std::vector<std::size_t>& same = held[{ops[i].Rotation, moment.Rot, moment.Phas}];
+    const auto again = std::find_if(same.begin(), same.end(), [&](std::size_t m) {
+      return Are_Same_Modulo_Cells(ops[m], ops[i], std::max(tolerance(m), tolerance(i)));
+    });
+    if (again != same.end()) {
+      first[i] = *again;
+      continue;
+    }
+    same.push_back(i);
+    ++count;
+  }
+  return first;
+}
+
 bool Is_Operator_Group(std::span<const Sym_Oper_Type> ops, std::span<const Vec3> centring, float tolerance,
                        Group_Fault* fault) {
   std::vector<Vec3> exact;
@@ -448,6 +476,9 @@ bool Is_Operator_Group(std::span<const Sym_Oper_Type> ops, std::span<const Vec3>
       if (rotations[k] == r) return static_cast<int>(k);
     return -1;
   };
+  const std::vector<std::size_t> first = Held_Once(ops, std::vector<float>(ops.size(), tolerance));
+  for (std::size_t k = 0; k < ops.size(); ++k)
+    if (first[k] != k) return report(Group_Fault_Kind::Repeated, first[k], k, ops[k], static_cast<int>(first[k]));
   std::vector<Vec3d> t(ops.size());
   for (std::size_t k = 0; k < ops.size(); ++k) {
     t[k] = a.mod(To_Double(ops[k].Translation));
@@ -458,8 +489,6 @@ bool Is_Operator_Group(std::span<const Sym_Oper_Type> ops, std::span<const Vec3>
       by_rotation.emplace_back();
     }
     rotation_of[k] = r;
-    for (std::size_t m : by_rotation[static_cast<std::size_t>(r)])
-      if (a.near(t[m], t[k])) return report(Group_Fault_Kind::Repeated, m, k, ops[k], static_cast<int>(m));
     by_rotation[static_cast<std::size_t>(r)].push_back(k);
   }
   // The products of the rotations, once for each pair (-1: not held).

@@ -142,6 +142,20 @@ inline constexpr std::size_t Listed_Fault_Room = Symmetry_Message_Length - 46;
 // within `tolerance` (x,y,z and x,y,z+1 are one).
 bool Are_Same_Modulo_Cells(const Sym_Oper_Type& a, const Sym_Oper_Type& b, float tolerance);
 
+// A list of operators held once modulo whole cell translations: for each
+// operator the index of the first of the list that it is (its own when it
+// is held). Two operators are one when their rotations are equal, and in a
+// magnetic list (moments given, one per operator) their moment parts too
+// (moment rotation and time reversal), and their translations differ by
+// whole cells within the larger of their two tolerances (tolerances: one per
+// operator, Translation_Tolerance of its rounding; empty: all exact). Once
+// more than `most` operators are held, the rest are held without a
+// comparison (a list refused for its count is not compared pair by pair).
+struct MSym_Oper_Type;  // magnetic_space_groups.h
+std::vector<std::size_t> Held_Once(std::span<const Sym_Oper_Type> ops, std::span<const float> tolerances,
+                                   std::span<const MSym_Oper_Type> moments = {},
+                                   std::size_t most = static_cast<std::size_t>(-1));
+
 // The one group check of the module: true when ops, all the operators of a
 // cell, are a group modulo whole cell translations: each operator once, the
 // product of every two of them among them, and its pure translations the
