@@ -182,8 +182,9 @@ TEST_F(BoundedWork, RowsPiledOnOneSpotCostTheirSpot) {
 // Lines and loops of a CIF far longer than any file writes: each bracket,
 // list and name is looked at a bounded number of times. Rock salt with a
 // loop of 60,000 bracketed lists is read as rock salt (each list one value);
-// 100,000 brackets after a data name are values without a name, and a loop
-// of 100,000 names that repeats its first is refused at that name.
+// 100,000 brackets after a symbol item are values without a name, and a loop
+// of 100,000 atom-site names that repeats its first is refused at that name
+// (faults in data the reader uses).
 TEST_F(BoundedWork, CifLinesOfManyBracketsAndLoopsOfManyNames) {
   const std::string nacl = Read(Data / "structures" / "nacl.cif");
   std::string lists = "loop_\n_vlm_dummy_list\n";
@@ -193,16 +194,17 @@ TEST_F(BoundedWork, CifLinesOfManyBracketsAndLoopsOfManyNames) {
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_NE(File("lists.vlm").find(" => Formal Charges: \n\n    Na1 :  1.00\n    Cl1 : -1.00\n"), std::string::npos);
 
-  std::string brackets = "_vlm_dummy_item ";
+  std::string brackets = "_symmetry_space_group_name_Hall ";
   for (int i = 0; i < 100000; ++i) brackets += "[ ";
   Write("brackets.cif", nacl + brackets + "\n");
-  Expect_Refused("brackets", " => Error! brackets.cif line 27: _vlm_dummy_item has more than one value: a value "
-                             "that holds blanks is written in quotes");
+  Expect_Refused("brackets", " => Error! brackets.cif line 27: _symmetry_space_group_name_Hall has more than one "
+                             "value: a value that holds blanks is written in quotes");
 
   std::string names = "loop_\n";
-  for (int i = 0; i < 100000; ++i) names += "_vlm_name_" + std::to_string(i) + "\n";
-  Write("names.cif", nacl + names + "_vlm_name_0\n");
-  Expect_Refused("names", " => Error! names.cif line 100028: the loop of _vlm_name_0 names _vlm_name_0 twice");
+  for (int i = 0; i < 100000; ++i) names += "_atom_site_vlm_" + std::to_string(i) + "\n";
+  Write("names.cif", nacl + names + "_atom_site_vlm_0\n");
+  Expect_Refused("names",
+                 " => Error! names.cif line 100028: the loop of _atom_site_vlm_0 names _atom_site_vlm_0 twice");
 }
 
 }  // namespace
