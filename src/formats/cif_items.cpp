@@ -52,7 +52,7 @@ std::string one_line(std::string text) {
 // deviation unless plain is asked for).
 bool item_number(const Found_Name& f, std::string_view name, bool plain, float& value, float& deviation) {
   if (!f.block) return false;
-  const CIF_Value* v = Find_CIF_Value(*f.block, name);
+  const std::optional<CIF_Value> v = Find_CIF_Value(*f.block, name);
   if (!v || (plain && v->Text.find('(') != std::string::npos)) return false;
   return Read_CIF_Number(*v, value, deviation);
 }
@@ -208,21 +208,21 @@ void Read_CIF_Symmetry_Operators(Lines lines, int& start, int end, int& count,
   for (std::string_view name : {"_symmetry_equiv_pos_as_xyz", "_space_group_symop_operation_xyz"}) {
     const Found_Name f = search.find(name);
     if (!f.block) continue;
-    std::vector<const CIF_Value*> values;
+    std::vector<CIF_Value> values;
     int column = 0;
     const CIF_Item* item = f.block->Find_Item(name);
     const CIF_Loop* loop = f.block->Find_Loop(name, &column);
     if (item && (!loop || item->Line <= loop->Line)) {
-      if (item->Has_Value) values.push_back(&item->Value);
+      if (item->Has_Value) values.push_back(item->Value);
     } else {
-      for (int r = 0; r < loop->Num_Rows(); ++r) values.push_back(&loop->Value(r, column));
+      for (int r = 0; r < loop->Num_Rows(); ++r) values.push_back(loop->Value(r, column));
     }
     int last_line = f.line;
-    for (const CIF_Value* v : values) {
-      if (v->Is_Unknown()) continue;
+    for (const CIF_Value& v : values) {
+      if (v.Is_Unknown()) continue;
       if (static_cast<std::size_t>(count) >= operators.size()) break;
-      operators[count++] = std::string(TNVL_Text::trim(v->Text));
-      last_line = v->Line;
+      operators[count++] = std::string(TNVL_Text::trim(v.Text));
+      last_line = v.Line;
     }
     if (count == 0) continue;
     start = last_line + 1;

@@ -473,7 +473,7 @@ void Read_CIF_Structure(Lines lines, int n, Cell_Type& cell, Space_Group_Type& g
   // Cell: all six items are required.
   Vec3 lengths{}, angles{}, lengths_std{}, angles_std{};
   for (std::size_t i = 0; i < Cell_Items.size(); ++i) {
-    const CIF_Value* value = Find_CIF_Value(block, Cell_Items[i]);
+    const std::optional<CIF_Value> value = Find_CIF_Value(block, Cell_Items[i]);
     float v = 0.0f, d = 0.0f;
     if (!value || !Read_CIF_Number(*value, v, d))
       return fail(" => Cell parameter missing or unreadable: " + std::string(Cell_Items[i]));

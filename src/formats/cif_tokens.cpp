@@ -18,6 +18,8 @@
 #include <array>
 #include <cmath>
 #include <deque>
+#include <limits>
+#include <stdexcept>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -284,6 +286,31 @@ bool Detail::Same_CIF_Name(std::string_view a, std::string_view b) {
   return true;
 }
 
+CIF_Value CIF_Loop::Value(std::size_t k) const {
+  const std::size_t begin = k == 0 ? 0 : ends_[k - 1];
+  // The run that holds value k: the last that begins at or before it.
+  const auto run = std::upper_bound(lines_.begin(), lines_.end(), k,
+                                    [](std::size_t v, const Line_Run& r) { return v < r.first; });
+  return {text_.substr(begin, ends_[k] - begin), std::prev(run)->line, (kinds_[k] & 1) != 0, (kinds_[k] & 2) != 0};
+}
+
+void CIF_Loop::Add(std::string_view text, int line, bool quoted, bool text_field) {
+  // The ends are held in 32 bits: a loop's text beyond them is refused as
+  // too long to hold.
+  if (text.size() > std::numeric_limits<std::uint32_t>::max() - text_.size())
+    throw std::length_error("the values of a CIF loop are too long to hold");
+  text_ += text;
+  ends_.push_back(static_cast<std::uint32_t>(text_.size()));
+  kinds_.push_back(static_cast<std::uint8_t>((quoted ? 1 : 0) | (text_field ? 2 : 0)));
+  if (lines_.empty() || lines_.back().line != line) lines_.push_back({ends_.size() - 1, line});
+}
+
+void CIF_Loop::Reserve(std::size_t values, std::size_t text_length) {
+  text_.reserve(text_length);
+  ends_.reserve(values);
+  kinds_.reserve(values);
+}
+
 int CIF_Loop::Column(std::string_view name) const {
   for (std::size_t i = 0; i < Names.size(); ++i)
     if (Detail::Same_CIF_Name(Names[i], name)) return static_cast<int>(i);
@@ -539,11 +566,13 @@ class Parser {
             CIF_Fault_Reach::Names, keys);
     if (loop.Names.empty()) fault(head.physical_line, "loop_ without data names", CIF_Fault_Reach::Whole);
     while (end < n && tokens_[end].kind == Token_Kind::Value) ++end;
-    loop.Values.reserve(end - t);
+    std::size_t text_length = 0;
+    for (std::size_t k = t; k < end; ++k) text_length += tokens_[k].text.size();
+    loop.Reserve(end - t, text_length);
     const std::size_t values = t;
     for (; t < end; ++t) {
       unclosed(tokens_[t], keys);
-      loop.Values.push_back(value_of(tokens_[t]));
+      loop.Add(tokens_[t].text, tokens_[t].line, tokens_[t].quoted, tokens_[t].text_field);
     }
     // The values of a text field never closed are missing: that fault is said.
     if (!loop.Names.empty() && !loop.Complete() && !(end == n && open_field_))
@@ -810,18 +839,21 @@ std::string_view CIF_Text(const CIF_Value& value) {
   return text;
 }
 
-const CIF_Value* Find_CIF_Value(const CIF_Block& block, std::string_view name) {
-  if (const CIF_Item* item = block.Find_Item(name))
-    return item->Has_Value && item->Line_Rest.empty() ? &item->Value : nullptr;
+std::optional<CIF_Value> Find_CIF_Value(const CIF_Block& block, std::string_view name) {
+  if (const CIF_Item* item = block.Find_Item(name)) {
+    if (item->Has_Value && item->Line_Rest.empty()) return item->Value;
+    return std::nullopt;
+  }
   int column = 0;
-  if (const CIF_Loop* loop = block.Find_Loop(name, &column))
-    return loop->Num_Rows() > 0 ? &loop->Value(0, column) : nullptr;
-  return nullptr;
+  if (const CIF_Loop* loop = block.Find_Loop(name, &column); loop && loop->Num_Rows() > 0)
+    return loop->Value(0, column);
+  return std::nullopt;
 }
 
 std::string CIF_Symbol_Text(const CIF_Block& block, std::string_view name) {
   const CIF_Item* item = block.Find_Item(name);
-  const CIF_Value* value = item ? (item->Has_Value ? &item->Value : nullptr) : Find_CIF_Value(block, name);
+  const std::optional<CIF_Value> value =
+      item ? (item->Has_Value ? std::optional<CIF_Value>(item->Value) : std::nullopt) : Find_CIF_Value(block, name);
   if (!value || value->Is_Unknown()) return {};
   if (value->Quoted) return std::string(TNVL_Text::trim(CIF_Text(*value)));
   std::string text = value->Text;

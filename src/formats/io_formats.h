@@ -27,6 +27,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <iostream>
 #include <optional>
 #include <span>
@@ -394,17 +395,41 @@ struct CIF_Item {
 };
 
 // A loop: its data names and its values in row order (rows may wrap over
-// lines; the values end at the next data name or reserved word).
-struct CIF_Loop {
+// lines; the values end at the next data name or reserved word). The values
+// are held packed (their texts back to back in one buffer, a line number for
+// each run of values on one line), so that a loop of many rows takes little
+// more than its text; each is given as a CIF_Value of its own.
+class CIF_Loop {
+ public:
   int Line = 0;                     // the "loop_" line
   std::vector<std::string> Names;   // lower case
-  std::vector<CIF_Value> Values;
   // Column of the name (0-based), -1 when the loop does not hold it.
   int Column(std::string_view name) const;
+  // The number of values.
+  std::size_t Size() const { return ends_.size(); }
   // True when the values fill whole rows.
-  bool Complete() const { return !Names.empty() && Values.size() % Names.size() == 0; }
-  int Num_Rows() const { return Names.empty() ? 0 : static_cast<int>(Values.size() / Names.size()); }
-  const CIF_Value& Value(int row, int column) const { return Values[row * Names.size() + column]; }
+  bool Complete() const { return !Names.empty() && Size() % Names.size() == 0; }
+  int Num_Rows() const { return Names.empty() ? 0 : static_cast<int>(Size() / Names.size()); }
+  // Value k (0-based, in row order), and the value of a row in a column.
+  CIF_Value Value(std::size_t k) const;
+  CIF_Value Value(int row, int column) const {
+    return Value(static_cast<std::size_t>(row) * Names.size() + static_cast<std::size_t>(column));
+  }
+  // Adds a value after the last.
+  void Add(std::string_view text, int line, bool quoted, bool text_field);
+  // Room for the values to come: their number and the length of their texts.
+  void Reserve(std::size_t values, std::size_t text_length);
+
+ private:
+  std::string text_;                 // the texts of the values, back to back
+  std::vector<std::uint32_t> ends_;  // the end of each value's text in text_
+  std::vector<std::uint8_t> kinds_;  // each value's Quoted (1) and Text_Field (2)
+  // From value first on (up to the next run), the values begin on line.
+  struct Line_Run {
+    std::size_t first;
+    int line;
+  };
+  std::vector<Line_Run> lines_;
 };
 
 // A data block: the text after "data_" and its items and loops in file
@@ -463,9 +488,9 @@ bool Parse_CIF(Lines lines, int first, int last, std::vector<CIF_Block>& blocks,
 std::string_view CIF_Text(const CIF_Value& value);
 
 // The one value of a data name, from an item or from the first row of a
-// loop; nullptr when the block does not hold the name, it has no value, or
+// loop; none when the block does not hold the name, it has no value, or
 // further values follow the item's value on its line.
-const CIF_Value* Find_CIF_Value(const CIF_Block& block, std::string_view name);
+std::optional<CIF_Value> Find_CIF_Value(const CIF_Block& block, std::string_view name);
 
 // The value text as a symbol: a quoted value as it is; an unquoted one with
 // the further words of its line (the value of an item) joined by blanks.

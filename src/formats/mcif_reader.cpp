@@ -92,7 +92,8 @@ MCIF_Loop taken(const CIF_Loop& loop) {
   t.found = true;
   t.line = loop.Line;
   t.names = loop.Names;
-  t.values = loop.Values;
+  t.values.reserve(loop.Size());
+  for (std::size_t k = 0; k < loop.Size(); ++k) t.values.push_back(loop.Value(k));
   return t;
 }
 

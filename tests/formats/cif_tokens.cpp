@@ -78,7 +78,7 @@ TEST(CIFTokens, ValuesQuotedUnquotedAndTextFields) {
   EXPECT_EQ(b.Find_Item("_item"), nullptr);
   // An unquoted value of several words keeps its line's further words.
   EXPECT_EQ(IO::CIF_Symbol_Text(b, "_item_i"), "P 21/c");
-  EXPECT_EQ(IO::Find_CIF_Value(b, "_item_i"), nullptr);  // no one value
+  EXPECT_FALSE(IO::Find_CIF_Value(b, "_item_i"));  // no one value
   EXPECT_EQ(IO::CIF_Symbol_Text(b, "_item_a"), "it's a value");
   EXPECT_EQ(IO::CIF_Symbol_Text(b, "_item_e"), "");
 }
@@ -117,6 +117,51 @@ TEST(CIFTokens, LoopsRunToTheNextNameOrReservedWord) {
   // A loop holds its one name in every row; the first row gives the value.
   EXPECT_EQ(IO::Find_CIF_Value(blocks[2], "_y")->Text, "1");
   EXPECT_EQ(blocks[2].Loops[0].Num_Rows(), 3);
+}
+
+// A loop's values are held packed: each comes back with its text (empty,
+// quoted, a text field of several lines, a list in brackets), its line and
+// its kind, rows wrapping over lines and several rows on one line.
+TEST(CIFTokens, LoopValuesComeBackAsRead) {
+  const auto blocks = Parse(
+      "data_a\n"
+      "loop_\n_a\n_b\n_c\n"
+      "x1 '' \"q r\"\n"
+      "y2\n"
+      ";\nfield one\n  field two\n;\n"
+      "?  . [1/2 0 0] p q r\n"
+      "\n"
+      "s\n"
+      "t u v\n");
+  ASSERT_EQ(blocks.size(), 2u);
+  ASSERT_EQ(blocks[1].Loops.size(), 1u);
+  const IO::CIF_Loop& loop = blocks[1].Loops[0];
+  struct Expected {
+    const char* text;
+    int line;
+    bool quoted, text_field;
+  };
+  const Expected expected[] = {
+      {"x1", 6, false, false}, {"", 6, true, false},       {"q r", 6, true, false},
+      {"y2", 7, false, false}, {"\nfield one\n  field two", 8, true, true},
+      {"?", 12, false, false}, {".", 12, false, false},     {"[1/2 0 0]", 12, false, false},
+      {"p", 12, false, false}, {"q", 12, false, false},     {"r", 12, false, false},
+      {"s", 14, false, false}, {"t", 15, false, false},     {"u", 15, false, false},
+      {"v", 15, false, false},
+  };
+  ASSERT_EQ(loop.Size(), std::size(expected));
+  EXPECT_TRUE(loop.Complete());
+  EXPECT_EQ(loop.Num_Rows(), 5);
+  for (std::size_t k = 0; k < loop.Size(); ++k) {
+    const IO::CIF_Value v = loop.Value(k);
+    EXPECT_EQ(v.Text, expected[k].text) << k;
+    EXPECT_EQ(v.Line, expected[k].line) << k;
+    EXPECT_EQ(v.Quoted, expected[k].quoted) << k;
+    EXPECT_EQ(v.Text_Field, expected[k].text_field) << k;
+  }
+  EXPECT_FALSE(loop.Value(0, 1).Is_Unknown());  // '' is a value given
+  EXPECT_TRUE(loop.Value(1, 2).Is_Unknown());
+  EXPECT_EQ(loop.Value(4, 0).Text, "t");
 }
 
 TEST(CIFTokens, AnUnclosedTextFieldIsAnError) {

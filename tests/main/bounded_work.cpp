@@ -136,30 +136,45 @@ TEST_F(BoundedWork, CrowdOnOneSpot) {
   Expect_Refused("spot", " => Error! Coordination for atom: Na is zero. Increase Dmax!");
 }
 
-// 100,000 rows on one spot of F m -3 m (a file of 4 MB): the orbit of the
-// spot, its sites and its close atoms are worked out once, and the rows
-// share the one block of its 4 positions in the cell; the run ends at the
-// neighbour search, whose table would hold 10^10 distances, within an
-// address space of 108 MiB, of which the 100,001 atoms read take 78 MiB (the
-// program took 1.9 GB once, and 110 MiB with a block of positions per row).
+// 100,000 rows on one spot of F m -3 m (a file of 4 MB), as TNV and as CIF:
+// the orbit of the spot, its sites and its close atoms are worked out once,
+// and the rows share the one block of its 4 positions in the cell; the run
+// ends at the neighbour search, whose table would hold 10^10 distances,
+// within an address space of 108 MiB, of which the 100,001 atoms read take
+// 78 MiB (the program took 1.9 GB once, and 110 MiB with a block of
+// positions per row). The CIF reader holds its loop's values packed beside
+// them (a table of its values took 24 MB more).
 TEST_F(BoundedWork, RowsPiledOnOneSpotCostTheirSpot) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "AddressSanitizer reserves its shadow memory beyond any limit of the address space";
 #else
-  std::string text = "TITLE pile\nCell 5.64 5.64 5.64 90 90 90\nSpgr F m -3 m\n";
-  for (int i = 1; i <= 100000; ++i) text += "Atom Na" + std::to_string(i) + " Na 0.00000 0.00000 0.00000 0.5\n";
-  text += "Atom Cl1 Cl 0.5 0.5 0.5 0.5\n";
-  Write("pile.tnv", text);
+  std::string tnv = "TITLE pile\nCell 5.64 5.64 5.64 90 90 90\nSpgr F m -3 m\n";
+  std::string cif =
+      "data_pile\n_cell_length_a 5.64\n_cell_length_b 5.64\n_cell_length_c 5.64\n_cell_angle_alpha 90\n"
+      "_cell_angle_beta 90\n_cell_angle_gamma 90\n_symmetry_space_group_name_H-M 'F m -3 m'\n"
+      "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n"
+      "_atom_site_fract_z\n_atom_site_occupancy\n";
+  for (int i = 1; i <= 100000; ++i) {
+    const std::string row = "Na" + std::to_string(i) + " Na 0.00000 0.00000 0.00000 0.5\n";
+    tnv += "Atom " + row;
+    cif += row;
+  }
+  tnv += "Atom Cl1 Cl 0.5 0.5 0.5 0.5\n";
+  cif += "Cl1 Cl 0.5 0.5 0.5 0.5\n";
+  Write("pile.tnv", tnv);
+  Write("pile.cif", cif);
   const auto limit = [] {
     const rlimit l{rlim_t{108} << 20, rlim_t{108} << 20};
     if (setrlimit(RLIMIT_AS, &l) != 0) _exit(126);
   };
-  const Result r = Run({"pile", "-f_stop"}, {{"OMP_NUM_THREADS", "1"}}, "", limit);
-  EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.out.find("\n => Calc_Distances_Angles: no room for the neighbour lists: more than 100001000 distances "
-                       "around 100001 atoms\n"),
-            std::string::npos)
-      << r.out;
+  for (const char* file : {"pile.tnv", "pile.cif"}) {
+    const Result r = Run({file, "-f_stop"}, {{"OMP_NUM_THREADS", "1"}}, "", limit);
+    EXPECT_EQ(r.status, 1) << file;
+    EXPECT_NE(r.out.find("\n => Calc_Distances_Angles: no room for the neighbour lists: more than 100001000 "
+                         "distances around 100001 atoms\n"),
+              std::string::npos)
+        << file << ":\n" << r.out;
+  }
 #endif
 }
 
