@@ -1,7 +1,10 @@
 // The atoms of the cell as the reading benchmarks expand them: the orbit of
-// every site, one after the other.
+// every site, one after the other; and the reading and expanding they time.
 #pragma once
 
+#include <benchmark/benchmark.h>
+
+#include <string>
 #include <vector>
 
 #include "formats/io_formats.h"
@@ -17,4 +20,23 @@ inline int Expand_Cell(const TNVL_IO_Formats::Space_Group_Type& group, const TNV
     cell.insert(cell.end(), orbit.begin(), orbit.end());
   }
   return static_cast<int>(cell.size());
+}
+
+// Reads the CIF file at path and expands its atoms to the cell, once per
+// iteration of the benchmark.
+inline void Read_And_Expand(benchmark::State& state, const std::string& path) {
+  namespace IO = TNVL_IO_Formats;
+  IO::Cell_Type cell;
+  IO::Space_Group_Type group;
+  IO::Atom_List_Type atoms;
+  std::vector<IO::Vec3> sites;
+  for (auto _ : state) {
+    IO::Read_Structure_File(path, cell, group, atoms, "CIF");
+    if (IO::IO_Formats_Error_Flag) {
+      state.SkipWithError(IO::IO_Formats_Error_Message.c_str());
+      return;
+    }
+    benchmark::DoNotOptimize(Expand_Cell(group, atoms, sites));
+  }
+  state.counters["sites_in_cell"] = static_cast<double>(sites.size());
 }

@@ -9,32 +9,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
-#include <vector>
 
 #include "expand_cell.h"
-#include "formats/io_formats.h"
-
-namespace {
-
-namespace IO = TNVL_IO_Formats;
-
-void Read_And_Expand(benchmark::State& state, const std::string& path) {
-  IO::Cell_Type cell;
-  IO::Space_Group_Type group;
-  IO::Atom_List_Type atoms;
-  std::vector<IO::Vec3> sites;
-  for (auto _ : state) {
-    IO::Read_Structure_File(path, cell, group, atoms, "CIF");
-    if (IO::IO_Formats_Error_Flag) {
-      state.SkipWithError(IO::IO_Formats_Error_Message.c_str());
-      return;
-    }
-    benchmark::DoNotOptimize(Expand_Cell(group, atoms, sites));
-  }
-  state.counters["sites_in_cell"] = static_cast<double>(sites.size());
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   const char* list = std::getenv("VALMIRA_BENCH_FILE_LIST");

@@ -4,11 +4,7 @@
 // on the same file and prints the ratio.
 #include <benchmark/benchmark.h>
 
-#include <string>
-#include <vector>
-
 #include "expand_cell.h"
-#include "formats/io_formats.h"
 
 #ifndef VALMIRA_BENCH_CIF
 #define VALMIRA_BENCH_CIF "tests/data/structures/bench_p21c.cif"
@@ -16,23 +12,7 @@
 
 namespace {
 
-namespace IO = TNVL_IO_Formats;
-
-void BM_Read_CIF_And_Expand(benchmark::State& state) {
-  IO::Cell_Type cell;
-  IO::Space_Group_Type group;
-  IO::Atom_List_Type atoms;
-  std::vector<IO::Vec3> sites;
-  for (auto _ : state) {
-    IO::Read_Structure_File(VALMIRA_BENCH_CIF, cell, group, atoms, "CIF");
-    if (IO::IO_Formats_Error_Flag) {
-      state.SkipWithError(IO::IO_Formats_Error_Message.c_str());
-      return;
-    }
-    benchmark::DoNotOptimize(Expand_Cell(group, atoms, sites));
-  }
-  state.counters["sites_in_cell"] = static_cast<double>(sites.size());
-}
+void BM_Read_CIF_And_Expand(benchmark::State& state) { Read_And_Expand(state, VALMIRA_BENCH_CIF); }
 BENCHMARK(BM_Read_CIF_And_Expand)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
