@@ -143,8 +143,9 @@ std::optional<Fraction> Standing_Fraction(const Written_Number& number, std::spa
     return Fraction{static_cast<std::int64_t>(top) / g, static_cast<std::int64_t>(bottom) / g};
   }
   if (!std::isfinite(number.Value) || std::fabs(number.Value) > Largest_Standing) return std::nullopt;
-  // Far below any denominator's reach only 0 itself stands for a fraction.
-  if (number.Decimals > 2 * Most_Digits)
+  // Far below any denominator's reach, or with a last digit of more than
+  // 10^18 units ("0.e862891"), only 0 itself stands for a fraction.
+  if (number.Decimals > 2 * Most_Digits || number.Decimals < -Most_Digits)
     return number.Digits == 0 ? std::optional<Fraction>(Fraction{0, 1}) : std::nullopt;
   // The written value is W U / S exactly, the scale a / b; for p/q,
   // D = p a S - W U q b is the distance of p a / (q b) from the written

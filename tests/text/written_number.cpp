@@ -101,6 +101,9 @@ TEST(WrittenNumber, StandsForTheFractionItsDigitsRoundTo) {
       {"1/30", false, Fraction{1, 30}},      // a fraction text stands for itself
       {"2/4", false, Fraction{1, 2}},
       {"1.5E-2", false, std::nullopt},       // three places: 1/48 = 0.0208 lies beyond them
+      {"0.e862891", false, Fraction{0, 1}},  // a last digit of 10^862890 units: 0 alone
+      {"5.e862891", false, std::nullopt},
+      {"3E20", true, std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
