@@ -255,7 +255,9 @@ std::string translation_text(float x) {
   const double a = std::fabs(static_cast<double>(x));
   const double precision = translation_precision(a);
   const double whole = std::floor(a);
-  for (int d = 1; d <= Max_Component_Denominator; ++d) {
+  // Beyond 10^15 cells a float holds no fraction of a cell (and the count
+  // of 48ths would overflow): such a value is written as a decimal.
+  for (int d = 1; a < 1.0e15 && d <= Max_Component_Denominator; ++d) {
     const double k = std::nearbyint((a - whole) * d);
     if (std::fabs(a - whole - k / d) > precision) continue;
     const long long n = static_cast<long long>(whole) * d + static_cast<long long>(k);
