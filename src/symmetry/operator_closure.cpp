@@ -491,25 +491,31 @@ bool Is_Operator_Group(std::span<const Sym_Oper_Type> ops, std::span<const Vec3>
     rotation_of[k] = r;
     by_rotation[static_cast<std::size_t>(r)].push_back(k);
   }
-  // The products of the rotations, once for each pair (-1: not held).
+  // The products of the rotations, each formed when first asked for, once
+  // for each pair (-1: not held).
   const std::size_t nr = rotations.size();
+  constexpr int unformed = -2;
   std::vector<Mat3i> product_rotation(nr * nr);
-  std::vector<int> product_index(nr * nr);
-  for (std::size_t p = 0; p < nr; ++p)
-    for (std::size_t q = 0; q < nr; ++q) {
-      Mat3i& pr = product_rotation[p * nr + q];
+  std::vector<int> product_index(nr * nr, unformed);
+  auto product_of = [&](std::size_t p, std::size_t q) {
+    const std::size_t pq = p * nr + q;
+    if (product_index[pq] == unformed) {
+      Mat3i& pr = product_rotation[pq];
       for (int x = 0; x < 3; ++x)
         for (int y = 0; y < 3; ++y)
           pr[x][y] = rotations[p][x][0] * rotations[q][0][y] + rotations[p][x][1] * rotations[q][1][y] +
                      rotations[p][x][2] * rotations[q][2][y];
-      product_index[p * nr + q] = index_of(pr);
+      product_index[pq] = index_of(pr);
     }
+    return pq;
+  };
   // A group, by classes of one rotation: each class is one operator and
   // its copies moved by the lattice (the pure translations the lattice's),
   // the lattice is closed and every rotation keeps it, and the product of
   // the first operators of two classes is in the class of its rotation.
-  // That costs R^2 L + R L^2 + L^3 for R rotations and L lattice points
-  // where the products of all pairs would cost (R L)^2 L.
+  // That costs R L^2 + L^3 for R rotations and L lattice points, and R L
+  // for each generator the products are closed from (below), where the
+  // products of all pairs would cost (R L)^2 L.
   const std::size_t points = lattice.size() + 1;
   auto difference = [&](const Vec3d& x, const Vec3d& y) { return Vec3d{x[0] - y[0], x[1] - y[1], x[2] - y[2]}; };
   Group_Fault found;
@@ -556,22 +562,67 @@ bool Is_Operator_Group(std::span<const Sym_Oper_Type> ops, std::span<const Vec3>
       }
     }
   }
-  for (std::size_t p = 0; p < nr && group; ++p) {
-    const std::size_t i = by_rotation[p].front();
+  // The product of the first operators of classes p and q: the fault it
+  // shows (none when it is in the class of its rotation), its translation
+  // and the operator of its rotation the list holds.
+  enum class Held { Yes, No_Rotation, Other_Translation };
+  auto class_product = [&](std::size_t p, std::size_t q, Vec3d& pt, std::size_t& held) {
+    const std::size_t i = by_rotation[p].front(), j = by_rotation[q].front();
     const Mat3i& r = ops[i].Rotation;
-    for (std::size_t q = 0; q < nr && group; ++q) {
-      const std::size_t j = by_rotation[q].front();
-      Vec3d pt{};
-      for (int x = 0; x < 3; ++x) pt[x] = ((r[x][0] * t[j][0] + r[x][1] * t[j][1]) + r[x][2] * t[j][2]) + t[i][x];
-      pt = a.mod(pt);
-      const Sym_Oper_Type product{product_rotation[p * nr + q], a.to_float(pt)};
-      const int k = product_index[p * nr + q];
-      if (k < 0) {
-        structural(Group_Fault_Kind::Not_Held, i, j, product, -1);
-      } else if (const std::size_t held = by_rotation[static_cast<std::size_t>(k)].front();
-                 !a.lattice(difference(pt, t[held]), lattice)) {
-        structural(Group_Fault_Kind::Translation, i, j, product, static_cast<int>(held));
+    for (int x = 0; x < 3; ++x) pt[x] = ((r[x][0] * t[j][0] + r[x][1] * t[j][1]) + r[x][2] * t[j][2]) + t[i][x];
+    pt = a.mod(pt);
+    const int k = product_index[product_of(p, q)];
+    if (k < 0) return Held::No_Rotation;
+    held = by_rotation[static_cast<std::size_t>(k)].front();
+    return a.lattice(difference(pt, t[held]), lattice) ? Held::Yes : Held::Other_Translation;
+  };
+  // The classes are a group when they are the closure of a few of them: the
+  // generators are taken in the order of the list, each class that the
+  // products of the earlier ones do not reach, and the classes reached are
+  // multiplied on the right by every generator until none is new. Every
+  // word of the generators is then held, and their products are words, so
+  // the list is closed when every class is reached; that costs R products
+  // per generator. A product not held sends the check to all pairs of
+  // classes, which name the fault.
+  auto generated_whole = [&] {
+    std::vector<bool> reached(nr, false);
+    std::vector<std::size_t> words{static_cast<std::size_t>(pure)};  // the classes reached, in order
+    reached[static_cast<std::size_t>(pure)] = true;
+    std::vector<std::size_t> generators, done;  // done: the words multiplied by each generator
+    for (std::size_t c = 0; c < nr; ++c) {
+      if (reached[c]) continue;
+      generators.push_back(c);
+      done.push_back(0);
+      for (bool more = true; more;) {
+        more = false;
+        for (std::size_t g = 0; g < generators.size(); ++g)
+          for (; done[g] < words.size(); ++done[g]) {
+            Vec3d pt{};
+            std::size_t held = 0;
+            if (class_product(words[done[g]], generators[g], pt, held) != Held::Yes) return false;
+            const std::size_t k = static_cast<std::size_t>(product_index[words[done[g]] * nr + generators[g]]);
+            if (reached[k]) continue;
+            reached[k] = true;
+            words.push_back(k);
+            more = true;
+          }
       }
+    }
+    return true;
+  };
+  if (group && generated_whole()) return true;
+  for (std::size_t p = 0; p < nr && group; ++p) {
+    for (std::size_t q = 0; q < nr && group; ++q) {
+      Vec3d pt{};
+      std::size_t held = 0;
+      const Held h = class_product(p, q, pt, held);
+      if (h == Held::Yes) continue;
+      const Sym_Oper_Type product{product_rotation[p * nr + q], a.to_float(pt)};
+      const std::size_t i = by_rotation[p].front(), j = by_rotation[q].front();
+      if (h == Held::No_Rotation)
+        structural(Group_Fault_Kind::Not_Held, i, j, product, -1);
+      else
+        structural(Group_Fault_Kind::Translation, i, j, product, static_cast<int>(held));
     }
   }
   if (group) return true;
@@ -587,7 +638,8 @@ bool Is_Operator_Group(std::span<const Sym_Oper_Type> ops, std::span<const Vec3>
     for (std::size_t i = 0; i < ops.size(); ++i) {
       const Mat3i& r = ops[i].Rotation;
       for (std::size_t j = 0; j < ops.size(); ++j) {
-        const std::size_t pq = static_cast<std::size_t>(rotation_of[i]) * nr + static_cast<std::size_t>(rotation_of[j]);
+        const std::size_t pq =
+            product_of(static_cast<std::size_t>(rotation_of[i]), static_cast<std::size_t>(rotation_of[j]));
         Vec3d pt{};
         for (int x = 0; x < 3; ++x) pt[x] = ((r[x][0] * t[j][0] + r[x][1] * t[j][1]) + r[x][2] * t[j][2]) + t[i][x];
         pt = a.mod(pt);

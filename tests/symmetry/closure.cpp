@@ -326,39 +326,63 @@ TEST(Closure, AScrewOf48thsClosesOnTheLatticeItImplies) {
   EXPECT_EQ(g.Sym_Op_Texts[1], "-y,x,z+1/48");
 }
 
+// The operators of their texts.
+std::vector<Sym_Oper_Type> operators_of_texts(const std::vector<std::string>& texts) {
+  std::vector<Sym_Oper_Type> out(texts.size());
+  for (std::size_t k = 0; k < texts.size(); ++k) Read_Operator_Text(texts[k], 1, out[k].Rotation, out[k].Translation);
+  return out;
+}
+
 // The group check says why a list of operators is no group; a group in
 // full, its translations held as written, passes.
 TEST(GroupCheck, SaysWhyAListIsNoGroup) {
-  auto ops = [](const std::vector<std::string>& texts) {
-    std::vector<Sym_Oper_Type> out(texts.size());
-    for (std::size_t k = 0; k < texts.size(); ++k)
-      Read_Operator_Text(texts[k], 1, out[k].Rotation, out[k].Translation);
-    return out;
-  };
   const std::vector<Vec3> primitive = {Vec3{}};
   Group_Fault f;
-  EXPECT_TRUE(Is_Operator_Group(ops({"x,y,z", "-x+0.274,y,-z", "-x+0.274,-y,-z", "x,-y,z"}), primitive, 8.0e-4f, &f));
+  EXPECT_TRUE(Is_Operator_Group(operators_of_texts({"x,y,z", "-x+0.274,y,-z", "-x+0.274,-y,-z", "x,-y,z"}), primitive, 8.0e-4f, &f));
   // A product not listed: of the products not held, the one of the shortest texts.
-  EXPECT_FALSE(Is_Operator_Group(ops({"x,y,z", "-y+1/2,x+1/2,z+1/2", "-x,-y,z", "-x,-y,-z"}), primitive, 2.0e-5f, &f));
+  EXPECT_FALSE(Is_Operator_Group(operators_of_texts({"x,y,z", "-y+1/2,x+1/2,z+1/2", "-x,-y,z", "-x,-y,-z"}), primitive, 2.0e-5f, &f));
   EXPECT_EQ(f.kind, Group_Fault_Kind::Not_Held);
   EXPECT_EQ(Get_Operator_Text(f.first.Rotation, f.first.Translation), "-x,-y,z");
   EXPECT_EQ(Get_Operator_Text(f.second.Rotation, f.second.Translation), "-x,-y,-z");
   EXPECT_EQ(Get_Operator_Text(f.product.Rotation, f.product.Translation), "x,y,-z");
   // A rotation held with another translation than its product's.
-  EXPECT_FALSE(Is_Operator_Group(ops({"x,y,z", "-x+1/4,-y,z", "-x,-y,-z", "x+3/4,y,-z"}), primitive, 2.0e-5f, &f));
+  EXPECT_FALSE(Is_Operator_Group(operators_of_texts({"x,y,z", "-x+1/4,-y,z", "-x,-y,-z", "x+3/4,y,-z"}), primitive, 2.0e-5f, &f));
   EXPECT_EQ(f.kind, Group_Fault_Kind::Translation);
   // An operator twice, modulo whole cells.
-  EXPECT_FALSE(Is_Operator_Group(ops({"x,y,z", "-x,-y,z", "x,y,z+1"}), primitive, 2.0e-5f, &f));
+  EXPECT_FALSE(Is_Operator_Group(operators_of_texts({"x,y,z", "-x,-y,z", "x,y,z+1"}), primitive, 2.0e-5f, &f));
   EXPECT_EQ(f.kind, Group_Fault_Kind::Repeated);
   // A pure translation that is not one of the lattice given.
-  EXPECT_FALSE(Is_Operator_Group(ops({"x,y,z", "x+1/2,y,z"}), primitive, 2.0e-5f, &f));
+  EXPECT_FALSE(Is_Operator_Group(operators_of_texts({"x,y,z", "x+1/2,y,z"}), primitive, 2.0e-5f, &f));
   EXPECT_EQ(f.kind, Group_Fault_Kind::Translation);
   const std::vector<Vec3> halved = {Vec3{}, Vec3{0.5f, 0.0f, 0.0f}};
-  EXPECT_TRUE(Is_Operator_Group(ops({"x,y,z", "x+1/2,y,z"}), halved, 2.0e-5f, &f));
+  EXPECT_TRUE(Is_Operator_Group(operators_of_texts({"x,y,z", "x+1/2,y,z"}), halved, 2.0e-5f, &f));
   // Within the tolerance of decimals as written, not within that of exact fractions.
-  const auto rounded = ops({"x,y,z", "-y,x-y,z+0.3333", "-x+y,-x,z+0.6667"});
+  const auto rounded = operators_of_texts({"x,y,z", "-y,x-y,z+0.3333", "-x+y,-x,z+0.6667"});
   EXPECT_TRUE(Is_Operator_Group(rounded, primitive, 8.0e-4f));
   EXPECT_FALSE(Is_Operator_Group(rounded, primitive, 2.0e-5f));
+}
+
+// The check closes the list from a few of its operators: an operator that
+// is only a product of the others is checked as one, whatever its place in
+// the list, and a group passes in any order.
+TEST(GroupCheck, AProductOfTheOthersIsCheckedWhereverItIsListed) {
+  const std::vector<Vec3> primitive = {Vec3{}};
+  // P 1 21/c 1: the inversion is the product of the other two.
+  const std::vector<std::vector<std::string>> groups = {
+      {"x,y,z", "-x,y+1/2,-z+1/2", "-x,-y,-z", "x,-y+1/2,z+1/2"},
+      {"x,y,z", "-x,-y,-z", "x,-y+1/2,z+1/2", "-x,y+1/2,-z+1/2"},
+      {"x,-y+1/2,z+1/2", "-x,y+1/2,-z+1/2", "x,y,z", "-x,-y,-z"}};
+  for (const auto& texts : groups) EXPECT_TRUE(Is_Operator_Group(operators_of_texts(texts), primitive, 2.0e-5f)) << texts[0];
+  // The inversion moved by half a cell, listed first, between and last.
+  const std::vector<std::vector<std::string>> moved = {
+      {"x,y,z", "-x,-y,-z+1/2", "-x,y+1/2,-z+1/2", "x,-y+1/2,z+1/2"},
+      {"x,y,z", "-x,y+1/2,-z+1/2", "-x,-y,-z+1/2", "x,-y+1/2,z+1/2"},
+      {"x,y,z", "-x,y+1/2,-z+1/2", "x,-y+1/2,z+1/2", "-x,-y,-z+1/2"}};
+  for (const auto& texts : moved) {
+    Group_Fault f;
+    EXPECT_FALSE(Is_Operator_Group(operators_of_texts(texts), primitive, 2.0e-5f, &f)) << texts[1];
+    EXPECT_EQ(f.kind, Group_Fault_Kind::Translation) << texts[1];
+  }
 }
 
 }  // namespace
