@@ -589,7 +589,7 @@ TEST(MagneticCifWriter, EveryMagneticFixtureReadsBackTheSame) {
       }
     }
   }
-  EXPECT_EQ(read, 21) << "of " << files.size();
+  EXPECT_EQ(read, 22) << "of " << files.size();
 }
 
 }  // namespace
