@@ -14,12 +14,16 @@ other programs write magnetic CIF files:
   the xyz column alone, the identity listed last;
 - ids_without_their_column: a centring loop naming only its xyz column,
   with identifiers among its values;
+- translations_in_decimals: the origin moved by (1/3, 0, 0.1234), every
+  translation and coordinate written with four and five decimals: 0.3333
+  and 0.6667 stand for thirds, 0.2468 for itself;
 - superspace: Mn2Sb made modulated along c (a form of our own to show the
   superspace loops, no published structure): a wave vector, 16 superspace
   operators, superspace centrings and Fourier moments.
 
 Run from the top of the tree: python3 tools/make_mcif_cases.py
 """
+import fractions
 import os
 import re
 
@@ -78,6 +82,42 @@ CASES["centrings_by_their_names"] = (
     "the C-centred cell with one coset of operators and a centring loop of the xyz column alone, the identity last",
     replaced(C_BODY, C_LOOP, operator_block(C_OPERATORS[:16]) +
              "loop_\n_space_group_symop_magn_centering.xyz\nx+1/2,y+1/2,z,+1\nx,y,z,+1\n"))
+
+
+
+def shifted_operator(op, shift):
+    """The operator "x,y,z,t" of a structure whose origin moves by -shift:
+    its translation t + s - R s, each component written with four decimals."""
+    parts = op.split(",")
+    rows = []
+    for part in parts[:3]:
+        row = {"x": 0, "y": 0, "z": 0}
+        constant = fractions.Fraction(0)
+        for sign, term in re.findall(r"([+-]?)([xyz]|[0-9/]+)", part):
+            value = -1 if sign == "-" else 1
+            if term in row:
+                row[term] += value
+            else:
+                constant += value * fractions.Fraction(term)
+        rows.append((row, constant))
+    texts = []
+    for (row, constant), s in zip(rows, shift):
+        t = constant + s - sum(row[a] * shift[i] for i, a in enumerate("xyz"))
+        t -= t.numerator // t.denominator
+        text = "".join(("-" if row[a] < 0 else "+") + a for a in "xyz" if row[a] != 0).lstrip("+")
+        texts.append(text + ("+%.4f" % float(t) if t != 0 else ""))
+    return ",".join(texts) + "," + parts[3]
+
+
+SHIFT = (fractions.Fraction(1, 3), fractions.Fraction(0), fractions.Fraction(1234, 10000))
+DECIMAL = replaced(BODY, OPERATOR_LOOP, operator_block([shifted_operator(op, SHIFT) for op in OPERATORS]))
+for label, x, y, z in re.findall(r"^(\w+ \w+ 2 \w) (\S+) (\S+) (\S+)", BODY, re.M):
+    moved = [fractions.Fraction(v) + s for v, s in zip((x, y, z), SHIFT)]
+    DECIMAL = replaced(DECIMAL, "%s %s %s %s" % (label, x, y, z),
+                       label + "".join(" %.5f" % float(v - v.numerator // v.denominator) for v in moved))
+CASES["translations_in_decimals"] = (
+    "the origin moved by (1/3, 0, 0.1234), translations written with four decimals and coordinates with five",
+    DECIMAL)
 
 SUPERSPACE = (replaced(replaced(BODY, OPERATOR_LOOP, "loop_\n_cell_wave_vector.seq_id\n_cell_wave_vector.x\n"
                                                      "_cell_wave_vector.y\n_cell_wave_vector.z\n1 0 0 0.1\n\n"

@@ -91,10 +91,13 @@ bool decode_operator(const std::string& xyz, const std::string& moment_part, con
   int time = 0;
   if (!split_time_reversal(word, position, time))
     return fail(" Error reading the time inversion in line: " + row);
+  // Each translation constant is what it stands for: the fraction its
+  // digits are rounded or cut from (0.3333 a third), else the number as
+  // written (0.2468), allowed its rounding.
   Mat3i rot{}, mrot{};
-  Vec3 tr{}, rounding{};
-  CS::Written_Constants constants;
-  CS::Read_Operator_Text(position, 1, rot, &tr, true, &rounding, &constants);
+  Vec3 tr{};
+  float uncertainty = 0.0f;
+  CS::Read_Written_Operator(position, rot, tr, uncertainty);
   // A translation beyond the reals (a fraction of huge numbers) is unreadable.
   const bool finite = std::isfinite(tr[0]) && std::isfinite(tr[1]) && std::isfinite(tr[2]);
   if (CS::Symmetry_Error_Flag || !lattice_rotation(rot) || !finite)
@@ -118,7 +121,7 @@ bool decode_operator(const std::string& xyz, const std::string& moment_part, con
   // inversion at the origin, not one off it.
   op.position = {rot, TNVL_Math_General::Reduce_To_Unit_Range(tr)};
   op.moment = {mrot, static_cast<float>(time)};
-  op.tolerance = CS::Translation_Tolerance(CS::Written_Allowance(rounding, constants));
+  op.tolerance = CS::Translation_Tolerance(uncertainty);
   op.text = TNVL_Text::cut(position, CS::MG_Operator_Text_Length);
   op.moment_text = TNVL_Text::cut(mtext, CS::MG_Operator_Text_Length);
   return true;
@@ -264,9 +267,9 @@ bool Build_MCIF_Operators(Magnetic_Space_Group_Type& g, const MCIF_Work& work,
     if (!split_time_reversal(ST::Remove_Blanks(centrings.text(k, shift_column)), position, time))
       return fail(" Error reading the time inversion in line: " + MCIF_Row_Text(work, centrings, k));
     Mat3i unused{};
-    Vec3 shift{}, rounding{};
-    CS::Written_Constants constants;
-    CS::Read_Operator_Text(position, 1, unused, &shift, true, &rounding, &constants);
+    Vec3 shift{};
+    float uncertainty = 0.0f;
+    CS::Read_Written_Operator(position, unused, shift, uncertainty);
     if (CS::Symmetry_Error_Flag)
       return fail(" Error reading the symmetry operator in line: " + MCIF_Row_Text(work, centrings, k));
     if (time == 1 && Same_Modulo_Lattice(shift, Vec3{})) continue;
@@ -278,7 +281,7 @@ bool Build_MCIF_Operators(Magnetic_Space_Group_Type& g, const MCIF_Work& work,
       copy.position = {op.position.Rotation, TNVL_Math_General::Reduce_To_Unit_Range(t)};
       copy.moment = {scaled(op.moment.Rot, time), static_cast<float>(time) * op.moment.Phas};
       copy.centred = true;
-      copy.tolerance = std::max(op.tolerance, CS::Translation_Tolerance(CS::Written_Allowance(rounding, constants)));
+      copy.tolerance = std::max(op.tolerance, CS::Translation_Tolerance(uncertainty));
       list.push_back(std::move(copy));
     }
   }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <set>
 #include <sstream>
 #include <string>
@@ -15,6 +16,7 @@
 #include "formats_test_support.h"
 #include "magnetic/magnetic_database.h"
 #include "magnetic_test_support.h"
+#include "symmetry/space_group_construction.h"
 #include "text/fixed_text.h"
 
 namespace {
@@ -486,6 +488,108 @@ TEST(MagneticCifWriter, TextsOfSeveralWordsAndLineEndsReadBack) {
   EXPECT_EQ(back.atoms.Atoms[0].Moment_Components, s.atoms.Atoms[0].Moment_Components);
   EXPECT_TRUE(Has_Line(text, "_space_group.magn_number_BNS  \"P n m' a\"")) << text;
   EXPECT_EQ(back.group.BNS_Number, "P n m' a");
+}
+
+// A value read back from its written text: within the half unit of the last
+// decimal that five significant figures leave, or within its deviation,
+// whose digits the value is written to.
+bool Within_Five_Figures(float read, float written, float deviation) {
+  return std::fabs(read - written) <= 5.0e-5f * std::max(1.0f, std::fabs(written)) + std::fabs(deviation);
+}
+
+// True when b holds every operator of a, modulo whole cells, with the same
+// moment part and time reversal.
+bool Holds_Operators(const IO::Magnetic_Space_Group_Type& a, const IO::Magnetic_Space_Group_Type& b) {
+  for (int i = 0; i < a.Multip; ++i) {
+    bool found = false;
+    for (int k = 0; k < b.Multip && !found; ++k)
+      found = TNVL_Crystallographic_Symmetry::Are_Same_Modulo_Cells(a.Sym_Op[i], b.Sym_Op[k], 1.0e-5f) &&
+              a.MSym_Op[i].Rot == b.MSym_Op[k].Rot && a.MSym_Op[i].Phas == b.MSym_Op[k].Phas;
+    if (!found) return false;
+  }
+  return true;
+}
+
+// Every magnetic CIF of the test data (the .mcif files and the magnetic CIF
+// reader's fuzz inputs), written and read back: the same group (its
+// operators with their time reversal modulo whole cells, its type, names
+// and numbers), cell, atoms and moments, within the digits the document
+// writes, and no message the file did not give. The files the reader
+// refuses by design are named; the count read tells a fixture that stops
+// reading.
+TEST(MagneticCifWriter, EveryMagneticFixtureReadsBackTheSame) {
+  namespace fs = std::filesystem;
+  Magnetic_Test::Use_Committed_Database();
+  const fs::path data(VALMIRA_TEST_DATA);
+  const std::set<std::string> refused = {
+      // A superspace group, a label beyond 20 characters, operator ids
+      // without their column: refused with their faults.
+      "formats/mcif_cases/superspace.mcif", "formats/mcif_cases/long_label.mcif",
+      "formats/mcif_cases/ids_without_their_column.mcif",
+      // Inputs that once failed the reader, refused for the faults they hold.
+      "fuzz/fuzz_mcif_structure/coordinate_beyond_float",
+      "fuzz/fuzz_mcif_structure/crash-f15eafab2a1200d1a171714576c8a1ca5fc0c7ca",
+      "fuzz/fuzz_mcif_structure/empty_label_written_as_unknown",
+      "fuzz/fuzz_mcif_structure/irrep_id_of_several_words", "fuzz/fuzz_mcif_structure/operators_that_are_no_group",
+      "fuzz/fuzz_mcif_structure/operators_that_close_into_another_group",
+      "fuzz/fuzz_mcif_structure/parent_group_number_beyond_230",
+      "fuzz/fuzz_mcif_structure/translation_beyond_float"};
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::recursive_directory_iterator(data))
+    if (entry.is_regular_file() && entry.path().extension() == ".mcif") files.push_back(entry.path());
+  for (const auto& entry : fs::directory_iterator(data / "fuzz/fuzz_mcif_structure"))
+    if (entry.path().extension() != ".mcif") files.push_back(entry.path());
+  const Fixed_Clock clock;
+  int read = 0;
+  for (const fs::path& file : files) {
+    const std::string name = fs::relative(file, data).generic_string();
+    const Magnetic_Structure s = Magnetic_Test::Read_MCIF_File(file.string());
+    if (IO::IO_Formats_Error_Flag) {
+      EXPECT_EQ(refused.count(name), 1u) << name << ": " << IO::IO_Formats_Error_Message;
+      continue;
+    }
+    EXPECT_EQ(refused.count(name), 0u) << name;
+    ++read;
+    const std::string text = MCIF_Text(s, &s.cell);
+    const Magnetic_Structure back = Read_MCIF(text);
+    ASSERT_FALSE(IO::IO_Formats_Error_Flag) << name << ": " << IO::IO_Formats_Error_Message << "\n" << text;
+    // A warning on the file's form (operators without time reversal) is
+    // not given again; one on its content is.
+    EXPECT_TRUE(back.warning.empty() || back.warning == s.warning) << name << ": " << back.warning;
+    const IO::Magnetic_Space_Group_Type &g = s.group, &h = back.group;
+    EXPECT_EQ(h.Multip, g.Multip) << name;
+    EXPECT_EQ(h.Mag_Type, g.Mag_Type) << name;
+    EXPECT_TRUE(Holds_Operators(g, h) && Holds_Operators(h, g)) << name << "\n" << text;
+    EXPECT_EQ(h.BNS_Number, g.BNS_Number) << name;
+    EXPECT_EQ(h.BNS_Symbol, g.BNS_Symbol) << name;
+    EXPECT_EQ(h.OG_Number, g.OG_Number) << name;
+    EXPECT_EQ(h.OG_Symbol, g.OG_Symbol) << name;
+    EXPECT_EQ(h.UNI_Symbol, g.UNI_Symbol) << name;
+    EXPECT_EQ(h.Parent_Number, g.Parent_Number) << name;
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_TRUE(Within_Five_Figures(back.cell.Lengths[k], s.cell.Lengths[k], s.cell.Lengths_Std[k])) << name;
+      EXPECT_TRUE(Within_Five_Figures(back.cell.Angles[k], s.cell.Angles[k], s.cell.Angles_Std[k])) << name;
+    }
+    ASSERT_EQ(back.atoms.N_Atoms, s.atoms.N_Atoms) << name;
+    for (int i = 0; i < s.atoms.N_Atoms; ++i) {
+      const IO::Atom_Type& a = s.atoms.Atoms[i];
+      const IO::Atom_Type& b = back.atoms.Atoms[i];
+      const std::string what = name + " " + a.Label;
+      EXPECT_EQ(b.Label, a.Label) << what;
+      EXPECT_EQ(b.Chem_Symbol, a.Chem_Symbol) << what;
+      EXPECT_EQ(b.Form_Symbol, a.Form_Symbol) << what;
+      EXPECT_EQ(b.Aux_Ints[1], a.Aux_Ints[1]) << what;
+      EXPECT_EQ(b.Mult, a.Mult) << what;
+      EXPECT_TRUE(Within_Five_Figures(b.Occ, a.Occ, a.Occ_Std)) << what << " " << b.Occ << " " << a.Occ;
+      for (int k = 0; k < 3; ++k) {
+        EXPECT_TRUE(Within_Five_Figures(b.Position[k], a.Position[k], a.Position_Std[k]))
+            << what << " x" << k << " " << b.Position[k] << " " << a.Position[k];
+        EXPECT_TRUE(Within_Five_Figures(b.Moment_Components[k], a.Moment_Components[k], a.Moment_Std[k]))
+            << what << " m" << k << " " << b.Moment_Components[k] << " " << a.Moment_Components[k];
+      }
+    }
+  }
+  EXPECT_EQ(read, 22) << "of " << files.size();
 }
 
 }  // namespace

@@ -129,10 +129,12 @@ TEST(OperatorsHeldOnce, TimeReversalTellsMagneticOperatorsApart) {
 }  // namespace
 
 
-// A magnetic CIF with translations written to four decimals reads as the
-// group of its fractions; written to three, 1/3 + 1/3 is no 0.667 and the
-// list is no group, as the reader has always said.
-TEST(OperatorsHeldOnce, MagneticTranslationsAtFewDecimalsReadAsBefore) {
+// A magnetic CIF with translations written to four or three decimals reads
+// as the group of the fractions they are rounded or cut from: the same
+// operators as the fractions give, to the last bit; a decimal that stands
+// for no fraction (0.3343) is held as written, and 0.3343 + 0.3343 is no
+// 0.6667: that list is no group.
+TEST(OperatorsHeldOnce, MagneticTranslationsReadAsTheFractionsTheyStandFor) {
   auto text = [](const std::string& third, const std::string& two_thirds) {
     return "data_test\n" + Held_Cell_Lines(true) +
            "loop_\n_space_group_symop_magn_operation.id\n_space_group_symop_magn_operation.xyz\n"
@@ -143,10 +145,13 @@ TEST(OperatorsHeldOnce, MagneticTranslationsAtFewDecimalsReadAsBefore) {
   const Magnetic_Test::MCIF_Reading exact = Magnetic_Test::Read_MCIF_Text(text("1/3", "2/3"));
   ASSERT_FALSE(IO::IO_Formats_Error_Flag) << IO::IO_Formats_Error_Message;
   EXPECT_EQ(exact.group.Multip, 6);
-  const Magnetic_Test::MCIF_Reading four = Magnetic_Test::Read_MCIF_Text(text("0.3333", "0.6667"));
-  ASSERT_FALSE(IO::IO_Formats_Error_Flag) << IO::IO_Formats_Error_Message;
-  EXPECT_EQ(Magnetic_Test::Operator_Lines(four.group), Magnetic_Test::Operator_Lines(exact.group));
-  Magnetic_Test::Read_MCIF_Text(text("0.333", "0.667"));
+  for (const auto& [third, two_thirds] : {std::pair{"0.3333", "0.6667"}, std::pair{"0.333", "0.667"}}) {
+    const Magnetic_Test::MCIF_Reading decimal = Magnetic_Test::Read_MCIF_Text(text(third, two_thirds));
+    ASSERT_FALSE(IO::IO_Formats_Error_Flag) << third << ": " << IO::IO_Formats_Error_Message;
+    EXPECT_EQ(decimal.group.Sym_Op, exact.group.Sym_Op) << third;
+    EXPECT_EQ(decimal.group.Symop_Text, exact.group.Symop_Text) << third;
+  }
+  Magnetic_Test::Read_MCIF_Text(text("0.3343", "0.6667"));
   EXPECT_TRUE(IO::IO_Formats_Error_Flag);
   EXPECT_TRUE(IO::IO_Formats_Error_Message.starts_with(" Warning! The magnetic operators are not a group"))
       << IO::IO_Formats_Error_Message;
