@@ -178,14 +178,6 @@ void Read_Operator_Text(std::string_view text, int start, Mat3i& rotation,
 void Read_Operator_Text(std::string_view text, int start, Mat3i& rotation, Vec3& translation,
                         bool check = true);
 
-// How far the translation of an operator as written (Read_Operator_Text's
-// rounding and constants) may lie from the one it stands for: the largest,
-// over its components, of the distance of a constant from the fraction it
-// stands for (Standing_Translation) or, of one held as written, half a unit
-// of its last decimal; of a component of several constants, their rounding.
-// 0 for an exact operator.
-float Written_Allowance(const Vec3& rounding, const Written_Constants& constants);
-
 // A text a message names, as written: trimmed, in double quotes, cut to
 // `width` characters with the cut shown ("...").
 std::string Named_Text(std::string_view text, std::size_t width = 40);

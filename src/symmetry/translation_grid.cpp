@@ -100,21 +100,6 @@ void Read_Written_Operator(std::string_view text, Mat3i& rotation, Vec3& transla
   }
 }
 
-float Written_Allowance(const Vec3& rounding, const Written_Constants& constants) {
-  float allowance = 0.0f;
-  for (std::size_t i = 0; i < 3; ++i) {
-    float a = rounding[i];
-    if (constants[i]) {
-      bool exact = true;
-      const float standing = Standing_Translation(*constants[i], exact);
-      a = exact ? static_cast<float>(std::fabs(constants[i]->Value - standing))
-                : static_cast<float>(constants[i]->Half_Unit());
-    }
-    allowance = std::max(allowance, a);
-  }
-  return allowance;
-}
-
 float Translation_Tolerance(float uncertainty) {
   return std::max(4.0f * uncertainty, Exact_Translation_Tolerance);
 }
