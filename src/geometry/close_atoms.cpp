@@ -140,7 +140,7 @@ std::string Find_Close_Atoms(const Cell_Type& cell, const Space_Group_Type& grou
   // distance over the crowded spots of the first.
   std::size_t first = held;
   for (std::size_t s = 0; s < spots.size(); ++s)
-    if (crowded(s)) first = std::min(first, spots[s].atoms.front());
+    if (crowded(s)) first = std::min<std::size_t>(first, spots[s].atoms.front());
   if (first == held) return {};
   const auto crowded_with_first = [&](std::size_t s) {
     return crowded(s) && std::binary_search(spots[s].atoms.begin(), spots[s].atoms.end(), first);

@@ -48,7 +48,7 @@ Neighbour_Grid::Neighbour_Grid(const Cell_Type& cell, const Space_Group_Type& gr
         Spot& spot = met[at->second];
         spot.occupancy += std::isfinite(site) ? site : 0.0;
         spot.allowance += std::isfinite(allowance) ? allowance : 0.0;
-        spot.atoms.push_back(i);
+        spot.atoms.push_back(static_cast<std::uint32_t>(i));
       }
     }
   }

@@ -40,7 +40,7 @@ class Neighbour_Grid {
     std::array<double, 3> f{};       // fractional position in [0, 1)
     double occupancy = 0.0;          // of its atoms together
     double allowance = 0.0;          // of their occupancies as written, together
-    std::vector<std::size_t> atoms;  // their indices in the atom list, one per cell atom, ascending
+    std::vector<std::uint32_t> atoms;  // their indices in the atom list, one per cell atom, ascending
   };
 
   // The positions of the held atoms of the list, their orbits taken from
