@@ -437,7 +437,8 @@ void finish_atom(Atom_Type& atom, const Space_Group_Type& group, const Cell_Type
 
 void Read_CIF_Structure(Lines lines, int n, Cell_Type& cell, Space_Group_Type& group,
                         Atom_List_Type& atoms, std::optional<std::string_view> frame_code,
-                        std::optional<int> phase, std::string_view file_name) {
+                        std::optional<int> phase, std::string_view file_name,
+                        const std::function<void()>& parsed) {
   Detail::Reset_Structure(group, atoms);
   IO_Formats_Warning_Message.clear();
   if (IO_Formats_Error_Flag) return;
@@ -445,6 +446,7 @@ void Read_CIF_Structure(Lines lines, int n, Cell_Type& cell, Space_Group_Type& g
   std::vector<CIF_Block> blocks;
   std::vector<CIF_Fault> faults;
   Parse_CIF(lines, 1, std::min<int>(n, static_cast<int>(lines.size())), blocks, faults);
+  if (parsed) parsed();
   const std::vector<const CIF_Block*> phases = phase_blocks(blocks);
   if (static_cast<int>(phases.size()) > CIF_Max_Blocks) {
     Set_IO_Formats_Error(" => Too many phases in this file ");

@@ -28,6 +28,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <iostream>
 #include <optional>
 #include <span>
@@ -558,11 +559,14 @@ inline constexpr int CIF_Max_Operators = 192;
 // line and has no block suffix: one of the whole file, or one touching the
 // cell, the group's symbols, numbers and operators or the atom sites of the
 // block read; the other faults are warnings (Detail::Sort_CIF_Faults).
-// file_name names the file in messages.
+// file_name names the file in messages. parsed, when given, is called once
+// the lines are parsed, before the atoms are made: no line is read after
+// it, so a caller that owns them may free them there.
 void Read_CIF_Structure(Lines lines, int n, Cell_Type& cell, Space_Group_Type& group,
                         Atom_List_Type& atoms,
                         std::optional<std::string_view> frame_code = std::nullopt,
-                        std::optional<int> phase = std::nullopt, std::string_view file_name = {});
+                        std::optional<int> phase = std::nullopt, std::string_view file_name = {},
+                        const std::function<void()>& parsed = {});
 
 // The Hermann-Mauguin symbol of lines start..end, normalised
 // (Normalise_HM_Symbol); blank when none is given. start receives the line
@@ -892,7 +896,10 @@ std::string Value_Beyond_Any_Crystal(const Space_Group_Type& group, const Atom_L
 // is not 0 its lines are read and the file is not opened; otherwise the file
 // is loaded (and, with a file list, its lines kept there, and its Identity
 // set whenever the file was opened, even when it was refused; the caller
-// sets Num_Lines to 0 before the next file). Resets the atoms, the group, the job
+// sets Num_Lines to 0 before the next file). With identity, the Identity
+// of the file opened is given there too, whether or not a file list is;
+// without a file list, the lines of a CIF are freed once parsed, before
+// its atoms are made. Resets the atoms, the group, the job
 // record and the error state on entry; the cell changes only when a reader
 // sets it. "The file <name> contains nothing" for a missing or empty file; a
 // file that cannot be read fails with the text module's message. A
@@ -902,7 +909,8 @@ void Read_Structure_File(std::string_view filename, Cell_Type& cell, Space_Group
                          Atom_List_Type& atoms, std::optional<std::string_view> mode = std::nullopt,
                          std::optional<int> phase = std::nullopt, Job_Info_Type* job = nullptr,
                          File_List_Type* file_list = nullptr,
-                         std::optional<std::string_view> frame_code = std::nullopt);
+                         std::optional<std::string_view> frame_code = std::nullopt,
+                         TNVL_File_Units::File_Identity* identity = nullptr);
 
 }  // namespace TNVL_IO_Formats
 

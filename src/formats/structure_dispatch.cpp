@@ -12,7 +12,7 @@ namespace TNVL_IO_Formats {
 void Read_Structure_File(std::string_view filename, Cell_Type& cell, Space_Group_Type& group,
                          Atom_List_Type& atoms, std::optional<std::string_view> mode,
                          std::optional<int> phase, Job_Info_Type* job, File_List_Type* file_list,
-                         std::optional<std::string_view> frame_code) {
+                         std::optional<std::string_view> frame_code, TNVL_File_Units::File_Identity* identity) {
   // Every reader resets the group and the atoms itself; here they are reset
   // only when no reader is reached.
   if (job) *job = Job_Info_Type{};
@@ -25,6 +25,7 @@ void Read_Structure_File(std::string_view filename, Cell_Type& cell, Space_Group
   if (!file_list || file_list->Num_Lines == 0) {
     Read_File_To_List(filename, loaded);
     if (file_list) file_list->Identity = loaded.Identity;
+    if (identity) *identity = loaded.Identity;
     if (IO_Formats_Error_Flag) return Detail::Reset_Structure(group, atoms, job);
     if (file_list) {
       *file_list = std::move(loaded);
@@ -39,7 +40,12 @@ void Read_Structure_File(std::string_view filename, Cell_Type& cell, Space_Group
   // The reader: by the first three letters of the mode, in any case.
   const std::string key = mode ? TNVL_String_Tools::To_Lower_Case(TNVL_Text::cut(*mode, 3)) : std::string();
   if (key == "cif") {
-    Read_CIF_Structure(lines, n, cell, group, atoms, frame_code, phase, TNVL_Text::trim(filename));
+    // Lines of our own are freed once parsed: the atoms of a long atom loop
+    // need the room more than its text does.
+    const auto parsed = [&] {
+      if (source == &loaded) loaded = File_List_Type{};
+    };
+    Read_CIF_Structure(lines, n, cell, group, atoms, frame_code, phase, TNVL_Text::trim(filename), parsed);
   } else if (key == "mrv") {
     Read_MRV_Phase(lines, n, cell, group, atoms, frame_code, phase);
   } else if (key == "shx") {

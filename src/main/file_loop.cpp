@@ -416,12 +416,11 @@ Run_State::Outcome Run_State::Treat(const File_Entry& entry) {
 }
 
 Run_State::Outcome Run_State::Treat_Read(const File_Entry& entry, const Input_File& input) {
-  Formats::File_List_Type lines;
+  TNVL_File_Units::File_Identity opened{};
   Formats::Read_Structure_File(input.name, cell_, group_, atoms_, input.tnv ? "TNV" : "CIF", std::nullopt,
-                               nullptr, &lines);
+                               nullptr, nullptr, std::nullopt, &opened);
   Keep_Input(input.identity, input.name);
-  Keep_Input(lines.Identity, input.name);
-  lines = Formats::File_List_Type{};
+  Keep_Input(opened, input.name);
 
   // Both outputs are judged before anything is written. From here on a
   // structure that fails, whether in its reading or later, has a report of

@@ -140,10 +140,11 @@ TEST_F(BoundedWork, CrowdOnOneSpot) {
 // the orbit of the spot, its sites and its close atoms are worked out once,
 // and the rows share the one block of its 4 positions in the cell; the run
 // ends at the neighbour search, whose table would hold 10^10 distances,
-// within an address space of 108 MiB, of which the 100,001 atoms read take
+// within an address space of 104 MiB, of which the 100,001 atoms read take
 // 78 MiB (the program took 1.9 GB once, and 110 MiB with a block of
 // positions per row). The CIF reader holds its loop's values packed beside
-// them (a table of its values took 24 MB more).
+// them (a table of its values took 24 MB more), and the file's lines are
+// freed once parsed, before the atoms are made.
 TEST_F(BoundedWork, RowsPiledOnOneSpotCostTheirSpot) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "AddressSanitizer reserves its shadow memory beyond any limit of the address space";
@@ -164,7 +165,7 @@ TEST_F(BoundedWork, RowsPiledOnOneSpotCostTheirSpot) {
   Write("pile.tnv", tnv);
   Write("pile.cif", cif);
   const auto limit = [] {
-    const rlimit l{rlim_t{108} << 20, rlim_t{108} << 20};
+    const rlimit l{rlim_t{104} << 20, rlim_t{104} << 20};
     if (setrlimit(RLIMIT_AS, &l) != 0) _exit(126);
   };
   for (const char* file : {"pile.tnv", "pile.cif"}) {
