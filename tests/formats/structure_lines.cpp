@@ -10,6 +10,7 @@
 #include "../text/file_kinds.h"
 #include "formats/io_formats.h"
 #include "text/file_units.h"
+#include "text/fixed_text.h"
 #include "text/string_tools.h"
 #include "formats_test_support.h"
 
@@ -133,7 +134,10 @@ TEST(FileToList, OnlyRegularFilesOfAtMost256MiBAreRead) {
     IO::Reset_IO_Formats_Error();
     IO::Read_File_To_List(name, list);
     EXPECT_TRUE(IO::IO_Formats_Error_Flag) << name;
-    EXPECT_EQ(IO::IO_Formats_Error_Message, message.substr(0, IO::IO_Formats_Message_Length));
+    // Cut to the message's length, and its blanks at the cut dropped (the
+    // cut depends on the length of the folder's name).
+    const std::string_view cut = std::string_view(message).substr(0, IO::IO_Formats_Message_Length);
+    EXPECT_EQ(IO::IO_Formats_Error_Message, TNVL_Text::trim_right(cut));
     EXPECT_EQ(list.Num_Lines, 0);
     EXPECT_TRUE(list.Line.empty());
   };
