@@ -2,6 +2,8 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <memory>
+#include <type_traits>
 #include <unordered_map>
 
 #include "formats/formats_detail.h"
@@ -20,10 +22,13 @@ void Reset_Structure(Space_Group_Type& group, Atom_List_Type& atoms, Job_Info_Ty
   if (job) *job = Job_Info_Type{};
   TNVL_Atom_TypeDef::Deallocate_Atom_List(atoms);
   atoms.N_Atoms = 0;
-  // Copied from one empty record: a fresh one would build and destroy its
-  // 1,300 strings on every read.
-  static const Space_Group_Type empty{};
-  group = empty;
+  // Made anew in place: copying an empty record over it, or moving a fresh
+  // one in, would assign each of its 1,300 strings on every read.
+  // (default-initialised: every member has its initialiser; the record is
+  // too large to be zeroed first).
+  static_assert(std::is_nothrow_default_constructible_v<Space_Group_Type>);
+  std::destroy_at(&group);
+  ::new (static_cast<void*>(&group)) Space_Group_Type;
   IO_Formats_Data_Block.clear();
 }
 
