@@ -141,6 +141,10 @@ int bracket_depth(std::string_view word, int depth) {
 void join_bracket_lists(std::vector<Token>& tokens, std::size_t first, std::string_view line_text,
                         std::vector<CIF_Fault>& repairs) {
   const auto plain = [&tokens](std::size_t k) { return tokens[k].kind == Token_Kind::Value && !tokens[k].quoted; };
+  // Only a plain value that begins with "[" opens a list.
+  if (std::none_of(tokens.begin() + static_cast<std::ptrdiff_t>(first), tokens.end(),
+                   [](const Token& t) { return t.kind == Token_Kind::Value && !t.quoted && t.text.starts_with('['); }))
+    return;
   std::vector<long long> depth;  // depth[i]: before word a + i of the run
   std::vector<std::size_t> fall;  // fall[i]: the least j > i with depth[j] <= depth[i], else none
   std::vector<std::size_t> stack;
@@ -359,6 +363,10 @@ char lower_char(char c) { return lower(c); }
 template <class Value, char (*Map)(char)>
 using Name_Map = std::unordered_map<std::string_view, Value, Name_Hash<Map>, Name_Equal<Map>>;
 
+// Up to this many data names a loop's names are checked for one given
+// twice by comparing each with those before it.
+constexpr std::size_t Names_Compared_In_Turn = 16;
+
 // The data names of a loop, as readers compare them.
 std::vector<std::string> keys_of(const CIF_Loop& loop) {
   std::vector<std::string> keys;
@@ -550,14 +558,19 @@ class Parser {
     while (end < n && tokens_[end].kind == Token_Kind::Name) ++end;
     loop.Names.reserve(end - t);
     const std::string_view first = t < end ? tokens_[t].text : std::string_view();
-    std::unordered_set<std::string> held;  // the loop's names so far: a check per name, not per pair
+    // The loop's names so far, held in place (the names are reserved): in a
+    // loop of many names a check per name, not per pair.
+    const bool many = end - t > Names_Compared_In_Turn;
+    std::unordered_set<std::string_view> held;
     std::vector<const Token*> twice;
     for (; t < end; ++t) {
-      std::string name = to_lower(tokens_[t].text);
-      if (!held.insert(name).second) twice.push_back(&tokens_[t]);
+      const std::string& name = loop.Names.emplace_back(to_lower(tokens_[t].text));
+      const auto before = loop.Names.end() - 1;
+      const bool again =
+          many ? !held.insert(name).second : std::find(loop.Names.begin(), before, name) != before;
+      if (again) twice.push_back(&tokens_[t]);
       else given_before(tokens_[t], nullptr);
       names_.emplace(tokens_[t].text, Seen{tokens_[t].physical_line, -1});
-      loop.Names.push_back(std::move(name));
     }
     // A fault of the loop touches all its names: its rows are in doubt.
     std::vector<std::string> keys = keys_of(loop);
@@ -613,8 +626,9 @@ class Parser {
   // A quote its line does not close touches the value's data names and
   // those it swallows up to the line end; a reserved word swallowed puts
   // the whole file in doubt.
-  void unclosed(const Token& tok, std::vector<std::string> names) {
+  void unclosed(const Token& tok, std::span<const std::string> keys) {
     if (!tok.unclosed) return;
+    std::vector<std::string> names(keys.begin(), keys.end());
     const char quote = tok.text.data()[-1];
     CIF_Fault_Reach reach = CIF_Fault_Reach::Names;
     for_each_word(tok.text, 0, [&](std::string_view word, bool quoted, bool) {
@@ -637,9 +651,10 @@ class Parser {
     item.Name = to_lower(name.text);
     item.Line = name.line;
     ++t;
-    const std::string key = Detail::CIF_Name_Key(name.text);
+    // The name as the readers compare it, for the faults: made only for one.
+    const auto key = [&name] { return std::vector<std::string>{Detail::CIF_Name_Key(name.text)}; };
     if (t < n && tokens_[t].kind == Token_Kind::Value) {
-      unclosed(tokens_[t], {key});
+      if (tokens_[t].unclosed) unclosed(tokens_[t], key());
       item.Has_Value = true;
       item.Value = value_of(tokens_[t++]);
       if (!item.Value.Text_Field)
@@ -649,9 +664,9 @@ class Parser {
       if (!item.Line_Rest.empty())
         fault(tokens_[t - 1].physical_line,
               std::string(name.text) + " has more than one value: a value that holds blanks is written in quotes",
-              CIF_Fault_Reach::Names, {key});
+              CIF_Fault_Reach::Names, key());
     } else if (!(t == n && open_field_)) {
-      fault(name.physical_line, std::string(name.text) + " has no value", CIF_Fault_Reach::Names, {key});
+      fault(name.physical_line, std::string(name.text) + " has no value", CIF_Fault_Reach::Names, key());
     }
     const bool after_loop = after_.what == After::Loop;
     const std::string_view loop = after_loop ? after_.name : std::string_view();
