@@ -94,8 +94,8 @@ Occupancy_Reading Standing_Occupancy(const TNVL_String_Tools::Written_Number& wr
   if (written.Has_Deviation)
     return {static_cast<float>(written.Value), static_cast<float>(written.Half_Unit())};
   const ST::Fraction share = mult >= 1 && general >= 1 ? ST::Fraction{mult, general} : ST::Fraction{1, 1};
-  return {static_cast<float>(ST::Standing_Value(written, ST::Occupancy_Denominators, share)),
-          static_cast<float>(ST::Allowance(written, ST::Occupancy_Denominators, share))};
+  const ST::Standing_Number standing = ST::Read_Standing_Number(written, ST::Occupancy_Denominators, share);
+  return {static_cast<float>(standing.Value), static_cast<float>(standing.Allowance)};
 }
 
 void Set_Site_Multiplicities(std::span<Atom_Type> atoms, const Space_Group_Type& group, const Cell_Type& cell,

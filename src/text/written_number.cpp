@@ -69,6 +69,8 @@ std::optional<Fraction> nearest_fraction(const Written_Number& number, std::span
   for (const int denominator : denominators) {
     if (denominator < 1 || denominator > Largest_Denominator) continue;
     const T q = denominator;
+    // Past an exact match only a smaller denominator could win.
+    if (best && best_distance == 0 && q >= best_q) continue;
     const T scaled = W * U * q * b;  // p a S compared with it
     const T per = a * S;
     T low = scaled / per;  // floor(scaled / per)
@@ -221,16 +223,21 @@ double scaled_value(const Fraction& f, const Fraction& scale) {
 
 }  // namespace
 
-double Standing_Value(const Written_Number& number, std::span<const int> denominators, const Fraction& scale) {
+Standing_Number Read_Standing_Number(const Written_Number& number, std::span<const int> denominators,
+                                     const Fraction& scale) {
   const std::optional<Fraction> f = Standing_Fraction(number, denominators, scale);
-  return f ? scaled_value(*f, scale) : number.Value;
+  const double value = f ? scaled_value(*f, scale) : number.Value;
+  if (number.Exact()) return {value, 0.0};
+  return {value, f ? std::fabs(value - number.Value) : number.Half_Unit()};
+}
+
+double Standing_Value(const Written_Number& number, std::span<const int> denominators, const Fraction& scale) {
+  return Read_Standing_Number(number, denominators, scale).Value;
 }
 
 double Allowance(const Written_Number& number, std::span<const int> denominators, const Fraction& scale) {
   if (number.Exact()) return 0.0;
-  const std::optional<Fraction> f = Standing_Fraction(number, denominators, scale);
-  if (!f) return number.Half_Unit();
-  return std::fabs(scaled_value(*f, scale) - number.Value);
+  return Read_Standing_Number(number, denominators, scale).Allowance;
 }
 
 }  // namespace TNVL_String_Tools

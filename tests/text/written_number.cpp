@@ -138,6 +138,9 @@ TEST(WrittenNumber, AllowanceIsTheDistanceFromTheFractionOrHalfTheLastDecimal) {
     const Written_Number n = *Read_Written_Number(c.text);
     EXPECT_NEAR(Standing_Value(n, Occupancy_Denominators), c.value, 1e-15);
     EXPECT_NEAR(Allowance(n, Occupancy_Denominators), c.allowance, 1e-15);
+    const Standing_Number both = Read_Standing_Number(n, Occupancy_Denominators);
+    EXPECT_NEAR(both.Value, c.value, 1e-15);
+    EXPECT_NEAR(both.Allowance, c.allowance, 1e-15);
   }
 }
 
