@@ -233,7 +233,8 @@ void close_image_sets(std::span<const Vec3d> images, std::span<const Vec3> centr
     double u;
     std::size_t image, shift;
   };
-  std::vector<Entry> entries;
+  static thread_local std::vector<Entry> entries;  // reused: no allocation per call
+  entries.clear();
   entries.reserve(images.size() * shifts.size());
   for (std::size_t j = 0; j < images.size(); ++j)
     for (std::size_t k = 0; k < shifts.size(); ++k) {
