@@ -303,10 +303,20 @@ void close_image_places(std::span<const Vec3d> images, std::span<const Mat3i> ro
     while (place[m] != m) m = place[m] = place[place[m]];
     return m;
   };
-  // The images of each set together, in order.
-  std::vector<std::size_t> order(images.size());
-  std::iota(order.begin(), order.end(), std::size_t{0});
-  std::stable_sort(order.begin(), order.end(), [&first](std::size_t a, std::size_t b) { return first[a] < first[b]; });
+  // The images of each set together, in order: counted into place by the
+  // first image of their set (an index of the images).
+  static thread_local std::vector<std::size_t> order, start;  // reused: no allocation per call
+  const std::size_t n = images.size();
+  order.resize(n);
+  if (first.size() == n && std::all_of(first.begin(), first.end(), [n](std::size_t f) { return f < n; })) {
+    start.assign(n + 1, 0);
+    for (const std::size_t f : first) ++start[f + 1];
+    std::partial_sum(start.begin(), start.end(), start.begin());
+    for (std::size_t m = 0; m < n; ++m) order[start[first[m]]++] = m;
+  } else {
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(), [&first](std::size_t a, std::size_t b) { return first[a] < first[b]; });
+  }
   for (std::size_t s = 0; s < order.size();) {
     std::size_t e = s + 1;
     while (e < order.size() && first[order[e]] == first[order[s]]) ++e;
