@@ -78,6 +78,15 @@ std::vector<const CIF_Block*> phase_blocks(const std::vector<CIF_Block>& blocks)
   return phases;
 }
 
+// The operator texts last held once, with the operators they read as (none
+// for a text that does not read): a group is then checked against the same
+// texts, which need not be read twice.
+struct Read_Texts {
+  std::vector<std::string> texts;
+  std::vector<std::optional<CS::Sym_Oper_Type>> ops;
+};
+thread_local Read_Texts last_read;
+
 // The texts of the list, each operator once: a later text that is an
 // earlier operator moved by whole cells (x,y,z+1 after x,y,z) goes. A text
 // that does not read stays, for the group's construction to name.
@@ -107,16 +116,21 @@ void hold_each_operator_once(std::vector<std::string>& texts) {
   const std::vector<std::size_t> first =
       CS::Held_Once(ops, tolerances, {}, static_cast<std::size_t>(CIF_Max_Operators));
   std::vector<std::string> kept;
+  last_read.ops.clear();
   std::size_t k = 0;  // the index among those read
   for (std::size_t i = 0; i < texts.size(); ++i) {
+    std::optional<CS::Sym_Oper_Type> op;
     if (read[i]) {
       const bool again = first[k] != k;
+      op = ops[k];
       ++k;
       if (again) continue;
     }
     kept.push_back(std::move(texts[i]));
+    last_read.ops.push_back(op);
   }
   texts = std::move(kept);
+  last_read.texts = texts;
 }
 
 // The operator texts of one operator source of the block: its loop column
@@ -148,10 +162,17 @@ bool operator_texts(const CIF_Block& block, std::string_view name, std::vector<s
 // taken as written (x+0.3333 is x+1/3). A text that is no operator belongs
 // to no group.
 bool group_holds_operators(const Space_Group_Type& group, const std::vector<std::string>& texts) {
-  for (const std::string& text : texts) {
+  const bool held_once = texts == last_read.texts;
+  for (std::size_t i = 0; i < texts.size(); ++i) {
     CS::Sym_Oper_Type op;
-    float uncertainty = 0.0f;
-    CS::Read_Written_Operator(text, op.Rotation, op.Translation, uncertainty);
+    if (held_once && last_read.ops[i]) {
+      // Read as the reading leaves it: no fault.
+      op = *last_read.ops[i];
+      CS::Reset_Symmetry_Error();
+    } else {
+      float uncertainty = 0.0f;
+      CS::Read_Written_Operator(texts[i], op.Rotation, op.Translation, uncertainty);
+    }
     if (CS::Symmetry_Error_Flag) return false;
     const bool held = std::any_of(group.Sym_Ops.begin(), group.Sym_Ops.end(), [&](const CS::Sym_Oper_Type& g) {
       return CS::Are_Lattice_Equivalent_Ops(op, g, group.Lattice_Letter, group.Centring_Vectors);

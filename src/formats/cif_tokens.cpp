@@ -20,7 +20,7 @@
 #include <deque>
 #include <limits>
 #include <stdexcept>
-#include <unordered_map>
+#include <utility>
 #include <unordered_set>
 
 #include "formats/formats_detail.h"
@@ -141,6 +141,10 @@ int bracket_depth(std::string_view word, int depth) {
 void join_bracket_lists(std::vector<Token>& tokens, std::size_t first, std::string_view line_text,
                         std::vector<CIF_Fault>& repairs) {
   const auto plain = [&tokens](std::size_t k) { return tokens[k].kind == Token_Kind::Value && !tokens[k].quoted; };
+  // Only a plain value that begins with "[" opens a list.
+  if (std::none_of(tokens.begin() + static_cast<std::ptrdiff_t>(first), tokens.end(),
+                   [](const Token& t) { return t.kind == Token_Kind::Value && !t.quoted && t.text.starts_with('['); }))
+    return;
   std::vector<long long> depth;  // depth[i]: before word a + i of the run
   std::vector<std::size_t> fall;  // fall[i]: the least j > i with depth[j] <= depth[i], else none
   std::vector<std::size_t> stack;
@@ -336,28 +340,85 @@ const CIF_Loop* CIF_Block::Find_Loop(std::string_view name, int* column) const {
 
 namespace {
 
-// Data names held as views of the lines, compared in lower case (Spelled)
-// or as the readers compare them, a dot read as an underscore (Keyed).
-template <char (*Map)(char)>
-struct Name_Hash {
-  std::size_t operator()(std::string_view name) const {
+// Data names held as views of the lines, compared in lower case (by
+// lower_char) or as the readers compare them, a dot read as an underscore
+// (by name_char): an open table probed in turn, at most half full, its
+// names hashed once by the caller for a look-up and an entry alike.
+template <class Value, char (*Map)(char)>
+class Name_Map {
+ public:
+  Name_Map() = default;
+  Name_Map(Name_Map&& other) noexcept : slots_(std::move(other.slots_)), count_(std::exchange(other.count_, 0)) {}
+  Name_Map& operator=(Name_Map&& other) noexcept {
+    slots_ = std::move(other.slots_);
+    count_ = std::exchange(other.count_, 0);
+    other.slots_.clear();
+    return *this;
+  }
+
+  static std::size_t Hash(std::string_view name) {
     std::size_t h = 14695981039346656037ull;
     for (const char c : name) h = (h ^ static_cast<unsigned char>(Map(c))) * 1099511628211ull;
     return h;
   }
-};
-template <char (*Map)(char)>
-struct Name_Equal {
-  bool operator()(std::string_view a, std::string_view b) const {
+  // The value of the name (of hash h), or null.
+  const Value* Find(std::string_view name, std::size_t h) const {
+    if (slots_.empty()) return nullptr;
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = h & mask;; i = (i + 1) & mask) {
+      const Slot& s = slots_[i];
+      if (!s.used) return nullptr;
+      if (s.hash == h && same(s.name, name)) return &s.value;
+    }
+  }
+  // Holds the name with the value, unless it is held.
+  void Emplace(std::string_view name, std::size_t h, const Value& value) {
+    if (2 * (count_ + 1) > slots_.size()) grow();
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = h & mask;; i = (i + 1) & mask) {
+      Slot& s = slots_[i];
+      if (!s.used) {
+        s = {name, h, value, true};
+        ++count_;
+        return;
+      }
+      if (s.hash == h && same(s.name, name)) return;
+    }
+  }
+  void Clear() {
+    slots_.clear();
+    count_ = 0;
+  }
+
+ private:
+  struct Slot {
+    std::string_view name;
+    std::size_t hash = 0;
+    Value value{};
+    bool used = false;
+  };
+  std::vector<Slot> slots_;  // a power of two of them, or none
+  std::size_t count_ = 0;
+
+  static bool same(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
       if (Map(a[i]) != Map(b[i])) return false;
     return true;
   }
+  void grow() {
+    std::vector<Slot> old = std::move(slots_);
+    slots_.assign(std::max<std::size_t>(16, 2 * old.size()), Slot{});
+    count_ = 0;
+    for (const Slot& s : old)
+      if (s.used) Emplace(s.name, s.hash, s.value);
+  }
 };
 char lower_char(char c) { return lower(c); }
-template <class Value, char (*Map)(char)>
-using Name_Map = std::unordered_map<std::string_view, Value, Name_Hash<Map>, Name_Equal<Map>>;
+
+// Up to this many data names a loop's names are checked for one given
+// twice by comparing each with those before it.
+constexpr std::size_t Names_Compared_In_Turn = 16;
 
 // The data names of a loop, as readers compare them.
 std::vector<std::string> keys_of(const CIF_Loop& loop) {
@@ -390,8 +451,8 @@ class Parser {
           next.Name = std::string(tok.text);
           next.Line = tok.line;
           blocks_.push_back(std::move(next));
-          names_.clear();
-          item_keys_.clear();
+          names_.Clear();
+          item_keys_.Clear();
           after_ = {After::Block, tok.text, tok.physical_line, {}, {}};
           ++t;
           break;
@@ -486,8 +547,8 @@ class Parser {
       frame_ = CIF_Block{};
       block_names_ = std::move(names_);
       block_item_keys_ = std::move(item_keys_);
-      names_.clear();
-      item_keys_.clear();
+      names_.Clear();
+      item_keys_.Clear();
       after_ = {After::Frame, tok.text, tok.physical_line, {}, {}};
       return;
     }
@@ -511,31 +572,32 @@ class Parser {
 
   // A data name given again in the block or frame: an item of the same
   // value is held once (true: leave it out), anything else is a fault.
-  bool given_before(const Token& name, const CIF_Item* item) {
+  // spelled and keyed: the hashes of the name in names_ and item_keys_ (the
+  // latter read only for an item).
+  bool given_before(const Token& name, const CIF_Item* item, std::size_t spelled, std::size_t keyed) {
     const auto same_value = [&](int earlier) {
       const CIF_Item& e = scope().Items[static_cast<std::size_t>(earlier)];
       return item && e.Has_Value == item->Has_Value && e.Value.Text == item->Value.Text &&
              e.Value.Is_Unknown() == item->Value.Is_Unknown() && e.Line_Rest.empty() && item->Line_Rest.empty();
     };
-    const auto seen = names_.find(name.text);
-    if (seen != names_.end()) {
-      if (item && seen->second.item >= 0 && same_value(seen->second.item)) return true;
-      const bool both_items = item && seen->second.item >= 0;
+    if (const Seen* seen = names_.Find(name.text, spelled)) {
+      if (item && seen->item >= 0 && same_value(seen->item)) return true;
+      const bool both_items = item && seen->item >= 0;
       fault(name.physical_line,
             std::string(name.text) + " is given twice" + (both_items ? " with different values" : "") +
-                " (first on line " + TNVL_Format::I(seen->second.line, 0) + ")",
+                " (first on line " + TNVL_Format::I(seen->line, 0) + ")",
             CIF_Fault_Reach::Names, {Detail::CIF_Name_Key(name.text)});
       return false;
     }
     if (!item) return false;
     // The same name in the other spelling of the dictionaries.
-    const auto key = item_keys_.find(name.text);
-    if (key == item_keys_.end()) return false;
-    if (same_value(key->second.item)) return true;
+    const Seen* key = item_keys_.Find(name.text, keyed);
+    if (!key) return false;
+    if (same_value(key->item)) return true;
     fault(name.physical_line,
           std::string(name.text) + " is given twice with different values (first as " +
-              scope().Items[static_cast<std::size_t>(key->second.item)].Name + " on line " +
-              TNVL_Format::I(key->second.line, 0) + ")",
+              scope().Items[static_cast<std::size_t>(key->item)].Name + " on line " +
+              TNVL_Format::I(key->line, 0) + ")",
           CIF_Fault_Reach::Names, {Detail::CIF_Name_Key(name.text)});
     return false;
   }
@@ -550,14 +612,20 @@ class Parser {
     while (end < n && tokens_[end].kind == Token_Kind::Name) ++end;
     loop.Names.reserve(end - t);
     const std::string_view first = t < end ? tokens_[t].text : std::string_view();
-    std::unordered_set<std::string> held;  // the loop's names so far: a check per name, not per pair
+    // The loop's names so far, held in place (the names are reserved): in a
+    // loop of many names a check per name, not per pair.
+    const bool many = end - t > Names_Compared_In_Turn;
+    std::unordered_set<std::string_view> held;
     std::vector<const Token*> twice;
     for (; t < end; ++t) {
-      std::string name = to_lower(tokens_[t].text);
-      if (!held.insert(name).second) twice.push_back(&tokens_[t]);
-      else given_before(tokens_[t], nullptr);
-      names_.emplace(tokens_[t].text, Seen{tokens_[t].physical_line, -1});
-      loop.Names.push_back(std::move(name));
+      const std::string& name = loop.Names.emplace_back(to_lower(tokens_[t].text));
+      const auto before = loop.Names.end() - 1;
+      const bool again =
+          many ? !held.insert(name).second : std::find(loop.Names.begin(), before, name) != before;
+      const std::size_t spelled = Names::Hash(tokens_[t].text);
+      if (again) twice.push_back(&tokens_[t]);
+      else given_before(tokens_[t], nullptr, spelled, 0);
+      names_.Emplace(tokens_[t].text, spelled, Seen{tokens_[t].physical_line, -1});
     }
     // A fault of the loop touches all its names: its rows are in doubt.
     std::vector<std::string> keys = keys_of(loop);
@@ -613,8 +681,9 @@ class Parser {
   // A quote its line does not close touches the value's data names and
   // those it swallows up to the line end; a reserved word swallowed puts
   // the whole file in doubt.
-  void unclosed(const Token& tok, std::vector<std::string> names) {
+  void unclosed(const Token& tok, std::span<const std::string> keys) {
     if (!tok.unclosed) return;
+    std::vector<std::string> names(keys.begin(), keys.end());
     const char quote = tok.text.data()[-1];
     CIF_Fault_Reach reach = CIF_Fault_Reach::Names;
     for_each_word(tok.text, 0, [&](std::string_view word, bool quoted, bool) {
@@ -637,9 +706,10 @@ class Parser {
     item.Name = to_lower(name.text);
     item.Line = name.line;
     ++t;
-    const std::string key = Detail::CIF_Name_Key(name.text);
+    // The name as the readers compare it, for the faults: made only for one.
+    const auto key = [&name] { return std::vector<std::string>{Detail::CIF_Name_Key(name.text)}; };
     if (t < n && tokens_[t].kind == Token_Kind::Value) {
-      unclosed(tokens_[t], {key});
+      if (tokens_[t].unclosed) unclosed(tokens_[t], key());
       item.Has_Value = true;
       item.Value = value_of(tokens_[t++]);
       if (!item.Value.Text_Field)
@@ -649,19 +719,20 @@ class Parser {
       if (!item.Line_Rest.empty())
         fault(tokens_[t - 1].physical_line,
               std::string(name.text) + " has more than one value: a value that holds blanks is written in quotes",
-              CIF_Fault_Reach::Names, {key});
+              CIF_Fault_Reach::Names, key());
     } else if (!(t == n && open_field_)) {
-      fault(name.physical_line, std::string(name.text) + " has no value", CIF_Fault_Reach::Names, {key});
+      fault(name.physical_line, std::string(name.text) + " has no value", CIF_Fault_Reach::Names, key());
     }
     const bool after_loop = after_.what == After::Loop;
     const std::string_view loop = after_loop ? after_.name : std::string_view();
     after_ = {After::Item, name.text, name.physical_line, loop,
               after_loop ? std::move(after_.loop_keys) : std::vector<std::string>{}};
-    if (given_before(name, &item)) return t;
+    const std::size_t spelled = Names::Hash(name.text), keyed = Item_Keys::Hash(name.text);
+    if (given_before(name, &item, spelled, keyed)) return t;
     CIF_Block& block = scope();
     const Seen seen{name.physical_line, static_cast<int>(block.Items.size())};
-    names_.emplace(name.text, seen);
-    item_keys_.emplace(name.text, seen);
+    names_.Emplace(name.text, spelled, seen);
+    item_keys_.Emplace(name.text, keyed, seen);
     block.Items.push_back(std::move(item));
     return t;
   }

@@ -2,6 +2,8 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <memory>
+#include <type_traits>
 #include <unordered_map>
 
 #include "formats/formats_detail.h"
@@ -20,10 +22,13 @@ void Reset_Structure(Space_Group_Type& group, Atom_List_Type& atoms, Job_Info_Ty
   if (job) *job = Job_Info_Type{};
   TNVL_Atom_TypeDef::Deallocate_Atom_List(atoms);
   atoms.N_Atoms = 0;
-  // Copied from one empty record: a fresh one would build and destroy its
-  // 1,300 strings on every read.
-  static const Space_Group_Type empty{};
-  group = empty;
+  // Made anew in place: copying an empty record over it, or moving a fresh
+  // one in, would assign each of its 1,300 strings on every read.
+  // (default-initialised: every member has its initialiser; the record is
+  // too large to be zeroed first).
+  static_assert(std::is_nothrow_default_constructible_v<Space_Group_Type>);
+  std::destroy_at(&group);
+  ::new (static_cast<void*>(&group)) Space_Group_Type;
   IO_Formats_Data_Block.clear();
 }
 
@@ -89,8 +94,8 @@ Occupancy_Reading Standing_Occupancy(const TNVL_String_Tools::Written_Number& wr
   if (written.Has_Deviation)
     return {static_cast<float>(written.Value), static_cast<float>(written.Half_Unit())};
   const ST::Fraction share = mult >= 1 && general >= 1 ? ST::Fraction{mult, general} : ST::Fraction{1, 1};
-  return {static_cast<float>(ST::Standing_Value(written, ST::Occupancy_Denominators, share)),
-          static_cast<float>(ST::Allowance(written, ST::Occupancy_Denominators, share))};
+  const ST::Standing_Number standing = ST::Read_Standing_Number(written, ST::Occupancy_Denominators, share);
+  return {static_cast<float>(standing.Value), static_cast<float>(standing.Allowance)};
 }
 
 void Set_Site_Multiplicities(std::span<Atom_Type> atoms, const Space_Group_Type& group, const Cell_Type& cell,

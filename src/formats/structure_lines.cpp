@@ -11,6 +11,7 @@
 // not too many short lines: a device or a FIFO could be read without end,
 // and the lines of a file take a few times its size in memory.
 #include <algorithm>
+#include <cstring>
 
 #include "formats/io_formats.h"
 #include "text/file_units.h"
@@ -46,16 +47,25 @@ void Set_Too_Large(const std::string& name, unsigned long long size) {
                        " bytes (256 MiB) are not read");
 }
 
+// The number of line ends of the bytes of a file.
+std::size_t Count_Line_Ends(std::string_view bytes) {
+  std::size_t ends = 0;
+  const char* end = bytes.data() + bytes.size();
+  for (const char* p = bytes.data(); (p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p))));
+       ++p)
+    ++ends;
+  return ends;
+}
+
 // The number of lines of the bytes of a file.
 std::size_t Count_Lines(std::string_view bytes) {
-  const auto ends = static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n'));
-  return ends + (bytes.empty() || bytes.back() == '\n' ? 0 : 1);
+  return Count_Line_Ends(bytes) + (bytes.empty() || bytes.back() == '\n' ? 0 : 1);
 }
 
 // The lines of the bytes of a file (tabs already blanks), whole, without
-// trailing blanks.
-void Split_Lines(std::string_view bytes, std::vector<std::string>& lines) {
-  lines.reserve(Count_Lines(bytes));
+// trailing blanks; count is their number.
+void Split_Lines(std::string_view bytes, std::size_t count, std::vector<std::string>& lines) {
+  lines.reserve(count);
   std::size_t start = 0;
   while (start < bytes.size()) {
     std::size_t end = bytes.find('\n', start);
@@ -92,8 +102,8 @@ Lines_Read Read_Lines_Of_File(std::string_view filename, File_List_Type& list) {
   // Each line held takes a text record of its own (32 bytes, more for a
   // line beyond 15 characters): a file of very short lines would take many
   // times its size.
-  if (const std::size_t count = Count_Lines(bytes);
-      count > Max_Short_Lines && count > bytes.size() / Min_Bytes_A_Line) {
+  const std::size_t count = Count_Lines(bytes);
+  if (count > Max_Short_Lines && count > bytes.size() / Min_Bytes_A_Line) {
     Set_IO_Formats_Error(" => Error! The file " + name + " holds " + TNVL_Format::Count(static_cast<double>(count)) +
                          " lines in " + TNVL_Format::Count(static_cast<double>(bytes.size())) + " bytes: more than " +
                          TNVL_Format::Count(static_cast<double>(Max_Short_Lines)) +
@@ -101,11 +111,13 @@ Lines_Read Read_Lines_Of_File(std::string_view filename, File_List_Type& list) {
     return Lines_Read::Refused;
   }
   // Tabs separate words as blanks do.
-  std::replace(bytes.begin(), bytes.end(), '\t', ' ');
-  Split_Lines(bytes, list.Line);
+  char* const end = bytes.data() + bytes.size();
+  for (char* p = bytes.data(); (p = static_cast<char*>(std::memchr(p, '\t', static_cast<std::size_t>(end - p))));)
+    *p++ = ' ';
+  Split_Lines(bytes, count, list.Line);
   if (file.Outcome == FU::Whole_Read::Read_Error) {
     // The read failed in the line after the last line end read.
-    const auto ends = std::count(bytes.begin(), bytes.end(), '\n');
+    const std::size_t ends = Count_Line_Ends(bytes);
     Set_IO_Formats_Error("Error reading line " + TNVL_Format::Count(static_cast<double>(ends) + 1.0) +
                          " of the file " + name);
     list.Line.clear();

@@ -82,8 +82,16 @@ class Math_Tolerance_Guard {
 
 // Nearest integer, halves away from zero. Values outside the int range give
 // the nearest end of the range (no undefined behaviour); NaN gives 0.
-int nint(float x);
 int nint(double x);
+// The same for a float beyond 2^23 in size (a whole number) or NaN.
+int nint_far(float x);
+inline int nint(float x) {
+  // Below 2^23 the part after the point, x less its truncation, is exact.
+  if (!(std::fabs(x) < 8388608.0f)) return nint_far(x);
+  const int whole = static_cast<int>(x);
+  const float part = x - static_cast<float>(whole);
+  return whole + (part >= 0.5f ? 1 : 0) - (part <= -0.5f ? 1 : 0);
+}
 
 // ---------------------------------------------------------------------------
 // Trigonometry in degrees

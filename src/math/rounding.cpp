@@ -20,7 +20,7 @@ int Round_Clamped(T x) {
 
 }  // namespace
 
-int nint(float x) { return Round_Clamped(x); }
+int nint_far(float x) { return Round_Clamped(x); }
 int nint(double x) { return Round_Clamped(x); }
 
 }  // namespace TNVL_Math_General

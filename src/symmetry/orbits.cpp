@@ -87,6 +87,79 @@ void close_places(const Space_Group_Type& group, const TNVL_Crystal_Metrics::Cel
   Orbit_Detail::close_image_places(images, rotations, centring, rounding, cell.Rec_Lengths, first, place);
 }
 
+// The orbit Orbit_Detail::build_orbit gives (images reduced to the cell,
+// no moments), each image compared only with the points of the orbit whose
+// first coordinate lies, in the cell, near its own or near it moved by a
+// centring vector: a point that passes the lattice test lies within the
+// tolerance of one of them, and the rest cannot pass it. The points are held
+// in Bins of the first coordinate in the cell, each a list through
+// `next`; a point whose first coordinate is not finite is compared with
+// every image, and an image whose first coordinate is not finite with every
+// point, as the lattice test takes them. For a point far from the cell, few
+// operators (where the bins cost more than they save) or many centring
+// vectors, build_orbit itself.
+void plain_orbit(const Vec3& point, std::span<const Sym_Oper_Type> ops, int mult, std::span<const Vec3> centring,
+                 std::vector<Vec3>& orbit, std::vector<int>* op_index) {
+  constexpr int Bins = 64;
+  constexpr float Near_Cell = 16.0f;  // the differences then round far below a bin
+  const std::size_t count = std::min(static_cast<std::size_t>(std::max(mult, 0)), ops.size());
+  const auto near = [](const Vec3& v) {
+    return std::all_of(v.begin(), v.end(), [](float x) { return std::fabs(x) <= Near_Cell; });
+  };
+  if (count < 24 || centring.size() > 4 || !near(point) || !std::all_of(centring.begin(), centring.end(), near)) {
+    Orbit_Detail::build_orbit(point, ops, mult, true, centring, orbit, op_index, no_moment);
+    return;
+  }
+  const auto bin = [](float x) {
+    if (!std::isfinite(x)) return Bins;  // the list of points compared with every image
+    const float f = x - static_cast<float>(static_cast<int>(x));  // x is below 2^23 in size
+    const float u = f < 0.0f ? f + 1.0f : f;
+    return std::clamp(static_cast<int>(u * static_cast<float>(Bins)), 0, Bins - 1);
+  };
+  std::array<int, Bins + 1> head;
+  head.fill(-1);
+  static thread_local std::vector<int> next;  // reused: no allocation per call
+  next.clear();
+  const auto hold = [&](const Vec3& p) {
+    const int b = bin(p[0]);
+    next.push_back(head[static_cast<std::size_t>(b)]);
+    head[static_cast<std::size_t>(b)] = static_cast<int>(orbit.size());
+    orbit.push_back(p);
+  };
+  orbit.clear();
+  hold(point);
+  if (op_index) op_index->assign(1, 1);
+  const auto passes = [&](int list, const Vec3& image) {
+    for (int m = head[static_cast<std::size_t>(list)]; m >= 0; m = next[static_cast<std::size_t>(m)]) {
+      const Vec3& p = orbit[static_cast<std::size_t>(m)];
+      if (Orbit_Detail::lattice_vector({p[0] - image[0], p[1] - image[1], p[2] - image[2]}, centring,
+                                       Orbit_Tolerance))
+        return true;
+    }
+    return false;
+  };
+  for (std::size_t k = 1; k < count; ++k) {
+    const Vec3 image = Orbit_Detail::reduced(Apply_Sym_Oper(ops[k], point));
+    bool known = passes(Bins, image);
+    if (!known && !std::isfinite(image[0])) {
+      for (int b = 0; b < Bins && !known; ++b) known = passes(b, image);
+    } else if (!known) {
+      // The bins by the image and, as the lattice test takes them, by the
+      // centring vectors after the first.
+      std::uint64_t visit = 0;
+      for (std::size_t c = 0; c < std::max<std::size_t>(centring.size(), 1); ++c) {
+        const int b = bin(c == 0 ? image[0] : image[0] + centring[c][0]);
+        for (const int n : {b + Bins - 1, b, b + 1}) visit |= std::uint64_t{1} << (n % Bins);
+      }
+      for (int b = 0; b < Bins && !known; ++b)
+        if ((visit >> b) & 1u) known = passes(b, image);
+    }
+    if (known) continue;
+    hold(image);
+    if (op_index) op_index->push_back(static_cast<int>(k) + 1);
+  }
+}
+
 int roots(std::span<const std::size_t> first) {
   int count = 0;
   for (std::size_t m = 0; m < first.size(); ++m) count += first[m] == m ? 1 : 0;
@@ -160,7 +233,8 @@ void close_image_sets(std::span<const Vec3d> images, std::span<const Vec3> centr
     double u;
     std::size_t image, shift;
   };
-  std::vector<Entry> entries;
+  static thread_local std::vector<Entry> entries;  // reused: no allocation per call
+  entries.clear();
   entries.reserve(images.size() * shifts.size());
   for (std::size_t j = 0; j < images.size(); ++j)
     for (std::size_t k = 0; k < shifts.size(); ++k) {
@@ -229,10 +303,20 @@ void close_image_places(std::span<const Vec3d> images, std::span<const Mat3i> ro
     while (place[m] != m) m = place[m] = place[place[m]];
     return m;
   };
-  // The images of each set together, in order.
-  std::vector<std::size_t> order(images.size());
-  std::iota(order.begin(), order.end(), std::size_t{0});
-  std::stable_sort(order.begin(), order.end(), [&first](std::size_t a, std::size_t b) { return first[a] < first[b]; });
+  // The images of each set together, in order: counted into place by the
+  // first image of their set (an index of the images).
+  static thread_local std::vector<std::size_t> order, start;  // reused: no allocation per call
+  const std::size_t n = images.size();
+  order.resize(n);
+  if (first.size() == n && std::all_of(first.begin(), first.end(), [n](std::size_t f) { return f < n; })) {
+    start.assign(n + 1, 0);
+    for (const std::size_t f : first) ++start[f + 1];
+    std::partial_sum(start.begin(), start.end(), start.begin());
+    for (std::size_t m = 0; m < n; ++m) order[start[first[m]]++] = m;
+  } else {
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(), [&first](std::size_t a, std::size_t b) { return first[a] < first[b]; });
+  }
   for (std::size_t s = 0; s < order.size();) {
     std::size_t e = s + 1;
     while (e < order.size() && first[order[e]] == first[order[s]]) ++e;
@@ -251,8 +335,7 @@ void close_image_places(std::span<const Vec3d> images, std::span<const Mat3i> ro
 int Get_Site_Multiplicity(const Vec3& point, const Space_Group_Type& group) {
   if (group.Multiplicity < 2) return group.Num_Lattice_Points;
   static thread_local std::vector<Vec3> orbit;  // reused: no allocation per call
-  Orbit_Detail::build_orbit(point, group.Sym_Ops, group.Multiplicity, true, lattice_of(group),
-                            orbit, nullptr, no_moment);
+  plain_orbit(point, group.Sym_Ops, group.Multiplicity, lattice_of(group), orbit, nullptr);
   return static_cast<int>(orbit.size()) * group.Num_Lattice_Points;
 }
 
@@ -264,10 +347,11 @@ float Get_Site_Multiplicity_Ratio(const Vec3& point, const Space_Group_Type& gro
 void Get_Orbit(const Vec3& point, const Space_Group_Type& group, int& mult,
                std::vector<Vec3>& orbit, std::vector<int>* op_index, bool primitive,
                bool around_origin, bool no_reduction) {
-  if (group.Multiplicity >= 2) {
-    Orbit_Detail::build_orbit(point, group.Sym_Ops, group.Multiplicity, !no_reduction,
-                              primitive ? lattice_of(group) : std::span<const Vec3>{}, orbit,
-                              op_index, no_moment);
+  const std::span<const Vec3> centring = primitive ? lattice_of(group) : std::span<const Vec3>{};
+  if (group.Multiplicity >= 2 && no_reduction) {
+    Orbit_Detail::build_orbit(point, group.Sym_Ops, group.Multiplicity, false, centring, orbit, op_index, no_moment);
+  } else if (group.Multiplicity >= 2) {
+    plain_orbit(point, group.Sym_Ops, group.Multiplicity, centring, orbit, op_index);
   } else {
     orbit.assign(1, point);
     if (op_index) op_index->assign(1, 1);

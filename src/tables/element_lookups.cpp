@@ -31,8 +31,12 @@ std::string key_of_letters(std::string_view symbol) {
   return key;
 }
 
+// The symbol blank-padded (or cut) to two characters equals the key.
 bool symbol_equals(const std::string& symbol, const std::string& key) {
-  return TNVL_Text::fit(symbol, 2) == key;
+  if (key.size() != 2) return false;
+  for (std::size_t i = 0; i < 2; ++i)
+    if ((i < symbol.size() ? symbol[i] : ' ') != key[i]) return false;
+  return true;
 }
 
 // The first record whose symbol equals the key, after setting the table when

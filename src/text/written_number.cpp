@@ -53,6 +53,53 @@ std::optional<Written_Number> read_fraction(std::string_view t, std::size_t slas
   return n;
 }
 
+// The fraction scaled to the written value: the search of Standing_Fraction
+// in integers of type T, S and U the powers of ten of its places.
+template <class T>
+std::optional<Fraction> nearest_fraction(const Written_Number& number, std::span<const int> denominators,
+                                         const Fraction& scale, T S, T U) {
+  // The written value is W U / S exactly, the scale a / b; for p/q,
+  // D = p a S - W U q b is the distance of p a / (q b) from the written
+  // value in units of 1 / (q b S), and a unit of the last decimal is q b U
+  // of those units.
+  const T W = static_cast<T>(number.Digits);
+  const T a = scale.Numerator, b = scale.Denominator;
+  std::optional<Fraction> best;
+  T best_distance = 0, best_qb = 1, best_q = 1;
+  for (const int denominator : denominators) {
+    if (denominator < 1 || denominator > Largest_Denominator) continue;
+    const T q = denominator;
+    // Past an exact match only a smaller denominator could win.
+    if (best && best_distance == 0 && q >= best_q) continue;
+    const T scaled = W * U * q * b;  // p a S compared with it
+    const T per = a * S;
+    T low = scaled / per;  // floor(scaled / per)
+    if (scaled % per != 0 && scaled < 0) --low;
+    for (const T p : {low, low + 1}) {
+      const T d = p * per - scaled;
+      const T unit = q * b * U;
+      const T distance = d < 0 ? -d : d;
+      bool fits = d == 0;
+      if (!number.Whole && !fits) {
+        const bool rounds = 2 * distance <= unit;
+        const bool truncates = number.Negative ? (d <= 0 && -d < unit) : (d >= 0 && d < unit);
+        fits = rounds || truncates;
+      }
+      if (!fits) continue;
+      // Nearer: distance / (q b) below best_distance / (best_q b); S cancels.
+      const T here = distance * best_qb, there = best_distance * (q * b);
+      if (best && (here > there || (here == there && q >= best_q))) continue;
+      const std::int64_t numerator = static_cast<std::int64_t>(p);
+      const std::int64_t g = std::gcd(numerator < 0 ? -numerator : numerator, static_cast<std::int64_t>(q));
+      best = Fraction{numerator / g, static_cast<std::int64_t>(q) / g};
+      best_distance = distance;
+      best_qb = q * b;
+      best_q = q;
+    }
+  }
+  return best;
+}
+
 }  // namespace
 
 double Written_Number::Half_Unit() const {
@@ -147,47 +194,23 @@ std::optional<Fraction> Standing_Fraction(const Written_Number& number, std::spa
   // 10^18 units ("0.e862891"), only 0 itself stands for a fraction.
   if (number.Decimals > 2 * Most_Digits || number.Decimals < -Most_Digits)
     return number.Digits == 0 ? std::optional<Fraction>(Fraction{0, 1}) : std::nullopt;
-  // The written value is W U / S exactly, the scale a / b; for p/q,
-  // D = p a S - W U q b is the distance of p a / (q b) from the written
-  // value in units of 1 / (q b S), and a unit of the last decimal is q b U
-  // of those units.
   const int places = number.Decimals;
   const Wide S = power_of_ten(std::max(places, 0));
   const Wide U = power_of_ten(std::max(-places, 0));
-  const Wide W = static_cast<Wide>(number.Digits);
-  const Wide a = scale.Numerator, b = scale.Denominator;
-  std::optional<Fraction> best;
-  Wide best_distance = 0, best_qb = 1, best_q = 1;
-  for (const int denominator : denominators) {
-    if (denominator < 1 || denominator > Largest_Denominator) continue;
-    const Wide q = denominator;
-    const Wide scaled = W * U * q * b;  // p a S compared with it
-    const Wide per = a * S;
-    Wide low = scaled / per;  // floor(scaled / per)
-    if (scaled % per != 0 && scaled < 0) --low;
-    for (const Wide p : {low, low + 1}) {
-      const Wide d = p * per - scaled;
-      const Wide unit = q * b * U;
-      const Wide distance = d < 0 ? -d : d;
-      bool fits = d == 0;
-      if (!number.Whole && !fits) {
-        const bool rounds = 2 * distance <= unit;
-        const bool truncates = number.Negative ? (d <= 0 && -d < unit) : (d >= 0 && d < unit);
-        fits = rounds || truncates;
-      }
-      if (!fits) continue;
-      // Nearer: distance / (q b) below best_distance / (best_q b); S cancels.
-      const Wide here = distance * best_qb, there = best_distance * (q * b);
-      if (best && (here > there || (here == there && q >= best_q))) continue;
-      const std::int64_t numerator = static_cast<std::int64_t>(p);
-      const std::int64_t g = std::gcd(numerator < 0 ? -numerator : numerator, static_cast<std::int64_t>(q));
-      best = Fraction{numerator / g, static_cast<std::int64_t>(q) / g};
-      best_distance = distance;
-      best_qb = q * b;
-      best_q = q;
-    }
-  }
-  return best;
+  // Most numbers are worked in 64 bits: when every product the search forms
+  // (below 4 (|W| + 1) U q b + 4 a S q b for the largest denominator q) stays
+  // below 2^62 the two widths give the same fractions.
+  int largest = 1;
+  for (const int denominator : denominators)
+    if (denominator >= 1 && denominator <= Largest_Denominator) largest = std::max(largest, denominator);
+  const double reach = static_cast<double>(largest) * static_cast<double>(scale.Denominator);
+  const double bound = 4.0 * reach *
+                       ((std::fabs(static_cast<double>(number.Digits)) + 1.0) * static_cast<double>(U) +
+                        static_cast<double>(scale.Numerator) * static_cast<double>(S));
+  if (bound < 0x1p62)
+    return nearest_fraction<std::int64_t>(number, denominators, scale, static_cast<std::int64_t>(S),
+                                          static_cast<std::int64_t>(U));
+  return nearest_fraction<Wide>(number, denominators, scale, S, U);
 }
 
 namespace {
@@ -200,16 +223,21 @@ double scaled_value(const Fraction& f, const Fraction& scale) {
 
 }  // namespace
 
-double Standing_Value(const Written_Number& number, std::span<const int> denominators, const Fraction& scale) {
+Standing_Number Read_Standing_Number(const Written_Number& number, std::span<const int> denominators,
+                                     const Fraction& scale) {
   const std::optional<Fraction> f = Standing_Fraction(number, denominators, scale);
-  return f ? scaled_value(*f, scale) : number.Value;
+  const double value = f ? scaled_value(*f, scale) : number.Value;
+  if (number.Exact()) return {value, 0.0};
+  return {value, f ? std::fabs(value - number.Value) : number.Half_Unit()};
+}
+
+double Standing_Value(const Written_Number& number, std::span<const int> denominators, const Fraction& scale) {
+  return Read_Standing_Number(number, denominators, scale).Value;
 }
 
 double Allowance(const Written_Number& number, std::span<const int> denominators, const Fraction& scale) {
   if (number.Exact()) return 0.0;
-  const std::optional<Fraction> f = Standing_Fraction(number, denominators, scale);
-  if (!f) return number.Half_Unit();
-  return std::fabs(scaled_value(*f, scale) - number.Value);
+  return Read_Standing_Number(number, denominators, scale).Allowance;
 }
 
 }  // namespace TNVL_String_Tools

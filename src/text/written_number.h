@@ -95,4 +95,12 @@ double Standing_Value(const Written_Number& number, std::span<const int> denomin
 double Allowance(const Written_Number& number, std::span<const int> denominators,
                  const Fraction& scale = Fraction{1, 1});
 
+// Both at once, the fraction searched once.
+struct Standing_Number {
+  double Value = 0.0;
+  double Allowance = 0.0;
+};
+Standing_Number Read_Standing_Number(const Written_Number& number, std::span<const int> denominators,
+                                     const Fraction& scale = Fraction{1, 1});
+
 }  // namespace TNVL_String_Tools

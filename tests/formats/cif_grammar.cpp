@@ -262,3 +262,39 @@ TEST(CIFGrammar, FormsWithinTheGrammarReadAsThePlainFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// A loop of `count` data names, the last of which is the one at `again`
+// once more, with one row of values; and many items before it.
+std::string Loop_Naming_One_Twice(std::size_t count, std::size_t again) {
+  std::string text = "data_long\n";
+  for (std::size_t i = 0; i < 40; ++i) text += "_item_" + std::to_string(i) + " " + std::to_string(i) + "\n";
+  text += "loop_\n";
+  for (std::size_t i = 0; i + 1 < count; ++i) text += "_column_" + std::to_string(i) + "\n";
+  text += "_COLUMN_" + std::to_string(again) + "\n";
+  for (std::size_t i = 0; i < count; ++i) text += " 1";
+  return text + "\n";
+}
+
+}  // namespace
+
+// A name given twice is found alike in short and long loops and among many
+// items, in any case.
+TEST(CIFGrammar, ANameGivenTwiceInLoopsOfEveryLength) {
+  for (const std::size_t count : {3, 16, 17, 18, 60}) {
+    SCOPED_TRACE(count);
+    const std::vector<std::string> lines = Lines_Of(Loop_Naming_One_Twice(count, 1));
+    std::vector<IO::CIF_Block> blocks;
+    std::string error;
+    EXPECT_FALSE(IO::Parse_CIF(lines, 1, static_cast<int>(lines.size()), blocks, error, "long.cif"));
+    EXPECT_EQ(error, " => Error! long.cif line " + std::to_string(42 + count) +
+                         ": the loop of _column_0 names _COLUMN_1 twice");
+  }
+  std::vector<std::string> lines = Lines_Of(Loop_Naming_One_Twice(30, 1));
+  lines.insert(lines.begin() + 41, "_Item_39 40");
+  std::vector<IO::CIF_Block> blocks;
+  std::string error;
+  EXPECT_FALSE(IO::Parse_CIF(lines, 1, static_cast<int>(lines.size()), blocks, error, "long.cif"));
+  EXPECT_EQ(error, " => Error! long.cif line 42: _Item_39 is given twice with different values (first on line 41)");
+}

@@ -79,6 +79,42 @@ TEST(Orbit, SameCoincidenceAsTheMultiplicity) {
   EXPECT_EQ(Get_Site_Multiplicity(near, hex), 2);
 }
 
+// The Wyckoff positions of F d -3 m (origin choice 2, International Tables
+// Vol. A), with and without the centring copies: 192 operators, the images
+// of each compared only with the points near them. A point 0.0004 short of
+// a cell edge lies on the site at the edge (its images wrap around to
+// 0.0004).
+TEST(Orbit, WyckoffPositionsOfACubicFaceCentredGroup) {
+  const Space_Group_Type g = group("227:2");
+  ASSERT_EQ(g.Multiplicity, 192);
+  struct Case {
+    Vec3 point;
+    int mult;  // with the centring copies
+  } cases[] = {
+      {{0.125f, 0.125f, 0.125f}, 8},    // 8a
+      {{0, 0, 0}, 16},                  // 16c
+      {{0.9996f, 0, 0}, 16},
+      {{0.5f, 0.5f, 0.5f}, 16},         // 16d
+      {{0.3f, 0.3f, 0.3f}, 32},         // 32e
+      {{0.3f, 0.125f, 0.125f}, 48},     // 48f
+      {{0.3f, 0.3f, 0.1f}, 96},         // 96g
+      {{0, 0.3f, 0.7f}, 96},            // 96h
+      {{0.9996f, 0.3f, 0.7f}, 96},
+      {{0.3f, 0.2f, 0.1f}, 192},        // 192i
+      {{1.3f, -0.8f, 2.1f}, 192},       // given cells away
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.point[0] << " " << c.point[1] << " " << c.point[2]);
+    int mult = 0;
+    std::vector<Vec3> orbit;
+    Get_Orbit(c.point, g, mult, orbit);
+    EXPECT_EQ(mult, c.mult);
+    Get_Orbit(c.point, g, mult, orbit, nullptr, true);
+    EXPECT_EQ(mult, c.mult / 4);
+    EXPECT_EQ(Get_Site_Multiplicity(c.point, g), c.mult);
+  }
+}
+
 TEST(Orbit, CentredLatticeWithAndWithoutCentringCopies) {
   const Space_Group_Type g = group("-I 1", "HAL");
   ASSERT_EQ(g.Multiplicity, 4);

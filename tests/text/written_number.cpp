@@ -104,6 +104,11 @@ TEST(WrittenNumber, StandsForTheFractionItsDigitsRoundTo) {
       {"0.e862891", false, Fraction{0, 1}},  // a last digit of 10^862890 units: 0 alone
       {"5.e862891", false, std::nullopt},
       {"3E20", true, std::nullopt},
+      // Digits beyond 64-bit products: the same rule in wider integers.
+      {"0.333333333333333333", false, Fraction{1, 3}},
+      {"0.04166666666666666667", true, Fraction{1, 24}},
+      {"0.333333333333333334", false, std::nullopt},
+      {"-0.666666666666666666", false, Fraction{-2, 3}},  // truncated toward zero
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -133,6 +138,9 @@ TEST(WrittenNumber, AllowanceIsTheDistanceFromTheFractionOrHalfTheLastDecimal) {
     const Written_Number n = *Read_Written_Number(c.text);
     EXPECT_NEAR(Standing_Value(n, Occupancy_Denominators), c.value, 1e-15);
     EXPECT_NEAR(Allowance(n, Occupancy_Denominators), c.allowance, 1e-15);
+    const Standing_Number both = Read_Standing_Number(n, Occupancy_Denominators);
+    EXPECT_NEAR(both.Value, c.value, 1e-15);
+    EXPECT_NEAR(both.Allowance, c.allowance, 1e-15);
   }
 }
 
