@@ -871,43 +871,91 @@ void Fill_Axis_Factors(const Lattice_Frame& f, const std::vector<int>& indices, 
   }
 }
 
+// Points of one class whose terms a vector takes in one pass: its sums are
+// read and written once for them all, the terms added in point order.
+constexpr std::size_t Points_Per_Pass = 4;
+
+// Adds to the sums of the cosines and sines of the vectors of a row (`length`
+// of them) the terms of P points, one after the other in their order: the
+// point's weighted factor of h and k (ar, ai) times its factor of each l.
+template <std::size_t P>
+[[gnu::always_inline]] inline void Add_Row_Terms(const double* const (&c3)[P], const double* const (&s3)[P], const double (&ar)[P],
+                   const double (&ai)[P], double* __restrict cs, double* __restrict sn, int length) {
+  // An int index: its conversion to double has a vector instruction.
+  for (int t = 0; t < length; ++t) {
+    double c = cs[t], s = sn[t];
+    for (std::size_t p = 0; p < P; ++p) {
+      c += ar[p] * c3[p][t] - ai[p] * s3[p][t];
+      s += ar[p] * s3[p][t] + ai[p] * c3[p][t];
+    }
+    cs[t] = c;
+    sn[t] = s;
+  }
+}
+
 // Adds to the sums of the cosines and sines of the vectors of the rows
-// r0..r1-1, for every point j, its weight times the cosine and sine of its
-// phase psi = h b1.r + k b2.r + l b3.r, the exponential of psi being the
-// product of the axis factors (the exact phase of the point's position,
-// without the rounding of a single-precision product).
-void Accumulate_Structure_Factors(const Ewald_Geometry& g, std::size_t r0, std::size_t r1) {
-  const std::size_t n = static_cast<std::size_t>(g.N);
+// r0..r1-1, for each point j of the class whose points (in increasing order)
+// are `points`, its weight times the cosine and sine of its phase
+// psi = h b1.r + k b2.r + l b3.r, the exponential of psi being the product
+// of the axis factors (the exact phase of the point's position, without the
+// rounding of a single-precision product). Each sum takes the terms of the
+// points in their order, P of them at a pass.
+template <std::size_t P>
+[[gnu::always_inline]] inline void Accumulate_Points(const Ewald_Geometry& g, std::size_t c, const int* points, std::size_t r0,
+                       std::size_t r1) {
   const std::size_t half = static_cast<std::size_t>(g.Half_Vectors);
   const std::size_t count = static_cast<std::size_t>(g.Axis_Factor_Count);
   const std::array<int, 3>& k = g.Reciprocal_Reps;
-  for (std::size_t j = 0; j < n; ++j) {
-    const std::size_t c = static_cast<std::size_t>(g.Class_Of[j]);
-    const double w = static_cast<double>(g.Class_Weight[j]);
-    double* cos_sum = g.Class_Cos.data() + c * half;
-    double* sin_sum = g.Class_Sin.data() + c * half;
-    const double* cos1 = g.Axis_Factors.data() + 2 * count * j + k[0];
-    const double* cos2 = cos1 + (k[0] + k[1] + 1);
-    const double* cos3 = cos2 + (k[1] + k[2] + 1);
-    const double* sin1 = cos1 + count;
-    const double* sin2 = cos2 + count;
-    const double* sin3 = cos3 + count;
-    for (std::size_t r = r0; r < r1; ++r) {
-      const Ewald_Geometry::Vector_Row& row = g.Rows[r];
-      const double c1 = cos1[row.H], s1 = sin1[row.H], c2 = cos2[row.K], s2 = sin2[row.K];
-      const double ar = w * (c1 * c2 - s1 * s2), ai = w * (c1 * s2 + s1 * c2);
-      const std::size_t first = static_cast<std::size_t>(row.First);
-      const double* __restrict c3 = cos3 + row.L;
-      const double* __restrict s3 = sin3 + row.L;
-      double* __restrict cs = cos_sum + first;
-      double* __restrict sn = sin_sum + first;
-      // An int index: its conversion to double has a vector instruction.
-      const int length = row.Count;
-      for (int t = 0; t < length; ++t) {
-        cs[t] += ar * c3[t] - ai * s3[t];
-        sn[t] += ar * s3[t] + ai * c3[t];
-      }
+  double* cos_sum = g.Class_Cos.data() + c * half;
+  double* sin_sum = g.Class_Sin.data() + c * half;
+  const double* cos1[P];
+  const double* sin1[P];
+  const double* cos2[P];
+  const double* sin2[P];
+  const double* cos3[P];
+  const double* sin3[P];
+  double w[P];
+  for (std::size_t p = 0; p < P; ++p) {
+    const std::size_t j = static_cast<std::size_t>(points[p]);
+    w[p] = static_cast<double>(g.Class_Weight[j]);
+    cos1[p] = g.Axis_Factors.data() + 2 * count * j + k[0];
+    cos2[p] = cos1[p] + (k[0] + k[1] + 1);
+    cos3[p] = cos2[p] + (k[1] + k[2] + 1);
+    sin1[p] = cos1[p] + count;
+    sin2[p] = cos2[p] + count;
+    sin3[p] = cos3[p] + count;
+  }
+  for (std::size_t r = r0; r < r1; ++r) {
+    const Ewald_Geometry::Vector_Row& row = g.Rows[r];
+    double ar[P], ai[P];
+    const double* c3[P];
+    const double* s3[P];
+    for (std::size_t p = 0; p < P; ++p) {
+      const double c1 = cos1[p][row.H], s1 = sin1[p][row.H], c2 = cos2[p][row.K], s2 = sin2[p][row.K];
+      ar[p] = w[p] * (c1 * c2 - s1 * s2);
+      ai[p] = w[p] * (c1 * s2 + s1 * c2);
+      c3[p] = cos3[p] + row.L;
+      s3[p] = sin3[p] + row.L;
     }
+    const std::size_t first = static_cast<std::size_t>(row.First);
+    Add_Row_Terms<P>(c3, s3, ar, ai, cos_sum + first, sin_sum + first, row.Count);
+  }
+}
+
+// The terms of every point for the vectors of the rows r0..r1-1, class by
+// class (each class has its own sums), `members` holding the points of each
+// class in increasing order from member_start[c]. Made twice, for the
+// processor's wider vector instructions where it has them and for any: each
+// sum takes the same products and additions in the same order either way
+// (no fused multiply-add), so the bits do not depend on the machine.
+__attribute__((target_clones("avx2", "default"))) void Accumulate_Structure_Factors(const Ewald_Geometry& g, const std::vector<int>& members,
+                                  const std::vector<std::size_t>& member_start, std::size_t r0,
+                                  std::size_t r1) {
+  for (std::size_t c = 0; c + 1 < member_start.size(); ++c) {
+    std::size_t e = member_start[c];
+    for (; e + Points_Per_Pass <= member_start[c + 1]; e += Points_Per_Pass)
+      Accumulate_Points<Points_Per_Pass>(g, c, members.data() + e, r0, r1);
+    for (; e < member_start[c + 1]; ++e) Accumulate_Points<1>(g, c, members.data() + e, r0, r1);
   }
 }
 
@@ -940,6 +988,15 @@ void Structure_Factors_From_Axes(const Ewald_Geometry& g, std::span<const float>
     g.Class_Weight = weight;
     g.Class_Cos.assign(classes * half, 0.0);
     g.Class_Sin.assign(classes * half, 0.0);
+    // The points of each class in increasing order.
+    std::vector<std::size_t> member_start(classes + 1, 0);
+    for (int c : class_of) ++member_start[static_cast<std::size_t>(c) + 1];
+    for (std::size_t c = 0; c < classes; ++c) member_start[c + 1] += member_start[c];
+    std::vector<int> members(n);
+    {
+      std::vector<std::size_t> next(member_start.begin(), member_start.end() - 1);
+      for (std::size_t j = 0; j < n; ++j) members[next[static_cast<std::size_t>(class_of[j])]++] = static_cast<int>(j);
+    }
     // Blocks of whole rows of about `block` vectors each; each block's
     // sums are its own, so the blocks may run at once.
     const std::size_t block = std::clamp(half / 32, Least_Vector_Block, Most_Vector_Block);
@@ -960,7 +1017,7 @@ void Structure_Factors_From_Axes(const Ewald_Geometry& g, std::span<const float>
     reduction(|| : out_of_memory)
     for (std::ptrdiff_t b = 0; b < block_count; ++b) {
       try {
-        Accumulate_Structure_Factors(g, block_start[static_cast<std::size_t>(b)],
+        Accumulate_Structure_Factors(g, members, member_start, block_start[static_cast<std::size_t>(b)],
                                      block_start[static_cast<std::size_t>(b) + 1]);
       } catch (const std::bad_alloc&) {
         out_of_memory = true;
