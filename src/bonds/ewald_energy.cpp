@@ -50,6 +50,8 @@
 #include <utility>
 #include <vector>
 
+#include <omp.h>
+
 #include "bonds/bvs_energy_calc.h"
 #include "bonds/ewald_measure.h"
 
@@ -269,6 +271,8 @@ class Pair_Sum_Builder {
     for (std::size_t j = 0; j < n_; ++j)
       for (std::size_t c = 0; c < 3; ++c)
         if (!std::isfinite(positions[j][c]) || !std::isfinite(cart[3 * j + c])) finite_[j] = false;
+    for (std::size_t j = 0; j < n_; ++j)
+      if (!finite_[j]) not_finite_.push_back(j);
     stamp_.assign(n_, 0);
     const double sphere = 4.0 / 3.0 * Pi * reach_ * reach_ * reach_;
     binned_ = !(f.volume <= sphere / 8.0);
@@ -278,6 +282,7 @@ class Pair_Sum_Builder {
       sums_of_.assign(room, Sum_Slot{});
     }
     if (binned_) {
+      term_slots_.assign(Term_Slots, Term_Slot{});
       slot_.assign(n_, 0);
       first_.assign(n_, 0);
       Bin_Images(positions);
@@ -331,10 +336,11 @@ class Pair_Sum_Builder {
       return;
     }
     Collect_Images(i, from);
-    // The images by partner (a counting sort), each partner's in box order.
+    // The images by partner (a counting sort over the partners found, in
+    // increasing order), each partner's in box order.
+    std::sort(partners_.begin(), partners_.end());
     std::size_t place = 0;
-    for (std::size_t j = from; j < n_; ++j) {
-      if (stamp_[j] != row_stamp_) continue;
+    for (std::size_t j : partners_) {
       first_[j] = place;
       place += slot_[j];
       slot_[j] = first_[j];
@@ -342,13 +348,17 @@ class Pair_Sum_Builder {
     ordered_.resize(found_.size());
     for (const Found& im : found_) ordered_[slot_[static_cast<std::size_t>(im.point)]++] = im;
     const std::array<int, 3>& r = f_.real_reps;
-    for (std::size_t j = from; j < n_; ++j) {
-      if (!finite_[j]) {
-        Pair_Terms(i, j);
-        sums(j);
-        continue;
+    // The points whose position is not finite (in no bin) take their turn
+    // among the partners found, in increasing order.
+    auto not_finite = std::lower_bound(not_finite_.begin(), not_finite_.end(), from);
+    auto bounded_rows_before = [&](std::size_t limit) {
+      for (; not_finite != not_finite_.end() && *not_finite < limit; ++not_finite) {
+        Pair_Terms(i, *not_finite);
+        sums(*not_finite);
       }
-      if (stamp_[j] != row_stamp_) continue;
+    };
+    for (std::size_t j : partners_) {
+      bounded_rows_before(j);
       const auto begin = ordered_.begin() + static_cast<std::ptrdiff_t>(first_[j]);
       const auto end = ordered_.begin() + static_cast<std::ptrdiff_t>(slot_[j]);
       // Insertion sort: a partner has few images within reach.
@@ -358,10 +368,11 @@ class Pair_Sum_Builder {
       for (auto im = begin; im != end; ++im) {
         if (i == j && im->m[0] == r[0] && im->m[1] == r[1] && im->m[2] == r[2]) continue;
         const double rr = Distance2(i, j, im->m);
-        if (rr <= cut2_) terms_.push_back(Term(rr));
+        if (rr <= cut2_) terms_.push_back(Binned_Term(rr));
       }
       sums(j);
     }
+    bounded_rows_before(n_);
   }
 
  private:
@@ -423,6 +434,7 @@ class Pair_Sum_Builder {
   void Collect_Images(std::size_t i, std::size_t from) {
     ++row_stamp_;
     found_.clear();
+    partners_.clear();
     if (!bins_ || bins_->images.empty()) return;
     const std::vector<Image>& images = bins_->images;
     const std::vector<std::size_t>& bin_start = bins_->start;
@@ -464,6 +476,7 @@ class Pair_Sum_Builder {
             if (stamp_[j] != row_stamp_) {
               stamp_[j] = row_stamp_;
               slot_[j] = 0;
+              partners_.push_back(j);
             }
             ++slot_[j];
             found_.push_back({im.point, (im.m[0] * s1 + im.m[1]) * s2 + im.m[2], im.m});
@@ -491,6 +504,18 @@ class Pair_Sum_Builder {
       return std::erfc(alpha_ * dist) / dist;
     };
     return std::isfinite(rr) ? term_of_->Get(std::bit_cast<std::uint64_t>(rr), term) : term();
+  }
+
+  // The same for a distance within the cut-off of a binned cell, through
+  // its table (the same bits as a direct call).
+  double Binned_Term(double rr) {
+    const std::uint64_t key = std::bit_cast<std::uint64_t>(rr);
+    Term_Slot& slot = term_slots_[static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 51)];
+    if (slot.key != key) {
+      const double dist = std::sqrt(rr);
+      slot = {key, std::erfc(alpha_ * dist) / dist};
+    }
+    return slot.value;
   }
 
   // The terms of the pair (i, j) in box order, into terms_.
@@ -630,6 +655,18 @@ class Pair_Sum_Builder {
   std::vector<std::size_t> stamp_, slot_, first_;
   std::size_t row_stamp_ = 0;
   std::vector<Found> found_, ordered_;
+  std::vector<std::size_t> partners_;    // the partners of the row's images, as found
+  std::vector<std::size_t> not_finite_;  // the points whose position is not finite
+  // The damped terms of a binned cell by the bits of the squared distance,
+  // one entry per slot (a later distance takes the slot over): its
+  // distances hardly recur but for a supercell's, and a small table stays
+  // in the caches.
+  struct Term_Slot {
+    std::uint64_t key = ~std::uint64_t{0};
+    double value = 0.0;
+  };
+  static constexpr std::size_t Term_Slots = std::size_t{1} << 13;
+  std::vector<Term_Slot> term_slots_;
   std::array<std::vector<double>, 3> gap_;
   std::vector<double> terms_;
   std::vector<Sum_Slot> sums_of_;
@@ -650,14 +687,79 @@ Vec3 Into_Cell(const Vec3& x) {
   return r;
 }
 
-// The sums of a pair of a row of the triangle, kept for the gathering.
+// The sums of a pair of a row, kept for the gathering.
 struct Row_Sum {
   int partner;
   float forward, backward;
 };
-// Points from which the rows of a binned cell are shared among threads, and
-// the rows of a batch.
+// Points from which the rows of a binned cell are shared among threads.
 constexpr std::size_t Parallel_Rows = 1024;
+
+// The rows that Fill_Pair_Sums sums, each in the piece of the thread that
+// summed it: row i's pairs at First[i] .. First[i] + Count[i] - 1 of
+// Pieces[Piece[i]].
+struct Summed_Rows {
+  std::vector<std::vector<Row_Sum>> Pieces;
+  std::vector<int> Piece;
+  std::vector<std::size_t> First, Count;
+  const Row_Sum* Begin(std::size_t i) const { return Pieces[static_cast<std::size_t>(Piece[i])].data() + First[i]; }
+  const Row_Sum* End(std::size_t i) const { return Begin(i) + Count[i]; }
+};
+
+// Sums the rows i with want(i), each from the partner from(i) on. In a large
+// binned cell the rows are shared among the threads, each with its own copy
+// of the builder, in a static schedule: every sum has the bits it has in one
+// thread, and which thread sums a row changes only where it is kept.
+template <class Want, class From>
+void Sum_Rows(Pair_Sum_Builder& builder, std::size_t n, Want want, From from, Summed_Rows& out) {
+  out.Piece.assign(n, 0);
+  out.First.assign(n, 0);
+  out.Count.assign(n, 0);
+  auto sum_row = [&](Pair_Sum_Builder& b, std::size_t i, std::vector<Row_Sum>& piece, int index) {
+    out.Piece[i] = index;
+    out.First[i] = piece.size();
+    if (want(i))
+      b.Row(i, from(i), [&](std::size_t j, float forward, float backward) {
+        piece.push_back({static_cast<int>(j), forward, backward});
+      });
+    out.Count[i] = piece.size() - out.First[i];
+  };
+  const bool shared = builder.Binned() && n >= Parallel_Rows;
+  if (!shared) {
+    out.Pieces.resize(1);
+    out.Pieces[0].clear();
+    for (std::size_t i = 0; i < n; ++i) sum_row(builder, i, out.Pieces[0], 0);
+    return;
+  }
+  const int threads = std::max(1, omp_get_max_threads());
+  out.Pieces.assign(static_cast<std::size_t>(threads), {});
+  // An exception may not leave a team of threads: a failed allocation is
+  // caught in the thread and thrown again by the calling one.
+  bool out_of_memory = false;
+#pragma omp parallel num_threads(threads) reduction(|| : out_of_memory)
+  {
+    try {
+      thread_local Exact_Memo<std::uint64_t, double> own_terms;
+      own_terms.Start(256);
+      Pair_Sum_Builder mine(builder);
+      mine.Use_Terms_Of(own_terms);
+      const int me = omp_get_thread_num();
+      std::vector<Row_Sum>& piece = out.Pieces[static_cast<std::size_t>(me)];
+      const std::ptrdiff_t count = static_cast<std::ptrdiff_t>(n);
+#pragma omp for schedule(static, 4)
+      for (std::ptrdiff_t r = 0; r < count; ++r) {
+        try {
+          sum_row(mine, static_cast<std::size_t>(r), piece, me);
+        } catch (const std::bad_alloc&) {
+          out_of_memory = true;
+        }
+      }
+    } catch (const std::bad_alloc&) {
+      out_of_memory = true;
+    }
+  }
+  if (out_of_memory) throw std::bad_alloc();
+}
 
 void Fill_Pair_Sums(const Lattice_Frame& f, const std::vector<float>& cart, std::span<const Vec3> positions,
                     const Ewald_Parameters& p, Ewald_Geometry& g) {
@@ -666,80 +768,47 @@ void Fill_Pair_Sums(const Lattice_Frame& f, const std::vector<float>& cart, std:
   term_of.Start(256);
   Pair_Sum_Builder builder(f, cart, positions, p, term_of);
   const std::size_t n = positions.size();
+  Summed_Rows rows;
   if (!g.Row_Weight.empty()) {
     // Whole rows of the points that stand for others, none of the rest.
-    g.Pair_Start.assign(1, 0);
-    g.Pair_Column.clear();
-    g.Pair_Sums.clear();
+    Sum_Rows(
+        builder, n, [&](std::size_t i) { return g.Row_Weight[i] != 0; }, [](std::size_t) { return std::size_t{0}; },
+        rows);
+    g.Pair_Start.assign(n + 1, 0);
+    for (std::size_t i = 0; i < n; ++i) g.Pair_Start[i + 1] = g.Pair_Start[i] + rows.Count[i];
+    g.Pair_Column.resize(g.Pair_Start[n]);
+    g.Pair_Sums.resize(g.Pair_Start[n]);
     for (std::size_t i = 0; i < n; ++i) {
-      if (g.Row_Weight[i] != 0)
-        builder.Row(i, 0, [&](std::size_t j, float forward, float) {
-          g.Pair_Column.push_back(static_cast<int>(j));
-          g.Pair_Sums.push_back(forward);
-        });
-      g.Pair_Start.push_back(g.Pair_Column.size());
+      std::size_t at = g.Pair_Start[i];
+      for (const Row_Sum* e = rows.Begin(i); e != rows.End(i); ++e, ++at) {
+        g.Pair_Column[at] = e->partner;
+        g.Pair_Sums[at] = e->forward;
+      }
     }
     return;
   }
-  // The sums S(j, i) of the rows to come, i < j, in increasing i.
-  std::vector<std::vector<std::pair<int, float>>> later(n);
-  g.Pair_Start.assign(1, 0);
-  g.Pair_Column.clear();
-  g.Pair_Sums.clear();
-  // In a large binned cell the rows of the triangle are summed at once by
-  // the threads, each with its own copy of the builder, a batch of rows at
-  // a time, and gathered after in row order: every sum has the bits it has
-  // in one thread, and only a batch of rows is held twice.
-  const bool shared = builder.Binned() && n >= Parallel_Rows;
-  std::vector<std::vector<Row_Sum>> rows(shared ? Parallel_Rows : 0);
-  for (std::size_t first = 0; first < n; first += Parallel_Rows) {
-    const std::size_t last = std::min(n, first + Parallel_Rows);
-    if (shared) {
-      bool out_of_memory = false;
-#pragma omp parallel reduction(|| : out_of_memory)
-      {
-        try {
-          thread_local Exact_Memo<std::uint64_t, double> own_terms;
-          own_terms.Start(256);
-          Pair_Sum_Builder mine(builder);
-          mine.Use_Terms_Of(own_terms);
-          const std::ptrdiff_t count = static_cast<std::ptrdiff_t>(last - first);
-#pragma omp for schedule(static, 4)
-          for (std::ptrdiff_t r = 0; r < count; ++r) {
-            std::vector<Row_Sum>& row = rows[static_cast<std::size_t>(r)];
-            row.clear();
-            try {
-              mine.Row(first + static_cast<std::size_t>(r), first + static_cast<std::size_t>(r),
-                       [&](std::size_t j, float forward, float backward) {
-                         row.push_back({static_cast<int>(j), forward, backward});
-                       });
-            } catch (const std::bad_alloc&) {
-              out_of_memory = true;
-            }
-          }
-        } catch (const std::bad_alloc&) {
-          out_of_memory = true;
-        }
-      }
-      if (out_of_memory) throw std::bad_alloc();
-    }
-    for (std::size_t i = first; i < last; ++i) {
-      for (const auto& [j, sum] : later[i]) {
-        g.Pair_Column.push_back(j);
-        g.Pair_Sums.push_back(sum);
-      }
-      std::vector<std::pair<int, float>>().swap(later[i]);
-      auto put = [&](std::size_t j, float forward, float backward) {
-        g.Pair_Column.push_back(static_cast<int>(j));
-        g.Pair_Sums.push_back(forward);
-        if (j != i) later[j].emplace_back(static_cast<int>(i), backward);
-      };
-      if (shared) {
-        for (const Row_Sum& e : rows[i - first]) put(static_cast<std::size_t>(e.partner), e.forward, e.backward);
-      } else {
-        builder.Row(i, i, put);
-      }
-      g.Pair_Start.push_back(g.Pair_Column.size());
+  // The triangle: row i holds S(i, j) of the pairs j >= i; S(j, i) = the
+  // backward sum goes to row j, before its own pairs, in increasing i.
+  Sum_Rows(
+      builder, n, [](std::size_t) { return true; }, [](std::size_t i) { return i; }, rows);
+  std::vector<std::size_t> next(n, 0);  // first the count of the pairs taken from earlier rows
+  for (std::size_t i = 0; i < n; ++i)
+    for (const Row_Sum* e = rows.Begin(i); e != rows.End(i); ++e)
+      if (static_cast<std::size_t>(e->partner) != i) ++next[static_cast<std::size_t>(e->partner)];
+  g.Pair_Start.assign(n + 1, 0);
+  for (std::size_t i = 0; i < n; ++i) g.Pair_Start[i + 1] = g.Pair_Start[i] + next[i] + rows.Count[i];
+  g.Pair_Column.resize(g.Pair_Start[n]);
+  g.Pair_Sums.resize(g.Pair_Start[n]);
+  for (std::size_t i = 0; i < n; ++i) next[i] = g.Pair_Start[i];
+  for (std::size_t i = 0; i < n; ++i) {
+    std::size_t at = g.Pair_Start[i + 1] - rows.Count[i];
+    for (const Row_Sum* e = rows.Begin(i); e != rows.End(i); ++e, ++at) {
+      const std::size_t j = static_cast<std::size_t>(e->partner);
+      g.Pair_Column[at] = e->partner;
+      g.Pair_Sums[at] = e->forward;
+      if (j == i) continue;
+      g.Pair_Column[next[j]] = static_cast<int>(i);
+      g.Pair_Sums[next[j]++] = e->backward;
     }
   }
 }
