@@ -283,6 +283,7 @@ class Pair_Sum_Builder {
     }
     if (binned_) {
       term_slots_.assign(Term_Slots, Term_Slot{});
+      found_bits_.assign(n_ / 64 + 1, 0);
       slot_.assign(n_, 0);
       first_.assign(n_, 0);
       Bin_Images(positions);
@@ -337,8 +338,14 @@ class Pair_Sum_Builder {
     }
     Collect_Images(i, from);
     // The images by partner (a counting sort over the partners found, in
-    // increasing order), each partner's in box order.
-    std::sort(partners_.begin(), partners_.end());
+    // increasing order: the set bits of the row's words), each partner's in
+    // box order.
+    partners_.clear();
+    for (std::size_t w = words_[0]; w <= words_[1]; ++w) {
+      for (std::uint64_t bits = found_bits_[w]; bits != 0; bits &= bits - 1)
+        partners_.push_back(64 * w + static_cast<std::size_t>(std::countr_zero(bits)));
+      found_bits_[w] = 0;
+    }
     std::size_t place = 0;
     for (std::size_t j : partners_) {
       first_[j] = place;
@@ -434,7 +441,7 @@ class Pair_Sum_Builder {
   void Collect_Images(std::size_t i, std::size_t from) {
     ++row_stamp_;
     found_.clear();
-    partners_.clear();
+    words_ = {std::numeric_limits<std::size_t>::max(), 0};
     if (!bins_ || bins_->images.empty()) return;
     const std::vector<Image>& images = bins_->images;
     const std::vector<std::size_t>& bin_start = bins_->start;
@@ -476,7 +483,8 @@ class Pair_Sum_Builder {
             if (stamp_[j] != row_stamp_) {
               stamp_[j] = row_stamp_;
               slot_[j] = 0;
-              partners_.push_back(j);
+              found_bits_[j / 64] |= std::uint64_t{1} << (j % 64);
+              words_ = {std::min(words_[0], j / 64), std::max(words_[1], j / 64)};
             }
             ++slot_[j];
             found_.push_back({im.point, (im.m[0] * s1 + im.m[1]) * s2 + im.m[2], im.m});
@@ -655,7 +663,11 @@ class Pair_Sum_Builder {
   std::vector<std::size_t> stamp_, slot_, first_;
   std::size_t row_stamp_ = 0;
   std::vector<Found> found_, ordered_;
-  std::vector<std::size_t> partners_;    // the partners of the row's images, as found
+  // The partners of the row's images: one bit each, in the words
+  // words_[0] .. words_[1]; then in increasing order.
+  std::vector<std::uint64_t> found_bits_;
+  std::array<std::size_t, 2> words_{std::numeric_limits<std::size_t>::max(), 0};
+  std::vector<std::size_t> partners_;
   std::vector<std::size_t> not_finite_;  // the points whose position is not finite
   // The damped terms of a binned cell by the bits of the squared distance,
   // one entry per slot (a later distance takes the slot over): its
@@ -702,6 +714,7 @@ struct Summed_Rows {
   std::vector<std::vector<Row_Sum>> Pieces;
   std::vector<int> Piece;
   std::vector<std::size_t> First, Count;
+  bool Shared = false;  // summed by the threads, one piece each
   const Row_Sum* Begin(std::size_t i) const { return Pieces[static_cast<std::size_t>(Piece[i])].data() + First[i]; }
   const Row_Sum* End(std::size_t i) const { return Begin(i) + Count[i]; }
 };
@@ -725,6 +738,7 @@ void Sum_Rows(Pair_Sum_Builder& builder, std::size_t n, Want want, From from, Su
     out.Count[i] = piece.size() - out.First[i];
   };
   const bool shared = builder.Binned() && n >= Parallel_Rows;
+  out.Shared = shared;
   if (!shared) {
     out.Pieces.resize(1);
     out.Pieces[0].clear();
@@ -791,24 +805,64 @@ void Fill_Pair_Sums(const Lattice_Frame& f, const std::vector<float>& cart, std:
   // backward sum goes to row j, before its own pairs, in increasing i.
   Sum_Rows(
       builder, n, [](std::size_t) { return true; }, [](std::size_t i) { return i; }, rows);
-  std::vector<std::size_t> next(n, 0);  // first the count of the pairs taken from earlier rows
-  for (std::size_t i = 0; i < n; ++i)
-    for (const Row_Sum* e = rows.Begin(i); e != rows.End(i); ++e)
-      if (static_cast<std::size_t>(e->partner) != i) ++next[static_cast<std::size_t>(e->partner)];
+  // The rows are cut into runs of consecutive rows of about equal pairs,
+  // one run per thread: the pairs a run gives row j, counted per run,
+  // follow those of the runs before in row j, which keeps them in
+  // increasing i whoever places them.
+  const std::size_t runs = rows.Shared ? rows.Pieces.size() : 1;
+  std::vector<std::size_t> run_start(runs + 1, n);
+  {
+    std::size_t total = 0;
+    for (std::size_t i = 0; i < n; ++i) total += rows.Count[i];
+    std::size_t run = 0, sum = 0;
+    run_start[0] = 0;
+    for (std::size_t i = 0; i < n && run + 1 < runs; ++i) {
+      sum += rows.Count[i];
+      while (run + 1 < runs && sum * runs >= total * (run + 1)) run_start[++run] = i + 1;
+    }
+  }
+  std::vector<std::vector<std::size_t>> next(runs);
+  const std::ptrdiff_t run_count = static_cast<std::ptrdiff_t>(runs);
+  bool out_of_memory = false;
+#pragma omp parallel for schedule(static) if (runs > 1) reduction(|| : out_of_memory)
+  for (std::ptrdiff_t t = 0; t < run_count; ++t) {
+    try {
+      std::vector<std::size_t>& mine = next[static_cast<std::size_t>(t)];
+      mine.assign(n, 0);
+      for (std::size_t i = run_start[static_cast<std::size_t>(t)]; i < run_start[static_cast<std::size_t>(t) + 1]; ++i)
+        for (const Row_Sum* e = rows.Begin(i); e != rows.End(i); ++e)
+          if (static_cast<std::size_t>(e->partner) != i) ++mine[static_cast<std::size_t>(e->partner)];
+    } catch (const std::bad_alloc&) {
+      out_of_memory = true;
+    }
+  }
+  if (out_of_memory) throw std::bad_alloc();
+  // The counts into the first place of each run's pairs in each row.
   g.Pair_Start.assign(n + 1, 0);
-  for (std::size_t i = 0; i < n; ++i) g.Pair_Start[i + 1] = g.Pair_Start[i] + next[i] + rows.Count[i];
+  for (std::size_t j = 0; j < n; ++j) {
+    std::size_t at = g.Pair_Start[j];
+    for (std::vector<std::size_t>& run : next) {
+      const std::size_t count = run[j];
+      run[j] = at;
+      at += count;
+    }
+    g.Pair_Start[j + 1] = at + rows.Count[j];
+  }
   g.Pair_Column.resize(g.Pair_Start[n]);
   g.Pair_Sums.resize(g.Pair_Start[n]);
-  for (std::size_t i = 0; i < n; ++i) next[i] = g.Pair_Start[i];
-  for (std::size_t i = 0; i < n; ++i) {
-    std::size_t at = g.Pair_Start[i + 1] - rows.Count[i];
-    for (const Row_Sum* e = rows.Begin(i); e != rows.End(i); ++e, ++at) {
-      const std::size_t j = static_cast<std::size_t>(e->partner);
-      g.Pair_Column[at] = e->partner;
-      g.Pair_Sums[at] = e->forward;
-      if (j == i) continue;
-      g.Pair_Column[next[j]] = static_cast<int>(i);
-      g.Pair_Sums[next[j]++] = e->backward;
+#pragma omp parallel for schedule(static) if (runs > 1)
+  for (std::ptrdiff_t t = 0; t < run_count; ++t) {
+    std::vector<std::size_t>& place = next[static_cast<std::size_t>(t)];
+    for (std::size_t i = run_start[static_cast<std::size_t>(t)]; i < run_start[static_cast<std::size_t>(t) + 1]; ++i) {
+      std::size_t at = g.Pair_Start[i + 1] - rows.Count[i];
+      for (const Row_Sum* e = rows.Begin(i); e != rows.End(i); ++e, ++at) {
+        const std::size_t j = static_cast<std::size_t>(e->partner);
+        g.Pair_Column[at] = e->partner;
+        g.Pair_Sums[at] = e->forward;
+        if (j == i) continue;
+        g.Pair_Column[place[j]] = static_cast<int>(i);
+        g.Pair_Sums[place[j]++] = e->backward;
+      }
     }
   }
 }
@@ -914,7 +968,10 @@ void Fill_Axis_Factors(const Lattice_Frame& f, const std::vector<int>& indices, 
   const std::size_t count = static_cast<std::size_t>(2 * (k[0] + k[1] + k[2]) + 3);
   g.Axis_Factor_Count = static_cast<int>(count);
   g.Axis_Factors.resize(2 * count * n);
-  for (std::size_t j = 0; j < n; ++j) {
+  const std::ptrdiff_t points = static_cast<std::ptrdiff_t>(n);
+#pragma omp parallel for schedule(static) if (n * count >= Parallel_Entries)
+  for (std::ptrdiff_t p = 0; p < points; ++p) {
+    const std::size_t j = static_cast<std::size_t>(p);
     double* cos_of = g.Axis_Factors.data() + 2 * count * j;
     double* sin_of = cos_of + count;
     for (std::size_t axis = 0; axis < 3; ++axis) {
