@@ -706,6 +706,8 @@ struct Row_Sum {
 };
 // Points from which the rows of a binned cell are shared among threads.
 constexpr std::size_t Parallel_Rows = 1024;
+// The most pairs a thread reserves room for at the start.
+constexpr std::size_t Most_Reserved_Pairs = std::size_t{1} << 24;
 
 // The rows that Fill_Pair_Sums sums, each in the piece of the thread that
 // summed it: row i's pairs at First[i] .. First[i] + Count[i] - 1 of
@@ -724,7 +726,8 @@ struct Summed_Rows {
 // of the builder, in a static schedule: every sum has the bits it has in one
 // thread, and which thread sums a row changes only where it is kept.
 template <class Want, class From>
-void Sum_Rows(Pair_Sum_Builder& builder, std::size_t n, Want want, From from, Summed_Rows& out) {
+void Sum_Rows(Pair_Sum_Builder& builder, std::size_t n, Want want, From from, double expected_pairs,
+              Summed_Rows& out) {
   out.Piece.assign(n, 0);
   out.First.assign(n, 0);
   out.Count.assign(n, 0);
@@ -759,6 +762,10 @@ void Sum_Rows(Pair_Sum_Builder& builder, std::size_t n, Want want, From from, Su
       mine.Use_Terms_Of(own_terms);
       const int me = omp_get_thread_num();
       std::vector<Row_Sum>& piece = out.Pieces[static_cast<std::size_t>(me)];
+      // Room for about the thread's share of the pairs, so that the piece
+      // is not copied as it grows.
+      piece.reserve(static_cast<std::size_t>(
+          std::min(1.1 * expected_pairs / static_cast<double>(threads), static_cast<double>(Most_Reserved_Pairs))));
       const std::ptrdiff_t count = static_cast<std::ptrdiff_t>(n);
 #pragma omp for schedule(static, 4)
       for (std::ptrdiff_t r = 0; r < count; ++r) {
@@ -782,12 +789,19 @@ void Fill_Pair_Sums(const Lattice_Frame& f, const std::vector<float>& cart, std:
   term_of.Start(256);
   Pair_Sum_Builder builder(f, cart, positions, p, term_of);
   const std::size_t n = positions.size();
+  // About how many partners a whole row has: the points within the
+  // cut-off's sphere.
+  const double reach = p.Real_Cutoff;
+  const double row_pairs = std::min(static_cast<double>(n), static_cast<double>(n) * 4.0 / 3.0 * Pi * reach *
+                                                                 reach * reach / std::fabs(f.volume));
   Summed_Rows rows;
   if (!g.Row_Weight.empty()) {
     // Whole rows of the points that stand for others, none of the rest.
+    const double weighted = static_cast<double>(
+        std::count_if(g.Row_Weight.begin(), g.Row_Weight.end(), [](int w) { return w != 0; }));
     Sum_Rows(
         builder, n, [&](std::size_t i) { return g.Row_Weight[i] != 0; }, [](std::size_t) { return std::size_t{0}; },
-        rows);
+        weighted * row_pairs, rows);
     g.Pair_Start.assign(n + 1, 0);
     for (std::size_t i = 0; i < n; ++i) g.Pair_Start[i + 1] = g.Pair_Start[i] + rows.Count[i];
     g.Pair_Column.resize(g.Pair_Start[n]);
@@ -804,7 +818,8 @@ void Fill_Pair_Sums(const Lattice_Frame& f, const std::vector<float>& cart, std:
   // The triangle: row i holds S(i, j) of the pairs j >= i; S(j, i) = the
   // backward sum goes to row j, before its own pairs, in increasing i.
   Sum_Rows(
-      builder, n, [](std::size_t) { return true; }, [](std::size_t i) { return i; }, rows);
+      builder, n, [](std::size_t) { return true; }, [](std::size_t i) { return i; },
+      static_cast<double>(n) * (row_pairs + 1.0) / 2.0, rows);
   // The rows are cut into runs of consecutive rows of about equal pairs,
   // one run per thread: the pairs a run gives row j, counted per run,
   // follow those of the runs before in row j, which keeps them in
