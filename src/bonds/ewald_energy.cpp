@@ -235,9 +235,9 @@ inline void Clamp_To_Roots(double inv_a, double b, double c, int& lo, int& hi) {
 // In a cell larger than an eighth of the sphere of reach, where a pair has
 // few images within reach (and in a large cell most pairs none), the images
 // are found through bins instead: the images of the points that can come
-// within reach of some point (their fractional coordinates, with a margin of
-// one cell, within the points' range widened by the reach across each pair
-// of lattice planes) are put into cubic bins of Cartesian space; each point
+// within reach of some point (their fractional coordinates within the
+// points' range widened by the reach across each pair of lattice planes,
+// and 0.01 angstrom more) are put into cubic bins of Cartesian space; each point
 // visits the bins within reach of it and collects the images there within
 // reach (by positions that differ from the summed ones by far less than the
 // margin), which are then summed by partner in box order. Points whose
@@ -411,6 +411,8 @@ class Pair_Sum_Builder {
     bool self;
     bool operator==(const Difference_Key&) const = default;
   };
+  // The widening of the range of the images put into bins, angstrom.
+  static constexpr double Bin_Margin = 0.01;
   // Up to this many points the sums of the pairs of a small cell are shared
   // through a table with room for every pair.
   static constexpr std::size_t Most_Shared_Points = 512;
@@ -582,8 +584,12 @@ class Pair_Sum_Builder {
       first = false;
     }
     if (first) return;
+    // An image can come within reach of a point only where its fractional
+    // coordinate along each axis is within the reach across those planes of
+    // the points' range: a further 0.01 angstrom covers the rounding of the
+    // positions many times over.
     std::array<double, 3> plane_reach{};
-    for (std::size_t k = 0; k < 3; ++k) plane_reach[k] = reach_ / f_.spacing[k];
+    for (std::size_t k = 0; k < 3; ++k) plane_reach[k] = (reach_ + Bin_Margin) / f_.spacing[k];
     std::array<double, 3> lo_x{}, hi_x{};
     for (std::size_t j = 0; j < n_; ++j) {
       if (!finite_[j]) continue;
@@ -591,8 +597,8 @@ class Pair_Sum_Builder {
       for (std::size_t k = 0; k < 3; ++k) {
         const int r = f_.real_reps[k];
         const double x = static_cast<double>(positions[j][k]);
-        from[k] = std::max(Ceil_Within(low[k] - plane_reach[k] - x, -r - 1, r + 1) - 1, -r) + r;
-        to[k] = std::min(Floor_Within(high[k] + plane_reach[k] - x, -r - 1, r + 1) + 1, r) + r;
+        from[k] = std::max(Ceil_Within(low[k] - plane_reach[k] - x, -r - 1, r + 1), -r) + r;
+        to[k] = std::min(Floor_Within(high[k] + plane_reach[k] - x, -r - 1, r + 1), r) + r;
       }
       for (int m0 = from[0]; m0 <= to[0]; ++m0)
         for (int m1 = from[1]; m1 <= to[1]; ++m1)
@@ -636,6 +642,7 @@ class Pair_Sum_Builder {
     for (std::size_t e = 0; e < images.size(); ++e) sorted[next[bin_of[e]]++] = images[e];
     images.swap(sorted);
     bins_ = std::move(binned);
+    if (std::getenv("EW_TIME")) std::fprintf(stderr, "images %zu bins %zu\n", bins_->images.size(), bins);
   }
 
   const Lattice_Frame& f_;
