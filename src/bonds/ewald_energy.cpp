@@ -354,7 +354,6 @@ class Pair_Sum_Builder {
     }
     ordered_.resize(found_.size());
     for (const Found& im : found_) ordered_[slot_[static_cast<std::size_t>(im.point)]++] = im;
-    const std::array<int, 3>& r = f_.real_reps;
     // The points whose position is not finite (in no bin) take their turn
     // among the partners found, in increasing order.
     auto not_finite = std::lower_bound(not_finite_.begin(), not_finite_.end(), from);
@@ -368,15 +367,17 @@ class Pair_Sum_Builder {
       bounded_rows_before(j);
       const auto begin = ordered_.begin() + static_cast<std::ptrdiff_t>(first_[j]);
       const auto end = ordered_.begin() + static_cast<std::ptrdiff_t>(slot_[j]);
+      if (end - begin == 1) {
+        // The one term: both sums are its value.
+        const float sum = static_cast<float>(static_cast<double>(0.0f) + Binned_Term(begin->rr));
+        put(j, sum, sum);
+        continue;
+      }
       // Insertion sort: a partner has few images within reach.
       for (auto a = begin + 1; a < end; ++a)
         for (auto b = a; b != begin && (b - 1)->order > b->order; --b) std::iter_swap(b - 1, b);
       terms_.clear();
-      for (auto im = begin; im != end; ++im) {
-        if (i == j && im->m[0] == r[0] && im->m[1] == r[1] && im->m[2] == r[2]) continue;
-        const double rr = Distance2(i, j, im->m);
-        if (rr <= cut2_) terms_.push_back(Binned_Term(rr));
-      }
+      for (auto im = begin; im != end; ++im) terms_.push_back(Binned_Term(im->rr));
       sums(j);
     }
     bounded_rows_before(n_);
@@ -388,10 +389,11 @@ class Pair_Sum_Builder {
     std::array<int, 3> m;         // image indices plus real_reps
     std::array<double, 3> where;  // Cartesian position, for the bins
   };
+  // An image within the cut-off.
   struct Found {
     int point;
     int order;  // the image's place in the box order
-    std::array<int, 3> m;
+    double rr;  // squared distance, formed as the bounded rows form it
   };
 
   // The sums of terms_ in box order and in reverse.
@@ -437,9 +439,9 @@ class Pair_Sum_Builder {
     return sums_of_[at].result;
   }
 
-  // The images of the partners j >= from within reach of i, into found_,
-  // with their count per partner in slot_ (the partners of this row
-  // stamped).
+  // The images of the partners j >= from within the cut-off of i (but i's
+  // own zero image), into found_, with their count per partner in slot_
+  // (the partners of this row stamped, and marked in found_bits_).
   void Collect_Images(std::size_t i, std::size_t from) {
     ++row_stamp_;
     found_.clear();
@@ -465,6 +467,7 @@ class Pair_Sum_Builder {
       }
     }
     const int s1 = 2 * f_.real_reps[1] + 1, s2 = 2 * f_.real_reps[2] + 1;
+    const std::array<int, 3>& r = f_.real_reps;
     for (int b0 = range[0][0]; b0 <= range[0][1]; ++b0) {
       const double g0 = gap_[0][static_cast<std::size_t>(b0 - range[0][0])];
       if (g0 > reach2) continue;
@@ -482,6 +485,9 @@ class Pair_Sum_Builder {
             if (j < from) continue;
             const double dx = im.where[0] - x[0], dy = im.where[1] - x[1], dz = im.where[2] - x[2];
             if (dx * dx + dy * dy + dz * dz > reach2) continue;
+            if (j == i && im.m == r) continue;  // the point itself
+            const double rr = Distance2(i, j, im.m);
+            if (!(rr <= cut2_)) continue;
             if (stamp_[j] != row_stamp_) {
               stamp_[j] = row_stamp_;
               slot_[j] = 0;
@@ -489,7 +495,7 @@ class Pair_Sum_Builder {
               words_ = {std::min(words_[0], j / 64), std::max(words_[1], j / 64)};
             }
             ++slot_[j];
-            found_.push_back({im.point, (im.m[0] * s1 + im.m[1]) * s2 + im.m[2], im.m});
+            found_.push_back({im.point, (im.m[0] * s1 + im.m[1]) * s2 + im.m[2], rr});
           }
         }
       }
