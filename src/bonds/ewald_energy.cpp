@@ -648,7 +648,6 @@ class Pair_Sum_Builder {
     for (std::size_t e = 0; e < images.size(); ++e) sorted[next[bin_of[e]]++] = images[e];
     images.swap(sorted);
     bins_ = std::move(binned);
-    if (std::getenv("EW_TIME")) std::fprintf(stderr, "images %zu bins %zu\n", bins_->images.size(), bins);
   }
 
   const Lattice_Frame& f_;
