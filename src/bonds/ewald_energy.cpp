@@ -70,13 +70,14 @@ using Ewald_Detail::Two_Pi;
 // by point.
 constexpr std::size_t Max_Charge_Classes = 8;
 // Vectors whose structure factors are accumulated together, point by point:
-// a thirty-second of the vectors, from 512 to 4096. Each block reads every
-// point's axis factors once, so that larger blocks keep a large cell's
-// points (kilobytes of factors each) from being read from memory again for
-// every few hundred vectors, while a smaller cell still gets blocks for
-// every thread. The partition does not change a sum.
+// an eighth of the vectors, from 512 to 16384 (the sums of a class then take
+// up to 256 KiB, within a core's own cache). Each block reads every point's
+// axis factors once, so that larger blocks keep a large cell's points
+// (kilobytes of factors each) from being read from memory again for every
+// few thousand vectors, while a cell of many vectors still gets a block for
+// each of eight threads. The partition does not change a sum.
 constexpr std::size_t Least_Vector_Block = 512;
-constexpr std::size_t Most_Vector_Block = 4096;
+constexpr std::size_t Most_Vector_Block = 16384;
 // Points times vectors from which the blocks are shared among threads.
 constexpr std::size_t Parallel_Entries = std::size_t{1} << 18;
 
@@ -1152,7 +1153,7 @@ void Structure_Factors_From_Axes(const Ewald_Geometry& g, std::span<const float>
     }
     // Blocks of whole rows of about `block` vectors each; each block's
     // sums are its own, so the blocks may run at once.
-    const std::size_t block = std::clamp(half / 32, Least_Vector_Block, Most_Vector_Block);
+    const std::size_t block = std::clamp(half / 8, Least_Vector_Block, Most_Vector_Block);
     std::vector<std::size_t> block_start(1, 0);
     std::size_t in_block = 0;
     for (std::size_t r = 0; r < g.Rows.size(); ++r) {
