@@ -31,10 +31,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "atoms/atom_typedef.h"
@@ -156,6 +158,31 @@ inline constexpr Ewald_Parameters Ewald_Standard{0.4, 12.0, 4.0, 0.64, 5.7598559
 // about 1e-11) and 10 alpha in reciprocal space (exp(-25)).
 Ewald_Parameters Ewald_Parameters_For(double alpha);
 
+// An allocator whose new elements are left unset (default-initialised)
+// rather than zeroed: for the large tables of an Ewald geometry, whose every
+// element is written after, so that their fresh pages are first touched by
+// the threads that write them rather than cleared by one.
+template <class T>
+struct Unset_Allocator : std::allocator<T> {
+  template <class U>
+  struct rebind {
+    using other = Unset_Allocator<U>;
+  };
+  Unset_Allocator() = default;
+  template <class U>
+  Unset_Allocator(const Unset_Allocator<U>&) noexcept {}
+  template <class U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <class U, class... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+};
+template <class T>
+using Unset_Vector = std::vector<T, Unset_Allocator<T>>;
+
 // What the Ewald sum needs of the geometry alone: the real-space pair sums,
 // the reciprocal vectors with their damping factors, and the phases of the
 // positions. Computed once per cell and set of positions; every set of
@@ -181,8 +208,8 @@ struct Ewald_Geometry {
   // increasing order) that have a term, at Pair_Start[i] ..
   // Pair_Start[i + 1] - 1 of Pair_Column and Pair_Sums.
   std::vector<std::size_t> Pair_Start;
-  std::vector<int> Pair_Column;
-  std::vector<float> Pair_Sums;
+  Unset_Vector<int> Pair_Column;
+  Unset_Vector<float> Pair_Sums;
   // Empty: the rows above hold every pair j >= i, S(j, i) in row j. Else,
   // per point, how many points its row stands for: a point of weight w > 0
   // holds its whole row (every partner j) and counts w times, one of weight
@@ -210,7 +237,7 @@ struct Ewald_Geometry {
   std::vector<Vector_Row> Rows;
   std::array<int, 3> Reciprocal_Reps{};
   int Axis_Factor_Count = 0;
-  std::vector<double> Axis_Factors;
+  Unset_Vector<double> Axis_Factors;
   // The structure factors of the last charges summed without the table,
   // kept for the next call: the points grouped by their charge (Class_Of),
   // each group's sums of the cosines and sines, weighted by Class_Weight

@@ -50,6 +50,8 @@
 #include <utility>
 #include <vector>
 
+#include <omp.h>
+
 #include "bonds/bvs_energy_calc.h"
 #include "bonds/ewald_measure.h"
 
@@ -68,13 +70,14 @@ using Ewald_Detail::Two_Pi;
 // by point.
 constexpr std::size_t Max_Charge_Classes = 8;
 // Vectors whose structure factors are accumulated together, point by point:
-// a thirty-second of the vectors, from 512 to 4096. Each block reads every
-// point's axis factors once, so that larger blocks keep a large cell's
-// points (kilobytes of factors each) from being read from memory again for
-// every few hundred vectors, while a smaller cell still gets blocks for
-// every thread. The partition does not change a sum.
+// an eighth of the vectors, from 512 to 16384 (the sums of a class then take
+// up to 256 KiB, within a core's own cache). Each block reads every point's
+// axis factors once, so that larger blocks keep a large cell's points
+// (kilobytes of factors each) from being read from memory again for every
+// few thousand vectors, while a cell of many vectors still gets a block for
+// each of eight threads. The partition does not change a sum.
 constexpr std::size_t Least_Vector_Block = 512;
-constexpr std::size_t Most_Vector_Block = 4096;
+constexpr std::size_t Most_Vector_Block = 16384;
 // Points times vectors from which the blocks are shared among threads.
 constexpr std::size_t Parallel_Entries = std::size_t{1} << 18;
 
@@ -233,9 +236,9 @@ inline void Clamp_To_Roots(double inv_a, double b, double c, int& lo, int& hi) {
 // In a cell larger than an eighth of the sphere of reach, where a pair has
 // few images within reach (and in a large cell most pairs none), the images
 // are found through bins instead: the images of the points that can come
-// within reach of some point (their fractional coordinates, with a margin of
-// one cell, within the points' range widened by the reach across each pair
-// of lattice planes) are put into cubic bins of Cartesian space; each point
+// within reach of some point (their fractional coordinates within the
+// points' range widened by the reach across each pair of lattice planes,
+// and 0.01 angstrom more) are put into cubic bins of Cartesian space; each point
 // visits the bins within reach of it and collects the images there within
 // reach (by positions that differ from the summed ones by far less than the
 // margin), which are then summed by partner in box order. Points whose
@@ -269,6 +272,8 @@ class Pair_Sum_Builder {
     for (std::size_t j = 0; j < n_; ++j)
       for (std::size_t c = 0; c < 3; ++c)
         if (!std::isfinite(positions[j][c]) || !std::isfinite(cart[3 * j + c])) finite_[j] = false;
+    for (std::size_t j = 0; j < n_; ++j)
+      if (!finite_[j]) not_finite_.push_back(j);
     stamp_.assign(n_, 0);
     const double sphere = 4.0 / 3.0 * Pi * reach_ * reach_ * reach_;
     binned_ = !(f.volume <= sphere / 8.0);
@@ -278,6 +283,8 @@ class Pair_Sum_Builder {
       sums_of_.assign(room, Sum_Slot{});
     }
     if (binned_) {
+      term_slots_.assign(Term_Slots, Term_Slot{});
+      found_bits_.assign(n_ / 64 + 1, 0);
       slot_.assign(n_, 0);
       first_.assign(n_, 0);
       Bin_Images(positions);
@@ -331,37 +338,50 @@ class Pair_Sum_Builder {
       return;
     }
     Collect_Images(i, from);
-    // The images by partner (a counting sort), each partner's in box order.
+    // The images by partner (a counting sort over the partners found, in
+    // increasing order: the set bits of the row's words), each partner's in
+    // box order.
+    partners_.clear();
+    for (std::size_t w = words_[0]; w <= words_[1]; ++w) {
+      for (std::uint64_t bits = found_bits_[w]; bits != 0; bits &= bits - 1)
+        partners_.push_back(64 * w + static_cast<std::size_t>(std::countr_zero(bits)));
+      found_bits_[w] = 0;
+    }
     std::size_t place = 0;
-    for (std::size_t j = from; j < n_; ++j) {
-      if (stamp_[j] != row_stamp_) continue;
+    for (std::size_t j : partners_) {
       first_[j] = place;
       place += slot_[j];
       slot_[j] = first_[j];
     }
     ordered_.resize(found_.size());
     for (const Found& im : found_) ordered_[slot_[static_cast<std::size_t>(im.point)]++] = im;
-    const std::array<int, 3>& r = f_.real_reps;
-    for (std::size_t j = from; j < n_; ++j) {
-      if (!finite_[j]) {
-        Pair_Terms(i, j);
-        sums(j);
-        continue;
+    // The points whose position is not finite (in no bin) take their turn
+    // among the partners found, in increasing order.
+    auto not_finite = std::lower_bound(not_finite_.begin(), not_finite_.end(), from);
+    auto bounded_rows_before = [&](std::size_t limit) {
+      for (; not_finite != not_finite_.end() && *not_finite < limit; ++not_finite) {
+        Pair_Terms(i, *not_finite);
+        sums(*not_finite);
       }
-      if (stamp_[j] != row_stamp_) continue;
+    };
+    for (std::size_t j : partners_) {
+      bounded_rows_before(j);
       const auto begin = ordered_.begin() + static_cast<std::ptrdiff_t>(first_[j]);
       const auto end = ordered_.begin() + static_cast<std::ptrdiff_t>(slot_[j]);
+      if (end - begin == 1) {
+        // The one term: both sums are its value.
+        const float sum = static_cast<float>(static_cast<double>(0.0f) + Binned_Term(begin->rr));
+        put(j, sum, sum);
+        continue;
+      }
       // Insertion sort: a partner has few images within reach.
       for (auto a = begin + 1; a < end; ++a)
         for (auto b = a; b != begin && (b - 1)->order > b->order; --b) std::iter_swap(b - 1, b);
       terms_.clear();
-      for (auto im = begin; im != end; ++im) {
-        if (i == j && im->m[0] == r[0] && im->m[1] == r[1] && im->m[2] == r[2]) continue;
-        const double rr = Distance2(i, j, im->m);
-        if (rr <= cut2_) terms_.push_back(Term(rr));
-      }
+      for (auto im = begin; im != end; ++im) terms_.push_back(Binned_Term(im->rr));
       sums(j);
     }
+    bounded_rows_before(n_);
   }
 
  private:
@@ -370,10 +390,11 @@ class Pair_Sum_Builder {
     std::array<int, 3> m;         // image indices plus real_reps
     std::array<double, 3> where;  // Cartesian position, for the bins
   };
+  // An image within the cut-off.
   struct Found {
     int point;
     int order;  // the image's place in the box order
-    std::array<int, 3> m;
+    double rr;  // squared distance, formed as the bounded rows form it
   };
 
   // The sums of terms_ in box order and in reverse.
@@ -393,6 +414,8 @@ class Pair_Sum_Builder {
     bool self;
     bool operator==(const Difference_Key&) const = default;
   };
+  // The widening of the range of the images put into bins, angstrom.
+  static constexpr double Bin_Margin = 0.01;
   // Up to this many points the sums of the pairs of a small cell are shared
   // through a table with room for every pair.
   static constexpr std::size_t Most_Shared_Points = 512;
@@ -417,12 +440,13 @@ class Pair_Sum_Builder {
     return sums_of_[at].result;
   }
 
-  // The images of the partners j >= from within reach of i, into found_,
-  // with their count per partner in slot_ (the partners of this row
-  // stamped).
+  // The images of the partners j >= from within the cut-off of i (but i's
+  // own zero image), into found_, with their count per partner in slot_
+  // (the partners of this row stamped, and marked in found_bits_).
   void Collect_Images(std::size_t i, std::size_t from) {
     ++row_stamp_;
     found_.clear();
+    words_ = {std::numeric_limits<std::size_t>::max(), 0};
     if (!bins_ || bins_->images.empty()) return;
     const std::vector<Image>& images = bins_->images;
     const std::vector<std::size_t>& bin_start = bins_->start;
@@ -444,6 +468,7 @@ class Pair_Sum_Builder {
       }
     }
     const int s1 = 2 * f_.real_reps[1] + 1, s2 = 2 * f_.real_reps[2] + 1;
+    const std::array<int, 3>& r = f_.real_reps;
     for (int b0 = range[0][0]; b0 <= range[0][1]; ++b0) {
       const double g0 = gap_[0][static_cast<std::size_t>(b0 - range[0][0])];
       if (g0 > reach2) continue;
@@ -461,12 +486,17 @@ class Pair_Sum_Builder {
             if (j < from) continue;
             const double dx = im.where[0] - x[0], dy = im.where[1] - x[1], dz = im.where[2] - x[2];
             if (dx * dx + dy * dy + dz * dz > reach2) continue;
+            if (j == i && im.m == r) continue;  // the point itself
+            const double rr = Distance2(i, j, im.m);
+            if (!(rr <= cut2_)) continue;
             if (stamp_[j] != row_stamp_) {
               stamp_[j] = row_stamp_;
               slot_[j] = 0;
+              found_bits_[j / 64] |= std::uint64_t{1} << (j % 64);
+              words_ = {std::min(words_[0], j / 64), std::max(words_[1], j / 64)};
             }
             ++slot_[j];
-            found_.push_back({im.point, (im.m[0] * s1 + im.m[1]) * s2 + im.m[2], im.m});
+            found_.push_back({im.point, (im.m[0] * s1 + im.m[1]) * s2 + im.m[2], rr});
           }
         }
       }
@@ -491,6 +521,18 @@ class Pair_Sum_Builder {
       return std::erfc(alpha_ * dist) / dist;
     };
     return std::isfinite(rr) ? term_of_->Get(std::bit_cast<std::uint64_t>(rr), term) : term();
+  }
+
+  // The same for a distance within the cut-off of a binned cell, through
+  // its table (the same bits as a direct call).
+  double Binned_Term(double rr) {
+    const std::uint64_t key = std::bit_cast<std::uint64_t>(rr);
+    Term_Slot& slot = term_slots_[static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 51)];
+    if (slot.key != key) {
+      const double dist = std::sqrt(rr);
+      slot = {key, std::erfc(alpha_ * dist) / dist};
+    }
+    return slot.value;
   }
 
   // The terms of the pair (i, j) in box order, into terms_.
@@ -549,8 +591,12 @@ class Pair_Sum_Builder {
       first = false;
     }
     if (first) return;
+    // An image can come within reach of a point only where its fractional
+    // coordinate along each axis is within the reach across those planes of
+    // the points' range: a further 0.01 angstrom covers the rounding of the
+    // positions many times over.
     std::array<double, 3> plane_reach{};
-    for (std::size_t k = 0; k < 3; ++k) plane_reach[k] = reach_ / f_.spacing[k];
+    for (std::size_t k = 0; k < 3; ++k) plane_reach[k] = (reach_ + Bin_Margin) / f_.spacing[k];
     std::array<double, 3> lo_x{}, hi_x{};
     for (std::size_t j = 0; j < n_; ++j) {
       if (!finite_[j]) continue;
@@ -558,8 +604,8 @@ class Pair_Sum_Builder {
       for (std::size_t k = 0; k < 3; ++k) {
         const int r = f_.real_reps[k];
         const double x = static_cast<double>(positions[j][k]);
-        from[k] = std::max(Ceil_Within(low[k] - plane_reach[k] - x, -r - 1, r + 1) - 1, -r) + r;
-        to[k] = std::min(Floor_Within(high[k] + plane_reach[k] - x, -r - 1, r + 1) + 1, r) + r;
+        from[k] = std::max(Ceil_Within(low[k] - plane_reach[k] - x, -r - 1, r + 1), -r) + r;
+        to[k] = std::min(Floor_Within(high[k] + plane_reach[k] - x, -r - 1, r + 1), r) + r;
       }
       for (int m0 = from[0]; m0 <= to[0]; ++m0)
         for (int m1 = from[1]; m1 <= to[1]; ++m1)
@@ -630,6 +676,22 @@ class Pair_Sum_Builder {
   std::vector<std::size_t> stamp_, slot_, first_;
   std::size_t row_stamp_ = 0;
   std::vector<Found> found_, ordered_;
+  // The partners of the row's images: one bit each, in the words
+  // words_[0] .. words_[1]; then in increasing order.
+  std::vector<std::uint64_t> found_bits_;
+  std::array<std::size_t, 2> words_{std::numeric_limits<std::size_t>::max(), 0};
+  std::vector<std::size_t> partners_;
+  std::vector<std::size_t> not_finite_;  // the points whose position is not finite
+  // The damped terms of a binned cell by the bits of the squared distance,
+  // one entry per slot (a later distance takes the slot over): its
+  // distances hardly recur but for a supercell's, and a small table stays
+  // in the caches.
+  struct Term_Slot {
+    std::uint64_t key = ~std::uint64_t{0};
+    double value = 0.0;
+  };
+  static constexpr std::size_t Term_Slots = std::size_t{1} << 13;
+  std::vector<Term_Slot> term_slots_;
   std::array<std::vector<double>, 3> gap_;
   std::vector<double> terms_;
   std::vector<Sum_Slot> sums_of_;
@@ -650,14 +712,88 @@ Vec3 Into_Cell(const Vec3& x) {
   return r;
 }
 
-// The sums of a pair of a row of the triangle, kept for the gathering.
+// The sums of a pair of a row, kept for the gathering.
 struct Row_Sum {
   int partner;
   float forward, backward;
 };
-// Points from which the rows of a binned cell are shared among threads, and
-// the rows of a batch.
+// Points from which the rows of a binned cell are shared among threads.
 constexpr std::size_t Parallel_Rows = 1024;
+// The most pairs a thread reserves room for at the start.
+constexpr std::size_t Most_Reserved_Pairs = std::size_t{1} << 24;
+
+// The rows that Fill_Pair_Sums sums, each in the piece of the thread that
+// summed it: row i's pairs at First[i] .. First[i] + Count[i] - 1 of
+// Pieces[Piece[i]].
+struct Summed_Rows {
+  std::vector<std::vector<Row_Sum>> Pieces;
+  std::vector<int> Piece;
+  std::vector<std::size_t> First, Count;
+  bool Shared = false;  // summed by the threads, one piece each
+  const Row_Sum* Begin(std::size_t i) const { return Pieces[static_cast<std::size_t>(Piece[i])].data() + First[i]; }
+  const Row_Sum* End(std::size_t i) const { return Begin(i) + Count[i]; }
+};
+
+// Sums the rows i with want(i), each from the partner from(i) on. In a large
+// binned cell the rows are shared among the threads, each with its own copy
+// of the builder, in a static schedule: every sum has the bits it has in one
+// thread, and which thread sums a row changes only where it is kept.
+template <class Want, class From>
+void Sum_Rows(Pair_Sum_Builder& builder, std::size_t n, Want want, From from, double expected_pairs,
+              Summed_Rows& out) {
+  out.Piece.assign(n, 0);
+  out.First.assign(n, 0);
+  out.Count.assign(n, 0);
+  auto sum_row = [&](Pair_Sum_Builder& b, std::size_t i, std::vector<Row_Sum>& piece, int index) {
+    out.Piece[i] = index;
+    out.First[i] = piece.size();
+    if (want(i))
+      b.Row(i, from(i), [&](std::size_t j, float forward, float backward) {
+        piece.push_back({static_cast<int>(j), forward, backward});
+      });
+    out.Count[i] = piece.size() - out.First[i];
+  };
+  const bool shared = builder.Binned() && n >= Parallel_Rows;
+  out.Shared = shared;
+  if (!shared) {
+    out.Pieces.resize(1);
+    out.Pieces[0].clear();
+    for (std::size_t i = 0; i < n; ++i) sum_row(builder, i, out.Pieces[0], 0);
+    return;
+  }
+  const int threads = std::max(1, omp_get_max_threads());
+  out.Pieces.assign(static_cast<std::size_t>(threads), {});
+  // An exception may not leave a team of threads: a failed allocation is
+  // caught in the thread and thrown again by the calling one.
+  bool out_of_memory = false;
+#pragma omp parallel num_threads(threads) reduction(|| : out_of_memory)
+  {
+    try {
+      thread_local Exact_Memo<std::uint64_t, double> own_terms;
+      own_terms.Start(256);
+      Pair_Sum_Builder mine(builder);
+      mine.Use_Terms_Of(own_terms);
+      const int me = omp_get_thread_num();
+      std::vector<Row_Sum>& piece = out.Pieces[static_cast<std::size_t>(me)];
+      // Room for about the thread's share of the pairs, so that the piece
+      // is not copied as it grows.
+      piece.reserve(static_cast<std::size_t>(
+          std::min(1.1 * expected_pairs / static_cast<double>(threads), static_cast<double>(Most_Reserved_Pairs))));
+      const std::ptrdiff_t count = static_cast<std::ptrdiff_t>(n);
+#pragma omp for schedule(static, 4)
+      for (std::ptrdiff_t r = 0; r < count; ++r) {
+        try {
+          sum_row(mine, static_cast<std::size_t>(r), piece, me);
+        } catch (const std::bad_alloc&) {
+          out_of_memory = true;
+        }
+      }
+    } catch (const std::bad_alloc&) {
+      out_of_memory = true;
+    }
+  }
+  if (out_of_memory) throw std::bad_alloc();
+}
 
 void Fill_Pair_Sums(const Lattice_Frame& f, const std::vector<float>& cart, std::span<const Vec3> positions,
                     const Ewald_Parameters& p, Ewald_Geometry& g) {
@@ -666,80 +802,95 @@ void Fill_Pair_Sums(const Lattice_Frame& f, const std::vector<float>& cart, std:
   term_of.Start(256);
   Pair_Sum_Builder builder(f, cart, positions, p, term_of);
   const std::size_t n = positions.size();
+  // About how many partners a whole row has: the points within the
+  // cut-off's sphere.
+  const double reach = p.Real_Cutoff;
+  const double row_pairs = std::min(static_cast<double>(n), static_cast<double>(n) * 4.0 / 3.0 * Pi * reach *
+                                                                 reach * reach / std::fabs(f.volume));
+  Summed_Rows rows;
   if (!g.Row_Weight.empty()) {
     // Whole rows of the points that stand for others, none of the rest.
-    g.Pair_Start.assign(1, 0);
-    g.Pair_Column.clear();
-    g.Pair_Sums.clear();
+    const double weighted = static_cast<double>(
+        std::count_if(g.Row_Weight.begin(), g.Row_Weight.end(), [](int w) { return w != 0; }));
+    Sum_Rows(
+        builder, n, [&](std::size_t i) { return g.Row_Weight[i] != 0; }, [](std::size_t) { return std::size_t{0}; },
+        weighted * row_pairs, rows);
+    g.Pair_Start.assign(n + 1, 0);
+    for (std::size_t i = 0; i < n; ++i) g.Pair_Start[i + 1] = g.Pair_Start[i] + rows.Count[i];
+    g.Pair_Column.resize(g.Pair_Start[n]);
+    g.Pair_Sums.resize(g.Pair_Start[n]);
     for (std::size_t i = 0; i < n; ++i) {
-      if (g.Row_Weight[i] != 0)
-        builder.Row(i, 0, [&](std::size_t j, float forward, float) {
-          g.Pair_Column.push_back(static_cast<int>(j));
-          g.Pair_Sums.push_back(forward);
-        });
-      g.Pair_Start.push_back(g.Pair_Column.size());
+      std::size_t at = g.Pair_Start[i];
+      for (const Row_Sum* e = rows.Begin(i); e != rows.End(i); ++e, ++at) {
+        g.Pair_Column[at] = e->partner;
+        g.Pair_Sums[at] = e->forward;
+      }
     }
     return;
   }
-  // The sums S(j, i) of the rows to come, i < j, in increasing i.
-  std::vector<std::vector<std::pair<int, float>>> later(n);
-  g.Pair_Start.assign(1, 0);
-  g.Pair_Column.clear();
-  g.Pair_Sums.clear();
-  // In a large binned cell the rows of the triangle are summed at once by
-  // the threads, each with its own copy of the builder, a batch of rows at
-  // a time, and gathered after in row order: every sum has the bits it has
-  // in one thread, and only a batch of rows is held twice.
-  const bool shared = builder.Binned() && n >= Parallel_Rows;
-  std::vector<std::vector<Row_Sum>> rows(shared ? Parallel_Rows : 0);
-  for (std::size_t first = 0; first < n; first += Parallel_Rows) {
-    const std::size_t last = std::min(n, first + Parallel_Rows);
-    if (shared) {
-      bool out_of_memory = false;
-#pragma omp parallel reduction(|| : out_of_memory)
-      {
-        try {
-          thread_local Exact_Memo<std::uint64_t, double> own_terms;
-          own_terms.Start(256);
-          Pair_Sum_Builder mine(builder);
-          mine.Use_Terms_Of(own_terms);
-          const std::ptrdiff_t count = static_cast<std::ptrdiff_t>(last - first);
-#pragma omp for schedule(static, 4)
-          for (std::ptrdiff_t r = 0; r < count; ++r) {
-            std::vector<Row_Sum>& row = rows[static_cast<std::size_t>(r)];
-            row.clear();
-            try {
-              mine.Row(first + static_cast<std::size_t>(r), first + static_cast<std::size_t>(r),
-                       [&](std::size_t j, float forward, float backward) {
-                         row.push_back({static_cast<int>(j), forward, backward});
-                       });
-            } catch (const std::bad_alloc&) {
-              out_of_memory = true;
-            }
-          }
-        } catch (const std::bad_alloc&) {
-          out_of_memory = true;
-        }
-      }
-      if (out_of_memory) throw std::bad_alloc();
+  // The triangle: row i holds S(i, j) of the pairs j >= i; S(j, i) = the
+  // backward sum goes to row j, before its own pairs, in increasing i.
+  Sum_Rows(
+      builder, n, [](std::size_t) { return true; }, [](std::size_t i) { return i; },
+      static_cast<double>(n) * (row_pairs + 1.0) / 2.0, rows);
+  // The rows are cut into runs of consecutive rows of about equal pairs,
+  // one run per thread: the pairs a run gives row j, counted per run,
+  // follow those of the runs before in row j, which keeps them in
+  // increasing i whoever places them.
+  const std::size_t runs = rows.Shared ? rows.Pieces.size() : 1;
+  std::vector<std::size_t> run_start(runs + 1, n);
+  {
+    std::size_t total = 0;
+    for (std::size_t i = 0; i < n; ++i) total += rows.Count[i];
+    std::size_t run = 0, sum = 0;
+    run_start[0] = 0;
+    for (std::size_t i = 0; i < n && run + 1 < runs; ++i) {
+      sum += rows.Count[i];
+      while (run + 1 < runs && sum * runs >= total * (run + 1)) run_start[++run] = i + 1;
     }
-    for (std::size_t i = first; i < last; ++i) {
-      for (const auto& [j, sum] : later[i]) {
-        g.Pair_Column.push_back(j);
-        g.Pair_Sums.push_back(sum);
+  }
+  std::vector<std::vector<std::size_t>> next(runs);
+  const std::ptrdiff_t run_count = static_cast<std::ptrdiff_t>(runs);
+  bool out_of_memory = false;
+#pragma omp parallel for schedule(static) if (runs > 1) reduction(|| : out_of_memory)
+  for (std::ptrdiff_t t = 0; t < run_count; ++t) {
+    try {
+      std::vector<std::size_t>& mine = next[static_cast<std::size_t>(t)];
+      mine.assign(n, 0);
+      for (std::size_t i = run_start[static_cast<std::size_t>(t)]; i < run_start[static_cast<std::size_t>(t) + 1]; ++i)
+        for (const Row_Sum* e = rows.Begin(i); e != rows.End(i); ++e)
+          if (static_cast<std::size_t>(e->partner) != i) ++mine[static_cast<std::size_t>(e->partner)];
+    } catch (const std::bad_alloc&) {
+      out_of_memory = true;
+    }
+  }
+  if (out_of_memory) throw std::bad_alloc();
+  // The counts into the first place of each run's pairs in each row.
+  g.Pair_Start.assign(n + 1, 0);
+  for (std::size_t j = 0; j < n; ++j) {
+    std::size_t at = g.Pair_Start[j];
+    for (std::vector<std::size_t>& run : next) {
+      const std::size_t count = run[j];
+      run[j] = at;
+      at += count;
+    }
+    g.Pair_Start[j + 1] = at + rows.Count[j];
+  }
+  g.Pair_Column.resize(g.Pair_Start[n]);
+  g.Pair_Sums.resize(g.Pair_Start[n]);
+#pragma omp parallel for schedule(static) if (runs > 1)
+  for (std::ptrdiff_t t = 0; t < run_count; ++t) {
+    std::vector<std::size_t>& place = next[static_cast<std::size_t>(t)];
+    for (std::size_t i = run_start[static_cast<std::size_t>(t)]; i < run_start[static_cast<std::size_t>(t) + 1]; ++i) {
+      std::size_t at = g.Pair_Start[i + 1] - rows.Count[i];
+      for (const Row_Sum* e = rows.Begin(i); e != rows.End(i); ++e, ++at) {
+        const std::size_t j = static_cast<std::size_t>(e->partner);
+        g.Pair_Column[at] = e->partner;
+        g.Pair_Sums[at] = e->forward;
+        if (j == i) continue;
+        g.Pair_Column[place[j]] = static_cast<int>(i);
+        g.Pair_Sums[place[j]++] = e->backward;
       }
-      std::vector<std::pair<int, float>>().swap(later[i]);
-      auto put = [&](std::size_t j, float forward, float backward) {
-        g.Pair_Column.push_back(static_cast<int>(j));
-        g.Pair_Sums.push_back(forward);
-        if (j != i) later[j].emplace_back(static_cast<int>(i), backward);
-      };
-      if (shared) {
-        for (const Row_Sum& e : rows[i - first]) put(static_cast<std::size_t>(e.partner), e.forward, e.backward);
-      } else {
-        builder.Row(i, i, put);
-      }
-      g.Pair_Start.push_back(g.Pair_Column.size());
     }
   }
 }
@@ -845,7 +996,10 @@ void Fill_Axis_Factors(const Lattice_Frame& f, const std::vector<int>& indices, 
   const std::size_t count = static_cast<std::size_t>(2 * (k[0] + k[1] + k[2]) + 3);
   g.Axis_Factor_Count = static_cast<int>(count);
   g.Axis_Factors.resize(2 * count * n);
-  for (std::size_t j = 0; j < n; ++j) {
+  const std::ptrdiff_t points = static_cast<std::ptrdiff_t>(n);
+#pragma omp parallel for schedule(static) if (n * count >= Parallel_Entries)
+  for (std::ptrdiff_t p = 0; p < points; ++p) {
+    const std::size_t j = static_cast<std::size_t>(p);
     double* cos_of = g.Axis_Factors.data() + 2 * count * j;
     double* sin_of = cos_of + count;
     for (std::size_t axis = 0; axis < 3; ++axis) {
@@ -871,43 +1025,91 @@ void Fill_Axis_Factors(const Lattice_Frame& f, const std::vector<int>& indices, 
   }
 }
 
+// Points of one class whose terms a vector takes in one pass: its sums are
+// read and written once for them all, the terms added in point order.
+constexpr std::size_t Points_Per_Pass = 4;
+
+// Adds to the sums of the cosines and sines of the vectors of a row (`length`
+// of them) the terms of P points, one after the other in their order: the
+// point's weighted factor of h and k (ar, ai) times its factor of each l.
+template <std::size_t P>
+[[gnu::always_inline]] inline void Add_Row_Terms(const double* const (&c3)[P], const double* const (&s3)[P], const double (&ar)[P],
+                   const double (&ai)[P], double* __restrict cs, double* __restrict sn, int length) {
+  // An int index: its conversion to double has a vector instruction.
+  for (int t = 0; t < length; ++t) {
+    double c = cs[t], s = sn[t];
+    for (std::size_t p = 0; p < P; ++p) {
+      c += ar[p] * c3[p][t] - ai[p] * s3[p][t];
+      s += ar[p] * s3[p][t] + ai[p] * c3[p][t];
+    }
+    cs[t] = c;
+    sn[t] = s;
+  }
+}
+
 // Adds to the sums of the cosines and sines of the vectors of the rows
-// r0..r1-1, for every point j, its weight times the cosine and sine of its
-// phase psi = h b1.r + k b2.r + l b3.r, the exponential of psi being the
-// product of the axis factors (the exact phase of the point's position,
-// without the rounding of a single-precision product).
-void Accumulate_Structure_Factors(const Ewald_Geometry& g, std::size_t r0, std::size_t r1) {
-  const std::size_t n = static_cast<std::size_t>(g.N);
+// r0..r1-1, for each point j of the class whose points (in increasing order)
+// are `points`, its weight times the cosine and sine of its phase
+// psi = h b1.r + k b2.r + l b3.r, the exponential of psi being the product
+// of the axis factors (the exact phase of the point's position, without the
+// rounding of a single-precision product). Each sum takes the terms of the
+// points in their order, P of them at a pass.
+template <std::size_t P>
+[[gnu::always_inline]] inline void Accumulate_Points(const Ewald_Geometry& g, std::size_t c, const int* points, std::size_t r0,
+                       std::size_t r1) {
   const std::size_t half = static_cast<std::size_t>(g.Half_Vectors);
   const std::size_t count = static_cast<std::size_t>(g.Axis_Factor_Count);
   const std::array<int, 3>& k = g.Reciprocal_Reps;
-  for (std::size_t j = 0; j < n; ++j) {
-    const std::size_t c = static_cast<std::size_t>(g.Class_Of[j]);
-    const double w = static_cast<double>(g.Class_Weight[j]);
-    double* cos_sum = g.Class_Cos.data() + c * half;
-    double* sin_sum = g.Class_Sin.data() + c * half;
-    const double* cos1 = g.Axis_Factors.data() + 2 * count * j + k[0];
-    const double* cos2 = cos1 + (k[0] + k[1] + 1);
-    const double* cos3 = cos2 + (k[1] + k[2] + 1);
-    const double* sin1 = cos1 + count;
-    const double* sin2 = cos2 + count;
-    const double* sin3 = cos3 + count;
-    for (std::size_t r = r0; r < r1; ++r) {
-      const Ewald_Geometry::Vector_Row& row = g.Rows[r];
-      const double c1 = cos1[row.H], s1 = sin1[row.H], c2 = cos2[row.K], s2 = sin2[row.K];
-      const double ar = w * (c1 * c2 - s1 * s2), ai = w * (c1 * s2 + s1 * c2);
-      const std::size_t first = static_cast<std::size_t>(row.First);
-      const double* __restrict c3 = cos3 + row.L;
-      const double* __restrict s3 = sin3 + row.L;
-      double* __restrict cs = cos_sum + first;
-      double* __restrict sn = sin_sum + first;
-      // An int index: its conversion to double has a vector instruction.
-      const int length = row.Count;
-      for (int t = 0; t < length; ++t) {
-        cs[t] += ar * c3[t] - ai * s3[t];
-        sn[t] += ar * s3[t] + ai * c3[t];
-      }
+  double* cos_sum = g.Class_Cos.data() + c * half;
+  double* sin_sum = g.Class_Sin.data() + c * half;
+  const double* cos1[P];
+  const double* sin1[P];
+  const double* cos2[P];
+  const double* sin2[P];
+  const double* cos3[P];
+  const double* sin3[P];
+  double w[P];
+  for (std::size_t p = 0; p < P; ++p) {
+    const std::size_t j = static_cast<std::size_t>(points[p]);
+    w[p] = static_cast<double>(g.Class_Weight[j]);
+    cos1[p] = g.Axis_Factors.data() + 2 * count * j + k[0];
+    cos2[p] = cos1[p] + (k[0] + k[1] + 1);
+    cos3[p] = cos2[p] + (k[1] + k[2] + 1);
+    sin1[p] = cos1[p] + count;
+    sin2[p] = cos2[p] + count;
+    sin3[p] = cos3[p] + count;
+  }
+  for (std::size_t r = r0; r < r1; ++r) {
+    const Ewald_Geometry::Vector_Row& row = g.Rows[r];
+    double ar[P], ai[P];
+    const double* c3[P];
+    const double* s3[P];
+    for (std::size_t p = 0; p < P; ++p) {
+      const double c1 = cos1[p][row.H], s1 = sin1[p][row.H], c2 = cos2[p][row.K], s2 = sin2[p][row.K];
+      ar[p] = w[p] * (c1 * c2 - s1 * s2);
+      ai[p] = w[p] * (c1 * s2 + s1 * c2);
+      c3[p] = cos3[p] + row.L;
+      s3[p] = sin3[p] + row.L;
     }
+    const std::size_t first = static_cast<std::size_t>(row.First);
+    Add_Row_Terms<P>(c3, s3, ar, ai, cos_sum + first, sin_sum + first, row.Count);
+  }
+}
+
+// The terms of every point for the vectors of the rows r0..r1-1, class by
+// class (each class has its own sums), `members` holding the points of each
+// class in increasing order from member_start[c]. Made twice, for the
+// processor's wider vector instructions where it has them and for any: each
+// sum takes the same products and additions in the same order either way
+// (no fused multiply-add), so the bits do not depend on the machine.
+__attribute__((target_clones("avx2", "default"))) void Accumulate_Structure_Factors(const Ewald_Geometry& g, const std::vector<int>& members,
+                                  const std::vector<std::size_t>& member_start, std::size_t r0,
+                                  std::size_t r1) {
+  for (std::size_t c = 0; c + 1 < member_start.size(); ++c) {
+    std::size_t e = member_start[c];
+    for (; e + Points_Per_Pass <= member_start[c + 1]; e += Points_Per_Pass)
+      Accumulate_Points<Points_Per_Pass>(g, c, members.data() + e, r0, r1);
+    for (; e < member_start[c + 1]; ++e) Accumulate_Points<1>(g, c, members.data() + e, r0, r1);
   }
 }
 
@@ -940,9 +1142,18 @@ void Structure_Factors_From_Axes(const Ewald_Geometry& g, std::span<const float>
     g.Class_Weight = weight;
     g.Class_Cos.assign(classes * half, 0.0);
     g.Class_Sin.assign(classes * half, 0.0);
+    // The points of each class in increasing order.
+    std::vector<std::size_t> member_start(classes + 1, 0);
+    for (int c : class_of) ++member_start[static_cast<std::size_t>(c) + 1];
+    for (std::size_t c = 0; c < classes; ++c) member_start[c + 1] += member_start[c];
+    std::vector<int> members(n);
+    {
+      std::vector<std::size_t> next(member_start.begin(), member_start.end() - 1);
+      for (std::size_t j = 0; j < n; ++j) members[next[static_cast<std::size_t>(class_of[j])]++] = static_cast<int>(j);
+    }
     // Blocks of whole rows of about `block` vectors each; each block's
     // sums are its own, so the blocks may run at once.
-    const std::size_t block = std::clamp(half / 32, Least_Vector_Block, Most_Vector_Block);
+    const std::size_t block = std::clamp(half / 8, Least_Vector_Block, Most_Vector_Block);
     std::vector<std::size_t> block_start(1, 0);
     std::size_t in_block = 0;
     for (std::size_t r = 0; r < g.Rows.size(); ++r) {
@@ -960,7 +1171,7 @@ void Structure_Factors_From_Axes(const Ewald_Geometry& g, std::span<const float>
     reduction(|| : out_of_memory)
     for (std::ptrdiff_t b = 0; b < block_count; ++b) {
       try {
-        Accumulate_Structure_Factors(g, block_start[static_cast<std::size_t>(b)],
+        Accumulate_Structure_Factors(g, members, member_start, block_start[static_cast<std::size_t>(b)],
                                      block_start[static_cast<std::size_t>(b) + 1]);
       } catch (const std::bad_alloc&) {
         out_of_memory = true;

@@ -113,54 +113,76 @@ double Energy(const Crystal& c, const E::Ewald_Parameters& p = E::Ewald_Standard
 // cell, whichever lattice image of a point is given. The phase of a point is
 // the single-precision product G . r, or with exact_phases h b1.r + k b2.r +
 // l b3.r in double, as a large cell forms it.
-double Plain_Ewald(const TNVL_Math::Mat3& m, float volume, const std::vector<Vec3>& given,
-                   const std::vector<float>& q, bool exact_phases = false) {
+// The points taken into the cell, their Cartesian positions, the cell's
+// edges and reciprocal vectors, and the boxes of images and reciprocal
+// vectors of the plain sum.
+struct Plain_Cell {
+  std::array<Vec3, 3> a, b;
+  int R[3], K[3];
+  std::vector<Vec3> r;
+};
+
+Plain_Cell Plain_Cell_Of(const TNVL_Math::Mat3& m, float volume, const std::vector<Vec3>& given) {
   std::vector<Vec3> x = given;
   for (Vec3& p : x)
     for (float& v : p) {
       v -= std::floor(v);
       if (v >= 1.0f) v = 0.0f;
     }
-  std::array<Vec3, 3> a;
+  Plain_Cell pc;
+  std::array<Vec3, 3>& a = pc.a;
+  std::array<Vec3, 3>& b = pc.b;
   for (int i = 0; i < 3; ++i)
     for (int c = 0; c < 3; ++c) a[i][c] = m[c][i];
-  std::array<Vec3, 3> b;
   const std::array<Vec3, 3> cr = {TNVL_Math_3D::Compute_Cross_Product(a[1], a[2]),
                                   TNVL_Math_3D::Compute_Cross_Product(a[2], a[0]),
                                   TNVL_Math_3D::Compute_Cross_Product(a[0], a[1])};
   for (int i = 0; i < 3; ++i)
     for (int c = 0; c < 3; ++c)
       b[i][c] = static_cast<float>(cr[i][c] * 6.283185307179586 / static_cast<double>(volume));
-  int R[3], K[3];
   for (int i = 0; i < 3; ++i) {
     const double la = std::sqrt(double(a[i][0] * a[i][0] + a[i][1] * a[i][1] + a[i][2] * a[i][2]));
     const double lb = std::sqrt(double(b[i][0] * b[i][0] + b[i][1] * b[i][1] + b[i][2] * b[i][2]));
     const double p = double(b[i][0] * a[i][0] + b[i][1] * a[i][1] + b[i][2] * a[i][2]);
-    R[i] = int(12.0 / (p / lb)) + 1;
-    K[i] = int(4.0 / (p / la)) + 1;
+    pc.R[i] = int(12.0 / (p / lb)) + 1;
+    pc.K[i] = int(4.0 / (p / la)) + 1;
   }
-  const std::size_t n = x.size();
-  std::vector<Vec3> r(n);
-  for (std::size_t j = 0; j < n; ++j)
-    for (int c = 0; c < 3; ++c) r[j][c] = x[j][0] * a[0][c] + x[j][1] * a[1][c] + x[j][2] * a[2][c];
+  pc.r.resize(x.size());
+  for (std::size_t j = 0; j < x.size(); ++j)
+    for (int c = 0; c < 3; ++c) pc.r[j][c] = x[j][0] * a[0][c] + x[j][1] * a[1][c] + x[j][2] * a[2][c];
+  return pc;
+}
+
+// The real-space sum of the pair (i, j) over the whole box of images, in box
+// order (0 for a pair without a term).
+float Plain_Pair_Sum(const Plain_Cell& pc, std::size_t i, std::size_t j) {
+  const std::array<Vec3, 3>& a = pc.a;
+  const std::vector<Vec3>& r = pc.r;
+  float s = 0.0f;
+  const double d[3] = {r[j][0] - r[i][0], r[j][1] - r[i][1], r[j][2] - r[i][2]};
+  for (int m1 = -pc.R[0]; m1 <= pc.R[0]; ++m1)
+    for (int m2 = -pc.R[1]; m2 <= pc.R[1]; ++m2)
+      for (int m3 = -pc.R[2]; m3 <= pc.R[2]; ++m3) {
+        if (i == j && m1 == 0 && m2 == 0 && m3 == 0) continue;
+        double v[3];
+        for (int c = 0; c < 3; ++c)
+          v[c] = ((d[c] + double(float(m1) * a[0][c])) + double(float(m2) * a[1][c])) + double(float(m3) * a[2][c]);
+        const double rr = v[0] * v[0] + v[1] * v[1] + v[2] * v[2];
+        if (rr <= 144.0) s = float(s + std::erfc(0.4 * std::sqrt(rr)) / std::sqrt(rr));
+      }
+  return s;
+}
+
+double Plain_Ewald(const TNVL_Math::Mat3& m, float volume, const std::vector<Vec3>& given,
+                   const std::vector<float>& q, bool exact_phases = false) {
+  const Plain_Cell pc = Plain_Cell_Of(m, volume, given);
+  const std::array<Vec3, 3>& b = pc.b;
+  const int* K = pc.K;
+  const std::vector<Vec3>& r = pc.r;
+  const std::size_t n = r.size();
   double er = 0.0;
   for (std::size_t i = 0; i < n; ++i)
-    for (std::size_t j = 0; j < n; ++j) {
-      float s = 0.0f;
-      const double d[3] = {r[j][0] - r[i][0], r[j][1] - r[i][1], r[j][2] - r[i][2]};
-      for (int m1 = -R[0]; m1 <= R[0]; ++m1)
-        for (int m2 = -R[1]; m2 <= R[1]; ++m2)
-          for (int m3 = -R[2]; m3 <= R[2]; ++m3) {
-            if (i == j && m1 == 0 && m2 == 0 && m3 == 0) continue;
-            double v[3];
-            for (int c = 0; c < 3; ++c)
-              v[c] = ((d[c] + double(float(m1) * a[0][c])) + double(float(m2) * a[1][c])) +
-                     double(float(m3) * a[2][c]);
-            const double rr = v[0] * v[0] + v[1] * v[1] + v[2] * v[2];
-            if (rr <= 144.0) s = float(s + std::erfc(0.4 * std::sqrt(rr)) / std::sqrt(rr));
-          }
-      er += double(q[i] * q[j] * s);
-    }
+    for (std::size_t j = 0; j < n; ++j) er += double(q[i] * q[j] * Plain_Pair_Sum(pc, i, j));
   double eg = 0.0, q2 = 0.0, qs = 0.0;
   for (std::size_t j = 0; j < n; ++j) {
     q2 += double(q[j] * q[j]);
@@ -544,6 +566,48 @@ TEST(EwaldEnergy, RowsOfEquivalentPointsStandForTheirSet) {
   E::Ewald_Geometry rows;
   E::Prepare_Ewald_Geometry(salt.cell.Cr_Orth_cel, salt.cell.Volume, salt.x, salt.weights, rows);
   EXPECT_NEAR(E::Ewald_Energy(rows, salt.q), E::Ewald_Energy(all, salt.q), 1.0e-12);
+}
+
+TEST(EwaldEnergy, LargeCellKeepsEveryBitOfThePlainPairSums) {
+  // 1,100 points in an oblique cell of about 24 A, binned and summed by
+  // threads: some outside the cell, two pairs on one spot, points on the
+  // faces. Every row holds exactly the partners that have a term, in
+  // increasing order, with the sum of the whole box of images, bit for bit;
+  // the sums before the diagonal, taken over from the rows above, included.
+  const Cell_Type cell = Cell_Of({23.0f, 24.5f, 25.5f}, {84.0f, 97.0f, 103.0f});
+  std::mt19937 rng(11);
+  std::uniform_real_distribution<float> u(0.0f, 1.0f);
+  std::vector<Vec3> x;
+  for (int j = 0; j < 1100; ++j) {
+    x.push_back({u(rng), u(rng), u(rng)});
+    if (j % 7 == 0) x.back() = {x.back()[0] + 1.0f, x.back()[1] - 2.0f, x.back()[2]};
+  }
+  x[10] = x[500];
+  x[700] = {x[20][0] - 1.0f, x[20][1], x[20][2] + 1.0f};
+  x[30] = {0.0f, 0.5f, 0.99999f};
+  x[31] = {0.99999f, 0.0f, 0.0f};
+  const int saved = omp_get_max_threads();
+  omp_set_num_threads(4);
+  const E::Ewald_Geometry g = E::Prepare_Ewald_Geometry(cell.Cr_Orth_cel, cell.Volume, x);
+  omp_set_num_threads(saved);
+  const Plain_Cell pc = Plain_Cell_Of(cell.Cr_Orth_cel, cell.Volume, x);
+  ASSERT_EQ(g.Pair_Start.size(), x.size() + 1);
+  std::size_t wrong = 0;
+  for (std::size_t i = 0; i < x.size(); ++i) {
+    std::vector<int> partners;
+    std::vector<float> sums;
+    for (std::size_t j = 0; j < x.size(); ++j) {
+      const float s = Plain_Pair_Sum(pc, i, j);
+      if (s == 0.0f) continue;
+      partners.push_back(static_cast<int>(j));
+      sums.push_back(s);
+    }
+    const auto at = static_cast<std::ptrdiff_t>(g.Pair_Start[i]), end = static_cast<std::ptrdiff_t>(g.Pair_Start[i + 1]);
+    if (!std::equal(partners.begin(), partners.end(), g.Pair_Column.begin() + at, g.Pair_Column.begin() + end) ||
+        !std::equal(sums.begin(), sums.end(), g.Pair_Sums.begin() + at, g.Pair_Sums.begin() + end))
+      ++wrong;
+  }
+  EXPECT_EQ(wrong, 0u);
 }
 
 TEST(EwaldEnergy, LargeCellDoesNotDependOnTheNumberOfThreads) {
