@@ -11,14 +11,15 @@
 // (Work_Symbol, Work_Mode, the work operators, the lattice work data, ...).
 //
 // Of the work data a construction writes some and leaves the rest as it
-// was. What it writes is found the first time: the construction runs as
-// always, and once more with the work data (and the record) set to values
-// that no construction writes; what differs from those values was written.
-// The two runs must leave the same record and state, and the same values
-// where they wrote; a call for which they do not (its result depends on
-// what earlier calls left) is built afresh every time. A call met again is
-// given the record and the state that its construction left, and the work
-// data it wrote, over what is there: what a construction would leave.
+// was. What it writes is found the second time a call is met (the first
+// only notes it): the construction runs as always, and once more with the
+// work data (and the record) set to values that no construction writes;
+// what differs from those values was written. The two runs must leave the
+// same record and state, and the same values where they wrote; a call for
+// which they do not (its result depends on what earlier calls left) is
+// built afresh every time. A call met again is given the record and the
+// state that its construction left, and the work data it wrote, over what
+// is there: what a construction would leave.
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -393,9 +394,14 @@ struct Kept_Call {
   }
 };
 
+// A call met once is only noted; the second time it is built and checked,
+// and from the third it is given back (or, when the check failed, built
+// afresh every time). A call that no one repeats costs one construction.
+enum class Kept_As { Seen, Reusable, Afresh };
+
 struct Kept_Build {
   Kept_Call call;
-  bool reusable = false;  // false: built afresh every time
+  Kept_As as = Kept_As::Seen;
   Module_State after;
   Work_Writes work;
   Kept_Record record;
@@ -417,25 +423,32 @@ void Set_SpaceGroup(std::string_view text, Space_Group_Type& group,
   const Call call{text, generators, num_texts, mode, force_hall, module_state()};
   const std::uint64_t h = hash_of(call);
   auto& kept = memory();
-  if (const auto it = kept.find(h); it != kept.end() && it->second->call.is(call)) {
+  const auto it = kept.find(h);
+  const bool met = it != kept.end() && it->second->call.is(call);
+  if (met && it->second->as == Kept_As::Reusable) {
     const Kept_Build& k = *it->second;
-    if (!k.reusable) {
-      Build_SpaceGroup(text, group, generators, num_texts, mode, force_hall);
-      return;
-    }
     give(k.record, group);
     apply(k.work);
     set_module_state(k.after);
     return;
   }
+  if (!met || it->second->as == Kept_As::Afresh) {
+    Build_SpaceGroup(text, group, generators, num_texts, mode, force_hall);
+    if (met) return;
+    if (kept.size() >= Max_Kept_Builds) kept.clear();
+    kept[h] = std::make_unique<Kept_Build>(Kept_Build{Kept_Call(call), Kept_As::Seen, {}, {}, {}});
+    return;
+  }
 
-  // The construction, as always; then once more from marked work data and
-  // a record whose tolerance is marked, into a record of its own.
+  // Met the second time: the construction, as always; then once more from
+  // marked work data and a record whose tolerance is marked, into a record
+  // of its own.
+  Kept_Build& k = *it->second;
   static Work_State before, after, marked;
   capture(before);
   Build_SpaceGroup(text, group, generators, num_texts, mode, force_hall);
   capture(after);
-  const Module_State state_after = module_state();
+  k.after = module_state();
 
   set_module_state(call.state);
   mark_work();
@@ -443,16 +456,14 @@ void Set_SpaceGroup(std::string_view text, Space_Group_Type& group,
   check->Operator_Tolerance = mark_float();
   Build_SpaceGroup(text, *check, generators, num_texts, mode, force_hall);
   capture(marked);
-  const bool state_agrees = module_state() == state_after;
+  const bool state_agrees = module_state() == k.after;
 
   restore(after);
-  set_module_state(state_after);
+  set_module_state(k.after);
 
-  auto build = std::make_unique<Kept_Build>(Kept_Build{Kept_Call(call), false, state_after, {}, {}});
-  build->reusable = state_agrees && same_record(group, *check) && work_writes(before, after, marked, build->work);
-  if (build->reusable) keep(group, build->record);
-  if (kept.size() >= Max_Kept_Builds) kept.clear();
-  kept[h] = std::move(build);
+  const bool reusable = state_agrees && same_record(group, *check) && work_writes(before, after, marked, k.work);
+  k.as = reusable ? Kept_As::Reusable : Kept_As::Afresh;
+  if (reusable) keep(group, k.record);
 }
 
 }  // namespace TNVL_Crystallographic_Symmetry
