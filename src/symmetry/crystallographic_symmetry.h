@@ -232,6 +232,8 @@ inline constexpr std::size_t SG_Centric_Text_Length = 80;
 
 // A space group. Copying copies the operator arrays. The default value is
 // the record every construction starts from.
+// A field added here is added to the record Set_SpaceGroup keeps of a call
+// (each_field and Kept_Record in group_memory.cpp).
 struct Space_Group_Type {
   int Group_Number = 0;          // 1..230 when recognised; 0 otherwise
   std::string HM_Symbol;         // 20

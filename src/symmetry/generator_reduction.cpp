@@ -89,9 +89,17 @@ void Build_Group_From_Generators(int& system, int& centric, int& lattice_index, 
     rotations[k] = Zero;
     translations[k] = Vec3{};
   };
-  // What each generator came from, for the messages.
-  std::vector<std::string> source(static_cast<std::size_t>(n));
-  for (int k = 0; k < n; ++k) source[k] = Get_Operator_Text(rotations[k], translations[k]);
+  // What each generator came from, for the messages: the generator as
+  // given, and the earlier one of the same or the opposite rotation that
+  // it was taken with (step 1). The texts are written only for a message.
+  const std::vector<Mat3i> given_rotations(rotations.begin(), rotations.begin() + n);
+  const std::vector<Vec3> given_translations(translations.begin(), translations.begin() + n);
+  std::vector<int> taken_with(static_cast<std::size_t>(n), -1);
+  auto source = [&](int k) {
+    auto given = [&](int g) { return Get_Operator_Text(given_rotations[g], given_translations[g]); };
+    const int with = taken_with[k];
+    return with < 0 ? given(k) : given(with) + " with " + given(k);
+  };
 
   // 1. Generators with equal or opposite rotations. Every rotation this step
   // writes is trivial, so which ones are is noted once.
@@ -107,7 +115,7 @@ void Build_Group_From_Generators(int& system, int& centric, int& lattice_index, 
       plain[j] = true;
       const Vec3d a = grid.mod(To_Double(translations[i]));
       const Vec3d b = grid.mod(To_Double(translations[j]));
-      source[j] = source[i] + " with " + source[j];
+      taken_with[j] = i;
       if (equal) {
         const Vec3d d = grid.mod(Vec3d{b[0] - a[0], b[1] - a[1], b[2] - a[2]});
         if (grid.near(d, Vec3d{})) {
@@ -225,8 +233,8 @@ void Build_Group_From_Generators(int& system, int& centric, int& lattice_index, 
         return TNVL_String_Tools::Format_Vector_Fractions(
             Vec3{0.5f * grid.to_float(t[0]), 0.5f * grid.to_float(t[1]), 0.5f * grid.to_float(t[2])});
       };
-      Set_Symmetry_Error(" Error in generators: " + source[first_inversion] + " puts a centre of symmetry at " +
-                         centre_of(u0) + ", " + source[k] + " one at " + centre_of(u));
+      Set_Symmetry_Error(" Error in generators: " + source(first_inversion) + " puts a centre of symmetry at " +
+                         centre_of(u0) + ", " + source(k) + " one at " + centre_of(u));
       return;
     }
     if (grid.near(u, Vec3d{})) {

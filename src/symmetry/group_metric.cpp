@@ -9,8 +9,13 @@
 // 1 degree in an angle.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "symmetry/space_group_construction.h"
 #include "text/fixed_text.h"
@@ -95,13 +100,48 @@ std::string cell_text(const Cell_Type& cell) {
 
 bool Cell_Has_Group_Metric(const Cell_Type& cell, const Space_Group_Type& group) {
   if (group.Sym_Ops.empty()) return true;
+  // The answer is a function of the cell's lengths, angles and metric tensor
+  // and of the rotations in their order: a cell and group met again (the
+  // same file read again, a list of one group) are answered as before. The
+  // key is compared bit for bit.
+  struct Answer {
+    std::array<float, 15> cell;
+    std::vector<Mat3i> rotations;
+    bool has_metric;
+  };
+  static std::unordered_map<std::uint64_t, Answer> answers;
+  std::array<float, 15> key{};
+  std::copy(cell.Lengths.begin(), cell.Lengths.end(), key.begin());
+  std::copy(cell.Angles.begin(), cell.Angles.end(), key.begin() + 3);
+  for (std::size_t i = 0; i < 3; ++i) std::copy(cell.GD[i].begin(), cell.GD[i].end(), key.begin() + 6 + 3 * i);
+  std::uint64_t h = 1469598103934665603ull;
+  auto mix = [&h](std::uint32_t v) { h = (h ^ v) * 1099511628211ull; };
+  for (float x : key) mix(std::bit_cast<std::uint32_t>(x));
+  for (const Sym_Oper_Type& op : group.Sym_Ops)
+    for (const auto& row : op.Rotation)
+      for (int v : row) mix(static_cast<std::uint32_t>(v));
+  auto same_key = [&](const Answer& a) {
+    if (std::memcmp(a.cell.data(), key.data(), sizeof key) != 0 || a.rotations.size() != group.Sym_Ops.size())
+      return false;
+    for (std::size_t k = 0; k < a.rotations.size(); ++k)
+      if (a.rotations[k] != group.Sym_Ops[k].Rotation) return false;
+    return true;
+  };
+  if (const auto it = answers.find(h); it != answers.end() && same_key(it->second)) return it->second.has_metric;
+
   TNVL_Math::Vec3d lengths{}, angles{};
   symmetrised_cell(cell, group, lengths, angles);
-  for (std::size_t i = 0; i < 3; ++i) {
-    if (std::fabs(cell.Lengths[i] - lengths[i]) > Length_Tolerance * lengths[i]) return false;
-    if (std::fabs(cell.Angles[i] - angles[i]) > Angle_Tolerance) return false;
-  }
-  return true;
+  bool has_metric = true;
+  for (std::size_t i = 0; i < 3 && has_metric; ++i)
+    has_metric = !(std::fabs(cell.Lengths[i] - lengths[i]) > Length_Tolerance * lengths[i]) &&
+                 !(std::fabs(cell.Angles[i] - angles[i]) > Angle_Tolerance);
+  if (answers.size() >= 256) answers.clear();
+  Answer& a = answers[h];
+  a.cell = key;
+  a.rotations.clear();
+  for (const Sym_Oper_Type& op : group.Sym_Ops) a.rotations.push_back(op.Rotation);
+  a.has_metric = has_metric;
+  return has_metric;
 }
 
 void Check_Cell_Metric(const Cell_Type& cell, const Space_Group_Type& group) {

@@ -425,10 +425,38 @@ bool Are_Same_Modulo_Cells(const Sym_Oper_Type& a, const Sym_Oper_Type& b, float
 std::vector<std::size_t> Held_Once(std::span<const Sym_Oper_Type> ops, std::span<const float> tolerances,
                                    std::span<const MSym_Oper_Type> moments, std::size_t most) {
   auto tolerance = [&](std::size_t i) { return tolerances.empty() ? Exact_Translation_Tolerance : tolerances[i]; };
-  // The operators held, by rotation and moment part.
-  std::map<std::tuple<Mat3i, Mat3i, float>, std::vector<std::size_t>> held;
   std::vector<std::size_t> first(ops.size());
   std::size_t count = 0;
+  if (moments.empty()) {
+    // The operators held, by rotation: the distinct rotations, and for each
+    // the operators held in the order of the list, linked.
+    constexpr std::size_t none = static_cast<std::size_t>(-1);
+    std::vector<Mat3i> rotations;
+    std::vector<std::size_t> head, tail, next(ops.size(), none);
+    for (std::size_t i = 0; i < ops.size(); ++i) {
+      first[i] = i;
+      if (count > most) continue;
+      std::size_t r = 0;
+      while (r < rotations.size() && rotations[r] != ops[i].Rotation) ++r;
+      if (r == rotations.size()) {
+        rotations.push_back(ops[i].Rotation);
+        head.push_back(none);
+        tail.push_back(none);
+      }
+      std::size_t m = head[r];
+      while (m != none && !Are_Same_Modulo_Cells(ops[m], ops[i], std::max(tolerance(m), tolerance(i)))) m = next[m];
+      if (m != none) {
+        first[i] = m;
+        continue;
+      }
+      (tail[r] == none ? head[r] : next[tail[r]]) = i;
+      tail[r] = i;
+      ++count;
+    }
+    return first;
+  }
+  // The operators held, by rotation and moment part.
+  std::map<std::tuple<Mat3i, Mat3i, float>, std::vector<std::size_t>> held;
   for (std::size_t i = 0; i < ops.size(); ++i) {
     first[i] = i;
     if (count > most) continue;

@@ -1,8 +1,8 @@
-// Set_SpaceGroup: resolves its arguments to a construction route and a
-// tabulated setting, runs the route, and completes the record: all
-// operators of the cell with their texts, Laue class and point group, the
-// centrosymmetry text, the Hall symbol of a group built from generators, and
-// the Wyckoff positions.
+// Build_SpaceGroup, the construction Set_SpaceGroup runs: resolves its
+// arguments to a construction route and a tabulated setting, runs the route,
+// and completes the record: all operators of the cell with their texts, Laue
+// class and point group, the centrosymmetry text, the Hall symbol of a group
+// built from generators, and the Wyckoff positions.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -512,37 +512,6 @@ bool has_named_axes(const Space_Group_Type& g, const Full_HM_Symbol& full) {
   return true;
 }
 
-// Sets the record to its default value in place. Assigning a default record
-// would copy its 1,300 blank Wyckoff texts on every build; clearing only the
-// texts that hold something keeps the storage and costs a test each.
-void reset_record(Space_Group_Type& g) {
-  g.Group_Number = 0;
-  for (std::string* s : {&g.HM_Symbol, &g.Hall_Symbol, &g.Gen_Hall_Symbol, &g.Crystal_System,
-                         &g.Laue_Class, &g.Point_Group, &g.Setting_Choice, &g.Setting_Type,
-                         &g.Lattice_Letter, &g.Lattice_Symbol, &g.Centring_Text, &g.Centric_Text})
-    s->clear();
-  g.Hexagonal_Axes = false;
-  g.Num_Lattice_Points = 0;
-  g.Centring_Vectors.clear();
-  g.Centric_Code = 0;
-  g.Centre_Of_Symmetry = Vec3{};
-  g.Num_Reduced_Ops = 0;
-  g.Multiplicity = 0;
-  g.Num_Generators = 0;
-  g.Sym_Ops.clear();
-  g.Sym_Op_Texts.clear();
-  g.Wyckoff_Info.Num_Orbits = 0;
-  for (Wyckoff_Orbit_Type& orbit : g.Wyckoff_Info.Orbits) {
-    orbit.Multiplicity = 0;
-    orbit.Num_Points = 0;
-    if (!orbit.Site_Letter.empty()) orbit.Site_Letter.clear();
-    if (!orbit.Representative.empty()) orbit.Representative.clear();
-    for (std::string& p : orbit.Points)
-      if (!p.empty()) p.clear();
-  }
-  g.Asym_Unit = {{{0.0f, 1.0f}, {0.0f, 1.0f}, {0.0f, 1.0f}}};  // the whole cell
-}
-
 // Completion of the record after the route. `by_operators`: the group was
 // built from a symbol that the table does not spell (a Hall symbol, or a
 // Hermann-Mauguin symbol of a setting it does not hold), whose operators
@@ -669,13 +638,44 @@ bool complete(Space_Group_Type& group, int row, bool fix_route, bool gen_route, 
 
 }  // namespace
 
-void Set_SpaceGroup(std::string_view text, Space_Group_Type& group,
-                    std::optional<std::span<const std::string>> generators,
-                    std::optional<int> num_texts, std::optional<std::string_view> mode,
-                    std::optional<bool> force_hall) {
+// Assigning a default record would copy its 1,300 blank Wyckoff texts on
+// every build; clearing only the texts that hold something keeps the storage
+// and costs a test each.
+void Reset_Group_Record(Space_Group_Type& g) {
+  g.Group_Number = 0;
+  for (std::string* s : {&g.HM_Symbol, &g.Hall_Symbol, &g.Gen_Hall_Symbol, &g.Crystal_System,
+                         &g.Laue_Class, &g.Point_Group, &g.Setting_Choice, &g.Setting_Type,
+                         &g.Lattice_Letter, &g.Lattice_Symbol, &g.Centring_Text, &g.Centric_Text})
+    s->clear();
+  g.Hexagonal_Axes = false;
+  g.Num_Lattice_Points = 0;
+  g.Centring_Vectors.clear();
+  g.Centric_Code = 0;
+  g.Centre_Of_Symmetry = Vec3{};
+  g.Num_Reduced_Ops = 0;
+  g.Multiplicity = 0;
+  g.Num_Generators = 0;
+  g.Sym_Ops.clear();
+  g.Sym_Op_Texts.clear();
+  g.Wyckoff_Info.Num_Orbits = 0;
+  for (Wyckoff_Orbit_Type& orbit : g.Wyckoff_Info.Orbits) {
+    orbit.Multiplicity = 0;
+    orbit.Num_Points = 0;
+    if (!orbit.Site_Letter.empty()) orbit.Site_Letter.clear();
+    if (!orbit.Representative.empty()) orbit.Representative.clear();
+    for (std::string& p : orbit.Points)
+      if (!p.empty()) p.clear();
+  }
+  g.Asym_Unit = {{{0.0f, 1.0f}, {0.0f, 1.0f}, {0.0f, 1.0f}}};  // the whole cell
+}
+
+void Build_SpaceGroup(std::string_view text, Space_Group_Type& group,
+                      std::optional<std::span<const std::string>> generators,
+                      std::optional<int> num_texts, std::optional<std::string_view> mode,
+                      std::optional<bool> force_hall) {
   // 1. Preparation. The settings and the Wyckoff positions are read from the
   // constant data of the tables, which need no filling.
-  reset_record(group);
+  Reset_Group_Record(group);
   Reset_Symmetry_Error();
   Work_Mode.clear();
   Work_Symbol = TNVL_String_Tools::To_Upper_Case(
@@ -816,7 +816,7 @@ void Set_SpaceGroup(std::string_view text, Space_Group_Type& group,
   if (!completed || (check_full_axes && Symmetry_Error_Flag)) {
     const std::string message = Symmetry_Error_Message;
     const Symmetry_Fault code = Symmetry_Error_Code;
-    reset_record(group);
+    Reset_Group_Record(group);
     Set_Symmetry_Error(message, code);
   }
 }

@@ -255,6 +255,21 @@ void Set_SpaceGroup(std::string_view text, Space_Group_Type& group,
                     std::optional<std::string_view> mode = std::nullopt,
                     std::optional<bool> force_hall = std::nullopt);
 
+// The construction Set_SpaceGroup runs, every time: Set_SpaceGroup keeps
+// what a call leaves (the record and the state of the modules it sets) by
+// its arguments and by the state it reads (error states, tolerances,
+// Hexagonal_Reference_Flag), and gives the same again for the same call
+// without building (group_memory.cpp). The arguments and the result are
+// those of Set_SpaceGroup.
+void Build_SpaceGroup(std::string_view text, Space_Group_Type& group,
+                      std::optional<std::span<const std::string>> generators = std::nullopt,
+                      std::optional<int> num_texts = std::nullopt,
+                      std::optional<std::string_view> mode = std::nullopt,
+                      std::optional<bool> force_hall = std::nullopt);
+
+// Sets the record to its default value in place, keeping its storage.
+void Reset_Group_Record(Space_Group_Type& group);
+
 // ============================================================================
 // The group and the metric of the cell
 // ============================================================================
