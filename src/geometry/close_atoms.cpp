@@ -94,13 +94,7 @@ std::string Find_Close_Atoms(const Cell_Type& cell, const Space_Group_Type& grou
 
   // The pairs of spots counted before they are compared.
   std::uint64_t pairs = 0;
-  grid.Each_Cell([&](const Cell_Index& c) {
-    std::uint64_t partners = 0;
-    for (std::int64_t u0 = c[0] - reach[0]; u0 <= c[0] + reach[0]; ++u0)
-      for (std::int64_t u1 = c[1] - reach[1]; u1 <= c[1] + reach[1]; ++u1)
-        for (std::int64_t u2 = c[2] - reach[2]; u2 <= c[2] + reach[2]; ++u2) partners += grid.Count_In({u0, u1, u2});
-    pairs += grid.Count_In(c) * partners;
-  });
+  grid.Each_Cell([&](const Cell_Index& c) { pairs += grid.Count_In(c) * grid.Count_Near(c, reach); });
   if (static_cast<double>(pairs) > Max_Pairs) {
     Set_Geometry_Error(" => Error! The search for atoms closer than 0.5 A would compare " +
                        TNVL_Format::Count(static_cast<double>(pairs)) + " pairs of positions (at most " +
