@@ -108,7 +108,7 @@ std::string Find_Close_Atoms(const Cell_Type& cell, const Space_Group_Type& grou
   const Mat3& m = cell.Cr_Orth_cel;
   const auto each_close_pair = [&](const auto& close) {
     for (std::size_t s = 0; s < spots.size(); ++s)
-      grid.Each_Near(positions->Cell_Of_Spot(s), reach, [&](std::size_t g, const Cell_Index& t) {
+      positions->Each_Near(spots[s].f, positions->Cell_Of_Spot(s), reach, Close_Distance, [&](std::size_t g, const Cell_Index& t) {
         if (g == s && t == Cell_Index{}) return;
         const double d = Distance(m, spots[s], spots[g], t);
         if (d < Close_Distance) close(s, spots[g], d);

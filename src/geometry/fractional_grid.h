@@ -59,14 +59,21 @@ class Fractional_Grid {
   // grid).
   template <class Visit>
   void Each_Near(const Cell& c, const Cell& reach, Visit&& visit) const {
-    Each_Slot_Near(c, reach, [&](const Slot& slot, const Cell& t) {
+    Each_In({c[0] - reach[0], c[1] - reach[1], c[2] - reach[2]}, {c[0] + reach[0], c[1] + reach[1], c[2] + reach[2]},
+            visit);
+  }
+  // The same for the cells from lo[q] to hi[q] along each axis.
+  template <class Visit>
+  void Each_In(const Cell& lo, const Cell& hi, Visit&& visit) const {
+    Each_Slot_In(lo, hi, [&](const Slot& slot, const Cell& t) {
       for (std::size_t id = slot.head; id != None; id = next_[id]) visit(id, t);
     });
   }
   // The points of the cells within reach[q] of c along each axis.
   std::size_t Count_Near(const Cell& c, const Cell& reach) const {
     std::size_t count = 0;
-    Each_Slot_Near(c, reach, [&count](const Slot& slot, const Cell&) { count += slot.count; });
+    Each_Slot_In({c[0] - reach[0], c[1] - reach[1], c[2] - reach[2]}, {c[0] + reach[0], c[1] + reach[1], c[2] + reach[2]},
+                 [&count](const Slot& slot, const Cell&) { count += slot.count; });
     return count;
   }
 
@@ -87,22 +94,22 @@ class Fractional_Grid {
   };
 
   Fractional_Grid(const Cell& n, double width, bool periodic) : n_(n), width_(width), periodic_(periodic) {}
-  // visit(slot, t) for the held cells within reach of c, in the order of
-  // Each_Near; each axis brought home once per step, not per cell.
+  // visit(slot, t) for the held cells from lo to hi, in the order of
+  // Each_In; each axis brought home once per step, not per cell.
   template <class Visit>
-  void Each_Slot_Near(const Cell& c, const Cell& reach, Visit&& visit) const {
+  void Each_Slot_In(const Cell& lo, const Cell& hi, Visit&& visit) const {
     if (held_ == 0) return;
     Cell start{}, t{};
-    const Cell from = Home({c[0] - reach[0], c[1] - reach[1], c[2] - reach[2]}, start);
+    const Cell from = Home(lo, start);
     Cell u = from;
     t[0] = start[0];
-    for (std::int64_t i0 = 0; i0 <= 2 * reach[0]; ++i0, Step(u, t, 0)) {
+    for (std::int64_t i0 = lo[0]; i0 <= hi[0]; ++i0, Step(u, t, 0)) {
       u[1] = from[1];
       t[1] = start[1];
-      for (std::int64_t i1 = 0; i1 <= 2 * reach[1]; ++i1, Step(u, t, 1)) {
+      for (std::int64_t i1 = lo[1]; i1 <= hi[1]; ++i1, Step(u, t, 1)) {
         u[2] = from[2];
         t[2] = start[2];
-        for (std::int64_t i2 = 0; i2 <= 2 * reach[2]; ++i2, Step(u, t, 2)) {
+        for (std::int64_t i2 = lo[2]; i2 <= hi[2]; ++i2, Step(u, t, 2)) {
           const std::size_t slot = Find(u);
           if (slot != None) visit(slots_[slot], t);
         }
