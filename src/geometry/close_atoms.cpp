@@ -92,9 +92,15 @@ std::string Find_Close_Atoms(const Cell_Type& cell, const Space_Group_Type& grou
     return {};
   }
 
-  // The pairs of spots counted before they are compared.
+  // The pairs of spots counted before they are compared, where the most
+  // there can be (each spot with every spot as often as the reach meets its
+  // cell) passes the bound.
+  double most_pairs = static_cast<double>(grid.Size()) * static_cast<double>(grid.Size());
+  for (std::size_t q = 0; q < 3; ++q)
+    most_pairs *= std::ceil((2.0 * static_cast<double>(reach[q]) + 1.0) / static_cast<double>(grid.Cells()[q]));
   std::uint64_t pairs = 0;
-  grid.Each_Cell([&](const Cell_Index& c) { pairs += grid.Count_In(c) * grid.Count_Near(c, reach); });
+  if (most_pairs > Max_Pairs)
+    grid.Each_Cell([&](const Cell_Index& c) { pairs += grid.Count_In(c) * grid.Count_Near(c, reach); });
   if (static_cast<double>(pairs) > Max_Pairs) {
     Set_Geometry_Error(" => Error! The search for atoms closer than 0.5 A would compare " +
                        TNVL_Format::Count(static_cast<double>(pairs)) + " pairs of positions (at most " +
