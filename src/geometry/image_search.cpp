@@ -429,6 +429,10 @@ std::size_t Image_Search::Count(const Vec3& xo, std::size_t limit) {
 bool Image_Search::Keep_Last(std::size_t most) {
   keeping_ = keeping_ && !last_overflow_ && kept_accepted_.size() + site_accepted_.size() <= most;
   if (!keeping_) return false;
+  // Room for as many images per query as the first one has, for every atom
+  // (a large cell would move its images several times as they grow).
+  if (kept_start_.empty())
+    kept_accepted_.reserve(std::min(most, std::max<std::size_t>(site_accepted_.size(), 1) * sites_.Atoms()));
   kept_start_.push_back(kept_groups_.size());
   const std::size_t base = kept_accepted_.size();
   kept_accepted_.insert(kept_accepted_.end(), site_accepted_.begin(), site_accepted_.end());

@@ -176,7 +176,7 @@ TEST(NeighbourSearch, TwoAtomsOnOneSite) {
 
 // A primitive cubic array of 26^3 atoms 2.5 A apart in one P 1 cell: the
 // neighbours of the first atoms are kept from the counting, those of the
-// last ones searched again (316,000 in all). Every atom has its 6 + 12
+// others searched again (316,000 in all). Every atom has its 6 + 12
 // neighbours, each at the distance of its atom moved by its translation.
 TEST(NeighbourSearch, LargeCellGivesEveryAtomItsOwnNeighbours) {
   constexpr int m = 26;
