@@ -129,11 +129,12 @@ class Site_Grid {
         if (match(s)) return s;
       return best;
     }
-    positions_.Grid().Each_Near(positions_.Cell_Of(x), reach_,
-                                [&](std::size_t spot, const TNVL_Geometry_Calc::Fractional_Grid::Cell&) {
-                                  const std::size_t s = site_of_spot_[spot];
-                                  if (s < best && match(s)) best = s;
-                                });
+    const std::array<double, 3> f = TNVL_Geometry_Calc::Neighbour_Grid::Spot_Place(x);
+    positions_.Each_Near(f, positions_.Grid().Cell_Of(f), reach_, TNVL_Crystallographic_Symmetry::Site_Image_Distance,
+                         [&](std::size_t spot, const TNVL_Geometry_Calc::Fractional_Grid::Cell&) {
+                           const std::size_t s = site_of_spot_[spot];
+                           if (s < best && match(s)) best = s;
+                         });
     return best;
   }
 

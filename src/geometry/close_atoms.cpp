@@ -92,15 +92,15 @@ std::string Find_Close_Atoms(const Cell_Type& cell, const Space_Group_Type& grou
     return {};
   }
 
-  // The pairs of spots counted before they are compared.
+  // The pairs of spots counted before they are compared, where the most
+  // there can be (each spot with every spot as often as the reach meets its
+  // cell) passes the bound.
+  double most_pairs = static_cast<double>(grid.Size()) * static_cast<double>(grid.Size());
+  for (std::size_t q = 0; q < 3; ++q)
+    most_pairs *= std::ceil((2.0 * static_cast<double>(reach[q]) + 1.0) / static_cast<double>(grid.Cells()[q]));
   std::uint64_t pairs = 0;
-  grid.Each_Cell([&](const Cell_Index& c) {
-    std::uint64_t partners = 0;
-    for (std::int64_t u0 = c[0] - reach[0]; u0 <= c[0] + reach[0]; ++u0)
-      for (std::int64_t u1 = c[1] - reach[1]; u1 <= c[1] + reach[1]; ++u1)
-        for (std::int64_t u2 = c[2] - reach[2]; u2 <= c[2] + reach[2]; ++u2) partners += grid.Count_In({u0, u1, u2});
-    pairs += grid.Count_In(c) * partners;
-  });
+  if (most_pairs > Max_Pairs)
+    grid.Each_Cell([&](const Cell_Index& c) { pairs += grid.Count_In(c) * grid.Count_Near(c, reach); });
   if (static_cast<double>(pairs) > Max_Pairs) {
     Set_Geometry_Error(" => Error! The search for atoms closer than 0.5 A would compare " +
                        TNVL_Format::Count(static_cast<double>(pairs)) + " pairs of positions (at most " +
@@ -114,7 +114,7 @@ std::string Find_Close_Atoms(const Cell_Type& cell, const Space_Group_Type& grou
   const Mat3& m = cell.Cr_Orth_cel;
   const auto each_close_pair = [&](const auto& close) {
     for (std::size_t s = 0; s < spots.size(); ++s)
-      grid.Each_Near(positions->Cell_Of_Spot(s), reach, [&](std::size_t g, const Cell_Index& t) {
+      positions->Each_Near(spots[s].f, positions->Cell_Of_Spot(s), reach, Close_Distance, [&](std::size_t g, const Cell_Index& t) {
         if (g == s && t == Cell_Index{}) return;
         const double d = Distance(m, spots[s], spots[g], t);
         if (d < Close_Distance) close(s, spots[g], d);

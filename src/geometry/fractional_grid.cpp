@@ -16,13 +16,6 @@ std::int64_t Floor_Div(std::int64_t a, std::int64_t b) {
   return q;
 }
 
-std::size_t Hash(const Fractional_Grid::Cell& c) {
-  std::uint64_t h = static_cast<std::uint64_t>(c[0]) * 0x9E3779B97F4A7C15ull;
-  h ^= static_cast<std::uint64_t>(c[1]) * 0xC2B2AE3D27D4EB4Full + (h >> 29);
-  h ^= static_cast<std::uint64_t>(c[2]) * 0x165667B19E3779F9ull + (h >> 31);
-  return static_cast<std::size_t>(h ^ (h >> 32));
-}
-
 }  // namespace
 
 Fractional_Grid Fractional_Grid::Periodic(const Cell& n) {
@@ -59,19 +52,6 @@ Fractional_Grid::Cell Fractional_Grid::Home(const Cell& c, Cell& t) const {
     home[q] = c[q] - t[q] * n_[q];
   }
   return home;
-}
-
-std::size_t Fractional_Grid::Probe(const Cell& c) const {
-  const std::size_t mask = slots_.size() - 1;
-  std::size_t b = Hash(c) & mask;
-  while (slots_[b].head != None && slots_[b].cell != c) b = (b + 1) & mask;
-  return b;
-}
-
-std::size_t Fractional_Grid::Find(const Cell& c) const {
-  if (slots_.empty()) return None;
-  const std::size_t b = Probe(c);
-  return slots_[b].head == None ? None : b;
 }
 
 void Fractional_Grid::Grow() {

@@ -59,15 +59,22 @@ class Fractional_Grid {
   // grid).
   template <class Visit>
   void Each_Near(const Cell& c, const Cell& reach, Visit&& visit) const {
-    if (held_ == 0) return;
-    for (std::int64_t u0 = c[0] - reach[0]; u0 <= c[0] + reach[0]; ++u0)
-      for (std::int64_t u1 = c[1] - reach[1]; u1 <= c[1] + reach[1]; ++u1)
-        for (std::int64_t u2 = c[2] - reach[2]; u2 <= c[2] + reach[2]; ++u2) {
-          Cell t{};
-          const std::size_t slot = Find(Home({u0, u1, u2}, t));
-          if (slot == None) continue;
-          for (std::size_t id = slots_[slot].head; id != None; id = next_[id]) visit(id, t);
-        }
+    Each_In({c[0] - reach[0], c[1] - reach[1], c[2] - reach[2]}, {c[0] + reach[0], c[1] + reach[1], c[2] + reach[2]},
+            visit);
+  }
+  // The same for the cells from lo[q] to hi[q] along each axis.
+  template <class Visit>
+  void Each_In(const Cell& lo, const Cell& hi, Visit&& visit) const {
+    Each_Slot_In(lo, hi, [&](const Slot& slot, const Cell& t) {
+      for (std::size_t id = slot.head; id != None; id = next_[id]) visit(id, t);
+    });
+  }
+  // The points of the cells within reach[q] of c along each axis.
+  std::size_t Count_Near(const Cell& c, const Cell& reach) const {
+    std::size_t count = 0;
+    Each_Slot_In({c[0] - reach[0], c[1] - reach[1], c[2] - reach[2]}, {c[0] + reach[0], c[1] + reach[1], c[2] + reach[2]},
+                 [&count](const Slot& slot, const Cell&) { count += slot.count; });
+    return count;
   }
 
   // visit(c) for every cell that holds a point, in no stated order.
@@ -87,12 +94,58 @@ class Fractional_Grid {
   };
 
   Fractional_Grid(const Cell& n, double width, bool periodic) : n_(n), width_(width), periodic_(periodic) {}
+  // visit(slot, t) for the held cells from lo to hi, in the order of
+  // Each_In; each axis brought home once per step, not per cell.
+  template <class Visit>
+  void Each_Slot_In(const Cell& lo, const Cell& hi, Visit&& visit) const {
+    if (held_ == 0) return;
+    Cell start{}, t{};
+    const Cell from = Home(lo, start);
+    Cell u = from;
+    t[0] = start[0];
+    for (std::int64_t i0 = lo[0]; i0 <= hi[0]; ++i0, Step(u, t, 0)) {
+      u[1] = from[1];
+      t[1] = start[1];
+      for (std::int64_t i1 = lo[1]; i1 <= hi[1]; ++i1, Step(u, t, 1)) {
+        u[2] = from[2];
+        t[2] = start[2];
+        for (std::int64_t i2 = lo[2]; i2 <= hi[2]; ++i2, Step(u, t, 2)) {
+          const std::size_t slot = Find(u);
+          if (slot != None) visit(slots_[slot], t);
+        }
+      }
+    }
+  }
+  // The next cell along axis q of a cell brought home as u, t.
+  void Step(Cell& u, Cell& t, std::size_t q) const {
+    if (++u[q] == n_[q] && periodic_) {
+      u[q] = 0;
+      ++t[q];
+    }
+  }
   // The cell c brought into the unit cell on a periodic grid, t the
   // translation in cells that brings it back to c.
   Cell Home(const Cell& c, Cell& t) const;
+  static std::size_t Hash(const Cell& c) {
+    std::uint64_t h = static_cast<std::uint64_t>(c[0]) * 0x9E3779B97F4A7C15ull;
+    h ^= static_cast<std::uint64_t>(c[1]) * 0xC2B2AE3D27D4EB4Full + (h >> 29);
+    h ^= static_cast<std::uint64_t>(c[2]) * 0x165667B19E3779F9ull + (h >> 31);
+    return static_cast<std::size_t>(h ^ (h >> 32));
+  }
+  // The slot of cell c (as held), or the free slot where it would go.
+  std::size_t Probe(const Cell& c) const {
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t b = Hash(c) & mask;
+    while (slots_[b].head != None && !(slots_[b].cell[0] == c[0] && slots_[b].cell[1] == c[1] && slots_[b].cell[2] == c[2]))
+      b = (b + 1) & mask;
+    return b;
+  }
   // The slot of cell c (as held), None when the cell holds no point.
-  std::size_t Find(const Cell& c) const;
-  std::size_t Probe(const Cell& c) const;
+  std::size_t Find(const Cell& c) const {
+    if (slots_.empty()) return None;
+    const std::size_t b = Probe(c);
+    return slots_[b].head == None ? None : b;
+  }
   void Grow();
 
   Cell n_{1, 1, 1};

@@ -387,29 +387,35 @@ bool Image_Search::Accept_By_Site(const Vec3& xo, std::size_t limit) {
   return true;
 }
 
+void Image_Search::Give_Out(std::span<const Site_Group> groups, std::span<const Neighbour_Image> accepted,
+                            std::vector<Neighbour_Image>& out, std::size_t limit) const {
+  // The images of each site for each of its atoms, in the order of the
+  // atoms.
+  std::vector<std::pair<std::size_t, std::size_t>> atoms;  // atom, its site's group
+  for (std::size_t g = 0; g < groups.size(); ++g)
+    for (std::size_t atom : sites_.Atoms_Of(groups[g].site)) atoms.emplace_back(atom, g);
+  std::sort(atoms.begin(), atoms.end());
+  for (const auto& [atom, g] : atoms)
+    for (std::size_t e = groups[g].begin; e < groups[g].end; ++e) {
+      if (out.size() > limit) return;
+      out.push_back(accepted[e]);
+      out.back().Atom = static_cast<int>(atom);
+    }
+}
+
 void Image_Search::Find(const Vec3& xo, std::vector<Neighbour_Image>& out, std::size_t limit) {
   out.clear();
   if (!Accept_By_Site(xo, limit)) {
     Find_By_Loop(xo, out, limit);
     return;
   }
-  // The images of each site for each of its atoms, in the order of the
-  // atoms.
-  std::vector<std::pair<std::size_t, std::size_t>> atoms;  // atom, its site's group
-  for (std::size_t g = 0; g < site_groups_.size(); ++g)
-    for (std::size_t atom : sites_.Atoms_Of(site_groups_[g].site)) atoms.emplace_back(atom, g);
-  std::sort(atoms.begin(), atoms.end());
-  for (const auto& [atom, g] : atoms)
-    for (std::size_t e = site_groups_[g].begin; e < site_groups_[g].end; ++e) {
-      if (out.size() > limit) return;
-      out.push_back(site_accepted_[e]);
-      out.back().Atom = static_cast<int>(atom);
-    }
+  Give_Out(site_groups_, site_accepted_, out, limit);
 }
 
 std::size_t Image_Search::Count(const Vec3& xo, std::size_t limit) {
   const std::size_t over = limit == std::numeric_limits<std::size_t>::max() ? limit : limit + 1;
-  if (!Accept_By_Site(xo, limit)) return over;
+  last_overflow_ = !Accept_By_Site(xo, limit);
+  if (last_overflow_) return over;
   std::size_t n = 0;
   for (const Site_Group& g : site_groups_) {
     const std::size_t atoms = sites_.Atoms_Of(g.site).size();
@@ -418,6 +424,27 @@ std::size_t Image_Search::Count(const Vec3& xo, std::size_t limit) {
     if (n >= over) return over;
   }
   return n;
+}
+
+bool Image_Search::Keep_Last(std::size_t most) {
+  keeping_ = keeping_ && !last_overflow_ && kept_accepted_.size() + site_accepted_.size() <= most;
+  if (!keeping_) return false;
+  // Room for as many images per query as the first one has, for every atom
+  // (a large cell would move its images several times as they grow).
+  if (kept_start_.empty())
+    kept_accepted_.reserve(std::min(most, std::max<std::size_t>(site_accepted_.size(), 1) * sites_.Atoms()));
+  kept_start_.push_back(kept_groups_.size());
+  const std::size_t base = kept_accepted_.size();
+  kept_accepted_.insert(kept_accepted_.end(), site_accepted_.begin(), site_accepted_.end());
+  for (const Site_Group& g : site_groups_) kept_groups_.push_back({g.site, base + g.begin, base + g.end});
+  return true;
+}
+
+void Image_Search::Find_Kept(std::size_t k, std::vector<Neighbour_Image>& out, std::size_t limit) const {
+  out.clear();
+  const std::size_t end = k + 1 < kept_start_.size() ? kept_start_[k + 1] : kept_groups_.size();
+  Give_Out(std::span<const Site_Group>(kept_groups_).subspan(kept_start_[k], end - kept_start_[k]), kept_accepted_,
+           out, limit);
 }
 
 void Image_Search::Find_By_Loop(const Vec3& xo, std::vector<Neighbour_Image>& out, std::size_t limit) {

@@ -139,6 +139,16 @@ class Image_Search {
   // The number of images Find would give out: min(all of them, limit + 1).
   std::size_t Count(const Vec3& xo, std::size_t limit = std::numeric_limits<std::size_t>::max());
 
+  // The images the last Count found kept, as the next kept query, for
+  // Find_Kept, while the images kept stay within `most`: false, with
+  // nothing kept from then on, when they would not (or that Count proved an
+  // overflow).
+  bool Keep_Last(std::size_t most);
+  // The queries kept.
+  std::size_t Kept() const { return kept_start_.size(); }
+  // What Find gives for kept query k, with the limit of its Count.
+  void Find_Kept(std::size_t k, std::vector<Neighbour_Image>& out, std::size_t limit) const;
+
   // True, with the module's error set to why as the message of the
   // operation named, when the box spans more than Max_Box_Translations or a
   // position (or an image of it) lies beyond Max_Position: nothing is
@@ -193,6 +203,15 @@ class Image_Search {
     std::size_t site, begin, end;  // a site's accepted images in site_accepted_
   };
   std::vector<Site_Group> site_groups_;
+  // The images of each site of a query for each of its atoms, in the order
+  // of the atoms, into out; at most limit + 1.
+  void Give_Out(std::span<const Site_Group> groups, std::span<const Neighbour_Image> accepted,
+                std::vector<Neighbour_Image>& out, std::size_t limit) const;
+  bool last_overflow_ = false;  // the last Accept_By_Site proved an overflow
+  bool keeping_ = true;
+  std::vector<Neighbour_Image> kept_accepted_;  // the accepted images of the kept queries' sites
+  std::vector<Site_Group> kept_groups_;         // their site groups, into kept_accepted_
+  std::vector<std::size_t> kept_start_;         // kept query k: groups from kept_start_[k] to the next's
   Repeat_Set repeats_;
 };
 

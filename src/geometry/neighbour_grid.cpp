@@ -86,6 +86,24 @@ Neighbour_Grid::Cell Neighbour_Grid::Reach(double radius) const {
   return reach;
 }
 
+void Neighbour_Grid::Cells_Near(const std::array<double, 3>& f, const Cell& c, const Cell& reach, double radius,
+                                Cell& lo, Cell& hi) const {
+  const Cell& cells = grid_.Cells();
+  for (std::size_t q = 0; q < 3; ++q) {
+    // A spot within radius of f lies within radius * a*_q of it across the
+    // planes of axis q; widened for the rounding of the edges and the cells.
+    const double across = radius * rec_[q] * 1.001 + 1.0e-9;
+    const double n = static_cast<double>(cells[q]);
+    lo[q] = static_cast<std::int64_t>(std::floor((f[q] - across) * n));
+    hi[q] = static_cast<std::int64_t>(std::floor((f[q] + across) * n));
+    // Outside the reach (a reach cut short, or the widening): all of it.
+    if (lo[q] < c[q] - reach[q] || hi[q] > c[q] + reach[q]) {
+      lo[q] = c[q] - reach[q];
+      hi[q] = c[q] + reach[q];
+    }
+  }
+}
+
 std::size_t Neighbour_Grid::Spot_Of(const Vec3& x) const {
   const auto at = spot_of_.find(TNVL_Math::Bits_Of(Spot_Place(x)));
   return at == spot_of_.end() ? spots_.size() : at->second;

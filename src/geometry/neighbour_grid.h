@@ -59,6 +59,16 @@ class Neighbour_Grid {
   // Along each axis, the cells a spot within radius (<= Max_Radius) of a
   // position may lie from the position's cell.
   Cell Reach(double radius) const;
+  // visit(spot, t) as Grid().Each_Near(c, reach, visit) gives them, c the
+  // cell of the place f (as Spot_Place gives it), less the cells that lie
+  // too far across the lattice planes to hold a spot within radius of f.
+  template <class Visit>
+  void Each_Near(const std::array<double, 3>& f, const Cell& c, const Cell& reach, double radius,
+                 Visit&& visit) const {
+    Cell lo{}, hi{};
+    Cells_Near(f, c, reach, radius, lo, hi);
+    grid_.Each_In(lo, hi, visit);
+  }
   // The spot of a position, Spots().size() when no orbit reached it.
   std::size_t Spot_Of(const Vec3& x) const;
 
@@ -67,6 +77,12 @@ class Neighbour_Grid {
   static std::array<double, 3> Spot_Place(const Vec3& x);
 
  private:
+  // Along each axis, the cells from lo to hi of those within reach of c
+  // that can hold a spot within radius of f; all of them when that range
+  // passes beyond them.
+  void Cells_Near(const std::array<double, 3>& f, const Cell& c, const Cell& reach, double radius, Cell& lo,
+                  Cell& hi) const;
+
   bool valid_ = false;
   std::array<double, 3> rec_{};  // reciprocal edges
   std::vector<Spot> spots_;

@@ -18,6 +18,14 @@ using TNVL_Math_General::Acos_Deg;
 
 namespace {
 
+// The images of the counting kept for the storing at most (about 2 MB):
+// those of some fifteen hundred atoms within 4 A, more than a structure of
+// a few hundred atoms in its asymmetric unit needs; a larger store would
+// cost a large cell more in fresh pages than its second search. The rest
+// are searched again, so that a table refused as too large has taken no
+// more room than this before it is refused.
+constexpr std::size_t Kept_Images = std::size_t{1} << 15;
+
 constexpr std::string_view Distance_Header =
     " Orig. extr. p.equiv.           Distance      x_ext   y_ext   z_ext  (tx,ty,tz)     Sym. op.";
 
@@ -115,11 +123,14 @@ void Calc_Distances_Angles(float dmax, float dangl, const Cell_Type& cell,
     // The distances of every atom counted before any is stored: a table
     // beyond the bound is refused before it is made. The counting stops at
     // the first atom beyond Coord_Max, which the search below stops at.
+    // What the counting finds is kept for the storing while it fits
+    // Kept_Images, so that those atoms are searched once.
     const std::size_t most = detail::Most_Distances(n, dmax);
     const std::size_t room = static_cast<std::size_t>(Coord_Max);
     std::size_t stored = 0;
     for (int i = 0; i < n; ++i) {
       const std::size_t count = search.Count(positions[static_cast<std::size_t>(i)], room);
+      search.Keep_Last(Kept_Images);
       stored += std::min(count, room);
       if (stored > most) {
         Set_Geometry_Error(detail::No_Room_For_Distances("Calc_Distances_Angles", most, n));
@@ -133,7 +144,10 @@ void Calc_Distances_Angles(float dmax, float dangl, const Cell_Type& cell,
       const Vec3& xo = positions[static_cast<std::size_t>(i)];
       const std::string name_i = Short_Name(atoms.Atoms[static_cast<std::size_t>(i)]);
       if (listing) detail::Put_Distance_Heading(*listing, dmax, name_i, xo, Distance_Header);
-      search.Find(xo, found, room);
+      if (static_cast<std::size_t>(i) < search.Kept())
+        search.Find_Kept(static_cast<std::size_t>(i), found, room);
+      else
+        search.Find(xo, found, room);
       detail::Reserve_Slots(i, found.size());
       neighbour_positions.clear();
       int count = 0;

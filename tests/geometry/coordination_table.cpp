@@ -4,6 +4,7 @@
 // points on random oblique cells.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <random>
 #include <sstream>
@@ -171,6 +172,39 @@ TEST(NeighbourSearch, TwoAtomsOnOneSite) {
   EXPECT_EQ(Coord_Atom(3, 2), 2);
   EXPECT_EQ(Coord_Count[0], 2);  // C twice; nothing at distance 0
   for (int s = 0; s < 2; ++s) EXPECT_NEAR(Coord_Dist(s, 0), 2.0f, 1e-5f);
+}
+
+// A primitive cubic array of 26^3 atoms 2.5 A apart in one P 1 cell: the
+// neighbours of the first atoms are kept from the counting, those of the
+// others searched again (316,000 in all). Every atom has its 6 + 12
+// neighbours, each at the distance of its atom moved by its translation.
+TEST(NeighbourSearch, LargeCellGivesEveryAtomItsOwnNeighbours) {
+  constexpr int m = 26;
+  std::vector<Site> sites;
+  for (int i = 0; i < m; ++i)
+    for (int j = 0; j < m; ++j)
+      for (int k = 0; k < m; ++k)
+        sites.push_back({"X", {static_cast<float>(i) / m, static_cast<float>(j) / m, static_cast<float>(k) / m}});
+  const Atom_List_Type atoms = Make_Atoms(sites);
+  const Cell_Type cell = Cubic(2.5f * m);
+  Calc_Distances_Angles(4.0f, 0.0f, cell, Make_Group("P 1"), atoms);
+  ASSERT_FALSE(Geometry_Error_Flag) << Geometry_Error_Message;
+  std::size_t wrong = 0;
+  for (std::size_t i = 0; i < sites.size(); ++i) {
+    const int a = static_cast<int>(i);
+    ASSERT_EQ(Coord_Count[i], 18) << i;
+    const std::vector<float> sorted = Sorted_Table_Distances(a);
+    for (int s = 0; s < 18; ++s) {
+      const Vec3& x = sites[static_cast<std::size_t>(Coord_Atom(s, a) - 1)].x;
+      const Vec3& t = Coord_Trans(s, a);
+      const Vec3 d{x[0] + t[0] - sites[i].x[0], x[1] + t[1] - sites[i].x[1], x[2] + t[2] - sites[i].x[2]};
+      const float r = 2.5f * m * std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+      const float want = s < 6 ? 2.5f : 2.5f * std::sqrt(2.0f);
+      if (!(std::fabs(r - Coord_Dist(s, a)) < 1e-3f) || !(std::fabs(sorted[static_cast<std::size_t>(s)] - want) < 1e-3f))
+        ++wrong;
+    }
+  }
+  EXPECT_EQ(wrong, 0u);
 }
 
 TEST(NeighbourSearch, ListingLeavesTheTableAlone) {
