@@ -1,9 +1,13 @@
 // Orbits of points under a space group and their site multiplicities.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <numeric>
 #include <span>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -166,6 +170,62 @@ int roots(std::span<const std::size_t> first) {
   return count;
 }
 
+bool holds_null_shift(std::span<const Vec3> shifts) {
+  return std::any_of(shifts.begin(), shifts.end(),
+                     [](const Vec3& c) { return c[0] == 0.0f && c[1] == 0.0f && c[2] == 0.0f; });
+}
+
+// The sets of a union of images held by their lowest image (a union keeps
+// the lower of two roots, so that the sets do not depend on the order of
+// the unions).
+struct Lowest_Root {
+  std::vector<std::size_t>& of;
+  std::size_t operator()(std::size_t m) const {
+    while (of[m] != m) m = of[m] = of[of[m]];
+    return m;
+  }
+  void unite(std::size_t a, std::size_t b) const {
+    const std::size_t p = (*this)(a), q = (*this)(b);
+    if (p != q) of[std::max(p, q)] = std::min(p, q);
+  }
+  bool one_set(std::span<const std::size_t> members) const {
+    return std::all_of(members.begin(), members.end(),
+                       [this, r = (*this)(members[0])](std::size_t m) { return (*this)(m) == r; });
+  }
+};
+
+// Unites each finite image of `members` with those whose coordinates in
+// the cell (x - floor(x), exact) have the same bits: their difference is a
+// whole cell exactly, so that through the null shift every comparison of
+// the two finds them one image.
+void unite_copies_in_cell(std::span<const Vec3d> images, std::span<const std::size_t> members,
+                          const Lowest_Root& sets) {
+  struct Keyed {
+    std::array<std::uint64_t, 3> in_cell;  // the bits of the coordinates in the cell
+    std::size_t image;
+  };
+  static thread_local std::vector<Keyed> keyed;  // reused: no allocation per call
+  keyed.clear();
+  for (const std::size_t m : members) {
+    const Vec3d& x = images[m];
+    if (std::isfinite(x[0]) && std::isfinite(x[1]) && std::isfinite(x[2]))
+      keyed.push_back({{std::bit_cast<std::uint64_t>(x[0] - std::floor(x[0])),
+                        std::bit_cast<std::uint64_t>(x[1] - std::floor(x[1])),
+                        std::bit_cast<std::uint64_t>(x[2] - std::floor(x[2]))},
+                       m});
+  }
+  // Most often all of them are copies of one (a point on its special
+  // position).
+  if (std::all_of(keyed.begin(), keyed.end(), [&](const Keyed& k) { return k.in_cell == keyed.front().in_cell; })) {
+    for (const Keyed& k : keyed) sets.unite(keyed.front().image, k.image);
+    return;
+  }
+  std::sort(keyed.begin(), keyed.end(),
+            [](const Keyed& a, const Keyed& b) { return std::tie(a.in_cell, a.image) < std::tie(b.in_cell, b.image); });
+  for (std::size_t r = 1; r < keyed.size(); ++r)
+    if (keyed[r - 1].in_cell == keyed[r].in_cell) sets.unite(keyed[r - 1].image, keyed[r].image);
+}
+
 }  // namespace
 
 namespace Orbit_Detail {
@@ -214,54 +274,90 @@ void close_image_sets(std::span<const Vec3d> images, std::span<const Vec3> centr
     }
     return squared < Squared;
   };
-  // Each set held by its first image (a union of sets keeps the lower).
   first.resize(images.size());
   std::iota(first.begin(), first.end(), std::size_t{0});
-  const auto root = [&first](std::size_t m) {
-    while (first[m] != m) m = first[m] = first[first[m]];
-    return m;
+  const Lowest_Root sets{first};
+  static thread_local std::vector<std::size_t> all;  // reused: no allocation per call
+  all.resize(images.size());
+  std::iota(all.begin(), all.end(), std::size_t{0});
+  // Images a whole cell apart are one set; when that makes one set of all
+  // (a point on its special position), nothing is left to compare.
+  const bool null_shift = holds_null_shift(shifts);
+  if (null_shift && !all.empty()) {
+    unite_copies_in_cell(images, all, sets);
+    if (sets.one_set(all)) {
+      for (std::size_t m = 0; m < images.size(); ++m) first[m] = sets(m);
+      return;
+    }
+  }
+  // Images with the same bits compare with any other as their copies do:
+  // the comparisons run over the distinct images, each standing for its
+  // copies (image i of one was compared with image e of another when e < i,
+  // that is when the lowest copy of the other lies below the highest of the
+  // one). An image not finite is close to none.
+  struct Copies {
+    std::size_t low, high;  // its lowest and highest copies
   };
-  const auto join = [&](std::size_t i, std::size_t j, const Vec3& c) {
-    const std::size_t a = root(i), b = root(j);
-    if (a != b && close(images[i], images[j], c)) first[std::max(a, b)] = std::min(a, b);
+  static thread_local std::vector<std::size_t> by_bits;
+  static thread_local std::vector<Copies> distinct;
+  by_bits.assign(all.begin(), all.end());
+  std::sort(by_bits.begin(), by_bits.end(), [&images](std::size_t a, std::size_t b) {
+    const int c = std::memcmp(&images[a], &images[b], sizeof(Vec3d));
+    return c < 0 || (c == 0 && a < b);
+  });
+  distinct.clear();
+  const auto finite = [](const Vec3d& x) { return std::isfinite(x[0]) && std::isfinite(x[1]) && std::isfinite(x[2]); };
+  for (std::size_t r = 0; r < by_bits.size();) {
+    std::size_t t = r + 1;
+    const std::size_t m = by_bits[r];
+    if (null_shift && finite(images[m]))
+      for (; t < by_bits.size() && std::memcmp(&images[by_bits[t]], &images[m], sizeof(Vec3d)) == 0; ++t)
+        sets.unite(m, by_bits[t]);
+    distinct.push_back({m, by_bits[t - 1]});
+    r = t;
+  }
+  const auto join = [&](const Copies& i, const Copies& j, const Vec3& c) {
+    const std::size_t a = sets(i.low), b = sets(j.low);
+    if (a != b && close(images[i.low], images[j.low], c)) first[std::max(a, b)] = std::min(a, b);
   };
-  // The images and their centring copies in order of their first
+  // The distinct images and their centring copies in order of their first
   // coordinate in the cell: the partners of an image lie within bound[0]
-  // of it there, over the wrap from 1 to 0. An image not finite is close to
-  // none.
+  // of it there, over the wrap from 1 to 0.
   struct Entry {
     double u;
     std::size_t image, shift;
   };
-  static thread_local std::vector<Entry> entries;  // reused: no allocation per call
+  static thread_local std::vector<Entry> entries;
   entries.clear();
-  entries.reserve(images.size() * shifts.size());
-  for (std::size_t j = 0; j < images.size(); ++j)
+  entries.reserve(distinct.size() * shifts.size());
+  for (std::size_t j = 0; j < distinct.size(); ++j)
     for (std::size_t k = 0; k < shifts.size(); ++k) {
-      const double x = images[j][0] + static_cast<double>(shifts[k][0]);
+      const double x = images[distinct[j].low][0] + static_cast<double>(shifts[k][0]);
       if (std::isfinite(x - std::floor(x))) entries.push_back({x - std::floor(x), j, k});
     }
+  const auto compared = [&](const Copies& i, const Entry& e) {
+    const Copies& j = distinct[e.image];
+    if (j.low < i.high && j.low != i.low) join(i, j, shifts[e.shift]);
+  };
   if (!(bound[0] < 0.4)) {
-    for (std::size_t i = 1; i < images.size(); ++i)
-      for (const Entry& e : entries)
-        if (e.image < i) join(i, e.image, shifts[e.shift]);
+    for (const Copies& i : distinct)
+      for (const Entry& e : entries) compared(i, e);
   } else {
     std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.u < b.u; });
-    const auto visit = [&](std::size_t i, double lo, double hi) {
+    const auto visit = [&](const Copies& i, double lo, double hi) {
       auto e = std::lower_bound(entries.begin(), entries.end(), lo, [](const Entry& a, double v) { return a.u < v; });
-      for (; e != entries.end() && e->u <= hi; ++e)
-        if (e->image < i) join(i, e->image, shifts[e->shift]);
+      for (; e != entries.end() && e->u <= hi; ++e) compared(i, *e);
     };
     const double w = bound[0] + 1.0e-9;  // and the rounding of u
-    for (std::size_t i = 1; i < images.size(); ++i) {
-      const double u = images[i][0] - std::floor(images[i][0]);
+    for (const Copies& i : distinct) {
+      const double u = images[i.low][0] - std::floor(images[i.low][0]);
       if (!std::isfinite(u)) continue;
       visit(i, u - w, u + w);
       if (u - w < 0.0) visit(i, u - w + 1.0, 1.0);
       if (u + w >= 1.0) visit(i, 0.0, u + w - 1.0);
     }
   }
-  for (std::size_t m = 0; m < images.size(); ++m) first[m] = root(m);
+  for (std::size_t m = 0; m < images.size(); ++m) first[m] = sets(m);
 }
 
 void close_image_places(std::span<const Vec3d> images, std::span<const Mat3i> rotations,
@@ -299,10 +395,7 @@ void close_image_places(std::span<const Vec3d> images, std::span<const Mat3i> ro
   };
   place.resize(images.size());
   std::iota(place.begin(), place.end(), std::size_t{0});
-  const auto root = [&place](std::size_t m) {
-    while (place[m] != m) m = place[m] = place[place[m]];
-    return m;
-  };
+  const Lowest_Root places{place};
   // The images of each set together, in order: counted into place by the
   // first image of their set (an index of the images).
   static thread_local std::vector<std::size_t> order, start;  // reused: no allocation per call
@@ -317,17 +410,29 @@ void close_image_places(std::span<const Vec3d> images, std::span<const Mat3i> ro
     std::iota(order.begin(), order.end(), std::size_t{0});
     std::stable_sort(order.begin(), order.end(), [&first](std::size_t a, std::size_t b) { return first[a] < first[b]; });
   }
+  // Images of one set a whole cell apart are one place; a set that this
+  // makes one place (a point on its special position) has no pairs left to
+  // compare.
+  const bool null_shift = holds_null_shift(shifts);
   for (std::size_t s = 0; s < order.size();) {
     std::size_t e = s + 1;
     while (e < order.size() && first[order[e]] == first[order[s]]) ++e;
+    if (null_shift && e - s > 2) {
+      const std::span<const std::size_t> members(order.data() + s, e - s);
+      unite_copies_in_cell(images, members, places);
+      if (places.one_set(members)) {
+        s = e;
+        continue;
+      }
+    }
     for (std::size_t b = s + 1; b < e; ++b)
       for (std::size_t a = s; a < b; ++a) {
-        const std::size_t p = root(order[a]), q = root(order[b]);
+        const std::size_t p = places(order[a]), q = places(order[b]);
         if (p != q && one_place(order[a], order[b])) place[std::max(p, q)] = std::min(p, q);
       }
     s = e;
   }
-  for (std::size_t m = 0; m < images.size(); ++m) place[m] = root(m);
+  for (std::size_t m = 0; m < images.size(); ++m) place[m] = places(m);
 }
 
 }  // namespace Orbit_Detail
