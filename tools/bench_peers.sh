@@ -6,8 +6,9 @@
 #   2. reading and expanding a CIF, and expanding atoms, beside python3-gemmi;
 #   3. the charge assignment of bench/data/charges and of the magnetite
 #      supercells beside pymatgen's BVAnalyzer;
-#   4. list mode over the generated set of 207 structures, and over those
-#      both charge, beside BVAnalyzer;
+#   4. list mode over the generated set of 207 structures and over the
+#      structure files of the repository, and over those of each both
+#      charge, beside BVAnalyzer;
 #   5. reading and expanding every CIF of the repository beside gemmi's C++
 #      (a probe built from Debian's gemmi-dev, skipped with a message
 #      without it);
