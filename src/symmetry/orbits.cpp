@@ -310,9 +310,9 @@ void close_image_sets(std::span<const Vec3d> images, std::span<const Vec3> centr
   for (std::size_t r = 0; r < by_bits.size();) {
     std::size_t t = r + 1;
     const std::size_t m = by_bits[r];
+    // (The copies are one set already: they have the same bits in the cell.)
     if (null_shift && finite(images[m]))
-      for (; t < by_bits.size() && std::memcmp(&images[by_bits[t]], &images[m], sizeof(Vec3d)) == 0; ++t)
-        sets.unite(m, by_bits[t]);
+      while (t < by_bits.size() && std::memcmp(&images[by_bits[t]], &images[m], sizeof(Vec3d)) == 0) ++t;
     distinct.push_back({m, by_bits[t - 1]});
     r = t;
   }
