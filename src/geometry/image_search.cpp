@@ -278,16 +278,25 @@ Image_Search::Image_Search(const Mat3& cr_orth, const Vec3& rec_lengths, float d
   for (std::size_t b = 0; b < total; ++b) bin_start_[b + 1] += bin_start_[b];
   std::vector<std::size_t> next(bin_start_.begin(), bin_start_.end() - 1);
   images_.resize(by_site_.size());
-  for (std::size_t e = 0; e < by_site_.size(); ++e) images_[next[bin[e]]++] = by_site_[e];
+  for (std::size_t e = 0; e < by_site_.size(); ++e) {
+    const std::size_t at = next[bin[e]]++;
+    by_site_[e].index = static_cast<std::uint32_t>(at);
+    images_[at] = by_site_[e];
+  }
+}
+
+void Image_Search::Place_Axis(const Image& im, std::size_t q, Neighbour_Image& f) {
+  f.Translation[q] = im.c[q] + static_cast<float>(f.Shift[q]);
+  f.Position[q] = im.xx[q] + f.Translation[q];
 }
 
 bool Image_Search::Candidate(const Vec3& xo, const Image& im, const Vec3i& shift, Neighbour_Image& f) const {
   f.Operator = im.op;
   f.Lattice = im.lattice;
   f.Shift = shift;
+  f.Search_Image = im.index;
   for (std::size_t q = 0; q < 3; ++q) {
-    f.Translation[q] = im.c[q] + static_cast<float>(shift[q]);
-    f.Position[q] = im.xx[q] + f.Translation[q];
+    Place_Axis(im, q, f);
     if (std::fabs(f.Position[q] - xo[q]) * spacing_[q] > dmax_) return false;
   }
   f.Distance = Cartesian_Distance(cr_orth_, xo, f.Position);
@@ -329,15 +338,29 @@ bool Image_Search::Accept_By_Site(const Vec3& xo, std::size_t limit) {
   double proven = 0.0;
   const double bound = static_cast<double>(limit);
   bool overflow = false;
-  for (std::int64_t B0 = lo[0]; B0 <= hi[0] && !overflow; ++B0) {
-    const std::int64_t n0 = Floor_Div(B0, bins_[0]);
-    const std::int64_t b0 = B0 - n0 * bins_[0];
-    for (std::int64_t B1 = lo[1]; B1 <= hi[1] && !overflow; ++B1) {
-      const std::int64_t n1 = Floor_Div(B1, bins_[1]);
-      const std::int64_t b1 = B1 - n1 * bins_[1];
-      for (std::int64_t B2 = lo[2]; B2 <= hi[2] && !overflow; ++B2) {
-        const std::int64_t n2 = Floor_Div(B2, bins_[2]);
-        const std::int64_t b2 = B2 - n2 * bins_[2];
+  // Bin B along an axis is bin b = B - n bins of cell n, stepped with B.
+  struct Bin_Step {
+    std::int64_t n, b;
+    Bin_Step(std::int64_t B, std::int64_t bins) : n(Floor_Div(B, bins)), b(B - n * bins) {}
+    void Next(std::int64_t bins) {
+      if (++b == bins) {
+        b = 0;
+        ++n;
+      }
+    }
+  };
+  Bin_Step s0(lo[0], bins_[0]);
+  for (std::int64_t B0 = lo[0]; B0 <= hi[0] && !overflow; ++B0, s0.Next(bins_[0])) {
+    const std::int64_t n0 = s0.n;
+    const std::int64_t b0 = s0.b;
+    Bin_Step s1(lo[1], bins_[1]);
+    for (std::int64_t B1 = lo[1]; B1 <= hi[1] && !overflow; ++B1, s1.Next(bins_[1])) {
+      const std::int64_t n1 = s1.n;
+      const std::int64_t b1 = s1.b;
+      Bin_Step s2(lo[2], bins_[2]);
+      for (std::int64_t B2 = lo[2]; B2 <= hi[2] && !overflow; ++B2, s2.Next(bins_[2])) {
+        const std::int64_t n2 = s2.n;
+        const std::int64_t b2 = s2.b;
         const std::size_t b =
             (static_cast<std::size_t>(b0) * static_cast<std::size_t>(bins_[1]) + static_cast<std::size_t>(b1)) *
                 static_cast<std::size_t>(bins_[2]) +
@@ -387,20 +410,31 @@ bool Image_Search::Accept_By_Site(const Vec3& xo, std::size_t limit) {
   return true;
 }
 
-void Image_Search::Give_Out(std::span<const Site_Group> groups, std::span<const Neighbour_Image> accepted,
-                            std::vector<Neighbour_Image>& out, std::size_t limit) const {
+template <class Image_At>
+void Image_Search::Give_Out(std::span<const Site_Group> groups, const Image_At& image,
+                            std::vector<Neighbour_Image>& out, std::size_t limit) {
   // The images of each site for each of its atoms, in the order of the
   // atoms.
-  std::vector<std::pair<std::size_t, std::size_t>> atoms;  // atom, its site's group
-  for (std::size_t g = 0; g < groups.size(); ++g)
-    for (std::size_t atom : sites_.Atoms_Of(groups[g].site)) atoms.emplace_back(atom, g);
-  std::sort(atoms.begin(), atoms.end());
-  for (const auto& [atom, g] : atoms)
-    for (std::size_t e = groups[g].begin; e < groups[g].end; ++e) {
-      if (out.size() > limit) return;
-      out.push_back(accepted[e]);
+  const auto put = [&](std::size_t atom, const Site_Group& g) {
+    for (std::size_t e = g.begin; e < g.end; ++e) {
+      if (out.size() > limit) return false;
+      out.push_back(image(e));
       out.back().Atom = static_cast<int>(atom);
     }
+    return true;
+  };
+  // Sites of one atom each come in the order of their atoms.
+  if (sites_.Sites() == sites_.Atoms()) {
+    for (const Site_Group& g : groups)
+      if (!put(sites_.Atoms_Of(g.site).front(), g)) return;
+    return;
+  }
+  out_atoms_.clear();
+  for (std::size_t g = 0; g < groups.size(); ++g)
+    for (std::size_t atom : sites_.Atoms_Of(groups[g].site)) out_atoms_.emplace_back(atom, g);
+  std::sort(out_atoms_.begin(), out_atoms_.end());
+  for (const auto& [atom, g] : out_atoms_)
+    if (!put(atom, groups[g])) return;
 }
 
 void Image_Search::Find(const Vec3& xo, std::vector<Neighbour_Image>& out, std::size_t limit) {
@@ -409,7 +443,7 @@ void Image_Search::Find(const Vec3& xo, std::vector<Neighbour_Image>& out, std::
     Find_By_Loop(xo, out, limit);
     return;
   }
-  Give_Out(site_groups_, site_accepted_, out, limit);
+  Give_Out(site_groups_, [this](std::size_t e) -> const Neighbour_Image& { return site_accepted_[e]; }, out, limit);
 }
 
 std::size_t Image_Search::Count(const Vec3& xo, std::size_t limit) {
@@ -427,24 +461,60 @@ std::size_t Image_Search::Count(const Vec3& xo, std::size_t limit) {
 }
 
 bool Image_Search::Keep_Last(std::size_t most) {
-  keeping_ = keeping_ && !last_overflow_ && kept_accepted_.size() + site_accepted_.size() <= most;
+  keeping_ = keeping_ && !last_overflow_ && kept_images_.size() + site_accepted_.size() <= most &&
+             images_.size() <= std::numeric_limits<std::uint32_t>::max();
   if (!keeping_) return false;
   // Room for as many images per query as the first one has, for every atom
   // (a large cell would move its images several times as they grow).
   if (kept_start_.empty())
-    kept_accepted_.reserve(std::min(most, std::max<std::size_t>(site_accepted_.size(), 1) * sites_.Atoms()));
-  kept_start_.push_back(kept_groups_.size());
-  const std::size_t base = kept_accepted_.size();
-  kept_accepted_.insert(kept_accepted_.end(), site_accepted_.begin(), site_accepted_.end());
-  for (const Site_Group& g : site_groups_) kept_groups_.push_back({g.site, base + g.begin, base + g.end});
+    kept_images_.reserve(std::min(most, std::max<std::size_t>(site_accepted_.size(), 1) * sites_.Atoms()));
+  const std::size_t base = kept_images_.size();
+  for (const Neighbour_Image& f : site_accepted_) {
+    Kept_Image kept{f.Search_Image, {}, f.Distance};
+    for (std::size_t q = 0; q < 3; ++q) {
+      kept.shift[q] = static_cast<std::int16_t>(f.Shift[q]);
+      // A translation beyond the record's range: nothing more is kept.
+      if (kept.shift[q] != f.Shift[q]) {
+        kept_images_.resize(base);
+        keeping_ = false;
+        return false;
+      }
+    }
+    kept_images_.push_back(kept);
+  }
+  kept_start_.push_back(base);
   return true;
 }
 
-void Image_Search::Find_Kept(std::size_t k, std::vector<Neighbour_Image>& out, std::size_t limit) const {
+void Image_Search::Find_Kept(std::size_t k, std::vector<Neighbour_Image>& out, std::size_t limit) {
   out.clear();
-  const std::size_t end = k + 1 < kept_start_.size() ? kept_start_[k + 1] : kept_groups_.size();
-  Give_Out(std::span<const Site_Group>(kept_groups_).subspan(kept_start_[k], end - kept_start_[k]), kept_accepted_,
-           out, limit);
+  const std::size_t end = k + 1 < kept_start_.size() ? kept_start_[k + 1] : kept_images_.size();
+  // The runs of one site, in the order they were accepted.
+  kept_groups_.clear();
+  for (std::size_t e = kept_start_[k]; e < end;) {
+    const std::size_t site = images_[kept_images_[e].image].site;
+    std::size_t f = e + 1;
+    while (f < end && images_[kept_images_[f].image].site == site) ++f;
+    kept_groups_.push_back({site, e, f});
+    e = f;
+  }
+  Give_Out(
+      kept_groups_,
+      [this](std::size_t e) {
+        const Kept_Image& kept = kept_images_[e];
+        const Image& im = images_[kept.image];
+        Neighbour_Image f;
+        f.Operator = im.op;
+        f.Lattice = im.lattice;
+        f.Search_Image = kept.image;
+        for (std::size_t q = 0; q < 3; ++q) {
+          f.Shift[q] = kept.shift[q];
+          Place_Axis(im, q, f);
+        }
+        f.Distance = kept.distance;
+        return f;
+      },
+      out, limit);
 }
 
 void Image_Search::Find_By_Loop(const Vec3& xo, std::vector<Neighbour_Image>& out, std::size_t limit) {

@@ -42,6 +42,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "geometry/fractional_grid.h"
@@ -59,6 +60,7 @@ struct Neighbour_Image {
   Vec3 Translation{};  // c + t, as added to the operator image
   Vec3 Position{};   // x1
   float Distance = 0.0f;
+  std::uint32_t Search_Image = 0;  // the search's own record of the image (Image_Search)
 };
 
 // The integer translations that the box of the plane filter spans around a
@@ -142,12 +144,12 @@ class Image_Search {
   // The images the last Count found kept, as the next kept query, for
   // Find_Kept, while the images kept stay within `most`: false, with
   // nothing kept from then on, when they would not (or that Count proved an
-  // overflow).
+  // overflow). An image is kept in 16 bytes (Kept_Image).
   bool Keep_Last(std::size_t most);
   // The queries kept.
   std::size_t Kept() const { return kept_start_.size(); }
   // What Find gives for kept query k, with the limit of its Count.
-  void Find_Kept(std::size_t k, std::vector<Neighbour_Image>& out, std::size_t limit) const;
+  void Find_Kept(std::size_t k, std::vector<Neighbour_Image>& out, std::size_t limit);
 
   // True, with the module's error set to why as the message of the
   // operation named, when the box spans more than Max_Box_Translations or a
@@ -162,8 +164,11 @@ class Image_Search {
     Vec3 xx;                          // operator image of the site
     Vec3 c;                           // lattice point
     std::array<std::int32_t, 3> cell; // floor(xx + c): the cell the image lies in
+    std::uint32_t index = 0;          // its place in images_
   };
 
+  // Axis q of f's translation and position: the image im moved by f.Shift.
+  static void Place_Axis(const Image& im, std::size_t q, Neighbour_Image& f);
   // The image im translated by shift into f, true when it passes the plane
   // filter and the distance window around xo; f.Atom is left as it was.
   bool Candidate(const Vec3& xo, const Image& im, const Vec3i& shift, Neighbour_Image& f) const;
@@ -204,14 +209,25 @@ class Image_Search {
   };
   std::vector<Site_Group> site_groups_;
   // The images of each site of a query for each of its atoms, in the order
-  // of the atoms, into out; at most limit + 1.
-  void Give_Out(std::span<const Site_Group> groups, std::span<const Neighbour_Image> accepted,
-                std::vector<Neighbour_Image>& out, std::size_t limit) const;
+  // of the atoms, into out; at most limit + 1. image(e) is the accepted
+  // image e of the groups.
+  template <class Image_At>
+  void Give_Out(std::span<const Site_Group> groups, const Image_At& image, std::vector<Neighbour_Image>& out,
+                std::size_t limit);
   bool last_overflow_ = false;  // the last Accept_By_Site proved an overflow
   bool keeping_ = true;
-  std::vector<Neighbour_Image> kept_accepted_;  // the accepted images of the kept queries' sites
-  std::vector<Site_Group> kept_groups_;         // their site groups, into kept_accepted_
-  std::vector<std::size_t> kept_start_;         // kept query k: groups from kept_start_[k] to the next's
+  // An accepted image as the store keeps it: the image of images_ it is
+  // and its translation (the rest follows from them by the arithmetic of
+  // Candidate), with its distance.
+  struct Kept_Image {
+    std::uint32_t image;
+    std::array<std::int16_t, 3> shift;
+    float distance;
+  };
+  std::vector<Kept_Image> kept_images_;   // the accepted images of the kept queries, by site
+  std::vector<std::size_t> kept_start_;   // kept query k: images from kept_start_[k] to the next's
+  std::vector<Site_Group> kept_groups_;   // the site groups of one kept query, into kept_images_
+  std::vector<std::pair<std::size_t, std::size_t>> out_atoms_;  // Give_Out's atoms and their groups
   Repeat_Set repeats_;
 };
 

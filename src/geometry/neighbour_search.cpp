@@ -18,13 +18,12 @@ using TNVL_Math_General::Acos_Deg;
 
 namespace {
 
-// The images of the counting kept for the storing at most (about 2 MB):
-// those of some fifteen hundred atoms within 4 A, more than a structure of
-// a few hundred atoms in its asymmetric unit needs; a larger store would
-// cost a large cell more in fresh pages than its second search. The rest
-// are searched again, so that a table refused as too large has taken no
-// more room than this before it is refused.
-constexpr std::size_t Kept_Images = std::size_t{1} << 15;
+// The images of the counting kept for the storing at most (16 bytes each,
+// about 8 MB): those of some ten thousand atoms within 4 A, a P 1 cell of
+// that size searched once. The rest are searched again, so that a table
+// refused as too large has taken no more room than this before it is
+// refused.
+constexpr std::size_t Kept_Images = std::size_t{1} << 19;
 
 constexpr std::string_view Distance_Header =
     " Orig. extr. p.equiv.           Distance      x_ext   y_ext   z_ext  (tx,ty,tz)     Sym. op.";

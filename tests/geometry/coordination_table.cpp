@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <random>
 #include <sstream>
 
 #include "geometry/geometry_calc.h"
+#include "geometry/geometry_detail.h"
+#include "geometry/image_search.h"
 #include "geometry_test_support.h"
 #include "math/math_3d.h"
 
@@ -175,8 +178,7 @@ TEST(NeighbourSearch, TwoAtomsOnOneSite) {
 }
 
 // A primitive cubic array of 26^3 atoms 2.5 A apart in one P 1 cell: the
-// neighbours of the first atoms are kept from the counting, those of the
-// others searched again (316,000 in all). Every atom has its 6 + 12
+// neighbours of every atom are kept from the counting (316,000 in all). Every atom has its 6 + 12
 // neighbours, each at the distance of its atom moved by its translation.
 TEST(NeighbourSearch, LargeCellGivesEveryAtomItsOwnNeighbours) {
   constexpr int m = 26;
@@ -205,6 +207,55 @@ TEST(NeighbourSearch, LargeCellGivesEveryAtomItsOwnNeighbours) {
     }
   }
   EXPECT_EQ(wrong, 0u);
+}
+
+// What the counting keeps gives, bit for bit, what a fresh search gives:
+// a centred group with special positions, atoms piled on one site, an atom
+// next to its images and a split site; the store fills part way through
+// the atoms (those after it are searched again) or takes them all.
+TEST(NeighbourSearch, KeptImagesAreTheImagesSearched) {
+  const Cell_Type cell = Make_Cell({5.3f, 6.1f, 7.4f}, {90.0f, 101.0f, 90.0f});
+  const Space_Group_Type group = Make_Group("C 1 2/c 1");
+  Atom_List_Type atoms = Make_Atoms({{"Fe1", {0.0f, 0.1f, 0.25f}},
+                                     {"O1", {0.31f, 0.22f, 0.13f}},
+                                     {"O2", {0.31f, 0.22f, 0.13f}},
+                                     {"Na1", {0.0f, 0.5f, 0.0f}},
+                                     {"Li1", {0.004f, 0.4f, 0.252f}},
+                                     {"O3", {0.5f, 0.012f, 0.75f}}});
+  atoms.Atoms[5].Mult = 8;  // the two places of the split site counted
+  const int n = static_cast<int>(atoms.Atoms.size());
+  const std::vector<Vec3> positions = detail::Positions_Of(atoms, n);
+  const auto rules = detail::Close_Image_Rules_Of(atoms, n, group, cell);
+  const auto equal = [](const detail::Neighbour_Image& a, const detail::Neighbour_Image& b) {
+    return a.Atom == b.Atom && a.Operator == b.Operator && a.Lattice == b.Lattice && a.Shift == b.Shift &&
+           a.Search_Image == b.Search_Image &&
+           std::memcmp(&a.Translation, &b.Translation, sizeof(Vec3)) == 0 &&
+           std::memcmp(&a.Position, &b.Position, sizeof(Vec3)) == 0 &&
+           std::memcmp(&a.Distance, &b.Distance, sizeof(float)) == 0;
+  };
+  const std::size_t limit = 1000;
+  std::size_t part_way = 0;  // stores filled before the last atom
+  for (const std::size_t most : {std::size_t{100}, std::size_t{250}, std::size_t{1} << 19}) {
+    detail::Image_Search search(cell.Cr_Orth_cel, cell.Rec_Lengths, 5.0f, positions, detail::Reduced_Operators(group),
+                                detail::Lattice_Points(group), rules);
+    detail::Image_Search fresh(cell.Cr_Orth_cel, cell.Rec_Lengths, 5.0f, positions, detail::Reduced_Operators(group),
+                               detail::Lattice_Points(group), rules);
+    for (const Vec3& x : positions) {
+      search.Count(x, limit);
+      search.Keep_Last(most);
+    }
+    if (search.Kept() > 0 && search.Kept() < positions.size()) ++part_way;
+    std::vector<detail::Neighbour_Image> kept, found;
+    for (std::size_t i = 0; i < search.Kept(); ++i) {
+      search.Find_Kept(i, kept, limit);
+      fresh.Find(positions[i], found, limit);
+      ASSERT_EQ(kept.size(), found.size()) << i;
+      EXPECT_FALSE(found.empty());
+      for (std::size_t e = 0; e < kept.size(); ++e) EXPECT_TRUE(equal(kept[e], found[e])) << i << " " << e;
+    }
+    if (most > 250) EXPECT_EQ(search.Kept(), positions.size());
+  }
+  EXPECT_GT(part_way, 0u);
 }
 
 TEST(NeighbourSearch, ListingLeavesTheTableAlone) {
