@@ -239,6 +239,9 @@ Image_Search::Image_Search(const Mat3& cr_orth, const Vec3& rec_lengths, float d
     }
     site_image_start_[s + 1] = by_site_.size();
   }
+  site_weight_.resize(sites);
+  for (std::size_t s = 0; s < sites; ++s)
+    site_weight_[s] = 1.0 / static_cast<double>(site_image_start_[s + 1] - site_image_start_[s]);
   if (farthest_ > Max_Position) {
     refused_ = true;
     active_ = false;
@@ -321,68 +324,90 @@ bool Image_Search::Accept_By_Site(const Vec3& xo, std::size_t limit) {
   site_groups_.clear();
   if (!active_) return true;
   std::array<std::int64_t, 3> lo{}, hi{};
+  std::array<double, 3> from{}, to{};  // the box of the filter around xo
+  double visited = 1.0;                // the bins the box covers
   for (int q = 0; q < 3; ++q) {
     const double x = static_cast<double>(xo[q]);
     if (!std::isfinite(x) || std::fabs(x) > Max_Position) return true;
     const double w = half_width_[q] + Margin(0.0, x);
-    lo[q] = static_cast<std::int64_t>(std::floor((x - w) * bins_[q]));
-    hi[q] = static_cast<std::int64_t>(std::floor((x + w) * bins_[q]));
+    from[q] = x - w;
+    to[q] = x + w;
+    lo[q] = static_cast<std::int64_t>(std::floor(from[q] * bins_[q]));
+    hi[q] = static_cast<std::int64_t>(std::floor(to[q] * bins_[q]));
+    visited *= static_cast<double>(hi[q] - lo[q] + 1);
   }
 
   // The candidates, with the running proof of an overflow: a site with f
   // candidates from e images (operator and lattice point) has at least
   // f / e - 1 accepted images, since each accepted position, and xo, can
-  // take the place of at most one candidate per image.
+  // take the place of at most one candidate per image. The proof holds for
+  // the candidates met so far, in whatever order they are met.
   found_.clear();
   ++stamp_;
   double proven = 0.0;
   const double bound = static_cast<double>(limit);
-  bool overflow = false;
-  // Bin B along an axis is bin b = B - n bins of cell n, stepped with B.
-  struct Bin_Step {
-    std::int64_t n, b;
-    Bin_Step(std::int64_t B, std::int64_t bins) : n(Floor_Div(B, bins)), b(B - n * bins) {}
-    void Next(std::int64_t bins) {
-      if (++b == bins) {
-        b = 0;
-        ++n;
-      }
+  // The image im moved by shift taken when it is a candidate; true when
+  // the candidates prove an overflow.
+  const auto overflows = [&](const Image& im, const Vec3i& shift) {
+    Neighbour_Image f;
+    if (!Candidate(xo, im, shift, f)) return false;
+    f.Atom = static_cast<int>(im.site);
+    found_.push_back(f);
+    const std::size_t s = im.site;
+    if (site_stamp_[s] != stamp_) {
+      site_stamp_[s] = stamp_;
+      proven -= 1.0;
     }
+    proven += site_weight_[s];
+    return proven > bound;
   };
-  Bin_Step s0(lo[0], bins_[0]);
-  for (std::int64_t B0 = lo[0]; B0 <= hi[0] && !overflow; ++B0, s0.Next(bins_[0])) {
-    const std::int64_t n0 = s0.n;
-    const std::int64_t b0 = s0.b;
-    Bin_Step s1(lo[1], bins_[1]);
-    for (std::int64_t B1 = lo[1]; B1 <= hi[1] && !overflow; ++B1, s1.Next(bins_[1])) {
-      const std::int64_t n1 = s1.n;
-      const std::int64_t b1 = s1.b;
-      Bin_Step s2(lo[2], bins_[2]);
-      for (std::int64_t B2 = lo[2]; B2 <= hi[2] && !overflow; ++B2, s2.Next(bins_[2])) {
-        const std::int64_t n2 = s2.n;
-        const std::int64_t b2 = s2.b;
-        const std::size_t b =
-            (static_cast<std::size_t>(b0) * static_cast<std::size_t>(bins_[1]) + static_cast<std::size_t>(b1)) *
-                static_cast<std::size_t>(bins_[2]) +
-            static_cast<std::size_t>(b2);
-        const std::array<std::int64_t, 3> n{n0, n1, n2};
-        for (std::size_t e = bin_start_[b]; e < bin_start_[b + 1]; ++e) {
-          const Image& im = images_[e];
-          Vec3i shift;
-          for (std::size_t q = 0; q < 3; ++q) shift[q] = static_cast<int>(n[q] - im.cell[q]);
-          Neighbour_Image f;
-          if (!Candidate(xo, im, shift, f)) continue;
-          f.Atom = static_cast<int>(im.site);
-          found_.push_back(f);
-          const std::size_t s = im.site;
-          if (site_stamp_[s] != stamp_) {
-            site_stamp_[s] = stamp_;
-            proven -= 1.0;
-          }
-          proven += 1.0 / static_cast<double>(site_image_start_[s + 1] - site_image_start_[s]);
-          if (proven > bound) {
-            overflow = true;
-            break;
+  bool overflow = false;
+  if (visited > static_cast<double>(images_.size())) {
+    // A box over more bins than there are images (a small cell, which the
+    // box covers several times over): each image with the translations
+    // that bring it into the box, a candidate whose image lies in the box
+    // at each of them, as the bins would give it.
+    for (const Image& im : images_) {
+      std::array<std::int64_t, 3> first{}, last{};
+      for (std::size_t q = 0; q < 3; ++q) {
+        const double y = static_cast<double>(im.xx[q]) + static_cast<double>(im.c[q]);
+        first[q] = static_cast<std::int64_t>(std::ceil(from[q] - y));
+        last[q] = static_cast<std::int64_t>(std::floor(to[q] - y));
+      }
+      for (std::int64_t t0 = first[0]; t0 <= last[0] && !overflow; ++t0)
+        for (std::int64_t t1 = first[1]; t1 <= last[1] && !overflow; ++t1)
+          for (std::int64_t t2 = first[2]; t2 <= last[2] && !overflow; ++t2)
+            overflow = overflows(im, Vec3i{static_cast<int>(t0), static_cast<int>(t1), static_cast<int>(t2)});
+      if (overflow) break;
+    }
+  } else {
+    // Bin B along an axis is bin b = B - n bins of cell n, stepped with B.
+    struct Bin_Step {
+      std::int64_t n, b;
+      Bin_Step(std::int64_t B, std::int64_t bins) : n(Floor_Div(B, bins)), b(B - n * bins) {}
+      void Next(std::int64_t bins) {
+        if (++b == bins) {
+          b = 0;
+          ++n;
+        }
+      }
+    };
+    Bin_Step s0(lo[0], bins_[0]);
+    for (std::int64_t B0 = lo[0]; B0 <= hi[0] && !overflow; ++B0, s0.Next(bins_[0])) {
+      Bin_Step s1(lo[1], bins_[1]);
+      for (std::int64_t B1 = lo[1]; B1 <= hi[1] && !overflow; ++B1, s1.Next(bins_[1])) {
+        Bin_Step s2(lo[2], bins_[2]);
+        for (std::int64_t B2 = lo[2]; B2 <= hi[2] && !overflow; ++B2, s2.Next(bins_[2])) {
+          const std::size_t b =
+              (static_cast<std::size_t>(s0.b) * static_cast<std::size_t>(bins_[1]) + static_cast<std::size_t>(s1.b)) *
+                  static_cast<std::size_t>(bins_[2]) +
+              static_cast<std::size_t>(s2.b);
+          const std::array<std::int64_t, 3> n{s0.n, s1.n, s2.n};
+          for (std::size_t e = bin_start_[b]; e < bin_start_[b + 1] && !overflow; ++e) {
+            const Image& im = images_[e];
+            Vec3i shift;
+            for (std::size_t q = 0; q < 3; ++q) shift[q] = static_cast<int>(n[q] - im.cell[q]);
+            overflow = overflows(im, shift);
           }
         }
       }
