@@ -347,9 +347,10 @@ bool Image_Search::Accept_By_Site(const Vec3& xo, std::size_t limit) {
   double proven = 0.0;
   const double bound = static_cast<double>(limit);
   // The image im moved by shift taken when it is a candidate; true when
-  // the candidates prove an overflow.
+  // the candidates prove an overflow. (Candidate sets every field of f but
+  // the atom, so one f serves them all.)
+  Neighbour_Image f;
   const auto overflows = [&](const Image& im, const Vec3i& shift) {
-    Neighbour_Image f;
     if (!Candidate(xo, im, shift, f)) return false;
     f.Atom = static_cast<int>(im.site);
     found_.push_back(f);
