@@ -23,6 +23,10 @@ std::int64_t Floor_Div(std::int64_t a, std::int64_t b) {
   return q;
 }
 
+// The images the store of the counting makes room for at its first query
+// (1 MB).
+constexpr std::size_t First_Kept_Room = std::size_t{1} << 16;
+
 // Widening of the filter's box for the rounding of single-precision
 // coordinates: relative 1e-5 of the width and of the coordinates involved.
 double Margin(double width, double coordinate) { return 1.0e-5 * (1.0 + width + std::fabs(coordinate)); }
@@ -490,11 +494,15 @@ bool Image_Search::Keep_Last(std::size_t most) {
   keeping_ = keeping_ && !last_overflow_ && kept_images_.size() + site_accepted_.size() <= most &&
              images_.size() <= std::numeric_limits<std::uint32_t>::max();
   if (!keeping_) return false;
-  // Room for as many images per query as the first one has, for every atom
-  // (a large cell would move its images several times as they grow).
-  if (kept_start_.empty())
-    kept_images_.reserve(std::min(most, std::max<std::size_t>(site_accepted_.size(), 1) * sites_.Atoms()));
+  // Room for as many images per query as the first one has, for every atom,
+  // within 1 MB at first (a search the counting ends early, a crowd of
+  // atoms on one spot, takes no more), then doubled as needed within most.
   const std::size_t base = kept_images_.size();
+  if (kept_start_.empty())
+    kept_images_.reserve(
+        std::min({most, First_Kept_Room, std::max<std::size_t>(site_accepted_.size(), 1) * sites_.Atoms()}));
+  if (base + site_accepted_.size() > kept_images_.capacity())
+    kept_images_.reserve(std::min(most, std::max(2 * kept_images_.capacity(), base + site_accepted_.size())));
   for (const Neighbour_Image& f : site_accepted_) {
     Kept_Image kept{f.Search_Image, {}, f.Distance};
     for (std::size_t q = 0; q < 3; ++q) {
