@@ -312,6 +312,11 @@ bool Image_Search::Candidate(const Vec3& xo, const Image& im, const Vec3i& shift
 
 void Image_Search::Accept(const Vec3& xo, std::size_t begin, std::size_t end, std::size_t limit,
                           std::vector<Neighbour_Image>& out) {
+  // A single candidate is a repeat of the centre or none.
+  if (end == begin + 1) {
+    if (!Within_Repeat(xo, found_[begin].Position)) out.push_back(found_[begin]);
+    return;
+  }
   repeats_.Start(xo);
   std::size_t n = 0;
   for (std::size_t e = begin; e < end && n <= limit; ++e) {
