@@ -42,6 +42,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <new>
@@ -220,6 +221,14 @@ inline void Clamp_To_Roots(double inv_a, double b, double c, int& lo, int& hi) {
   hi = std::min(hi, Floor_Int(std::clamp((-b + root) * inv_a, below, above)));
 }
 
+// Whether the cell is within an eighth of the sphere of reach of the real
+// cut-off: its pairs are summed over bounded rows of images, not through
+// bins.
+bool Small_Cell(double volume, const Ewald_Parameters& p) {
+  const double reach = p.Real_Cutoff + 1.0e-3;
+  return volume <= 4.0 / 3.0 * Pi * reach * reach * reach / 8.0;
+}
+
 // The real-space pair sums S(i, j) = sum over the images R of erfc(alpha r)/r
 // within the cut-off, the zero image of a charge with itself left out.
 //
@@ -251,6 +260,7 @@ class Pair_Sum_Builder {
                    Exact_Memo<std::uint64_t, double>& term_of)
       : f_(f), cart_(cart), n_(positions.size()), term_of_(&term_of), alpha_(p.Alpha),
         cut2_(p.Real_Cutoff * p.Real_Cutoff), reach_(p.Real_Cutoff + 1.0e-3) {
+    // The same reach as Small_Cell's.
     const std::array<int, 3>& r = f.real_reps;
     for (std::size_t k = 0; k < 3; ++k)
       for (int m = -r[k]; m <= r[k]; ++m) {
@@ -276,8 +286,7 @@ class Pair_Sum_Builder {
     for (std::size_t j = 0; j < n_; ++j)
       if (!finite_[j]) not_finite_.push_back(j);
     stamp_.assign(n_, 0);
-    const double sphere = 4.0 / 3.0 * Pi * reach_ * reach_ * reach_;
-    binned_ = !(f.volume <= sphere / 8.0);
+    binned_ = !Small_Cell(f.volume, p);
     if (!binned_ && n_ <= Most_Shared_Points) {
       std::size_t room = 64;
       while (room < n_ * (n_ + 1)) room *= 2;
@@ -1260,9 +1269,109 @@ void Prepare_Ewald_Geometry(const Mat3& cr_orth, float volume, std::span<const V
   Prepare_Ewald_Geometry(cr_orth, volume, positions, {}, g, parameters);
 }
 
+namespace {
+
+void Build_Ewald_Geometry(const Mat3& cr_orth, float volume, std::span<const Vec3> positions,
+                          std::span<const int> row_weights, Ewald_Geometry& g, const Ewald_Parameters& parameters);
+
+// The geometries of the last small cells a thread prepared, by the bits of
+// everything they are made from: a structure met again (the same atoms
+// read from another form of its file, a run of it over several sets of
+// charges) takes its geometry again, which has the same bits as one made
+// anew. Only cells summed over bounded rows (Small_Cell) of at most
+// Most_Points points whose tables take at most Most_Bytes are kept,
+// Most_Kept of them, the last met first.
+class Geometry_Memory {
+ public:
+  static constexpr std::size_t Most_Points = 512;
+  static constexpr std::size_t Most_Kept = 32;
+  static constexpr std::size_t Most_Bytes = std::size_t{1} << 18;
+
+  static std::size_t Bytes_Of(const Ewald_Geometry& g) {
+    return sizeof(std::size_t) * g.Pair_Start.size() + sizeof(int) * g.Pair_Column.size() +
+           sizeof(float) * (g.Pair_Sums.size() + g.Damping.size() + g.Vectors.size() + g.Cartesian.size()) +
+           sizeof(double) * (g.Cos_Phase.size() + g.Sin_Phase.size() + g.Axis_Factors.size()) +
+           sizeof(Ewald_Geometry::Vector_Row) * g.Rows.size();
+  }
+
+  static bool Keeps(float volume, std::span<const Vec3> positions, const Ewald_Parameters& parameters) {
+    return positions.size() <= Most_Points && Small_Cell(static_cast<double>(volume), parameters);
+  }
+
+  // The geometry kept for these inputs, brought to the front; null if none.
+  const Ewald_Geometry* Find(const Mat3& cr_orth, float volume, std::span<const Vec3> positions,
+                             std::span<const int> row_weights, const Ewald_Parameters& parameters) {
+    for (std::size_t e = 0; e < kept_.size(); ++e) {
+      if (!kept_[e].Same(cr_orth, volume, positions, row_weights, parameters)) continue;
+      std::rotate(kept_.begin(), kept_.begin() + static_cast<std::ptrdiff_t>(e),
+                  kept_.begin() + static_cast<std::ptrdiff_t>(e) + 1);
+      return &kept_.front().geometry;
+    }
+    return nullptr;
+  }
+
+  void Keep(const Mat3& cr_orth, float volume, std::span<const Vec3> positions, std::span<const int> row_weights,
+            const Ewald_Parameters& parameters, const Ewald_Geometry& g) {
+    if (kept_.size() < Most_Kept) kept_.emplace_back();
+    std::rotate(kept_.begin(), kept_.end() - 1, kept_.end());
+    Entry& e = kept_.front();
+    e.cr_orth = cr_orth;
+    e.volume = volume;
+    e.positions.assign(positions.begin(), positions.end());
+    e.row_weights.assign(row_weights.begin(), row_weights.end());
+    e.parameters = parameters;
+    e.phase_limit = Ewald_Phase_Table_Limit;
+    e.geometry = g;
+  }
+
+ private:
+  template <class T>
+  static bool Same_Bits(std::span<const T> a, std::span<const T> b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size_bytes()) == 0;
+  }
+  struct Entry {
+    Mat3 cr_orth{};
+    float volume = 0.0f;
+    std::vector<Vec3> positions;
+    std::vector<int> row_weights;
+    Ewald_Parameters parameters{};
+    std::size_t phase_limit = 0;
+    Ewald_Geometry geometry;
+
+    bool Same(const Mat3& c, float v, std::span<const Vec3> x, std::span<const int> w,
+              const Ewald_Parameters& p) const {
+      return Same_Bits<Vec3>(c, cr_orth) && Same_Bits<float>({&v, 1}, {&volume, 1}) &&
+             Same_Bits<Vec3>(x, positions) && Same_Bits<int>(w, row_weights) &&
+             Same_Bits<Ewald_Parameters>({&p, 1}, {&parameters, 1}) && phase_limit == Ewald_Phase_Table_Limit;
+    }
+  };
+  std::vector<Entry> kept_;
+};
+
+}  // namespace
+
 void Prepare_Ewald_Geometry(const Mat3& cr_orth, float volume, std::span<const Vec3> positions,
                             std::span<const int> row_weights, Ewald_Geometry& g,
                             const Ewald_Parameters& parameters) {
+  // The weights count only with one per point.
+  if (row_weights.size() != positions.size()) row_weights = {};
+  const bool kept = Geometry_Memory::Keeps(volume, positions, parameters);
+  thread_local Geometry_Memory memory;
+  if (kept) {
+    if (const Ewald_Geometry* met = memory.Find(cr_orth, volume, positions, row_weights, parameters)) {
+      g = *met;
+      return;
+    }
+  }
+  Build_Ewald_Geometry(cr_orth, volume, positions, row_weights, g, parameters);
+  if (kept && Geometry_Memory::Bytes_Of(g) <= Geometry_Memory::Most_Bytes)
+    memory.Keep(cr_orth, volume, positions, row_weights, parameters, g);
+}
+
+namespace {
+
+void Build_Ewald_Geometry(const Mat3& cr_orth, float volume, std::span<const Vec3> positions,
+                          std::span<const int> row_weights, Ewald_Geometry& g, const Ewald_Parameters& parameters) {
   g.N = static_cast<int>(positions.size());
   if (row_weights.size() == positions.size())
     g.Row_Weight.assign(row_weights.begin(), row_weights.end());
@@ -1315,6 +1424,8 @@ void Prepare_Ewald_Geometry(const Mat3& cr_orth, float volume, std::span<const V
   else
     Fill_Axis_Factors(f, indices, g);
 }
+
+}  // namespace
 
 double Ewald_Energy(const Ewald_Geometry& g, std::span<const float> charges) {
   if (g.Refused) return std::numeric_limits<double>::quiet_NaN();
