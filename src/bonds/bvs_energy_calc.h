@@ -161,7 +161,9 @@ Ewald_Parameters Ewald_Parameters_For(double alpha);
 // Storage of at least Large_Table_Bytes for a large table: whole huge pages
 // where the system has them (a table of many megabytes then takes a few
 // hundred page faults instead of tens of thousands), released with
-// Free_Large_Table with the same size. Throws std::bad_alloc.
+// Free_Large_Table with the same size. The storage may be that of a table
+// released before, with its values: every element is to be written before
+// it is read. Throws std::bad_alloc.
 inline constexpr std::size_t Large_Table_Bytes = std::size_t{1} << 22;
 void* Allocate_Large_Table(std::size_t bytes);
 void Free_Large_Table(void* p, std::size_t bytes) noexcept;

@@ -45,6 +45,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <string>
 #include <tuple>
@@ -1235,11 +1236,39 @@ std::size_t Large_Table_Span(std::size_t bytes) {
   return (bytes + Huge_Page_Bytes - 1) / Huge_Page_Bytes * Huge_Page_Bytes;
 }
 
+// The storage of the last large table released, kept for the next one that
+// fits in it: the pages of the row sums of a large cell, released once its
+// pair sums are placed, take its axis factors without being faulted in and
+// cleared again. One mapping at most is kept, the larger of two.
+// (It lives to the end of the process, which returns its pages: tables
+// released while statics are destroyed still find it.)
+struct Released_Table {
+  std::mutex lock;
+  void* at = nullptr;
+  std::size_t span = 0;
+};
+Released_Table& Released() {
+  static Released_Table* const table = new Released_Table;
+  return *table;
+}
+
 }  // namespace
 
 void* Allocate_Large_Table(std::size_t bytes) {
   if (bytes > std::numeric_limits<std::size_t>::max() - Huge_Page_Bytes) throw std::bad_alloc();
   const std::size_t span = Large_Table_Span(bytes);
+  Released_Table& released_table = Released();
+  {
+    const std::lock_guard<std::mutex> hold(released_table.lock);
+    if (released_table.at != nullptr && released_table.span >= span) {
+      void* p = released_table.at;
+      // The part past the table goes back to the system.
+      if (released_table.span > span) munmap(static_cast<char*>(p) + span, released_table.span - span);
+      released_table.at = nullptr;
+      released_table.span = 0;
+      return p;
+    }
+  }
   void* p = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (p == MAP_FAILED) throw std::bad_alloc();
   // A hint: without huge pages the table takes ordinary ones.
@@ -1248,7 +1277,17 @@ void* Allocate_Large_Table(std::size_t bytes) {
 }
 
 void Free_Large_Table(void* p, std::size_t bytes) noexcept {
-  if (p != nullptr) munmap(p, Large_Table_Span(bytes));
+  if (p == nullptr) return;
+  std::size_t span = Large_Table_Span(bytes);
+  Released_Table& released_table = Released();
+  {
+    const std::lock_guard<std::mutex> hold(released_table.lock);
+    if (released_table.span < span) {
+      std::swap(p, released_table.at);
+      std::swap(span, released_table.span);
+    }
+  }
+  if (p != nullptr) munmap(p, span);
 }
 
 Ewald_Parameters Ewald_Parameters_For(double alpha) {
