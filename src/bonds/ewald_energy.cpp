@@ -919,9 +919,26 @@ void Fill_Reciprocal_Vectors(const Lattice_Frame& f, const Ewald_Parameters& p,
   vectors.clear();
   damping.clear();
   indices.clear();
+  // Each row of l is narrowed to the l whose vector can come within the
+  // cut-off and a millionth of it: |h b1 + k b2 + l b3|^2 as a quadratic in
+  // l. The vectors formed below differ from the exact ones by the rounding
+  // of a sum of exact products, far below that margin: the vectors kept are
+  // those of the whole row.
+  double b[3][3];
+  for (std::size_t r = 0; r < 3; ++r)
+    for (std::size_t c = 0; c < 3; ++c) b[r][c] = static_cast<double>(f.b[r][c]);
+  const double b33 = Dot(b[2], b[2]);
+  const bool narrowed = b33 > 0.0 && std::isfinite(b33);
+  const double reach = p.Reciprocal_Cutoff * (1.0 + 1.0e-6);
   for (int h = -k[0]; h <= k[0]; ++h) {
     for (int kk = -k[1]; kk <= k[1]; ++kk) {
-      for (int l = -k[2]; l <= k[2]; ++l) {
+      int lo = -k[2], hi = k[2];
+      if (narrowed) {
+        double q[3];
+        for (std::size_t c = 0; c < 3; ++c) q[c] = h * b[0][c] + kk * b[1][c];
+        Clamp_To_Roots(1.0 / b33, Dot(q, b[2]), Dot(q, q) - reach * reach, lo, hi);
+      }
+      for (int l = lo; l <= hi; ++l) {
         const double fh = static_cast<float>(h), fk = static_cast<float>(kk),
                      fl = static_cast<float>(l);
         double g[3];
