@@ -158,10 +158,21 @@ inline constexpr Ewald_Parameters Ewald_Standard{0.4, 12.0, 4.0, 0.64, 5.7598559
 // about 1e-11) and 10 alpha in reciprocal space (exp(-25)).
 Ewald_Parameters Ewald_Parameters_For(double alpha);
 
+// Storage of at least Large_Table_Bytes for a large table: whole huge pages
+// where the system has them (a table of many megabytes then takes a few
+// hundred page faults instead of tens of thousands), released with
+// Free_Large_Table with the same size. The storage may be that of a table
+// released before, with its values: every element is to be written before
+// it is read. Throws std::bad_alloc.
+inline constexpr std::size_t Large_Table_Bytes = std::size_t{1} << 22;
+void* Allocate_Large_Table(std::size_t bytes);
+void Free_Large_Table(void* p, std::size_t bytes) noexcept;
+
 // An allocator whose new elements are left unset (default-initialised)
 // rather than zeroed: for the large tables of an Ewald geometry, whose every
 // element is written after, so that their fresh pages are first touched by
-// the threads that write them rather than cleared by one.
+// the threads that write them rather than cleared by one. Tables of
+// Large_Table_Bytes or more take their storage from Allocate_Large_Table.
 template <class T>
 struct Unset_Allocator : std::allocator<T> {
   template <class U>
@@ -171,6 +182,14 @@ struct Unset_Allocator : std::allocator<T> {
   Unset_Allocator() = default;
   template <class U>
   Unset_Allocator(const Unset_Allocator<U>&) noexcept {}
+  T* allocate(std::size_t n) {
+    if (n >= Large_Table_Bytes / sizeof(T)) return static_cast<T*>(Allocate_Large_Table(n * sizeof(T)));
+    return std::allocator<T>::allocate(n);
+  }
+  void deallocate(T* p, std::size_t n) noexcept {
+    if (n >= Large_Table_Bytes / sizeof(T)) Free_Large_Table(p, n * sizeof(T));
+    else std::allocator<T>::deallocate(p, n);
+  }
   template <class U>
   void construct(U* p) noexcept {
     ::new (static_cast<void*>(p)) U;
@@ -228,21 +247,27 @@ struct Ewald_Geometry {
   // Without the table: the first half of the vectors in rows of equal h and
   // k and consecutive l, the reciprocal repetition counts, and per point the
   // cosines, then the sines, of m b_k . r for m = -K_k..K_k, axis by axis
-  // (Axis_Factor_Count of each per point), from the phases b_k . r in double.
+  // (Axis_Factor_Count of each per point), from the phases b_k . r in double,
+  // and Row_Lanes more (zeros) after the last point's.
+  static constexpr int Row_Lanes = 4;
   struct Vector_Row {
     int First;  // the row's first vector
     int Count;
     int H, K, L;  // indices of the first vector
+    int Place;    // the row's first place in the sums of a class
   };
   std::vector<Vector_Row> Rows;
+  // The places of the sums of a class: each row's Count rounded up to whole
+  // Row_Lanes, the places past its Count being scratch.
+  int Row_Places = 0;
   std::array<int, 3> Reciprocal_Reps{};
   int Axis_Factor_Count = 0;
   Unset_Vector<double> Axis_Factors;
   // The structure factors of the last charges summed without the table,
   // kept for the next call: the points grouped by their charge (Class_Of),
-  // each group's sums of the cosines and sines, weighted by Class_Weight
-  // (1 per point, or the point's charge where the charges have too many
-  // values to group).
+  // each group's sums of the cosines and sines by place (Row_Places per
+  // group), weighted by Class_Weight (1 per point, or the point's charge
+  // where the charges have too many values to group).
   mutable std::vector<int> Class_Of;
   mutable std::vector<float> Class_Weight;
   mutable std::vector<double> Class_Cos;

@@ -42,8 +42,10 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <string>
 #include <tuple>
@@ -51,6 +53,7 @@
 #include <vector>
 
 #include <omp.h>
+#include <sys/mman.h>
 
 #include "bonds/bvs_energy_calc.h"
 #include "bonds/ewald_measure.h"
@@ -219,6 +222,14 @@ inline void Clamp_To_Roots(double inv_a, double b, double c, int& lo, int& hi) {
   hi = std::min(hi, Floor_Int(std::clamp((-b + root) * inv_a, below, above)));
 }
 
+// Whether the cell is within an eighth of the sphere of reach of the real
+// cut-off: its pairs are summed over bounded rows of images, not through
+// bins.
+bool Small_Cell(double volume, const Ewald_Parameters& p) {
+  const double reach = p.Real_Cutoff + 1.0e-3;
+  return volume <= 4.0 / 3.0 * Pi * reach * reach * reach / 8.0;
+}
+
 // The real-space pair sums S(i, j) = sum over the images R of erfc(alpha r)/r
 // within the cut-off, the zero image of a charge with itself left out.
 //
@@ -250,6 +261,7 @@ class Pair_Sum_Builder {
                    Exact_Memo<std::uint64_t, double>& term_of)
       : f_(f), cart_(cart), n_(positions.size()), term_of_(&term_of), alpha_(p.Alpha),
         cut2_(p.Real_Cutoff * p.Real_Cutoff), reach_(p.Real_Cutoff + 1.0e-3) {
+    // The same reach as Small_Cell's.
     const std::array<int, 3>& r = f.real_reps;
     for (std::size_t k = 0; k < 3; ++k)
       for (int m = -r[k]; m <= r[k]; ++m) {
@@ -275,8 +287,7 @@ class Pair_Sum_Builder {
     for (std::size_t j = 0; j < n_; ++j)
       if (!finite_[j]) not_finite_.push_back(j);
     stamp_.assign(n_, 0);
-    const double sphere = 4.0 / 3.0 * Pi * reach_ * reach_ * reach_;
-    binned_ = !(f.volume <= sphere / 8.0);
+    binned_ = !Small_Cell(f.volume, p);
     if (!binned_ && n_ <= Most_Shared_Points) {
       std::size_t room = 64;
       while (room < n_ * (n_ + 1)) room *= 2;
@@ -480,10 +491,12 @@ class Pair_Sum_Builder {
         for (int b2 = range[2][0]; b2 <= range[2][1]; ++b2) {
           if (g1 + gap_[2][static_cast<std::size_t>(b2 - range[2][0])] > reach2) continue;
           const std::size_t bin = row + static_cast<std::size_t>(b2);
-          for (std::size_t e = bin_start[bin]; e < bin_start[bin + 1]; ++e) {
+          // A bin's images are in increasing order of their points: those
+          // of the partners from `from` on are its last ones.
+          for (std::size_t e = bin_start[bin + 1]; e-- > bin_start[bin];) {
             const Image& im = images[e];
             const std::size_t j = static_cast<std::size_t>(im.point);
-            if (j < from) continue;
+            if (j < from) break;
             const double dx = im.where[0] - x[0], dy = im.where[1] - x[1], dz = im.where[2] - x[2];
             if (dx * dx + dy * dy + dz * dz > reach2) continue;
             if (j == i && im.m == r) continue;  // the point itself
@@ -633,7 +646,8 @@ class Pair_Sum_Builder {
       dims_[c] = static_cast<int>((hi_x[c] - lo_x[c]) / width_) + 1;
       bins *= static_cast<std::size_t>(dims_[c]);
     }
-    // The images sorted by bin (counting sort), in the order met.
+    // The images sorted by bin (counting sort), in the order met: by point
+    // within a bin.
     std::vector<std::size_t> bin_of(images.size());
     bin_start.assign(bins + 1, 0);
     for (std::size_t e = 0; e < images.size(); ++e) {
@@ -726,7 +740,7 @@ constexpr std::size_t Most_Reserved_Pairs = std::size_t{1} << 24;
 // summed it: row i's pairs at First[i] .. First[i] + Count[i] - 1 of
 // Pieces[Piece[i]].
 struct Summed_Rows {
-  std::vector<std::vector<Row_Sum>> Pieces;
+  std::vector<Unset_Vector<Row_Sum>> Pieces;
   std::vector<int> Piece;
   std::vector<std::size_t> First, Count;
   bool Shared = false;  // summed by the threads, one piece each
@@ -744,7 +758,7 @@ void Sum_Rows(Pair_Sum_Builder& builder, std::size_t n, Want want, From from, do
   out.Piece.assign(n, 0);
   out.First.assign(n, 0);
   out.Count.assign(n, 0);
-  auto sum_row = [&](Pair_Sum_Builder& b, std::size_t i, std::vector<Row_Sum>& piece, int index) {
+  auto sum_row = [&](Pair_Sum_Builder& b, std::size_t i, Unset_Vector<Row_Sum>& piece, int index) {
     out.Piece[i] = index;
     out.First[i] = piece.size();
     if (want(i))
@@ -774,7 +788,7 @@ void Sum_Rows(Pair_Sum_Builder& builder, std::size_t n, Want want, From from, do
       Pair_Sum_Builder mine(builder);
       mine.Use_Terms_Of(own_terms);
       const int me = omp_get_thread_num();
-      std::vector<Row_Sum>& piece = out.Pieces[static_cast<std::size_t>(me)];
+      Unset_Vector<Row_Sum>& piece = out.Pieces[static_cast<std::size_t>(me)];
       // Room for about the thread's share of the pairs, so that the piece
       // is not copied as it grows.
       piece.reserve(static_cast<std::size_t>(
@@ -905,9 +919,26 @@ void Fill_Reciprocal_Vectors(const Lattice_Frame& f, const Ewald_Parameters& p,
   vectors.clear();
   damping.clear();
   indices.clear();
+  // Each row of l is narrowed to the l whose vector can come within the
+  // cut-off and a millionth of it: |h b1 + k b2 + l b3|^2 as a quadratic in
+  // l. The vectors formed below differ from the exact ones by the rounding
+  // of a sum of exact products, far below that margin: the vectors kept are
+  // those of the whole row.
+  double b[3][3];
+  for (std::size_t r = 0; r < 3; ++r)
+    for (std::size_t c = 0; c < 3; ++c) b[r][c] = static_cast<double>(f.b[r][c]);
+  const double b33 = Dot(b[2], b[2]);
+  const bool narrowed = b33 > 0.0 && std::isfinite(b33);
+  const double reach = p.Reciprocal_Cutoff * (1.0 + 1.0e-6);
   for (int h = -k[0]; h <= k[0]; ++h) {
     for (int kk = -k[1]; kk <= k[1]; ++kk) {
-      for (int l = -k[2]; l <= k[2]; ++l) {
+      int lo = -k[2], hi = k[2];
+      if (narrowed) {
+        double q[3];
+        for (std::size_t c = 0; c < 3; ++c) q[c] = h * b[0][c] + kk * b[1][c];
+        Clamp_To_Roots(1.0 / b33, Dot(q, b[2]), Dot(q, q) - reach * reach, lo, hi);
+      }
+      for (int l = lo; l <= hi; ++l) {
         const double fh = static_cast<float>(h), fk = static_cast<float>(kk),
                      fl = static_cast<float>(l);
         double g[3];
@@ -989,13 +1020,23 @@ void Fill_Axis_Factors(const Lattice_Frame& f, const std::vector<int>& indices, 
         continue;
       }
     }
-    g.Rows.push_back({static_cast<int>(v), 1, h, kk, l});
+    g.Rows.push_back({static_cast<int>(v), 1, h, kk, l, 0});
+  }
+  constexpr int lanes = Ewald_Geometry::Row_Lanes;
+  g.Row_Places = 0;
+  for (Ewald_Geometry::Vector_Row& row : g.Rows) {
+    row.Place = g.Row_Places;
+    g.Row_Places += (row.Count + lanes - 1) / lanes * lanes;
   }
   g.Reciprocal_Reps = f.recip_reps;
   const std::array<int, 3>& k = f.recip_reps;
   const std::size_t count = static_cast<std::size_t>(2 * (k[0] + k[1] + k[2]) + 3);
   g.Axis_Factor_Count = static_cast<int>(count);
-  g.Axis_Factors.resize(2 * count * n);
+  // The scratch places of a row read up to Row_Lanes - 1 factors past the
+  // last of an axis: the next ones of the point, or of the next point, or
+  // the zeros at the end.
+  g.Axis_Factors.resize(2 * count * n + lanes);
+  std::fill(g.Axis_Factors.end() - lanes, g.Axis_Factors.end(), 0.0);
   const std::ptrdiff_t points = static_cast<std::ptrdiff_t>(n);
 #pragma omp parallel for schedule(static) if (n * count >= Parallel_Entries)
   for (std::ptrdiff_t p = 0; p < points; ++p) {
@@ -1030,20 +1071,29 @@ void Fill_Axis_Factors(const Lattice_Frame& f, const std::vector<int>& indices, 
 constexpr std::size_t Points_Per_Pass = 4;
 
 // Adds to the sums of the cosines and sines of the vectors of a row (`length`
-// of them) the terms of P points, one after the other in their order: the
-// point's weighted factor of h and k (ar, ai) times its factor of each l.
+// of them, a whole number of Row_Lanes: the places past the row's vectors
+// are scratch) the terms of P points, one after the other in their order:
+// the point's weighted factor of h and k (ar, ai) times its factor of each l.
+// Whole lanes leave no remainder to be summed one by one.
 template <std::size_t P>
 [[gnu::always_inline]] inline void Add_Row_Terms(const double* const (&c3)[P], const double* const (&s3)[P], const double (&ar)[P],
                    const double (&ai)[P], double* __restrict cs, double* __restrict sn, int length) {
-  // An int index: its conversion to double has a vector instruction.
-  for (int t = 0; t < length; ++t) {
-    double c = cs[t], s = sn[t];
-    for (std::size_t p = 0; p < P; ++p) {
-      c += ar[p] * c3[p][t] - ai[p] * s3[p][t];
-      s += ar[p] * s3[p][t] + ai[p] * c3[p][t];
+  constexpr int lanes = Ewald_Geometry::Row_Lanes;
+  for (int t = 0; t < length; t += lanes) {
+    double c[lanes], s[lanes];
+    for (int u = 0; u < lanes; ++u) {
+      c[u] = cs[t + u];
+      s[u] = sn[t + u];
     }
-    cs[t] = c;
-    sn[t] = s;
+    for (std::size_t p = 0; p < P; ++p)
+      for (int u = 0; u < lanes; ++u) {
+        c[u] += ar[p] * c3[p][t + u] - ai[p] * s3[p][t + u];
+        s[u] += ar[p] * s3[p][t + u] + ai[p] * c3[p][t + u];
+      }
+    for (int u = 0; u < lanes; ++u) {
+      cs[t + u] = c[u];
+      sn[t + u] = s[u];
+    }
   }
 }
 
@@ -1057,11 +1107,11 @@ template <std::size_t P>
 template <std::size_t P>
 [[gnu::always_inline]] inline void Accumulate_Points(const Ewald_Geometry& g, std::size_t c, const int* points, std::size_t r0,
                        std::size_t r1) {
-  const std::size_t half = static_cast<std::size_t>(g.Half_Vectors);
   const std::size_t count = static_cast<std::size_t>(g.Axis_Factor_Count);
   const std::array<int, 3>& k = g.Reciprocal_Reps;
-  double* cos_sum = g.Class_Cos.data() + c * half;
-  double* sin_sum = g.Class_Sin.data() + c * half;
+  const std::size_t places = static_cast<std::size_t>(g.Row_Places);
+  double* cos_sum = g.Class_Cos.data() + c * places;
+  double* sin_sum = g.Class_Sin.data() + c * places;
   const double* cos1[P];
   const double* sin1[P];
   const double* cos2[P];
@@ -1091,8 +1141,9 @@ template <std::size_t P>
       c3[p] = cos3[p] + row.L;
       s3[p] = sin3[p] + row.L;
     }
-    const std::size_t first = static_cast<std::size_t>(row.First);
-    Add_Row_Terms<P>(c3, s3, ar, ai, cos_sum + first, sin_sum + first, row.Count);
+    const std::size_t place = static_cast<std::size_t>(row.Place);
+    constexpr int lanes = Ewald_Geometry::Row_Lanes;
+    Add_Row_Terms<P>(c3, s3, ar, ai, cos_sum + place, sin_sum + place, (row.Count + lanes - 1) / lanes * lanes);
   }
 }
 
@@ -1137,11 +1188,12 @@ void Structure_Factors_From_Axes(const Ewald_Geometry& g, std::span<const float>
     std::copy(charges.begin(), charges.end(), weight.begin());
   }
   const std::size_t classes = values.size();
-  if (class_of != g.Class_Of || weight != g.Class_Weight || g.Class_Cos.size() != classes * half) {
+  const std::size_t places = static_cast<std::size_t>(g.Row_Places);
+  if (class_of != g.Class_Of || weight != g.Class_Weight || g.Class_Cos.size() != classes * places) {
     g.Class_Of = class_of;
     g.Class_Weight = weight;
-    g.Class_Cos.assign(classes * half, 0.0);
-    g.Class_Sin.assign(classes * half, 0.0);
+    g.Class_Cos.assign(classes * places, 0.0);
+    g.Class_Sin.assign(classes * places, 0.0);
     // The points of each class in increasing order.
     std::vector<std::size_t> member_start(classes + 1, 0);
     for (int c : class_of) ++member_start[static_cast<std::size_t>(c) + 1];
@@ -1179,19 +1231,81 @@ void Structure_Factors_From_Axes(const Ewald_Geometry& g, std::span<const float>
     }
     if (out_of_memory) throw std::bad_alloc();
   }
-  for (std::size_t v = 0; v < half; ++v) {
-    double cv = 0.0, sv = 0.0;
-    for (std::size_t k = 0; k < classes; ++k) {
-      const double q = static_cast<double>(std::bit_cast<float>(values[k]));
-      cv += q * g.Class_Cos[k * half + v];
-      sv += q * g.Class_Sin[k * half + v];
+  for (const Ewald_Geometry::Vector_Row& row : g.Rows)
+    for (std::size_t t = 0; t < static_cast<std::size_t>(row.Count); ++t) {
+      const std::size_t v = static_cast<std::size_t>(row.First) + t, place = static_cast<std::size_t>(row.Place) + t;
+      double cv = 0.0, sv = 0.0;
+      for (std::size_t k = 0; k < classes; ++k) {
+        const double q = static_cast<double>(std::bit_cast<float>(values[k]));
+        cv += q * g.Class_Cos[k * places + place];
+        sv += q * g.Class_Sin[k * places + place];
+      }
+      c[v] = cv;
+      s[v] = sv;
     }
-    c[v] = cv;
-    s[v] = sv;
-  }
+}
+
+// Huge pages are 2 MiB where the system has them: a mapping of whole ones
+// is placed on their boundaries.
+constexpr std::size_t Huge_Page_Bytes = std::size_t{1} << 21;
+
+std::size_t Large_Table_Span(std::size_t bytes) {
+  return (bytes + Huge_Page_Bytes - 1) / Huge_Page_Bytes * Huge_Page_Bytes;
+}
+
+// The storage of the last large table released, kept for the next one that
+// fits in it: the pages of the row sums of a large cell, released once its
+// pair sums are placed, take its axis factors without being faulted in and
+// cleared again. One mapping at most is kept, the larger of two.
+// (It lives to the end of the process, which returns its pages: tables
+// released while statics are destroyed still find it.)
+struct Released_Table {
+  std::mutex lock;
+  void* at = nullptr;
+  std::size_t span = 0;
+};
+Released_Table& Released() {
+  static Released_Table* const table = new Released_Table;
+  return *table;
 }
 
 }  // namespace
+
+void* Allocate_Large_Table(std::size_t bytes) {
+  if (bytes > std::numeric_limits<std::size_t>::max() - Huge_Page_Bytes) throw std::bad_alloc();
+  const std::size_t span = Large_Table_Span(bytes);
+  Released_Table& released_table = Released();
+  {
+    const std::lock_guard<std::mutex> hold(released_table.lock);
+    if (released_table.at != nullptr && released_table.span >= span) {
+      void* p = released_table.at;
+      // The part past the table goes back to the system.
+      if (released_table.span > span) munmap(static_cast<char*>(p) + span, released_table.span - span);
+      released_table.at = nullptr;
+      released_table.span = 0;
+      return p;
+    }
+  }
+  void* p = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (p == MAP_FAILED) throw std::bad_alloc();
+  // A hint: without huge pages the table takes ordinary ones.
+  madvise(p, span, MADV_HUGEPAGE);
+  return p;
+}
+
+void Free_Large_Table(void* p, std::size_t bytes) noexcept {
+  if (p == nullptr) return;
+  std::size_t span = Large_Table_Span(bytes);
+  Released_Table& released_table = Released();
+  {
+    const std::lock_guard<std::mutex> hold(released_table.lock);
+    if (released_table.span < span) {
+      std::swap(p, released_table.at);
+      std::swap(span, released_table.span);
+    }
+  }
+  if (p != nullptr) munmap(p, span);
+}
 
 Ewald_Parameters Ewald_Parameters_For(double alpha) {
   return Ewald_Parameters{alpha, 4.8 / alpha, 10.0 * alpha, 4.0 * alpha * alpha,
@@ -1211,9 +1325,109 @@ void Prepare_Ewald_Geometry(const Mat3& cr_orth, float volume, std::span<const V
   Prepare_Ewald_Geometry(cr_orth, volume, positions, {}, g, parameters);
 }
 
+namespace {
+
+void Build_Ewald_Geometry(const Mat3& cr_orth, float volume, std::span<const Vec3> positions,
+                          std::span<const int> row_weights, Ewald_Geometry& g, const Ewald_Parameters& parameters);
+
+// The geometries of the last small cells a thread prepared, by the bits of
+// everything they are made from: a structure met again (the same atoms
+// read from another form of its file, a run of it over several sets of
+// charges) takes its geometry again, which has the same bits as one made
+// anew. Only cells summed over bounded rows (Small_Cell) of at most
+// Most_Points points whose tables take at most Most_Bytes are kept,
+// Most_Kept of them, the last met first.
+class Geometry_Memory {
+ public:
+  static constexpr std::size_t Most_Points = 512;
+  static constexpr std::size_t Most_Kept = 32;
+  static constexpr std::size_t Most_Bytes = std::size_t{1} << 18;
+
+  static std::size_t Bytes_Of(const Ewald_Geometry& g) {
+    return sizeof(std::size_t) * g.Pair_Start.size() + sizeof(int) * g.Pair_Column.size() +
+           sizeof(float) * (g.Pair_Sums.size() + g.Damping.size() + g.Vectors.size() + g.Cartesian.size()) +
+           sizeof(double) * (g.Cos_Phase.size() + g.Sin_Phase.size() + g.Axis_Factors.size()) +
+           sizeof(Ewald_Geometry::Vector_Row) * g.Rows.size();
+  }
+
+  static bool Keeps(float volume, std::span<const Vec3> positions, const Ewald_Parameters& parameters) {
+    return positions.size() <= Most_Points && Small_Cell(static_cast<double>(volume), parameters);
+  }
+
+  // The geometry kept for these inputs, brought to the front; null if none.
+  const Ewald_Geometry* Find(const Mat3& cr_orth, float volume, std::span<const Vec3> positions,
+                             std::span<const int> row_weights, const Ewald_Parameters& parameters) {
+    for (std::size_t e = 0; e < kept_.size(); ++e) {
+      if (!kept_[e].Same(cr_orth, volume, positions, row_weights, parameters)) continue;
+      std::rotate(kept_.begin(), kept_.begin() + static_cast<std::ptrdiff_t>(e),
+                  kept_.begin() + static_cast<std::ptrdiff_t>(e) + 1);
+      return &kept_.front().geometry;
+    }
+    return nullptr;
+  }
+
+  void Keep(const Mat3& cr_orth, float volume, std::span<const Vec3> positions, std::span<const int> row_weights,
+            const Ewald_Parameters& parameters, const Ewald_Geometry& g) {
+    if (kept_.size() < Most_Kept) kept_.emplace_back();
+    std::rotate(kept_.begin(), kept_.end() - 1, kept_.end());
+    Entry& e = kept_.front();
+    e.cr_orth = cr_orth;
+    e.volume = volume;
+    e.positions.assign(positions.begin(), positions.end());
+    e.row_weights.assign(row_weights.begin(), row_weights.end());
+    e.parameters = parameters;
+    e.phase_limit = Ewald_Phase_Table_Limit;
+    e.geometry = g;
+  }
+
+ private:
+  template <class T>
+  static bool Same_Bits(std::span<const T> a, std::span<const T> b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size_bytes()) == 0;
+  }
+  struct Entry {
+    Mat3 cr_orth{};
+    float volume = 0.0f;
+    std::vector<Vec3> positions;
+    std::vector<int> row_weights;
+    Ewald_Parameters parameters{};
+    std::size_t phase_limit = 0;
+    Ewald_Geometry geometry;
+
+    bool Same(const Mat3& c, float v, std::span<const Vec3> x, std::span<const int> w,
+              const Ewald_Parameters& p) const {
+      return Same_Bits<Vec3>(c, cr_orth) && Same_Bits<float>({&v, 1}, {&volume, 1}) &&
+             Same_Bits<Vec3>(x, positions) && Same_Bits<int>(w, row_weights) &&
+             Same_Bits<Ewald_Parameters>({&p, 1}, {&parameters, 1}) && phase_limit == Ewald_Phase_Table_Limit;
+    }
+  };
+  std::vector<Entry> kept_;
+};
+
+}  // namespace
+
 void Prepare_Ewald_Geometry(const Mat3& cr_orth, float volume, std::span<const Vec3> positions,
                             std::span<const int> row_weights, Ewald_Geometry& g,
                             const Ewald_Parameters& parameters) {
+  // The weights count only with one per point.
+  if (row_weights.size() != positions.size()) row_weights = {};
+  const bool kept = Geometry_Memory::Keeps(volume, positions, parameters);
+  thread_local Geometry_Memory memory;
+  if (kept) {
+    if (const Ewald_Geometry* met = memory.Find(cr_orth, volume, positions, row_weights, parameters)) {
+      g = *met;
+      return;
+    }
+  }
+  Build_Ewald_Geometry(cr_orth, volume, positions, row_weights, g, parameters);
+  if (kept && Geometry_Memory::Bytes_Of(g) <= Geometry_Memory::Most_Bytes)
+    memory.Keep(cr_orth, volume, positions, row_weights, parameters, g);
+}
+
+namespace {
+
+void Build_Ewald_Geometry(const Mat3& cr_orth, float volume, std::span<const Vec3> positions,
+                          std::span<const int> row_weights, Ewald_Geometry& g, const Ewald_Parameters& parameters) {
   g.N = static_cast<int>(positions.size());
   if (row_weights.size() == positions.size())
     g.Row_Weight.assign(row_weights.begin(), row_weights.end());
@@ -1227,6 +1441,7 @@ void Prepare_Ewald_Geometry(const Mat3& cr_orth, float volume, std::span<const V
   g.Cos_Phase.clear();
   g.Sin_Phase.clear();
   g.Rows.clear();
+  g.Row_Places = 0;
   g.Axis_Factors.clear();
   g.Class_Of.clear();
   g.Class_Weight.clear();
@@ -1265,6 +1480,8 @@ void Prepare_Ewald_Geometry(const Mat3& cr_orth, float volume, std::span<const V
   else
     Fill_Axis_Factors(f, indices, g);
 }
+
+}  // namespace
 
 double Ewald_Energy(const Ewald_Geometry& g, std::span<const float> charges) {
   if (g.Refused) return std::numeric_limits<double>::quiet_NaN();

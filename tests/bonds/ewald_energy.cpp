@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
 #include <fstream>
 #include <random>
@@ -407,6 +408,50 @@ TEST(EwaldEnergy, StructureFactorsAgreeWithThePlainSum) {
       EXPECT_LE(Deviation(energy, Plain_Ewald(c.cell.Cr_Orth_cel, c.cell.Volume, c.x, *q)), 1.0e-7) << c.name;
     }
   }
+}
+
+TEST(EwaldEnergy, ACellMetAgainHasTheGeometryOfItsInputs) {
+  // The geometries of small cells are kept from call to call: rutile
+  // prepared again after other cells (more of them than are kept, too) has
+  // the same tables to the bit; a position moved by one unit of its last
+  // place, or another limit of the phase table, gives the geometry of those
+  // inputs, not the one kept.
+  const Crystal rutile = Find(Fixture(), "rutile");
+  const int n = rutile.charges.N_Atoms;
+  const std::vector<Vec3> x(rutile.charges.Positions.begin(), rutile.charges.Positions.begin() + n);
+  const std::vector<float> q(rutile.charges.Charges.begin(), rutile.charges.Charges.begin() + n);
+  const TNVL_Math::Mat3& m = rutile.cell.Cr_Orth_cel;
+  const float volume = rutile.cell.Volume;
+  const E::Ewald_Geometry first = E::Prepare_Ewald_Geometry(m, volume, x);
+  const double plain = Plain_Ewald(m, volume, x, q);
+  EXPECT_EQ(E::Ewald_Energy(first, q), plain);
+  auto same_tables = [](const E::Ewald_Geometry& a, const E::Ewald_Geometry& b) {
+    return a.Pair_Start == b.Pair_Start && a.Pair_Column == b.Pair_Column &&
+           std::memcmp(a.Pair_Sums.data(), b.Pair_Sums.data(), a.Pair_Sums.size() * sizeof(float)) == 0 &&
+           a.Pair_Sums.size() == b.Pair_Sums.size() && a.Cos_Phase == b.Cos_Phase && a.Sin_Phase == b.Sin_Phase;
+  };
+  for (int others : {1, 40}) {
+    for (int k = 0; k < others; ++k) {
+      std::vector<Vec3> y = x;
+      y[0][0] += 0.001f * static_cast<float>(k + 1);
+      E::Prepare_Ewald_Geometry(m, volume, y);
+    }
+    E::Ewald_Geometry again;
+    E::Prepare_Ewald_Geometry(m, volume, x, again);
+    EXPECT_TRUE(same_tables(again, first)) << others;
+    EXPECT_EQ(E::Ewald_Energy(again, q), plain) << others;
+  }
+  std::vector<Vec3> moved = x;
+  moved[1][2] = std::nextafter(moved[1][2], 1.0f);
+  EXPECT_EQ(E::Ewald_Energy(E::Prepare_Ewald_Geometry(m, volume, moved), q), Plain_Ewald(m, volume, moved, q));
+  {
+    const Phase_Table_Limit none(0);
+    const E::Ewald_Geometry factors = E::Prepare_Ewald_Geometry(m, volume, x);
+    EXPECT_TRUE(factors.Cos_Phase.empty());
+    EXPECT_FALSE(factors.Axis_Factors.empty());
+    EXPECT_EQ(E::Ewald_Energy(factors, q), Plain_Ewald(m, volume, x, q, true));
+  }
+  EXPECT_FALSE(E::Prepare_Ewald_Geometry(m, volume, x).Cos_Phase.empty());
 }
 
 TEST(EwaldEnergy, ImagesOfACharge) {
