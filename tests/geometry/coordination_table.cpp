@@ -253,7 +253,9 @@ TEST(NeighbourSearch, KeptImagesAreTheImagesSearched) {
       EXPECT_FALSE(found.empty());
       for (std::size_t e = 0; e < kept.size(); ++e) EXPECT_TRUE(equal(kept[e], found[e])) << i << " " << e;
     }
-    if (most > 250) EXPECT_EQ(search.Kept(), positions.size());
+    if (most > 250) {
+      EXPECT_EQ(search.Kept(), positions.size());
+    }
   }
   EXPECT_GT(part_way, 0u);
 }
