@@ -5,6 +5,7 @@
 #include <memory>
 #include <type_traits>
 #include <unordered_map>
+#include <vector>
 
 #include "formats/formats_detail.h"
 #include "symmetry/space_group_construction.h"
@@ -22,10 +23,8 @@ void Reset_Structure(Space_Group_Type& group, Atom_List_Type& atoms, Job_Info_Ty
   if (job) *job = Job_Info_Type{};
   TNVL_Atom_TypeDef::Deallocate_Atom_List(atoms);
   atoms.N_Atoms = 0;
-  // Made anew in place: copying an empty record over it, or moving a fresh
-  // one in, would assign each of its 1,300 strings on every read.
-  // (default-initialised: every member has its initialiser; the record is
-  // too large to be zeroed first).
+  // Made anew in place (default-initialised: every member has its
+  // initialiser): nothing of the last structure's group is assigned over.
   static_assert(std::is_nothrow_default_constructible_v<Space_Group_Type>);
   std::destroy_at(&group);
   ::new (static_cast<void*>(&group)) Space_Group_Type;
@@ -103,18 +102,33 @@ void Set_Site_Multiplicities(std::span<Atom_Type> atoms, const Space_Group_Type&
   namespace CS = TNVL_Crystallographic_Symmetry;
   using TNVL_Math::Bits_Of;
   CS::Site_Orbits orbits(group, cell);
+  // The images of each atom's site (they live as long as `orbits`), and
+  // whether any site has more places than sets: only there do the
+  // occupancies at its point choose the multiplicity.
+  static thread_local std::vector<const CS::Site_Images*> site;
+  static thread_local std::vector<std::pair<float, float>> held;
+  site.clear();
+  held.clear();
+  bool split = false;
+  for (std::size_t i = 0; i < atoms.size(); ++i) {
+    const CS::Site_Images& images = orbits.Images(atoms[i].Position, atoms[i].Position_Rounding);
+    site.push_back(&images);
+    held.push_back(place_occupancy(i, images));
+    split = split || (images.Places > images.Sets && images.Sets >= 1);
+  }
+  if (!split) {
+    for (std::size_t i = 0; i < atoms.size(); ++i) atoms[i].Mult = CS::Site_Multiplicity(*site[i], 0.0f, 0.0f);
+    return;
+  }
   std::unordered_map<std::array<std::uint32_t, 3>, std::pair<double, double>, TNVL_Math::Bits_Hash> at_point;
   for (std::size_t i = 0; i < atoms.size(); ++i) {
-    const auto [occupancy, rounding] =
-        place_occupancy(i, orbits.Images(atoms[i].Position, atoms[i].Position_Rounding));
     auto& sum = at_point[Bits_Of(atoms[i].Position)];
-    sum.first += static_cast<double>(occupancy);
-    sum.second += static_cast<double>(rounding);
+    sum.first += static_cast<double>(held[i].first);
+    sum.second += static_cast<double>(held[i].second);
   }
-  for (Atom_Type& atom : atoms) {
-    const auto& sum = at_point[Bits_Of(atom.Position)];
-    atom.Mult = CS::Site_Multiplicity(orbits.Images(atom.Position, atom.Position_Rounding),
-                                      static_cast<float>(sum.first), static_cast<float>(sum.second));
+  for (std::size_t i = 0; i < atoms.size(); ++i) {
+    const auto& sum = at_point[Bits_Of(atoms[i].Position)];
+    atoms[i].Mult = CS::Site_Multiplicity(*site[i], static_cast<float>(sum.first), static_cast<float>(sum.second));
   }
 }
 
