@@ -1,4 +1,5 @@
 // Conventions every structure reader shares.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -81,10 +82,60 @@ std::string Word_Not_A_Number(std::string_view values, bool deviations, std::spa
   return {};
 }
 
+namespace {
+
+// Every fraction of the translation denominators is a number of 48ths.
+constexpr bool Denominators_Divide_48 =
+    std::all_of(TNVL_String_Tools::Translation_Denominators.begin(), TNVL_String_Tools::Translation_Denominators.end(),
+                [](int d) { return d >= 1 && 48 % d == 0; });
+static_assert(Denominators_Divide_48);
+
+// Where a decimal lies among the 48ths: on one exactly (it stands for that
+// fraction, read as the same double), a unit of its last place or more from
+// every one (it is rounded or cut from no fraction of the translation
+// denominators: one it was rounded or cut from lies within that unit), or
+// not told. Told only where the number read leaves no doubt: up to 15
+// decimals, all of its digits kept, below 1000 in size; its value in 48ths
+// is then within 1e-11 of the number written, far inside the margin.
+enum class Among_48ths { On, Far, Untold };
+
+Among_48ths among_48ths(const TNVL_String_Tools::Written_Number& written) {
+  static constexpr std::array<std::int64_t, 16> powers = [] {
+    std::array<std::int64_t, 16> p{};
+    std::int64_t v = 1;
+    for (std::int64_t& x : p) {
+      x = v;
+      v *= 10;
+    }
+    return p;
+  }();
+  constexpr std::int64_t Kept_Digits = 100000000000000000;  // below 10^17: no digit was dropped
+  if (written.Exact() || written.Decimals < 0 || written.Decimals > 15 || !(std::fabs(written.Value) < 1000.0) ||
+      written.Digits >= Kept_Digits || written.Digits <= -Kept_Digits)
+    return Among_48ths::Untold;
+  const std::size_t decimals = static_cast<std::size_t>(written.Decimals);
+  if (48 * written.Digits % powers[decimals] == 0) return Among_48ths::On;
+  if (decimals < 3) return Among_48ths::Untold;
+  const double in_48ths = written.Value * 48.0;
+  const double unit = 48.0 / static_cast<double>(powers[decimals]);
+  return std::fabs(in_48ths - std::nearbyint(in_48ths)) > unit * (1.0 + 1.0e-6) + 1.0e-9 ? Among_48ths::Far
+                                                                                          : Among_48ths::Untold;
+}
+
+}  // namespace
+
 float Coordinate_Rounding(std::string_view number) {
   namespace ST = TNVL_String_Tools;
   const std::optional<ST::Written_Number> written = ST::Read_Written_Number(number);
-  if (!written || ST::Allowance(*written, ST::Translation_Denominators) == 0.0) return 0.0f;
+  if (!written) return 0.0f;
+  // Most coordinates are a fraction written out, or stand for none and are
+  // held as written.
+  switch (among_48ths(*written)) {
+    case Among_48ths::On: return 0.0f;
+    case Among_48ths::Far: return static_cast<float>(written->Half_Unit());
+    case Among_48ths::Untold: break;
+  }
+  if (ST::Allowance(*written, ST::Translation_Denominators) == 0.0) return 0.0f;
   return static_cast<float>(written->Half_Unit());
 }
 

@@ -84,7 +84,7 @@ TNVL_String_Tools::Written_Number Written_Translation(float value) {
 namespace {
 
 // An operator text as it reads: the reading depends on the text alone.
-struct Read_Operator {
+struct Operator_As_Read {
   Mat3i rotation;
   Vec3 translation;
   float uncertainty;
@@ -98,7 +98,7 @@ struct Text_Hash {
 // The texts that read, remembered: files list the same few operators again
 // and again. Bounded: once full, the memory starts again.
 constexpr std::size_t Max_Read_Operators = 4096;
-thread_local std::unordered_map<std::string, Read_Operator, Text_Hash, std::equal_to<>> read_operators;
+thread_local std::unordered_map<std::string, Operator_As_Read, Text_Hash, std::equal_to<>> read_operators;
 
 void read_written_operator(std::string_view text, Mat3i& rotation, Vec3& translation, float& uncertainty);
 
@@ -116,7 +116,7 @@ void Read_Written_Operator(std::string_view text, Mat3i& rotation, Vec3& transla
   read_written_operator(text, rotation, translation, uncertainty);
   if (Symmetry_Error_Flag) return;
   if (read_operators.size() >= Max_Read_Operators) read_operators.clear();
-  read_operators.emplace(std::string(text), Read_Operator{rotation, translation, uncertainty});
+  read_operators.emplace(std::string(text), Operator_As_Read{rotation, translation, uncertainty});
 }
 
 namespace {
