@@ -153,33 +153,28 @@ void Set_Site_Multiplicities(std::span<Atom_Type> atoms, const Space_Group_Type&
   namespace CS = TNVL_Crystallographic_Symmetry;
   using TNVL_Math::Bits_Of;
   CS::Site_Orbits orbits(group, cell);
-  // The images of each atom's site (they live as long as `orbits`), and
-  // whether any site has more places than sets: only there do the
+  // Whether any site has more places than sets: only there do the
   // occupancies at its point choose the multiplicity.
-  static thread_local std::vector<const CS::Site_Images*> site;
-  static thread_local std::vector<std::pair<float, float>> held;
-  site.clear();
-  held.clear();
+  std::vector<std::pair<float, float>> held;
+  held.reserve(atoms.size());
   bool split = false;
   for (std::size_t i = 0; i < atoms.size(); ++i) {
     const CS::Site_Images& images = orbits.Images(atoms[i].Position, atoms[i].Position_Rounding);
-    site.push_back(&images);
     held.push_back(place_occupancy(i, images));
     split = split || (images.Places > images.Sets && images.Sets >= 1);
   }
-  if (!split) {
-    for (std::size_t i = 0; i < atoms.size(); ++i) atoms[i].Mult = CS::Site_Multiplicity(*site[i], 0.0f, 0.0f);
-    return;
-  }
   std::unordered_map<std::array<std::uint32_t, 3>, std::pair<double, double>, TNVL_Math::Bits_Hash> at_point;
-  for (std::size_t i = 0; i < atoms.size(); ++i) {
-    auto& sum = at_point[Bits_Of(atoms[i].Position)];
-    sum.first += static_cast<double>(held[i].first);
-    sum.second += static_cast<double>(held[i].second);
+  if (split) {
+    for (std::size_t i = 0; i < atoms.size(); ++i) {
+      auto& sum = at_point[Bits_Of(atoms[i].Position)];
+      sum.first += static_cast<double>(held[i].first);
+      sum.second += static_cast<double>(held[i].second);
+    }
   }
-  for (std::size_t i = 0; i < atoms.size(); ++i) {
-    const auto& sum = at_point[Bits_Of(atoms[i].Position)];
-    atoms[i].Mult = CS::Site_Multiplicity(*site[i], static_cast<float>(sum.first), static_cast<float>(sum.second));
+  for (Atom_Type& atom : atoms) {
+    const std::pair<double, double> sum = split ? at_point[Bits_Of(atom.Position)] : std::pair<double, double>{};
+    atom.Mult = CS::Site_Multiplicity(orbits.Images(atom.Position, atom.Position_Rounding),
+                                      static_cast<float>(sum.first), static_cast<float>(sum.second));
   }
 }
 
