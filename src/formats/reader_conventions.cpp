@@ -1,10 +1,12 @@
 // Conventions every structure reader shares.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <memory>
 #include <type_traits>
 #include <unordered_map>
+#include <vector>
 
 #include "formats/formats_detail.h"
 #include "symmetry/space_group_construction.h"
@@ -22,10 +24,8 @@ void Reset_Structure(Space_Group_Type& group, Atom_List_Type& atoms, Job_Info_Ty
   if (job) *job = Job_Info_Type{};
   TNVL_Atom_TypeDef::Deallocate_Atom_List(atoms);
   atoms.N_Atoms = 0;
-  // Made anew in place: copying an empty record over it, or moving a fresh
-  // one in, would assign each of its 1,300 strings on every read.
-  // (default-initialised: every member has its initialiser; the record is
-  // too large to be zeroed first).
+  // Made anew in place (default-initialised: every member has its
+  // initialiser): nothing of the last structure's group is assigned over.
   static_assert(std::is_nothrow_default_constructible_v<Space_Group_Type>);
   std::destroy_at(&group);
   ::new (static_cast<void*>(&group)) Space_Group_Type;
@@ -82,10 +82,60 @@ std::string Word_Not_A_Number(std::string_view values, bool deviations, std::spa
   return {};
 }
 
+namespace {
+
+// Every fraction of the translation denominators is a number of 48ths.
+constexpr bool Denominators_Divide_48 =
+    std::all_of(TNVL_String_Tools::Translation_Denominators.begin(), TNVL_String_Tools::Translation_Denominators.end(),
+                [](int d) { return d >= 1 && 48 % d == 0; });
+static_assert(Denominators_Divide_48);
+
+// Where a decimal lies among the 48ths: on one exactly (it stands for that
+// fraction, read as the same double), a unit of its last place or more from
+// every one (it is rounded or cut from no fraction of the translation
+// denominators: one it was rounded or cut from lies within that unit), or
+// not told. Told only where the number read leaves no doubt: up to 15
+// decimals, all of its digits kept, below 1000 in size; its value in 48ths
+// is then within 1e-11 of the number written, far inside the margin.
+enum class Among_48ths { On, Far, Untold };
+
+Among_48ths among_48ths(const TNVL_String_Tools::Written_Number& written) {
+  static constexpr std::array<std::int64_t, 16> powers = [] {
+    std::array<std::int64_t, 16> p{};
+    std::int64_t v = 1;
+    for (std::int64_t& x : p) {
+      x = v;
+      v *= 10;
+    }
+    return p;
+  }();
+  constexpr std::int64_t Kept_Digits = 100000000000000000;  // below 10^17: no digit was dropped
+  if (written.Exact() || written.Decimals < 0 || written.Decimals > 15 || !(std::fabs(written.Value) < 1000.0) ||
+      written.Digits >= Kept_Digits || written.Digits <= -Kept_Digits)
+    return Among_48ths::Untold;
+  const std::size_t decimals = static_cast<std::size_t>(written.Decimals);
+  if (48 * written.Digits % powers[decimals] == 0) return Among_48ths::On;
+  if (decimals < 3) return Among_48ths::Untold;
+  const double in_48ths = written.Value * 48.0;
+  const double unit = 48.0 / static_cast<double>(powers[decimals]);
+  return std::fabs(in_48ths - std::nearbyint(in_48ths)) > unit * (1.0 + 1.0e-6) + 1.0e-9 ? Among_48ths::Far
+                                                                                          : Among_48ths::Untold;
+}
+
+}  // namespace
+
 float Coordinate_Rounding(std::string_view number) {
   namespace ST = TNVL_String_Tools;
   const std::optional<ST::Written_Number> written = ST::Read_Written_Number(number);
-  if (!written || ST::Allowance(*written, ST::Translation_Denominators) == 0.0) return 0.0f;
+  if (!written) return 0.0f;
+  // Most coordinates are a fraction written out, or stand for none and are
+  // held as written.
+  switch (among_48ths(*written)) {
+    case Among_48ths::On: return 0.0f;
+    case Among_48ths::Far: return static_cast<float>(written->Half_Unit());
+    case Among_48ths::Untold: break;
+  }
+  if (ST::Allowance(*written, ST::Translation_Denominators) == 0.0) return 0.0f;
   return static_cast<float>(written->Half_Unit());
 }
 
@@ -103,16 +153,26 @@ void Set_Site_Multiplicities(std::span<Atom_Type> atoms, const Space_Group_Type&
   namespace CS = TNVL_Crystallographic_Symmetry;
   using TNVL_Math::Bits_Of;
   CS::Site_Orbits orbits(group, cell);
-  std::unordered_map<std::array<std::uint32_t, 3>, std::pair<double, double>, TNVL_Math::Bits_Hash> at_point;
+  // Whether any site has more places than sets: only there do the
+  // occupancies at its point choose the multiplicity.
+  std::vector<std::pair<float, float>> held;
+  held.reserve(atoms.size());
+  bool split = false;
   for (std::size_t i = 0; i < atoms.size(); ++i) {
-    const auto [occupancy, rounding] =
-        place_occupancy(i, orbits.Images(atoms[i].Position, atoms[i].Position_Rounding));
-    auto& sum = at_point[Bits_Of(atoms[i].Position)];
-    sum.first += static_cast<double>(occupancy);
-    sum.second += static_cast<double>(rounding);
+    const CS::Site_Images& images = orbits.Images(atoms[i].Position, atoms[i].Position_Rounding);
+    held.push_back(place_occupancy(i, images));
+    split = split || (images.Places > images.Sets && images.Sets >= 1);
+  }
+  std::unordered_map<std::array<std::uint32_t, 3>, std::pair<double, double>, TNVL_Math::Bits_Hash> at_point;
+  if (split) {
+    for (std::size_t i = 0; i < atoms.size(); ++i) {
+      auto& sum = at_point[Bits_Of(atoms[i].Position)];
+      sum.first += static_cast<double>(held[i].first);
+      sum.second += static_cast<double>(held[i].second);
+    }
   }
   for (Atom_Type& atom : atoms) {
-    const auto& sum = at_point[Bits_Of(atom.Position)];
+    const std::pair<double, double> sum = split ? at_point[Bits_Of(atom.Position)] : std::pair<double, double>{};
     atom.Mult = CS::Site_Multiplicity(orbits.Images(atom.Position, atom.Position_Rounding),
                                       static_cast<float>(sum.first), static_cast<float>(sum.second));
   }

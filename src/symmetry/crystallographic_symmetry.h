@@ -18,8 +18,10 @@
 // construction): it is used from one thread at a time.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
+#include <iterator>
 #include <optional>
 #include <span>
 #include <string>
@@ -204,12 +206,80 @@ inline constexpr int Max_Wyckoff_Orbits = 26;
 inline constexpr int Max_Wyckoff_Points = 48;
 inline constexpr std::size_t Wyckoff_Point_Length = 40;
 
+// The Max_Wyckoff_Points texts of an orbit's points, blank until written.
+// Only the leading texts up to the last one written are held: a record
+// without Wyckoff positions costs nothing to make, copy, clear or destroy.
+class Wyckoff_Point_List {
+ public:
+  static constexpr std::size_t size() { return Max_Wyckoff_Points; }
+  const std::string& operator[](std::size_t k) const { return k < held_.size() ? held_[k] : blank(); }
+  // Room for all the points is made at once: a text given out stays where
+  // it is while the list is written.
+  std::string& operator[](std::size_t k) {
+    if (k >= held_.size()) {
+      held_.reserve(Max_Wyckoff_Points);
+      held_.resize(k + 1);
+    }
+    return held_[k];
+  }
+  // The texts in order, blank ones included.
+  class const_iterator {
+   public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = std::string;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const std::string*;
+    using reference = const std::string&;
+    const_iterator() = default;
+    const_iterator(const Wyckoff_Point_List* list, std::size_t k) : list_(list), k_(k) {}
+    reference operator*() const { return (*list_)[k_]; }
+    pointer operator->() const { return &(*list_)[k_]; }
+    const_iterator& operator++() {
+      ++k_;
+      return *this;
+    }
+    const_iterator operator++(int) {
+      const const_iterator before = *this;
+      ++k_;
+      return before;
+    }
+    bool operator==(const const_iterator& other) const { return list_ == other.list_ && k_ == other.k_; }
+
+   private:
+    const Wyckoff_Point_List* list_ = nullptr;
+    std::size_t k_ = 0;
+  };
+  const_iterator begin() const { return {this, 0}; }
+  const_iterator end() const { return {this, size()}; }
+  // Every text blank.
+  void clear() {
+    for (std::string& s : held_) s.clear();
+  }
+  // As lists of Max_Wyckoff_Points texts.
+  bool operator==(const Wyckoff_Point_List& other) const {
+    const std::size_t n = std::min(held_.size(), other.held_.size());
+    const auto blank_from = [n](const std::vector<std::string>& list) {
+      return std::all_of(list.begin() + static_cast<std::ptrdiff_t>(n), list.end(),
+                         [](const std::string& s) { return s.empty(); });
+    };
+    return std::equal(held_.begin(), held_.begin() + static_cast<std::ptrdiff_t>(n), other.held_.begin()) &&
+           blank_from(held_) && blank_from(other.held_);
+  }
+
+ private:
+  static const std::string& blank() {
+    static const std::string none;
+    return none;
+  }
+  std::vector<std::string> held_;
+};
+
 struct Wyckoff_Orbit_Type {
   int Multiplicity = 0;         // Num_Lattice_Points * Num_Points
   std::string Site_Letter;      // 6 characters
   int Num_Points = 0;           // positions modulo centring, at most 48
   std::string Representative;   // 40 characters
-  std::array<std::string, Max_Wyckoff_Points> Points;  // 40 characters each; Points[0] the representative
+  Wyckoff_Point_List Points;    // 40 characters each; Points[0] the representative
 };
 
 struct Wyckoff_Type {

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <numeric>
 #include <string>
@@ -413,13 +414,20 @@ bool Close_Generator_Table(int& system, int& centric, int lattice_index, int& nu
 // The group check
 // ---------------------------------------------------------------------------
 
-bool Are_Same_Modulo_Cells(const Sym_Oper_Type& a, const Sym_Oper_Type& b, float tolerance) {
-  if (a.Rotation != b.Rotation) return false;
+namespace {
+
+bool same_translation_modulo_cells(const Vec3& a, const Vec3& b, float tolerance) {
   for (int i = 0; i < 3; ++i) {
-    const double d = static_cast<double>(a.Translation[i]) - static_cast<double>(b.Translation[i]);
+    const double d = static_cast<double>(a[i]) - static_cast<double>(b[i]);
     if (std::fabs(d - std::nearbyint(d)) > tolerance) return false;
   }
   return true;
+}
+
+}  // namespace
+
+bool Are_Same_Modulo_Cells(const Sym_Oper_Type& a, const Sym_Oper_Type& b, float tolerance) {
+  return a.Rotation == b.Rotation && same_translation_modulo_cells(a.Translation, b.Translation, tolerance);
 }
 
 std::vector<std::size_t> Held_Once(std::span<const Sym_Oper_Type> ops, std::span<const float> tolerances,
@@ -430,21 +438,57 @@ std::vector<std::size_t> Held_Once(std::span<const Sym_Oper_Type> ops, std::span
   if (moments.empty()) {
     // The operators held, by rotation: the distinct rotations, and for each
     // the operators held in the order of the list, linked.
+    // A rotation is told by one word where its coefficients allow
+    // (-8..7, 4 bits each: one word is one rotation), found in an open
+    // table of the words met; another by all its coefficients.
+    constexpr std::uint64_t no_word = ~std::uint64_t{0};
+    const auto word_of = [](const Mat3i& rotation) {
+      std::uint64_t word = 0;
+      bool beyond = false;
+      for (const auto& row : rotation)
+        for (const int v : row) {
+          const unsigned u = static_cast<unsigned>(v) + 8u;
+          beyond = beyond || u > 15u;
+          word = word << 4 | (u & 15u);
+        }
+      return beyond ? no_word : word;
+    };
     constexpr std::size_t none = static_cast<std::size_t>(-1);
     std::vector<Mat3i> rotations;
+    std::vector<std::uint64_t> words;
     std::vector<std::size_t> head, tail, next(ops.size(), none);
+    rotations.reserve(ops.size());
+    words.reserve(ops.size());
+    head.reserve(ops.size());
+    tail.reserve(ops.size());
+    std::size_t slots = 16;
+    while (slots < 2 * ops.size()) slots *= 2;
+    std::vector<std::uint32_t> table(slots, 0);  // 1 + the index of the rotation; 0 for none
     for (std::size_t i = 0; i < ops.size(); ++i) {
       first[i] = i;
       if (count > most) continue;
+      const std::uint64_t word = word_of(ops[i].Rotation);
       std::size_t r = 0;
-      while (r < rotations.size() && rotations[r] != ops[i].Rotation) ++r;
+      std::size_t slot = 0;
+      if (word != no_word) {
+        slot = static_cast<std::size_t>((word * 0x9e3779b97f4a7c15ull) >> 40) & (slots - 1);
+        while (table[slot] != 0 && words[table[slot] - 1] != word) slot = (slot + 1) & (slots - 1);
+        r = table[slot] != 0 ? table[slot] - 1 : rotations.size();
+      } else {
+        while (r < rotations.size() && rotations[r] != ops[i].Rotation) ++r;
+      }
       if (r == rotations.size()) {
+        if (word != no_word) table[slot] = static_cast<std::uint32_t>(r + 1);
         rotations.push_back(ops[i].Rotation);
+        words.push_back(word);
         head.push_back(none);
         tail.push_back(none);
       }
+      // (The operators of one list share the rotation.)
       std::size_t m = head[r];
-      while (m != none && !Are_Same_Modulo_Cells(ops[m], ops[i], std::max(tolerance(m), tolerance(i)))) m = next[m];
+      while (m != none && !same_translation_modulo_cells(ops[m].Translation, ops[i].Translation,
+                                                         std::max(tolerance(m), tolerance(i))))
+        m = next[m];
       if (m != none) {
         first[i] = m;
         continue;

@@ -155,8 +155,8 @@ void plain_orbit(const Vec3& point, std::span<const Sym_Oper_Type> ops, int mult
         const int b = bin(c == 0 ? image[0] : image[0] + centring[c][0]);
         for (const int n : {b + Bins - 1, b, b + 1}) visit |= std::uint64_t{1} << (n % Bins);
       }
-      for (int b = 0; b < Bins && !known; ++b)
-        if ((visit >> b) & 1u) known = passes(b, image);
+      for (std::uint64_t rest = visit; rest != 0 && !known; rest &= rest - 1)
+        known = passes(std::countr_zero(rest), image);
     }
     if (known) continue;
     hold(image);
@@ -541,10 +541,17 @@ struct Site_Orbits::Entry {
 struct Site_Orbits::Table {
   using Key = std::array<std::uint32_t, 6>;  // the bits of the point and its rounding
   std::unordered_map<Key, Entry, TNVL_Math::Bits_Hash> entries;
+  // Under a group of one operator every point has the images of its
+  // lattice points, whatever the cell: nothing to work out or keep.
+  bool one_operator = false;
+  Site_Images lattice_points;
 };
 
 Site_Orbits::Site_Orbits(const Space_Group_Type& group, const TNVL_Crystal_Metrics::Cell_Type& cell)
-    : group_(group), cell_(cell), table_(std::make_unique<Table>()) {}
+    : group_(group), cell_(cell), table_(std::make_unique<Table>()) {
+  table_->one_operator = group.Multiplicity < 2;
+  table_->lattice_points = {group.Num_Lattice_Points, group.Num_Lattice_Points};
+}
 
 Site_Orbits::~Site_Orbits() = default;
 
@@ -554,7 +561,9 @@ Site_Orbits::Entry& Site_Orbits::Find(const Vec3& point, const Vec3& rounding) {
   return at->second;
 }
 
-const Site_Images& Site_Orbits::Images(const Vec3& point, const Vec3& rounding) { return Find(point, rounding).images; }
+const Site_Images& Site_Orbits::Images(const Vec3& point, const Vec3& rounding) {
+  return table_->one_operator ? table_->lattice_points : Find(point, rounding).images;
+}
 
 const std::vector<Vec3>& Site_Orbits::Orbit(const Vec3& point, const Vec3& rounding, int mult) {
   Entry& e = Find(point, rounding);

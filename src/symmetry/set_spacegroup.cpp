@@ -352,10 +352,12 @@ void fill_wyckoff(Space_Group_Type& group, int row) {
   Cached c;
   c.operators = std::move(data);
   c.num_orbits = info.Num_Orbits;
-  for (int k = 0; k < info.Num_Orbits; ++k)
-    c.orbits.push_back({info.Orbits[k].Multiplicity,
-                        std::vector<std::string>(info.Orbits[k].Points.begin(),
-                                                 info.Orbits[k].Points.begin() + info.Orbits[k].Num_Points)});
+  for (int k = 0; k < info.Num_Orbits; ++k) {
+    const Wyckoff_Orbit_Type& orbit = info.Orbits[k];
+    std::vector<std::string> points;
+    for (int q = 0; q < orbit.Num_Points; ++q) points.push_back(orbit.Points[q]);
+    c.orbits.push_back({orbit.Multiplicity, std::move(points)});
+  }
   cache[h] = std::move(c);
 }
 
@@ -663,8 +665,7 @@ void Reset_Group_Record(Space_Group_Type& g) {
     orbit.Num_Points = 0;
     if (!orbit.Site_Letter.empty()) orbit.Site_Letter.clear();
     if (!orbit.Representative.empty()) orbit.Representative.clear();
-    for (std::string& p : orbit.Points)
-      if (!p.empty()) p.clear();
+    orbit.Points.clear();
   }
   g.Asym_Unit = {{{0.0f, 1.0f}, {0.0f, 1.0f}, {0.0f, 1.0f}}};  // the whole cell
 }

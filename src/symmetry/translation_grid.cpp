@@ -7,9 +7,12 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <functional>
 #include <numeric>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "symmetry/crystallographic_symmetry.h"
 #include "symmetry/translation_arithmetic.h"
@@ -78,8 +81,47 @@ TNVL_String_Tools::Written_Number Written_Translation(float value) {
   return *n;
 }
 
+namespace {
+
+// An operator text as it reads: the reading depends on the text alone.
+struct Operator_As_Read {
+  Mat3i rotation;
+  Vec3 translation;
+  float uncertainty;
+};
+
+struct Text_Hash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
+// The texts that read, remembered: files list the same few operators again
+// and again. Bounded: once full, the memory starts again.
+constexpr std::size_t Max_Read_Operators = 4096;
+thread_local std::unordered_map<std::string, Operator_As_Read, Text_Hash, std::equal_to<>> read_operators;
+
+void read_written_operator(std::string_view text, Mat3i& rotation, Vec3& translation, float& uncertainty);
+
+}  // namespace
+
 void Read_Written_Operator(std::string_view text, Mat3i& rotation, Vec3& translation,
                            float& uncertainty) {
+  if (const auto it = read_operators.find(text); it != read_operators.end()) {
+    Reset_Symmetry_Error();  // as a reading that succeeds leaves it
+    rotation = it->second.rotation;
+    translation = it->second.translation;
+    uncertainty = it->second.uncertainty;
+    return;
+  }
+  read_written_operator(text, rotation, translation, uncertainty);
+  if (Symmetry_Error_Flag) return;
+  if (read_operators.size() >= Max_Read_Operators) read_operators.clear();
+  read_operators.emplace(std::string(text), Operator_As_Read{rotation, translation, uncertainty});
+}
+
+namespace {
+
+void read_written_operator(std::string_view text, Mat3i& rotation, Vec3& translation, float& uncertainty) {
   uncertainty = 0.0f;
   Vec3 rounding{};
   Written_Constants numbers;
@@ -99,6 +141,8 @@ void Read_Written_Operator(std::string_view text, Mat3i& rotation, Vec3& transla
     if (!exact) uncertainty = std::max(uncertainty, rounding[i]);
   }
 }
+
+}  // namespace
 
 float Translation_Tolerance(float uncertainty) {
   return std::max(4.0f * uncertainty, Exact_Translation_Tolerance);

@@ -126,6 +126,20 @@ TEST(OperatorsHeldOnce, TimeReversalTellsMagneticOperatorsApart) {
   EXPECT_EQ(Sym::Held_Once(ops, {}), (std::vector<std::size_t>{0, 1, 1, 1, 1}));
 }
 
+// Rotations are told apart whatever their coefficients: those beyond the
+// usual -1..1 of a reduced cell (a supercell's 9x, -12y) as well, beside
+// ones of small coefficients.
+TEST(OperatorsHeldOnce, RotationsOfLargeCoefficientsAreToldApart) {
+  std::vector<Sym::Sym_Oper_Type> ops;
+  for (const char* text : {"x,y,z", "9x,y,z", "-x,-12y,z", "9x,y,z+1", "x,y,z+2", "-8x+7y,y,z", "-9x,y,z",
+                           "-x,-12y,z-1", "-8x+7y,y,z+3", "-9x,y,z+1/2"}) {
+    Sym::Sym_Oper_Type op;
+    Sym::Read_Operator_Text(text, 1, op.Rotation, op.Translation, false);
+    ops.push_back(op);
+  }
+  EXPECT_EQ(Sym::Held_Once(ops, {}), (std::vector<std::size_t>{0, 1, 2, 1, 0, 5, 6, 2, 5, 9}));
+}
+
 }  // namespace
 
 

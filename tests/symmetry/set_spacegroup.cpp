@@ -10,6 +10,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "math/math_general.h"
@@ -305,6 +306,29 @@ TEST(SetSpaceGroup, OperatorOrderOfACentredCentricGroup) {
   EXPECT_EQ(g.Sym_Op_Texts, std::vector<std::string>{"x,y,z"});
 }
 
+// The points of an orbit read as Max_Wyckoff_Points texts, blank past those
+// written: a record and its copy are the same, and stay so when a blank is
+// written past the points; a rebuild leaves every point blank.
+TEST(SetSpaceGroup, WyckoffPointsAreFullListsBlankPastThoseWritten) {
+  Space_Group_Type g;
+  Set_SpaceGroup("F d -3 m", g);
+  ASSERT_EQ(g.Wyckoff_Info.Num_Orbits, 8);
+  Space_Group_Type copy = g;
+  Wyckoff_Point_List& points = copy.Wyckoff_Info.Orbits[0].Points;
+  const auto written = [](const Wyckoff_Point_List& list) {
+    return std::count_if(list.begin(), list.end(), [](const std::string& p) { return !p.empty(); });
+  };
+  EXPECT_EQ(std::distance(points.begin(), points.end()), Max_Wyckoff_Points);
+  EXPECT_EQ(written(points), g.Wyckoff_Info.Orbits[0].Num_Points);
+  points[Max_Wyckoff_Points - 1] = "";
+  for (int k = 0; k < Max_Wyckoff_Orbits; ++k)
+    EXPECT_TRUE(copy.Wyckoff_Info.Orbits[k].Points == g.Wyckoff_Info.Orbits[k].Points) << k;
+  points[Max_Wyckoff_Points - 1] = "x,y,z";
+  EXPECT_FALSE(points == g.Wyckoff_Info.Orbits[0].Points);
+  Set_SpaceGroup("P 1", copy);
+  for (const Wyckoff_Orbit_Type& orbit : std::as_const(copy).Wyckoff_Info.Orbits) EXPECT_EQ(written(orbit.Points), 0);
+}
+
 TEST(SetSpaceGroup, HexagonalAxesSetTheReferenceFlag) {
   Space_Group_Type g;
   Set_SpaceGroup("P 6", g);
@@ -440,6 +464,8 @@ TEST(SetSpaceGroup, WyckoffPositions) {
       const auto& orbit = g.Wyckoff_Info.Orbits[k];
       EXPECT_EQ(orbit.Multiplicity, orbit.Num_Points * g.Num_Lattice_Points);
       for (int q = 0; q < orbit.Num_Points; ++q) EXPECT_FALSE(orbit.Points[q].empty());
+      for (std::size_t q = static_cast<std::size_t>(orbit.Num_Points); q < orbit.Points.size(); ++q)
+        EXPECT_TRUE(orbit.Points[q].empty()) << k << ' ' << q;
     }
   }
   Set_SpaceGroup("F m -3 m", g);
@@ -513,7 +539,7 @@ TEST(SetSpaceGroup, ARecordHoldingOtherValuesIsRebuiltAsANewOne) {
   for (Wyckoff_Orbit_Type& o : used.Wyckoff_Info.Orbits) {
     o.Site_Letter = "q";
     o.Representative = "a representative longer than the short-string buffer";
-    o.Points.fill("x,y,z");
+    for (std::size_t p = 0; p < o.Points.size(); ++p) o.Points[p] = "x,y,z";
   }
   for (const char* text : {"P 1", "P 21/c", "R -3 c", "I a -3 d"}) {
     Space_Group_Type fresh;

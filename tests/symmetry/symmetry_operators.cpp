@@ -1,6 +1,7 @@
 // Symmetry operators, their texts and the module's error state.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -319,6 +320,43 @@ TEST(WrittenTranslation, FractionsOfSmallDenominatorsAndOtherwiseAsWritten) {
   EXPECT_EQ(Symmetry_Error_Message,
             " The translation of x+100.274,y,z cannot be held: a component of more than 64 cells with a "
             "fraction of one");
+}
+
+// A text read again reads as it did the first time, to the bit, and leaves
+// the error state as a reading that succeeds, whatever was read between; a
+// text that does not read fails again with its message.
+TEST(WrittenTranslation, ATextReadAgainReadsAsItDid) {
+  const std::vector<std::string> texts = {"x,y,z",          "-x+1/2,y,-z+1/2", "x+0.274,y-0.3333,z",
+                                          "y,x-y,z+1/6",    " -Y, X , z+0.51 ", "1/2+x,y,z+0.790816",
+                                          "x,y,z+300000000"};
+  struct Reading {
+    Mat3i r;
+    Vec3 t;
+    float u;
+    bool operator==(const Reading& o) const {
+      return r == o.r && std::memcmp(&t, &o.t, sizeof t) == 0 && std::memcmp(&u, &o.u, sizeof u) == 0;
+    }
+  };
+  std::vector<Reading> first;
+  for (const std::string& text : texts) {
+    Reading a{};
+    Read_Written_Operator(text, a.r, a.t, a.u);
+    ASSERT_FALSE(Symmetry_Error_Flag) << text;
+    first.push_back(a);
+  }
+  for (int pass = 0; pass < 2; ++pass)
+    for (std::size_t k = 0; k < texts.size(); ++k) {
+      SCOPED_TRACE(texts[k]);
+      Reading b{};
+      Read_Written_Operator("x,y,w", b.r, b.t, b.u);
+      ASSERT_TRUE(Symmetry_Error_Flag);
+      EXPECT_EQ(Symmetry_Error_Message, " Invalid character... w in operator string");
+      Read_Written_Operator(texts[k], b.r, b.t, b.u);
+      EXPECT_FALSE(Symmetry_Error_Flag);
+      EXPECT_TRUE(Symmetry_Error_Message.empty());
+      EXPECT_EQ(Symmetry_Error_Code, Symmetry_Fault::None);
+      EXPECT_TRUE(b == first[k]);
+    }
 }
 
 // Operator texts write fractions of up to 48ths, and any other translation
