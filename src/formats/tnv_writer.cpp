@@ -2,10 +2,13 @@
 // reader reads back into the same structure.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "formats/formats_detail.h"
 #include "formats/io_formats.h"
@@ -90,6 +93,35 @@ std::string occupancy_field(float occupancy, float deviation, int mult, int gene
   return text;
 }
 
+// The occupancy fields of an atom list: atoms that share an occupancy, its
+// deviation and a site multiplicity share the field, worked out once (for
+// the first few such sets: the lookup stays short on large lists).
+class Occupancy_Fields {
+ public:
+  explicit Occupancy_Fields(int general) : general_(general) {}
+
+  const std::string& field(float occupancy, float deviation, int mult) {
+    const auto o = std::bit_cast<std::uint32_t>(occupancy);
+    const auto d = std::bit_cast<std::uint32_t>(deviation);
+    for (const Known& k : known_)
+      if (k.occupancy == o && k.deviation == d && k.mult == mult) return k.text;
+    latest_ = occupancy_field(occupancy, deviation, mult, general_);
+    if (known_.size() < Most_Kept) known_.push_back({o, d, mult, latest_});
+    return latest_;
+  }
+
+ private:
+  static constexpr std::size_t Most_Kept = 32;
+  struct Known {
+    std::uint32_t occupancy, deviation;
+    int mult;
+    std::string text;
+  };
+  int general_;
+  std::vector<Known> known_;
+  std::string latest_;
+};
+
 // A label as one word of the atom line: its blanks (and a "#", which
 // begins the line's free text) written as "_".
 std::string label_word(std::string_view label) {
@@ -165,6 +197,7 @@ void write_atoms(const Atom_List_Type& atoms, std::ostream& out, const Cell_Type
   const int l = static_cast<int>(width);
   out << '!' << F::X(l + 2) << Atom_Column_Heading << '\n';
 
+  Occupancy_Fields occupancies(general);
   for (int i = 0; i < held; ++i) {
     const Atom_Type& a = atoms.Atoms[i];
     Detail::Column_Row line;
@@ -174,7 +207,7 @@ void write_atoms(const Atom_List_Type& atoms, std::ostream& out, const Cell_Type
     line.add(F::X(3));
     for (int k = 0; k < 3; ++k) line.add(value_field(a.Position[k], a.Position_Std[k], Value_Field));
     line.add(value_field(a.Biso, a.Biso_Std, Value_Field));
-    line.add(occupancy_field(a.Occ, a.Occ_Std, a.Mult, general));
+    line.add(occupancies.field(a.Occ, a.Occ_Std, a.Mult));
     line.add(F::F(a.Moment, 8, 2));
     line.add(F::F(a.Charge, 8, 2));
     line.add(F::X(3) + "# " + TNVL_Text::fit(a.Info, AT::Info_Length));

@@ -1,9 +1,13 @@
 #include "text/format.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <system_error>
 
@@ -15,10 +19,12 @@ std::string stars(int w) { return std::string(w > 0 ? w : 0, '*'); }
 
 // Right-adjusts a finished field text in w places, or asterisks when it is
 // longer than w. w = 0 keeps the text as it is.
-std::string place(std::string text, int w) {
-  if (w <= 0) return text;
-  if (static_cast<int>(text.size()) > w) return stars(w);
-  return std::string(w - text.size(), ' ') + text;
+std::string place(std::string_view text, int w) {
+  if (w <= 0) return std::string(text);
+  if (text.size() > static_cast<std::size_t>(w)) return stars(w);
+  std::string out(static_cast<std::size_t>(w), ' ');
+  text.copy(out.data() + (static_cast<std::size_t>(w) - text.size()), text.size());
+  return out;
 }
 
 // Drops the optional leading zero of "0.xxx" / "-0.xxx" when the text does
@@ -27,6 +33,61 @@ void drop_leading_zero_to_fit(std::string& text, int w) {
   if (w <= 0 || static_cast<int>(text.size()) <= w) return;
   std::size_t z = (!text.empty() && text[0] == '-') ? 1 : 0;
   if (text.size() > z + 1 && text[z] == '0' && text[z + 1] == '.') text.erase(z, 1);
+}
+
+// The fixed-point text "[-]i.ddd" ("[-]i" when d is 0) of a finite value of
+// magnitude below 2^53 with at most 17 decimals, written from `first` (at
+// most 36 characters); its end, or nullptr for any other value. The value,
+// m * 2^e exactly, times 10^d is rounded to the nearest integer, a tie to
+// the even one, in 128-bit integers: the digits of the exact binary value
+// rounded as the field asks. A negative value keeps its sign when it
+// rounds to zero.
+char* fixed_text(char* first, double value, int d) {
+  using Wide = unsigned __int128;
+  static constexpr auto Tens = [] {
+    std::array<std::uint64_t, 18> t{};
+    std::uint64_t p = 1;
+    for (std::uint64_t& x : t) {
+      x = p;
+      p *= 10;
+    }
+    return t;
+  }();
+  if (d < 0 || d > 17) return nullptr;
+  const auto bits = std::bit_cast<std::uint64_t>(value);
+  const int biased = static_cast<int>((bits >> 52) & 0x7FF);
+  std::uint64_t m = bits & ((std::uint64_t{1} << 52) - 1);
+  int e = -1074;  // subnormal
+  if (biased != 0) {
+    m |= std::uint64_t{1} << 52;
+    e = biased - 1075;
+  }
+  if (e > 0) return nullptr;
+  // m * 10^d is below 2^110; shifted by 128 places or more it is below a
+  // half, and rounds to 0.
+  const Wide scaled = static_cast<Wide>(m) * Tens[static_cast<std::size_t>(d)];
+  const int shift = -e;
+  Wide q = 0;
+  if (shift == 0) {
+    q = scaled;
+  } else if (shift < 128) {
+    q = scaled >> shift;
+    const Wide rest = scaled - (q << shift);
+    const Wide half = Wide{1} << (shift - 1);
+    if (rest > half || (rest == half && (q & 1) != 0)) ++q;
+  }
+  const auto whole = static_cast<std::uint64_t>(q / Tens[static_cast<std::size_t>(d)]);
+  const auto decimals = static_cast<std::uint64_t>(q % Tens[static_cast<std::size_t>(d)]);
+  char* p = first;
+  if (std::signbit(value)) *p++ = '-';
+  p = std::to_chars(p, p + 20, whole).ptr;
+  if (d > 0) {
+    *p++ = '.';
+    char* end = p + d;
+    for (std::uint64_t r = decimals; end > p; r /= 10) *--end = static_cast<char>('0' + r % 10);
+    p += d;
+  }
+  return p;
 }
 
 // NaN and infinities in a field of width w.
@@ -199,11 +260,19 @@ bool is_separator(char c) { return c == ' ' || c == ',' || c == '/'; }
 // ---- field writers ---------------------------------------------------------
 
 std::string I(long long value, int w, int m) {
-  unsigned long long mag = value < 0 ? 0ULL - static_cast<unsigned long long>(value)
-                                     : static_cast<unsigned long long>(value);
-  std::string digits = std::to_string(mag);
-  if (m > 0 && static_cast<int>(digits.size()) < m) digits.insert(0, m - digits.size(), '0');
-  return place(value < 0 ? "-" + digits : digits, w);
+  const unsigned long long mag = value < 0 ? 0ULL - static_cast<unsigned long long>(value)
+                                           : static_cast<unsigned long long>(value);
+  char digits[24];
+  const std::size_t n = static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, mag).ptr - digits);
+  const std::size_t zeros = m > 0 && static_cast<std::size_t>(m) > n ? static_cast<std::size_t>(m) - n : 0;
+  const std::size_t size = (value < 0 ? 1 : 0) + zeros + n;
+  if (w > 0 && size > static_cast<std::size_t>(w)) return stars(w);
+  std::string out(w > 0 ? static_cast<std::size_t>(w) - size : 0, ' ');
+  out.reserve(out.size() + size);
+  if (value < 0) out += '-';
+  out.append(zeros, '0');
+  out.append(digits, n);
+  return out;
 }
 
 std::string Count(double value) {
@@ -213,12 +282,33 @@ std::string Count(double value) {
 std::string F(double value, int w, int d) {
   if (!std::isfinite(value)) return non_finite(value, w);
   if (d < 0) d = 0;
-  std::string buf(330 + d, '\0');
-  auto res = std::to_chars(buf.data(), buf.data() + buf.size(), value, std::chars_format::fixed, d);
-  std::string text(buf.data(), res.ptr);
-  if (d == 0) text.push_back('.');
-  drop_leading_zero_to_fit(text, w);
-  return place(std::move(text), w);
+  // The digits of a field of the usual sizes are written on the stack; a
+  // large magnitude with many decimals takes a buffer of its own. One place
+  // is kept for the point that closes a text without decimals.
+  char small[96];
+  std::string large;
+  char* first = small;
+  char* last = fixed_text(small, value, d);
+  if (last == nullptr) {
+    auto res = std::to_chars(small, small + sizeof small - 1, value, std::chars_format::fixed, d);
+    if (res.ec != std::errc()) {
+      large.resize(331 + static_cast<std::size_t>(d));
+      first = large.data();
+      res = std::to_chars(first, first + large.size() - 1, value, std::chars_format::fixed, d);
+    }
+    last = res.ptr;
+  }
+  if (d == 0) *last++ = '.';
+  // The leading zero of "0.xxx" / "-0.xxx" goes when the text does not fit.
+  const std::size_t size = static_cast<std::size_t>(last - first);
+  if (w > 0 && size > static_cast<std::size_t>(w)) {
+    char* z = first + (*first == '-' ? 1 : 0);
+    if (last - z > 1 && z[0] == '0' && z[1] == '.') {
+      std::memmove(z, z + 1, static_cast<std::size_t>(last - z - 1));
+      --last;
+    }
+  }
+  return place(std::string_view(first, static_cast<std::size_t>(last - first)), w);
 }
 
 std::string E(double value, int w, int d) {

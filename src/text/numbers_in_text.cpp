@@ -434,10 +434,18 @@ std::string SetNum_Std(float value, float deviation) {
       d = 2;
       --n;
     }
-    const int w = std::max(n + 6, static_cast<int>(TNVL_Format::List_Real(v).size()));
-    text = std::string(TNVL_Text::trim(TNVL_Format::F(v, w, n)));
+    // The field is n + 6 wide, or as wide as the general text of the value
+    // when that is longer; a fixed text that fits n + 6 is the text in
+    // either, and only a longer one needs the general text.
+    text = TNVL_Format::F(v, 0, n);
+    if (static_cast<int>(text.size()) > n + 6) {
+      const int w = std::max(n + 6, static_cast<int>(TNVL_Format::List_Real(v).size()));
+      text = std::string(TNVL_Text::trim(TNVL_Format::F(v, w, n)));
+    }
     if (!text.empty() && text.back() == '.') text.pop_back();
-    text += "(" + TNVL_Format::I(d, 0) + ")";
+    text += '(';
+    text += TNVL_Format::I(d, 0);
+    text += ')';
   }
   if (text.empty() || text[0] != '-') text.insert(0, " ");
   return text;

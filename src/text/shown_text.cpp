@@ -24,26 +24,37 @@ void Escape(unsigned char c, std::string& out) {
   out += digits[c & 0xF];
 }
 
+// A byte that is not passed on as it is by itself: a control character, or
+// the lead byte of a C1 control.
+bool Needs_Care(unsigned char c) { return Is_Control(c) || c == C1_Lead; }
+
 // The shown text of `text`, with `lead` a 0xC2 held back before it; on
 // return `lead` tells whether the last byte is a 0xC2 held back in turn.
+// The bytes between two that need care are passed on as one run.
 void Show(std::string_view text, bool& lead, std::string& out) {
-  for (const char ch : text) {
-    const auto c = static_cast<unsigned char>(ch);
+  std::size_t i = 0;
+  while (i < text.size()) {
     if (lead) {
       lead = false;
+      const auto c = static_cast<unsigned char>(text[i]);
       if (Is_C1_Second(c)) {
         Escape(C1_Lead, out);
         Escape(c, out);
+        ++i;
         continue;
       }
       out += static_cast<char>(C1_Lead);
     }
+    std::size_t end = i;
+    while (end < text.size() && !Needs_Care(static_cast<unsigned char>(text[end]))) ++end;
+    out.append(text.data() + i, end - i);
+    if (end == text.size()) break;
+    const auto c = static_cast<unsigned char>(text[end]);
     if (c == C1_Lead)
       lead = true;
-    else if (Is_Control(c))
-      Escape(c, out);
     else
-      out += ch;
+      Escape(c, out);
+    i = end + 1;
   }
 }
 

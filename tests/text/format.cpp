@@ -28,6 +28,29 @@ TEST(FormatOutput, FixedPointFieldsRoundTiesToEvenAndKeepSigns) {
   for (const auto& c : cases) EXPECT_EQ(F(c.v, c.w, c.d), c.text) << c.v << " F" << c.w << "." << c.d;
 }
 
+TEST(FormatOutput, FixedPointDigitsAreTheExactBinaryValueRounded) {
+  // The decimals of the exact binary value, ties to even, near 2^53, with
+  // 17 and 18 decimals, for the least subnormal and a huge magnitude.
+  struct Case { double v; int d; const char* text; } cases[] = {
+      {9007199254740991.0, 2, "9007199254740991.00"},
+      {9007199254740992.0, 1, "9007199254740992.0"},
+      {0.1, 17, "0.10000000000000001"},
+      {0.1, 18, "0.100000000000000006"},
+      {std::ldexp(1.0, -18), 17, "0.00000381469726562"},
+      {std::ldexp(3.0, -18), 17, "0.00001144409179688"},
+      {5e-324, 17, "0.00000000000000000"},
+      {-5e-324, 3, "-0.000"},
+      {3.5, 0, "4."},
+      {-1234.5678, 3, "-1234.568"},
+      {1e300, 2,
+       "1000000000000000052504760255204420248704468581108159154915854115511802"
+       "4579889081957863713750804478640437044438328838781769425232353604305756"
+       "4479218478670698284838720092657580373783023379478809005936895323497079"
+       "9945081119038967640880074652742780142494579258788820056842838115669472"
+       "196386865459400540160.00"}};
+  for (const auto& c : cases) EXPECT_EQ(F(c.v, 0, c.d), c.text) << c.v << " F0." << c.d;
+}
+
 TEST(FormatOutput, NonFiniteValues) {
   const double inf = std::numeric_limits<double>::infinity();
   const double nan = std::numeric_limits<double>::quiet_NaN();

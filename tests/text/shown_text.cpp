@@ -24,6 +24,9 @@ TEST(ShownText, ControlCharactersBecomeVisibleEscapes) {
       {"\xc2\x80\xc2\x9f", "\\xC2\\x80\\xC2\\x9F"},
       {"\xc2\xa0\xc3\xa9\xe2\x80\x94", "\xc2\xa0\xc3\xa9\xe2\x80\x94"},
       {"end\xc2", "end\xc2"},
+      // A lead byte before another lead byte, or before a byte of its own.
+      {"\xc2\xc2\x9b", "\xc2\\xC2\\x9B"},
+      {"\xc2" "a\x1b\x1b" "b\n", "\xc2" "a\\x1B\\x1Bb\n"},
   };
   for (const Case& c : cases) EXPECT_EQ(Shown_Text(c.text), c.shown) << c.text;
 }
