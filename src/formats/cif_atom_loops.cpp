@@ -133,7 +133,8 @@ bool read_sites(const CIF_Loop& loop, const Site_Columns& c, std::vector<Atom_Ty
   for (int r = 0; r < rows; ++r) {
     Atom_Type& atom = read[r];
     std::string type_word;
-    if (c.type >= 0 && !loop.Value(r, c.type).Is_Unknown()) type_word = loop.Value(r, c.type).Text;
+    if (c.type >= 0)
+      if (CIF_Value type = loop.Value(r, c.type); !type.Is_Unknown()) type_word = std::move(type.Text);
     if (c.label >= 0) {
       atom.Label = TNVL_Text::cut(TNVL_Text::trim(loop.Value(r, c.label).Text), AT::Label_Length);
     }
@@ -183,11 +184,11 @@ bool read_sites(const CIF_Loop& loop, const Site_Columns& c, std::vector<Atom_Ty
     // number, leaves B to decide.
     float number = 0.0f, deviation = 0.0f;
     bool u_read = false;
-    if (c.u_iso >= 0 && !loop.Value(r, c.u_iso).Is_Unknown()) {
-      const CIF_Value& value = loop.Value(r, c.u_iso);
-      u_read = Read_CIF_Number(value, number, deviation);
-      if (!u_read) faults.pass_over(atom, "_atom_site_U_iso_or_equiv", value);
-    }
+    if (c.u_iso >= 0)
+      if (const CIF_Value value = loop.Value(r, c.u_iso); !value.Is_Unknown()) {
+        u_read = Read_CIF_Number(value, number, deviation);
+        if (!u_read) faults.pass_over(atom, "_atom_site_U_iso_or_equiv", value);
+      }
     if (u_read) {
       atom.Ueq = number;
       atom.Biso = Eight_Pi_Squared * number;
