@@ -37,19 +37,29 @@ constexpr auto Powers_Of_Ten = [] {
   return p;
 }();
 
+// 10^e as pow gives it: within the exact powers their quotient or the
+// power itself, the nearest double either way.
+double ten_to(long long e) {
+  if (e >= -Exact_Powers && e <= Exact_Powers)
+    return e >= 0 ? Powers_Of_Ten[static_cast<std::size_t>(e)] : 1.0 / Powers_Of_Ten[static_cast<std::size_t>(-e)];
+  return std::pow(10.0, static_cast<double>(e));
+}
+
+// The powers of ten up to 10^18, the most 64 bits hold.
+constexpr auto Integer_Powers = [] {
+  std::array<std::int64_t, Most_Digits + 1> p{};
+  std::int64_t v = 1;
+  for (std::int64_t& x : p) {
+    x = v;
+    v = v <= INT64_MAX / 10 ? v * 10 : v;
+  }
+  return p;
+}();
+
 Wide power_of_ten(int e) {
-  constexpr auto Powers = [] {
-    std::array<std::int64_t, 19> p{};
-    std::int64_t v = 1;
-    for (std::int64_t& x : p) {
-      x = v;
-      v = v <= INT64_MAX / 10 ? v * 10 : v;
-    }
-    return p;
-  }();
-  if (e < static_cast<int>(Powers.size())) return Powers[static_cast<std::size_t>(e)];
-  Wide p = Powers.back();
-  for (int i = static_cast<int>(Powers.size()) - 1; i < e; ++i) p *= 10;
+  if (e <= Most_Digits) return Integer_Powers[static_cast<std::size_t>(e)];
+  Wide p = Integer_Powers.back();
+  for (int i = Most_Digits; i < e; ++i) p *= 10;
   return p;
 }
 
@@ -183,17 +193,22 @@ std::optional<Fraction> nearest_fraction(const Written_Number& number, std::span
 
 double Written_Number::Half_Unit() const {
   if (Exact()) return 0.0;
-  return 0.5 * std::pow(10.0, -static_cast<double>(Decimals));
+  return 0.5 * ten_to(-static_cast<long long>(Decimals));
 }
 
 std::optional<Written_Number> Read_Written_Number(std::string_view text) {
   const std::string_view t = TNVL_Text::trim(text);
-  if (const std::size_t slash = t.find('/'); slash != std::string_view::npos) return read_fraction(t, slash);
   Written_Number n;
   std::size_t i = 0;
   if (i < t.size() && (t[i] == '+' || t[i] == '-')) {
     n.Negative = t[i] == '-';
     ++i;
+  }
+  // A second sign makes no decimal; a fraction text reads its numerator
+  // with the sign ("+-0/2" is 0).
+  if (i < t.size() && t[i] == '-') {
+    const std::size_t slash = t.find('/');
+    return slash == std::string_view::npos ? std::nullopt : read_fraction(t, slash);
   }
   const std::size_t mantissa_begin = i;
   std::int64_t digits = 0;
@@ -217,6 +232,9 @@ std::optional<Written_Number> Read_Written_Number(std::string_view text) {
     }
   }
   if (count == 0) return std::nullopt;
+  // A fraction text: its whole numerator read, the first "/" after it (a
+  // "/" anywhere else makes no number).
+  if (i < t.size() && t[i] == '/' && !point) return read_fraction(t, i);
   long long exponent = 0;
   bool has_exponent = false;
   if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
@@ -239,7 +257,7 @@ std::optional<Written_Number> Read_Written_Number(std::string_view text) {
     std::int64_t deviation = 0;
     if (!read_integer(t.substr(i + 1, t.size() - i - 2), deviation)) return std::nullopt;
     n.Has_Deviation = true;
-    n.Deviation = static_cast<double>(deviation) * std::pow(10.0, static_cast<double>(exponent - decimals));
+    n.Deviation = static_cast<double>(deviation) * ten_to(exponent - decimals);
   }
   // The value, rounded once from the text.
   const long long places = static_cast<long long>(decimals) - dropped - exponent;
@@ -282,8 +300,11 @@ std::optional<Fraction> Standing_Fraction(const Written_Number& number, std::spa
   if (number.Decimals > 2 * Most_Digits || number.Decimals < -Most_Digits)
     return number.Digits == 0 ? std::optional<Fraction>(Fraction{0, 1}) : std::nullopt;
   const int places = number.Decimals;
-  const Wide S = power_of_ten(std::max(places, 0));
-  const Wide U = power_of_ten(std::max(-places, 0));
+  const int up = std::max(places, 0), down = std::max(-places, 0);  // down is at most 18
+  // S and U as doubles: the exact powers from the table, a larger S converted.
+  const double S = up <= Exact_Powers ? Powers_Of_Ten[static_cast<std::size_t>(up)]
+                                      : static_cast<double>(power_of_ten(up));
+  const double U = Powers_Of_Ten[static_cast<std::size_t>(down)];
   // Most numbers are worked in 64 bits: when every product the search forms
   // (below 4 (|W| + 1) U q b + 4 a S q b for the largest denominator q) stays
   // below 2^62 the two widths give the same fractions.
@@ -292,12 +313,13 @@ std::optional<Fraction> Standing_Fraction(const Written_Number& number, std::spa
     if (denominator >= 1 && denominator <= Largest_Denominator) largest = std::max(largest, denominator);
   const double reach = static_cast<double>(largest) * static_cast<double>(scale.Denominator);
   const double bound = 4.0 * reach *
-                       ((std::fabs(static_cast<double>(number.Digits)) + 1.0) * static_cast<double>(U) +
-                        static_cast<double>(scale.Numerator) * static_cast<double>(S));
+                       ((std::fabs(static_cast<double>(number.Digits)) + 1.0) * U +
+                        static_cast<double>(scale.Numerator) * S);
+  // (below 2^62, S is below 2^60: at most 10^18)
   if (bound < 0x1p62)
-    return nearest_fraction<std::int64_t>(number, denominators, scale, static_cast<std::int64_t>(S),
-                                          static_cast<std::int64_t>(U));
-  return nearest_fraction<Wide>(number, denominators, scale, S, U);
+    return nearest_fraction<std::int64_t>(number, denominators, scale, Integer_Powers[static_cast<std::size_t>(up)],
+                                          Integer_Powers[static_cast<std::size_t>(down)]);
+  return nearest_fraction<Wide>(number, denominators, scale, power_of_ten(up), power_of_ten(down));
 }
 
 namespace {
