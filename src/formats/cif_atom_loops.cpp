@@ -123,10 +123,11 @@ struct Value_Faults {
   }
 };
 
-// The readings of the plain values (unquoted, no text field) of a column met
-// before, by their text: a supercell in P 1 writes the same few coordinates
-// and occupancies again and again, and each is read once. An open table
-// probed in turn, at most half full.
+// The readings of the texts of the atom-site loop met before, by their
+// text: a supercell in P 1 writes the same few coordinates, occupancies and
+// type symbols again and again, and each is read once (a number only as a
+// plain value: unquoted, no text field). An open table probed in turn, at
+// most half full.
 template <class Reading>
 class Reading_Memo {
  public:
@@ -189,6 +190,13 @@ struct Occupancy_Read {
   Detail::Occupancy_Reading standing;
 };
 
+// A type symbol as read: whether it names an element, and the form and
+// chemical symbols it gives.
+struct Type_Reading {
+  bool element = false;
+  std::string form, chemical;
+};
+
 bool plain_value(const CIF_Value& value) { return !value.Quoted && !value.Text_Field; }
 
 // Reads the atoms of the atom-site loop, and whether each gives its
@@ -198,6 +206,7 @@ bool read_sites(const CIF_Loop& loop, const Site_Columns& c, std::vector<Atom_Ty
   const int rows = loop.Num_Rows();
   Reading_Memo<Coordinate_Reading> coordinates;
   Reading_Memo<Occupancy_Read> occupancies;
+  Reading_Memo<Type_Reading> types;
   // Each atom made in place (a copy of a blank one would copy its texts).
   read.clear();
   read.resize(static_cast<std::size_t>(rows));
@@ -213,13 +222,24 @@ bool read_sites(const CIF_Loop& loop, const Site_Columns& c, std::vector<Atom_Ty
     if (!type_word.empty()) {
       // A type symbol given must name an element: a label without one is
       // read by its first letters.
-      if (Detail::Element_Of_Type_Symbol(TNVL_Text::trim(type_word)).empty()) {
+      const Type_Reading* type = types.Find(type_word);
+      Type_Reading made;
+      if (!type) {
+        made.element = !Detail::Element_Of_Type_Symbol(TNVL_Text::trim(type_word)).empty();
+        if (made.element) {
+          made.form = form_symbol(type_word);
+          made.chemical = chemical_symbol(made.form);
+        }
+        types.Add(type_word, made);
+        type = &made;
+      }
+      if (!type->element) {
         const std::string label = c.label >= 0 ? atom.Label : TNVL_Format::I(r + 1, 0);
         Set_IO_Formats_Error(" => Error! Unknown chemical symbol for atom: " + label);
         return false;
       }
-      atom.Form_Symbol = form_symbol(type_word);
-      atom.Chem_Symbol = chemical_symbol(atom.Form_Symbol);
+      atom.Form_Symbol = type->form;
+      atom.Chem_Symbol = type->chemical;
     } else {
       atom.Chem_Symbol = chemical_symbol(atom.Label);
       atom.Form_Symbol = atom.Chem_Symbol;
