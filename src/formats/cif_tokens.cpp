@@ -231,10 +231,11 @@ void tokenize(Lines lines, int first, int last, std::vector<Token>& tokens, std:
   std::string field;
   open_field = 0;
   // Room for the tokens at once: a token and the blank after it take some
-  // eight characters as files write them.
+  // eight characters as files write them (at most a million tokens so
+  // reserved: a file of long text fields holds few).
   std::size_t characters = 0;
   for (int l = std::max(first, 1); l <= top; ++l) characters += lines[l - 1].size() + 1;
-  tokens.reserve(characters / 8);
+  tokens.reserve(std::min<std::size_t>(characters / 8, std::size_t{1} << 20));
   for (int l = std::max(first, 1); l <= top; ++l) {
     std::string_view held = lines[l - 1];
     // A byte-order mark before the first line is no text.
