@@ -123,30 +123,123 @@ struct Value_Faults {
   }
 };
 
+// The readings of the texts of the atom-site loop met before, by their
+// text: a supercell in P 1 writes the same few coordinates, occupancies and
+// type symbols again and again, and each is read once (a number only as a
+// plain value: unquoted, no text field). An open table probed in turn, at
+// most half full.
+template <class Reading>
+class Reading_Memo {
+ public:
+  // The reading of the text, or null.
+  const Reading* Find(std::string_view text) const {
+    if (slots_.empty()) return nullptr;
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = hash(text) & mask;; i = (i + 1) & mask) {
+      const Slot& s = slots_[i];
+      if (!s.used) return nullptr;
+      if (s.text == text) return &s.reading;
+    }
+  }
+  // Holds the reading of a text not held.
+  void Add(std::string_view text, const Reading& reading) {
+    if (2 * (count_ + 1) > slots_.size()) grow();
+    place(Slot{std::string(text), reading, true});
+    ++count_;
+  }
+
+ private:
+  struct Slot {
+    std::string text;
+    Reading reading{};
+    bool used = false;
+  };
+  std::vector<Slot> slots_;  // a power of two of them, or none
+  std::size_t count_ = 0;
+
+  static std::size_t hash(std::string_view text) {
+    std::size_t h = 14695981039346656037ull;
+    for (const char c : text) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    return h;
+  }
+  void place(Slot&& slot) {
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t i = hash(slot.text) & mask;
+    while (slots_[i].used) i = (i + 1) & mask;
+    slots_[i] = std::move(slot);
+  }
+  void grow() {
+    std::vector<Slot> old = std::move(slots_);
+    slots_.clear();
+    slots_.resize(std::max<std::size_t>(16, 2 * old.size()));
+    for (Slot& s : old)
+      if (s.used) place(std::move(s));
+  }
+};
+
+// A coordinate as read: its value, deviation and rounding.
+struct Coordinate_Reading {
+  float value = 0.0f, deviation = 0.0f, rounding = 0.0f;
+};
+
+// An occupancy given as read: the number and deviation, and what it stands
+// for when it is a written number.
+struct Occupancy_Read {
+  float number = 0.0f, deviation = 0.0f;
+  bool written = false;
+  Detail::Occupancy_Reading standing;
+};
+
+// A type symbol as read: whether it names an element, and the form and
+// chemical symbols it gives.
+struct Type_Reading {
+  bool element = false;
+  std::string form, chemical;
+};
+
+bool plain_value(const CIF_Value& value) { return !value.Quoted && !value.Text_Field; }
+
 // Reads the atoms of the atom-site loop, and whether each gives its
 // occupancy ("?" and "." give none); false with the error state set.
 bool read_sites(const CIF_Loop& loop, const Site_Columns& c, std::vector<Atom_Type>& read,
                 std::vector<bool>& occupancy_given, Value_Faults& faults) {
   const int rows = loop.Num_Rows();
-  read.assign(rows, Atom_Type{});
+  Reading_Memo<Coordinate_Reading> coordinates;
+  Reading_Memo<Occupancy_Read> occupancies;
+  Reading_Memo<Type_Reading> types;
+  // Each atom made in place (a copy of a blank one would copy its texts).
+  read.clear();
+  read.resize(static_cast<std::size_t>(rows));
   occupancy_given.assign(rows, false);
   for (int r = 0; r < rows; ++r) {
     Atom_Type& atom = read[r];
     std::string type_word;
-    if (c.type >= 0 && !loop.Value(r, c.type).Is_Unknown()) type_word = loop.Value(r, c.type).Text;
+    if (c.type >= 0)
+      if (CIF_Value type = loop.Value(r, c.type); !type.Is_Unknown()) type_word = std::move(type.Text);
     if (c.label >= 0) {
       atom.Label = TNVL_Text::cut(TNVL_Text::trim(loop.Value(r, c.label).Text), AT::Label_Length);
     }
     if (!type_word.empty()) {
       // A type symbol given must name an element: a label without one is
       // read by its first letters.
-      if (Detail::Element_Of_Type_Symbol(TNVL_Text::trim(type_word)).empty()) {
+      const Type_Reading* type = types.Find(type_word);
+      Type_Reading made;
+      if (!type) {
+        made.element = !Detail::Element_Of_Type_Symbol(TNVL_Text::trim(type_word)).empty();
+        if (made.element) {
+          made.form = form_symbol(type_word);
+          made.chemical = chemical_symbol(made.form);
+        }
+        types.Add(type_word, made);
+        type = &made;
+      }
+      if (!type->element) {
         const std::string label = c.label >= 0 ? atom.Label : TNVL_Format::I(r + 1, 0);
         Set_IO_Formats_Error(" => Error! Unknown chemical symbol for atom: " + label);
         return false;
       }
-      atom.Form_Symbol = form_symbol(type_word);
-      atom.Chem_Symbol = chemical_symbol(atom.Form_Symbol);
+      atom.Form_Symbol = type->form;
+      atom.Chem_Symbol = type->chemical;
     } else {
       atom.Chem_Symbol = chemical_symbol(atom.Label);
       atom.Form_Symbol = atom.Chem_Symbol;
@@ -157,37 +250,58 @@ bool read_sites(const CIF_Loop& loop, const Site_Columns& c, std::vector<Atom_Ty
     // no coordinate.
     const std::array<int, 3> xyz = {c.x, c.y, c.z};
     for (std::size_t i = 0; i < xyz.size(); ++i) {
-      const CIF_Value& value = loop.Value(r, xyz[i]);
+      const CIF_Value value = loop.Value(r, xyz[i]);
       if (value.Is_Unknown() && value.Text == ".") continue;
-      if (!Read_CIF_Number(value, atom.Position[i], atom.Position_Std[i]))
-        return faults.refuse(atom, Fract_Items[i], value);
-      atom.Position_Rounding[i] = Detail::Coordinate_Rounding(value.Text);
+      const bool plain = plain_value(value);
+      Coordinate_Reading reading;
+      if (const Coordinate_Reading* known = plain ? coordinates.Find(value.Text) : nullptr) {
+        // As its first reading left it.
+        TNVL_String_Tools::Reset_String_Tools_Error();
+        reading = *known;
+      } else {
+        if (!Read_CIF_Number(value, reading.value, reading.deviation))
+          return faults.refuse(atom, Fract_Items[i], value);
+        reading.rounding = Detail::Coordinate_Rounding(value.Text);
+        if (plain) coordinates.Add(value.Text, reading);
+      }
+      atom.Position[i] = reading.value;
+      atom.Position_Std[i] = reading.deviation;
+      atom.Position_Rounding[i] = reading.rounding;
     }
 
     atom.Occ = 1.0f;
     if (c.occupancy >= 0) {
-      const CIF_Value& value = loop.Value(r, c.occupancy);
-      if (!row_number(value, 1.0f, atom.Occ, atom.Occ_Std))
-        return faults.refuse(atom, "_atom_site_occupancy", value);
-      occupancy_given[r] = !value.Is_Unknown();
-      const Detail::Written_Occupancy written =
-          occupancy_given[r] ? TNVL_String_Tools::Read_Written_Number(value.Text) : Detail::Written_Occupancy{};
-      if (written) {
-        const Detail::Occupancy_Reading occupancy = Detail::Standing_Occupancy(*written);
-        atom.Occ = occupancy.Value;
-        atom.Occ_Rounding = occupancy.Allowance;
+      const CIF_Value value = loop.Value(r, c.occupancy);
+      const bool given = !value.Is_Unknown();
+      const bool plain = given && plain_value(value);
+      Occupancy_Read reading;
+      if (const Occupancy_Read* known = plain ? occupancies.Find(value.Text) : nullptr) {
+        TNVL_String_Tools::Reset_String_Tools_Error();
+        reading = *known;
+      } else {
+        if (!row_number(value, 1.0f, reading.number, reading.deviation))
+          return faults.refuse(atom, "_atom_site_occupancy", value);
+        const Detail::Written_Occupancy written =
+            given ? TNVL_String_Tools::Read_Written_Number(value.Text) : Detail::Written_Occupancy{};
+        reading.written = written.has_value();
+        if (written) reading.standing = Detail::Standing_Occupancy(*written);
+        if (plain) occupancies.Add(value.Text, reading);
       }
+      occupancy_given[r] = given;
+      atom.Occ = reading.written ? reading.standing.Value : reading.number;
+      atom.Occ_Std = reading.deviation;
+      if (reading.written) atom.Occ_Rounding = reading.standing.Allowance;
     }
 
     // The U column wins over the B column; an unknown U, or one that is no
     // number, leaves B to decide.
     float number = 0.0f, deviation = 0.0f;
     bool u_read = false;
-    if (c.u_iso >= 0 && !loop.Value(r, c.u_iso).Is_Unknown()) {
-      const CIF_Value& value = loop.Value(r, c.u_iso);
-      u_read = Read_CIF_Number(value, number, deviation);
-      if (!u_read) faults.pass_over(atom, "_atom_site_U_iso_or_equiv", value);
-    }
+    if (c.u_iso >= 0)
+      if (const CIF_Value value = loop.Value(r, c.u_iso); !value.Is_Unknown()) {
+        u_read = Read_CIF_Number(value, number, deviation);
+        if (!u_read) faults.pass_over(atom, "_atom_site_U_iso_or_equiv", value);
+      }
     if (u_read) {
       atom.Ueq = number;
       atom.Biso = Eight_Pi_Squared * number;

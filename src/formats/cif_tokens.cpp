@@ -230,6 +230,12 @@ void tokenize(Lines lines, int first, int last, std::vector<Token>& tokens, std:
   int field_line = 0, field_physical = 0, physical = std::max(first, 1) - 1;
   std::string field;
   open_field = 0;
+  // Room for the tokens at once: a token and the blank after it take some
+  // eight characters as files write them (at most a million tokens so
+  // reserved: a file of long text fields holds few).
+  std::size_t characters = 0;
+  for (int l = std::max(first, 1); l <= top; ++l) characters += lines[l - 1].size() + 1;
+  tokens.reserve(std::min<std::size_t>(characters / 8, std::size_t{1} << 20));
   for (int l = std::max(first, 1); l <= top; ++l) {
     std::string_view held = lines[l - 1];
     // A byte-order mark before the first line is no text.
@@ -420,11 +426,11 @@ char lower_char(char c) { return lower(c); }
 // twice by comparing each with those before it.
 constexpr std::size_t Names_Compared_In_Turn = 16;
 
-// The data names of a loop, as readers compare them.
-std::vector<std::string> keys_of(const CIF_Loop& loop) {
+// The data names of tokens, as readers compare them.
+std::vector<std::string> keys_of(std::span<const Token> names) {
   std::vector<std::string> keys;
-  keys.reserve(loop.Names.size());
-  for (const std::string& name : loop.Names) keys.push_back(Detail::CIF_Name_Key(name));
+  keys.reserve(names.size());
+  for (const Token& name : names) keys.push_back(Detail::CIF_Name_Key(name.text));
   return keys;
 }
 
@@ -498,7 +504,9 @@ class Parser {
     std::string_view name;  // the block, frame, reserved word, first name of the loop, or item
     int line = 0;
     std::string_view loop;  // an item's: the first name of the loop just before it
-    std::vector<std::string> loop_keys;  // a loop's, or an item's after a loop: the loop's names
+    // A loop's, or an item's after a loop: the tokens of the loop's names
+    // (their keys are made only for a fault).
+    std::span<const Token> loop_names;
   };
   // A data name given in the block or frame being read.
   struct Seen {
@@ -628,10 +636,11 @@ class Parser {
       names_.Emplace(tokens_[t].text, spelled, Seen{tokens_[t].physical_line, -1});
     }
     // A fault of the loop touches all its names: its rows are in doubt.
-    std::vector<std::string> keys = keys_of(loop);
+    const std::span<const Token> names(tokens_.data() + (end - loop.Names.size()), loop.Names.size());
+    const auto keys = [names] { return keys_of(names); };
     for (const Token* name : twice)
       fault(name->physical_line, "the loop of " + std::string(first) + " names " + std::string(name->text) + " twice",
-            CIF_Fault_Reach::Names, keys);
+            CIF_Fault_Reach::Names, keys());
     if (loop.Names.empty()) fault(head.physical_line, "loop_ without data names", CIF_Fault_Reach::Whole);
     while (end < n && tokens_[end].kind == Token_Kind::Value) ++end;
     std::size_t text_length = 0;
@@ -639,7 +648,7 @@ class Parser {
     loop.Reserve(end - t, text_length);
     const std::size_t values = t;
     for (; t < end; ++t) {
-      unclosed(tokens_[t], keys);
+      if (tokens_[t].unclosed) unclosed(tokens_[t], keys());
       loop.Add(tokens_[t].text, tokens_[t].line, tokens_[t].quoted, tokens_[t].text_field);
     }
     // The values of a text field never closed are missing: that fault is said.
@@ -647,8 +656,8 @@ class Parser {
       fault(faulty_row_line(values, end, loop.Names.size()),
             "the loop of " + std::string(first) + " has " + TNVL_Format::I(static_cast<long long>(loop.Names.size()), 0) +
                 " data names: its values from this line on do not fill whole rows",
-            CIF_Fault_Reach::Names, keys);
-    after_ = {After::Loop, first, head.physical_line, {}, std::move(keys)};
+            CIF_Fault_Reach::Names, keys());
+    after_ = {After::Loop, first, head.physical_line, {}, names};
     return t;
   }
 
@@ -726,7 +735,7 @@ class Parser {
     const bool after_loop = after_.what == After::Loop;
     const std::string_view loop = after_loop ? after_.name : std::string_view();
     after_ = {After::Item, name.text, name.physical_line, loop,
-              after_loop ? std::move(after_.loop_keys) : std::vector<std::string>{}};
+              after_loop ? after_.loop_names : std::span<const Token>{}};
     const std::size_t spelled = Names::Hash(name.text), keyed = Item_Keys::Hash(name.text);
     if (given_before(name, &item, spelled, keyed)) return t;
     CIF_Block& block = scope();
@@ -771,10 +780,10 @@ class Parser {
     }
     std::vector<std::string> names;
     if (after_.what == After::Item) {
-      names = after_.loop_keys;
+      names = keys_of(after_.loop_names);
       names.push_back(Detail::CIF_Name_Key(after_.name));
     } else if (after_.what == After::Loop) {
-      names = after_.loop_keys;
+      names = keys_of(after_.loop_names);
     }
     // After a reserved word or in a save frame they may be rows of a loop
     // the word cut short: the whole file is in doubt.

@@ -2,6 +2,7 @@
 #include "text/written_number.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -22,9 +23,43 @@ constexpr int Most_Digits = 18;
 constexpr double Largest_Standing = 1.0e12;
 constexpr int Largest_Denominator = 1000000;
 
+// Integers below 2^53 and the powers of ten up to 10^22 are doubles
+// exactly.
+constexpr std::int64_t Exact_Digits = std::int64_t{1} << 53;
+constexpr int Exact_Powers = 22;
+constexpr auto Powers_Of_Ten = [] {
+  std::array<double, Exact_Powers + 1> p{};
+  double v = 1.0;
+  for (double& x : p) {
+    x = v;
+    v *= 10.0;
+  }
+  return p;
+}();
+
+// 10^e as pow gives it: within the exact powers their quotient or the
+// power itself, the nearest double either way.
+double ten_to(long long e) {
+  if (e >= -Exact_Powers && e <= Exact_Powers)
+    return e >= 0 ? Powers_Of_Ten[static_cast<std::size_t>(e)] : 1.0 / Powers_Of_Ten[static_cast<std::size_t>(-e)];
+  return std::pow(10.0, static_cast<double>(e));
+}
+
+// The powers of ten up to 10^18, the most 64 bits hold.
+constexpr auto Integer_Powers = [] {
+  std::array<std::int64_t, Most_Digits + 1> p{};
+  std::int64_t v = 1;
+  for (std::int64_t& x : p) {
+    x = v;
+    v = v <= INT64_MAX / 10 ? v * 10 : v;
+  }
+  return p;
+}();
+
 Wide power_of_ten(int e) {
-  Wide p = 1;
-  for (int i = 0; i < e; ++i) p *= 10;
+  if (e <= Most_Digits) return Integer_Powers[static_cast<std::size_t>(e)];
+  Wide p = Integer_Powers.back();
+  for (int i = Most_Digits; i < e; ++i) p *= 10;
   return p;
 }
 
@@ -53,68 +88,127 @@ std::optional<Written_Number> read_fraction(std::string_view t, std::size_t slas
   return n;
 }
 
-// The fraction scaled to the written value: the search of Standing_Fraction
-// in integers of type T, S and U the powers of ten of its places.
+// The search of Standing_Fraction in integers of type T, S and U the powers
+// of ten of the written places: the candidates p/q of each denominator q
+// tried are the two whose scaled values lie next to the written value, and
+// the nearest that fits is kept.
 template <class T>
-std::optional<Fraction> nearest_fraction(const Written_Number& number, std::span<const int> denominators,
-                                         const Fraction& scale, T S, T U) {
-  // The written value is W U / S exactly, the scale a / b; for p/q,
-  // D = p a S - W U q b is the distance of p a / (q b) from the written
-  // value in units of 1 / (q b S), and a unit of the last decimal is q b U
-  // of those units.
-  const T W = static_cast<T>(number.Digits);
-  const T a = scale.Numerator, b = scale.Denominator;
-  std::optional<Fraction> best;
-  T best_distance = 0, best_qb = 1, best_q = 1;
-  for (const int denominator : denominators) {
-    if (denominator < 1 || denominator > Largest_Denominator) continue;
-    const T q = denominator;
-    // Past an exact match only a smaller denominator could win.
-    if (best && best_distance == 0 && q >= best_q) continue;
-    const T scaled = W * U * q * b;  // p a S compared with it
-    const T per = a * S;
+class Fraction_Search {
+ public:
+  Fraction_Search(const Written_Number& number, const Fraction& scale, T S, T U)
+      : W_(static_cast<T>(number.Digits)), a_(scale.Numerator), b_(scale.Denominator), S_(S), U_(U),
+        whole_(number.Whole), negative_(number.Negative) {}
+
+  // Tries the two candidates of denominator q. Of two as near, the one
+  // tried first stays unless the other's key is smaller (the key is q, or
+  // the denominator of the candidate in lowest terms with reduced_key).
+  void Try(T q, bool reduced_key) {
+    // The written value is W U / S exactly, the scale a / b; for p/q,
+    // D = p a S - W U q b is the distance of p a / (q b) from the written
+    // value in units of 1 / (q b S), and a unit of the last decimal is q b U
+    // of those units.
+    const T scaled = W_ * U_ * q * b_;  // p a S compared with it
+    const T per = a_ * S_;
     T low = scaled / per;  // floor(scaled / per)
     if (scaled % per != 0 && scaled < 0) --low;
+    const T unit = q * b_ * U_;
     for (const T p : {low, low + 1}) {
       const T d = p * per - scaled;
-      const T unit = q * b * U;
       const T distance = d < 0 ? -d : d;
       bool fits = d == 0;
-      if (!number.Whole && !fits) {
+      if (!whole_ && !fits) {
         const bool rounds = 2 * distance <= unit;
-        const bool truncates = number.Negative ? (d <= 0 && -d < unit) : (d >= 0 && d < unit);
+        const bool truncates = negative_ ? (d <= 0 && -d < unit) : (d >= 0 && d < unit);
         fits = rounds || truncates;
       }
       if (!fits) continue;
-      // Nearer: distance / (q b) below best_distance / (best_q b); S cancels.
-      const T here = distance * best_qb, there = best_distance * (q * b);
-      if (best && (here > there || (here == there && q >= best_q))) continue;
       const std::int64_t numerator = static_cast<std::int64_t>(p);
       const std::int64_t g = std::gcd(numerator < 0 ? -numerator : numerator, static_cast<std::int64_t>(q));
-      best = Fraction{numerator / g, static_cast<std::int64_t>(q) / g};
-      best_distance = distance;
-      best_qb = q * b;
-      best_q = q;
+      const T key = reduced_key ? q / g : q;
+      // Nearer: distance / (q b) below best_distance / (best_q b); S cancels.
+      const T here = distance * best_qb_, there = best_distance_ * (q * b_);
+      if (best_ && (here > there || (here == there && key >= best_key_))) continue;
+      best_ = Fraction{numerator / g, static_cast<std::int64_t>(q) / g};
+      best_distance_ = distance;
+      best_qb_ = q * b_;
+      best_key_ = key;
     }
   }
-  return best;
+  // True when an exact match was found with a key of at most q: no
+  // denominator from q on can then win.
+  bool Settled(T q) const { return best_ && best_distance_ == 0 && q >= best_key_; }
+  const std::optional<Fraction>& Best() const { return best_; }
+
+ private:
+  T W_, a_, b_, S_, U_;
+  bool whole_, negative_;
+  std::optional<Fraction> best_;
+  T best_distance_ = 0, best_qb_ = 1, best_key_ = 1;
+};
+
+// Lists that hold every divisor of each of their tops: the denominators
+// dividing 48, and with them those dividing 10. Every fraction p/q of such
+// a list is a multiple of 1 / t for a top t that q divides; of those on one
+// side of the written value, the nearest is next to it on the grid of 1 / t
+// (scaled alike), and a farther one fits only if the nearer one does (the
+// values that fit make one interval around the written value). So the
+// candidates of the tops alone hold the nearest fraction that fits. Two as
+// near lie on either side, next to each other on one grid or each on its
+// own, and then have different denominators in lowest terms (two next to
+// each other on a grid of 1 / 48 or 1 / 10 have, one of their numerators
+// being odd; two with denominator 1 or 2 have the written value halfway, a
+// fraction itself): the smaller wins, as it is met first in the full
+// search, denominators rising.
+constexpr std::array<int, 1> Translation_Tops = {48};
+constexpr std::array<int, 2> Occupancy_Tops = {10, 48};
+
+std::span<const int> grid_tops(std::span<const int> denominators) {
+  const auto same = [denominators](std::span<const int> list) {
+    return (denominators.data() == list.data() && denominators.size() == list.size()) ||
+           std::equal(denominators.begin(), denominators.end(), list.begin(), list.end());
+  };
+  if (same(Translation_Denominators)) return Translation_Tops;
+  if (same(Occupancy_Denominators)) return Occupancy_Tops;
+  return {};
+}
+
+template <class T>
+std::optional<Fraction> nearest_fraction(const Written_Number& number, std::span<const int> denominators,
+                                         const Fraction& scale, T S, T U) {
+  Fraction_Search<T> search(number, scale, S, U);
+  if (const std::span<const int> tops = grid_tops(denominators); !tops.empty()) {
+    for (const int top : tops) search.Try(top, true);
+    return search.Best();
+  }
+  for (const int denominator : denominators) {
+    if (denominator < 1 || denominator > Largest_Denominator) continue;
+    // Past an exact match only a smaller denominator could win.
+    if (search.Settled(denominator)) continue;
+    search.Try(denominator, false);
+  }
+  return search.Best();
 }
 
 }  // namespace
 
 double Written_Number::Half_Unit() const {
   if (Exact()) return 0.0;
-  return 0.5 * std::pow(10.0, -static_cast<double>(Decimals));
+  return 0.5 * ten_to(-static_cast<long long>(Decimals));
 }
 
 std::optional<Written_Number> Read_Written_Number(std::string_view text) {
   const std::string_view t = TNVL_Text::trim(text);
-  if (const std::size_t slash = t.find('/'); slash != std::string_view::npos) return read_fraction(t, slash);
   Written_Number n;
   std::size_t i = 0;
   if (i < t.size() && (t[i] == '+' || t[i] == '-')) {
     n.Negative = t[i] == '-';
     ++i;
+  }
+  // A second sign makes no decimal; a fraction text reads its numerator
+  // with the sign ("+-0/2" is 0).
+  if (i < t.size() && t[i] == '-') {
+    const std::size_t slash = t.find('/');
+    return slash == std::string_view::npos ? std::nullopt : read_fraction(t, slash);
   }
   const std::size_t mantissa_begin = i;
   std::int64_t digits = 0;
@@ -138,6 +232,9 @@ std::optional<Written_Number> Read_Written_Number(std::string_view text) {
     }
   }
   if (count == 0) return std::nullopt;
+  // A fraction text: its whole numerator read, the first "/" after it (a
+  // "/" anywhere else makes no number).
+  if (i < t.size() && t[i] == '/' && !point) return read_fraction(t, i);
   long long exponent = 0;
   bool has_exponent = false;
   if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
@@ -160,18 +257,26 @@ std::optional<Written_Number> Read_Written_Number(std::string_view text) {
     std::int64_t deviation = 0;
     if (!read_integer(t.substr(i + 1, t.size() - i - 2), deviation)) return std::nullopt;
     n.Has_Deviation = true;
-    n.Deviation = static_cast<double>(deviation) * std::pow(10.0, static_cast<double>(exponent - decimals));
+    n.Deviation = static_cast<double>(deviation) * ten_to(exponent - decimals);
   }
-  // The value, rounded once from the text (from_chars reads no "+").
-  const std::string number(t.substr(mantissa_begin, number_end - mantissa_begin));
+  // The value, rounded once from the text.
+  const long long places = static_cast<long long>(decimals) - dropped - exponent;
   double value = 0.0;
-  const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
-  if (end != number.data() + number.size() || (error != std::errc{} && error != std::errc::result_out_of_range))
-    return std::nullopt;
-  if (error == std::errc::result_out_of_range) value = std::strtod(number.c_str(), nullptr);
+  if (dropped == 0 && digits < Exact_Digits && places >= -Exact_Powers && places <= Exact_Powers) {
+    // Digits and power of ten both exact doubles: one product or quotient
+    // rounds the value as the text gives it.
+    value = places >= 0 ? static_cast<double>(digits) / Powers_Of_Ten[static_cast<std::size_t>(places)]
+                        : static_cast<double>(digits) * Powers_Of_Ten[static_cast<std::size_t>(-places)];
+  } else {
+    // from_chars reads no "+": the sign stands before mantissa_begin.
+    const char* first = t.data() + mantissa_begin;
+    const char* last = t.data() + number_end;
+    const auto [end, error] = std::from_chars(first, last, value);
+    if (end != last || (error != std::errc{} && error != std::errc::result_out_of_range)) return std::nullopt;
+    if (error == std::errc::result_out_of_range) value = std::strtod(std::string(first, last).c_str(), nullptr);
+  }
   n.Value = n.Negative ? -value : value;
   n.Whole = !point && !has_exponent;
-  const long long places = static_cast<long long>(decimals) - dropped - exponent;
   n.Decimals = static_cast<int>(std::clamp(places, -100000LL, 100000LL));
   n.Digits = n.Negative ? -digits : digits;
   return n;
@@ -195,8 +300,11 @@ std::optional<Fraction> Standing_Fraction(const Written_Number& number, std::spa
   if (number.Decimals > 2 * Most_Digits || number.Decimals < -Most_Digits)
     return number.Digits == 0 ? std::optional<Fraction>(Fraction{0, 1}) : std::nullopt;
   const int places = number.Decimals;
-  const Wide S = power_of_ten(std::max(places, 0));
-  const Wide U = power_of_ten(std::max(-places, 0));
+  const int up = std::max(places, 0), down = std::max(-places, 0);  // down is at most 18
+  // S and U as doubles: the exact powers from the table, a larger S converted.
+  const double S = up <= Exact_Powers ? Powers_Of_Ten[static_cast<std::size_t>(up)]
+                                      : static_cast<double>(power_of_ten(up));
+  const double U = Powers_Of_Ten[static_cast<std::size_t>(down)];
   // Most numbers are worked in 64 bits: when every product the search forms
   // (below 4 (|W| + 1) U q b + 4 a S q b for the largest denominator q) stays
   // below 2^62 the two widths give the same fractions.
@@ -205,12 +313,13 @@ std::optional<Fraction> Standing_Fraction(const Written_Number& number, std::spa
     if (denominator >= 1 && denominator <= Largest_Denominator) largest = std::max(largest, denominator);
   const double reach = static_cast<double>(largest) * static_cast<double>(scale.Denominator);
   const double bound = 4.0 * reach *
-                       ((std::fabs(static_cast<double>(number.Digits)) + 1.0) * static_cast<double>(U) +
-                        static_cast<double>(scale.Numerator) * static_cast<double>(S));
+                       ((std::fabs(static_cast<double>(number.Digits)) + 1.0) * U +
+                        static_cast<double>(scale.Numerator) * S);
+  // (below 2^62, S is below 2^60: at most 10^18)
   if (bound < 0x1p62)
-    return nearest_fraction<std::int64_t>(number, denominators, scale, static_cast<std::int64_t>(S),
-                                          static_cast<std::int64_t>(U));
-  return nearest_fraction<Wide>(number, denominators, scale, S, U);
+    return nearest_fraction<std::int64_t>(number, denominators, scale, Integer_Powers[static_cast<std::size_t>(up)],
+                                          Integer_Powers[static_cast<std::size_t>(down)]);
+  return nearest_fraction<Wide>(number, denominators, scale, power_of_ten(up), power_of_ten(down));
 }
 
 namespace {

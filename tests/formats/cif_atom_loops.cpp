@@ -1,6 +1,7 @@
 // The atom-site and anisotropic loops of CIF blocks.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -240,6 +241,46 @@ TEST(CIFAtoms, OverLines) {
   EXPECT_EQ(n, 2);
   EXPECT_EQ(first, 3);  // the loop_ line
   EXPECT_EQ(atoms.Atoms[1].Label, "Na1");
+}
+
+// A text given again, in any column, reads as it did the first time; texts
+// of the same value written to other places, or in quotes, read as their
+// own digits say (0.3333 is rounded by 5e-5, 0.33333 by 5e-6, 0.5 and
+// 0.25(1) are exact; an occupancy of 0.33 stands for 1/3).
+TEST(CIFAtoms, TextsGivenAgainReadAsTheirDigitsSay) {
+  const auto atoms = Read_Atoms(Site_Header + "_atom_site_occupancy\n"
+                                              "A1 O 0.3333 0.3333 0.5 1\n"
+                                              "A2 O 0.33333 0.3333 0.5 0.33\n"
+                                              "A3 O 0.3333 '0.3333' 0.25(1) 0.33\n"
+                                              "A4 O 0.25(1) 0.33333 0.3333 0.33(1)\n");
+  ASSERT_FALSE(IO::IO_Formats_Error_Flag) << IO::IO_Formats_Error_Message;
+  ASSERT_EQ(atoms.N_Atoms, 4);
+  struct Expected {
+    std::array<float, 3> position, deviation, rounding;
+    float occupancy, occupancy_rounding;
+  } expected[] = {
+      {{0.3333f, 0.3333f, 0.5f}, {0, 0, 0}, {5e-5f, 5e-5f, 0}, 1.0f, 0.0f},
+      {{0.33333f, 0.3333f, 0.5f}, {0, 0, 0}, {5e-6f, 5e-5f, 0}, 1.0f / 3.0f, static_cast<float>(1.0 / 3.0 - 0.33)},
+      {{0.3333f, 0.3333f, 0.25f}, {0, 0, 0.01f}, {5e-5f, 5e-5f, 0}, 1.0f / 3.0f, static_cast<float>(1.0 / 3.0 - 0.33)},
+      {{0.25f, 0.33333f, 0.3333f}, {0.01f, 0, 0}, {0, 5e-6f, 5e-5f}, 0.33f, 0.005f},
+  };
+  for (std::size_t k = 0; k < 4; ++k) {
+    const auto& atom = atoms.Atoms[k];
+    SCOPED_TRACE(atom.Label);
+    for (std::size_t i = 0; i < 3; ++i) {
+      EXPECT_FLOAT_EQ(atom.Position[i], expected[k].position[i]);
+      EXPECT_FLOAT_EQ(atom.Position_Std[i], expected[k].deviation[i]);
+      EXPECT_FLOAT_EQ(atom.Position_Rounding[i], expected[k].rounding[i]);
+    }
+    EXPECT_FLOAT_EQ(atom.Occ, expected[k].occupancy);
+    EXPECT_FLOAT_EQ(atom.Occ_Rounding, expected[k].occupancy_rounding);
+  }
+  // A text that is no number is refused where it stands, among texts read
+  // before.
+  Read_Atoms(Site_Header + "A1 O 0.5 0.5 0.5\nA2 O 0.5 0.5x 0.5\n");
+  EXPECT_TRUE(IO::IO_Formats_Error_Flag);
+  EXPECT_NE(IO::IO_Formats_Error_Message.find("atom A2: _atom_site_fract_y \"0.5x\""), std::string::npos)
+      << IO::IO_Formats_Error_Message;
 }
 
 }  // namespace
