@@ -100,15 +100,7 @@ static_assert(Denominators_Divide_48);
 enum class Among_48ths { On, Far, Untold };
 
 Among_48ths among_48ths(const TNVL_String_Tools::Written_Number& written) {
-  static constexpr std::array<std::int64_t, 16> powers = [] {
-    std::array<std::int64_t, 16> p{};
-    std::int64_t v = 1;
-    for (std::int64_t& x : p) {
-      x = v;
-      v *= 10;
-    }
-    return p;
-  }();
+  const auto& powers = TNVL_String_Tools::Integer_Powers_Of_Ten;
   constexpr std::int64_t Kept_Digits = 100000000000000000;  // below 10^17: no digit was dropped
   if (written.Exact() || written.Decimals < 0 || written.Decimals > 15 || !(std::fabs(written.Value) < 1000.0) ||
       written.Digits >= Kept_Digits || written.Digits <= -Kept_Digits)

@@ -1,4 +1,5 @@
 #include "text/format.h"
+#include "text/written_number.h"
 
 #include <algorithm>
 #include <array>
@@ -44,15 +45,7 @@ void drop_leading_zero_to_fit(std::string& text, int w) {
 // rounds to zero.
 char* fixed_text(char* first, double value, int d) {
   using Wide = unsigned __int128;
-  static constexpr auto Tens = [] {
-    std::array<std::uint64_t, 18> t{};
-    std::uint64_t p = 1;
-    for (std::uint64_t& x : t) {
-      x = p;
-      p *= 10;
-    }
-    return t;
-  }();
+  const auto& Tens = TNVL_String_Tools::Integer_Powers_Of_Ten;  // within 10^17 here
   if (d < 0 || d > 17) return nullptr;
   const auto bits = std::bit_cast<std::uint64_t>(value);
   const int biased = static_cast<int>((bits >> 52) & 0x7FF);

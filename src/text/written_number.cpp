@@ -46,15 +46,7 @@ double ten_to(long long e) {
 }
 
 // The powers of ten up to 10^18, the most 64 bits hold.
-constexpr auto Integer_Powers = [] {
-  std::array<std::int64_t, Most_Digits + 1> p{};
-  std::int64_t v = 1;
-  for (std::int64_t& x : p) {
-    x = v;
-    v = v <= INT64_MAX / 10 ? v * 10 : v;
-  }
-  return p;
-}();
+constexpr const auto& Integer_Powers = Integer_Powers_Of_Ten;
 
 Wide power_of_ten(int e) {
   if (e <= Most_Digits) return Integer_Powers[static_cast<std::size_t>(e)];

@@ -21,6 +21,17 @@
 
 namespace TNVL_String_Tools {
 
+// 10^k for k = 0..18: the powers of ten a signed 64-bit integer holds.
+inline constexpr std::array<std::int64_t, 19> Integer_Powers_Of_Ten = [] {
+  std::array<std::int64_t, 19> p{};
+  std::int64_t v = 1;
+  for (std::int64_t& x : p) {
+    x = v;
+    v = v <= INT64_MAX / 10 ? v * 10 : v;
+  }
+  return p;
+}();
+
 // A number as written. Value is the text's value; Digits and Decimals hold
 // the written digits exactly (Value = Digits x 10^-Decimals, Decimals
 // counting the places of the mantissa less the exponent: "0.125" 125 and 3,
