@@ -458,12 +458,15 @@ class Pair_Sum_Builder {
     ++row_stamp_;
     found_.clear();
     words_ = {std::numeric_limits<std::size_t>::max(), 0};
-    if (!bins_ || bins_->images.empty()) return;
-    const std::vector<Image>& images = bins_->images;
+    if (!bins_ || bins_->near.empty()) return;
+    const std::vector<Near_Image>& near = bins_->near;
     const std::vector<std::size_t>& bin_start = bins_->start;
     const std::array<double, 3> x = {static_cast<double>(cart_[3 * i]), static_cast<double>(cart_[3 * i + 1]),
                                      static_cast<double>(cart_[3 * i + 2])};
+    const float xf[3] = {cart_[3 * i], cart_[3 * i + 1], cart_[3 * i + 2]};
     const double reach2 = reach_ * reach_;
+    const float look2 = bins_->look2;
+    candidates_.resize(bins_->most_in_bin);
     // The bins within reach of the point, by the gap between the point and
     // each slab of bins along each axis.
     std::array<std::array<int, 2>, 3> range;
@@ -492,15 +495,23 @@ class Pair_Sum_Builder {
           if (g1 + gap_[2][static_cast<std::size_t>(b2 - range[2][0])] > reach2) continue;
           const std::size_t bin = row + static_cast<std::size_t>(b2);
           // A bin's images are in increasing order of their points: those
-          // of the partners from `from` on are its last ones.
+          // of the partners from `from` on are its last ones. They are first
+          // looked at by their single-precision places, without a branch
+          // on each, within a reach widened by many times the rounding of
+          // those places: no image within the cut-off is passed over.
+          std::size_t kept = 0;
           for (std::size_t e = bin_start[bin + 1]; e-- > bin_start[bin];) {
-            const Image& im = images[e];
+            const Near_Image& p = near[e];
+            if (static_cast<std::size_t>(p.point) < from) break;
+            const float dx = p.x - xf[0], dy = p.y - xf[1], dz = p.z - xf[2];
+            candidates_[kept] = e;
+            kept += static_cast<std::size_t>(dx * dx + dy * dy + dz * dz <= look2);
+          }
+          for (std::size_t k = 0; k < kept; ++k) {
+            const Near_Image& im = near[candidates_[k]];
             const std::size_t j = static_cast<std::size_t>(im.point);
-            if (j < from) break;
-            const double dx = im.where[0] - x[0], dy = im.where[1] - x[1], dz = im.where[2] - x[2];
-            if (dx * dx + dy * dy + dz * dz > reach2) continue;
             if (j == i && im.m == r) continue;  // the point itself
-            const double rr = Distance2(i, j, im.m);
+            const double rr = Distance2(i, im.at, im.m);
             if (!(rr <= cut2_)) continue;
             if (stamp_[j] != row_stamp_) {
               stamp_[j] = row_stamp_;
@@ -516,15 +527,15 @@ class Pair_Sum_Builder {
     }
   }
 
-  // The squared length of the image m of the pair (i, j), formed as the
-  // bounded rows form it.
-  double Distance2(std::size_t i, std::size_t j, const std::array<int, 3>& m) const {
+  // The squared length of the image m of the pair (i, j), j at `at`,
+  // formed as the bounded rows form it.
+  double Distance2(std::size_t i, const std::array<float, 3>& at, const std::array<int, 3>& m) const {
     const std::array<double, 3>& s1 = shift_[0][static_cast<std::size_t>(m[0])];
     const std::array<double, 3>& s2 = shift_[1][static_cast<std::size_t>(m[1])];
     const std::array<double, 3>& s3 = shift_[2][static_cast<std::size_t>(m[2])];
     double v[3];
     for (std::size_t c = 0; c < 3; ++c)
-      v[c] = ((static_cast<double>(cart_[3 * j + c] - cart_[3 * i + c]) + s1[c]) + s2[c]) + s3[c];
+      v[c] = ((static_cast<double>(at[c] - cart_[3 * i + c]) + s1[c]) + s2[c]) + s3[c];
     return v[0] * v[0] + v[1] * v[1] + v[2] * v[2];
   }
 
@@ -589,7 +600,7 @@ class Pair_Sum_Builder {
 
   void Bin_Images(std::span<const Vec3> positions) {
     auto binned = std::make_shared<Bins>();
-    std::vector<Image>& images = binned->images;
+    std::vector<Image> images;
     std::vector<std::size_t>& bin_start = binned->start;
     // The range of the points along each axis.
     std::array<double, 3> low{}, high{};
@@ -662,6 +673,23 @@ class Pair_Sum_Builder {
     std::vector<std::size_t> next(bin_start.begin(), bin_start.end() - 1);
     for (std::size_t e = 0; e < images.size(); ++e) sorted[next[bin_of[e]]++] = images[e];
     images.swap(sorted);
+    binned->near.reserve(images.size());
+    double largest = 0.0;
+    for (const Image& im : images) {
+      const std::size_t j = static_cast<std::size_t>(im.point);
+      binned->near.push_back({static_cast<float>(im.where[0]), static_cast<float>(im.where[1]),
+                              static_cast<float>(im.where[2]), im.point,
+                              {cart_[3 * j], cart_[3 * j + 1], cart_[3 * j + 2]}, im.m});
+      for (double c : im.where) largest = std::max(largest, std::fabs(c));
+    }
+    // A single-precision place is off by 6e-8 of the largest coordinate at
+    // most, a difference of two by twice that, and the square of the
+    // distance by a few 1e-7 of its value: the reach is widened by 1e-6 of
+    // the largest coordinate and its square by 1e-5.
+    const double look = reach_ + 1.0e-6 * largest;
+    binned->look2 = static_cast<float>(look * look * (1.0 + 1.0e-5));
+    for (std::size_t b = 0; b < bins; ++b)
+      binned->most_in_bin = std::max(binned->most_in_bin, bin_start[b + 1] - bin_start[b]);
     bins_ = std::move(binned);
   }
 
@@ -677,9 +705,19 @@ class Pair_Sum_Builder {
   bool binned_ = false;
   // The images by bin (a bin's from start[b] to start[b + 1]), shared by
   // the copies of the builder.
+  // An image as the rows look at it: its place in single precision, for a
+  // first look, then its point, the point's position and its indices.
+  struct Near_Image {
+    float x, y, z;
+    int point;
+    std::array<float, 3> at;
+    std::array<int, 3> m;
+  };
   struct Bins {
-    std::vector<Image> images;
+    std::vector<Near_Image> near;
     std::vector<std::size_t> start;
+    std::size_t most_in_bin = 0;
+    float look2 = 0.0f;  // the square of the reach of the first look
   };
   std::shared_ptr<const Bins> bins_;
   std::array<double, 3> origin_{};
@@ -695,6 +733,7 @@ class Pair_Sum_Builder {
   std::vector<std::uint64_t> found_bits_;
   std::array<std::size_t, 2> words_{std::numeric_limits<std::size_t>::max(), 0};
   std::vector<std::size_t> partners_;
+  std::vector<std::size_t> candidates_;  // a bin's images that pass the first look
   std::vector<std::size_t> not_finite_;  // the points whose position is not finite
   // The damped terms of a binned cell by the bits of the squared distance,
   // one entry per slot (a later distance takes the slot over): its

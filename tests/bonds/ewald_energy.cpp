@@ -615,8 +615,8 @@ TEST(EwaldEnergy, RowsOfEquivalentPointsStandForTheirSet) {
 
 TEST(EwaldEnergy, LargeCellKeepsEveryBitOfThePlainPairSums) {
   // 1,100 points in an oblique cell of about 24 A, binned and summed by
-  // threads: some outside the cell, two pairs on one spot, points on the
-  // faces. Every row holds exactly the partners that have a term, in
+  // threads: some outside the cell (two far away), two pairs on one spot,
+  // points on the faces. Every row holds exactly the partners that have a term, in
   // increasing order, with the sum of the whole box of images, bit for bit;
   // the sums before the diagonal, taken over from the rows above, included.
   const Cell_Type cell = Cell_Of({23.0f, 24.5f, 25.5f}, {84.0f, 97.0f, 103.0f});
@@ -631,6 +631,10 @@ TEST(EwaldEnergy, LargeCellKeepsEveryBitOfThePlainPairSums) {
   x[700] = {x[20][0] - 1.0f, x[20][1], x[20][2] + 1.0f};
   x[30] = {0.0f, 0.5f, 0.99999f};
   x[31] = {0.99999f, 0.0f, 0.0f};
+  // A close pair some 1,000 A away, where single-precision places are
+  // coarse.
+  x[40] = {x[40][0] + 40.0f, x[40][1], x[40][2]};
+  x[41] = {x[40][0] + 0.1f, x[40][1] + 0.05f, x[40][2] - 0.08f};
   const int saved = omp_get_max_threads();
   omp_set_num_threads(4);
   const E::Ewald_Geometry g = E::Prepare_Ewald_Geometry(cell.Cr_Orth_cel, cell.Volume, x);
