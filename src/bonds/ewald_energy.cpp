@@ -1422,7 +1422,7 @@ class Geometry_Memory {
  private:
   template <class T>
   static bool Same_Bits(std::span<const T> a, std::span<const T> b) {
-    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size_bytes()) == 0;
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size_bytes()) == 0);
   }
   struct Entry {
     Mat3 cr_orth{};
