@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -78,19 +80,24 @@ std::vector<const CIF_Block*> phase_blocks(const std::vector<CIF_Block>& blocks)
   return phases;
 }
 
-// The operator texts last held once, with the operators they read as (none
-// for a text that does not read): a group is then checked against the same
-// texts, which need not be read twice.
-struct Read_Texts {
+// The operator texts of a source, each operator once, with the operators
+// they read as (none for a text that does not read): a group is then
+// checked against the texts without reading them twice.
+struct Listed_Operators {
   std::vector<std::string> texts;
   std::vector<std::optional<CS::Sym_Oper_Type>> ops;
+  void clear() {
+    texts.clear();
+    ops.clear();
+  }
 };
-thread_local Read_Texts last_read;
 
 // The texts of the list, each operator once: a later text that is an
 // earlier operator moved by whole cells (x,y,z+1 after x,y,z) goes. A text
 // that does not read stays, for the group's construction to name.
-void hold_each_operator_once(std::vector<std::string>& texts) {
+void hold_each_operator_once(Listed_Operators& listed) {
+  std::vector<std::string>& texts = listed.texts;
+  listed.ops.clear();
   if (texts.empty()) return;
   // The reading leaves the symmetry module's error state as it found it.
   const bool flag = CS::Symmetry_Error_Flag;
@@ -115,8 +122,7 @@ void hold_each_operator_once(std::vector<std::string>& texts) {
   // refused for its count.
   const std::vector<std::size_t> first =
       CS::Held_Once(ops, tolerances, {}, static_cast<std::size_t>(CIF_Max_Operators));
-  std::vector<std::string> kept;
-  last_read.ops.clear();
+  std::size_t kept = 0;
   std::size_t k = 0;  // the index among those read
   for (std::size_t i = 0; i < texts.size(); ++i) {
     std::optional<CS::Sym_Oper_Type> op;
@@ -126,29 +132,30 @@ void hold_each_operator_once(std::vector<std::string>& texts) {
       ++k;
       if (again) continue;
     }
-    kept.push_back(std::move(texts[i]));
-    last_read.ops.push_back(op);
+    if (kept != i) texts[kept] = std::move(texts[i]);
+    ++kept;
+    listed.ops.push_back(op);
   }
-  texts = std::move(kept);
-  last_read.texts = texts;
+  texts.resize(kept);
 }
 
 // The operator texts of one operator source of the block: its loop column
 // (or its single item), each operator once. False, with the message, for a
 // loop that holds too many operators.
-bool operator_texts(const CIF_Block& block, std::string_view name, std::vector<std::string>& texts,
+bool operator_texts(const CIF_Block& block, std::string_view name, Listed_Operators& listed,
                     std::string& message) {
-  texts.clear();
+  listed.clear();
+  std::vector<std::string>& texts = listed.texts;
   int column = 0;
   if (const CIF_Loop* loop = block.Find_Loop(name, &column)) {
-    for (int r = 0; r < loop->Num_Rows(); ++r) {
-      const CIF_Value& v = loop->Value(r, column);
-      if (!v.Is_Unknown()) texts.emplace_back(TNVL_Text::trim(CIF_Text(v)));
-    }
+    texts.reserve(static_cast<std::size_t>(loop->Num_Rows()));
+    for (int r = 0; r < loop->Num_Rows(); ++r)
+      if (const std::optional<std::string_view> text = loop->Given_Text(r, column))
+        texts.emplace_back(TNVL_Text::trim(*text));
   } else if (const CIF_Item* item = block.Find_Item(name); item && item->Has_Value) {
     if (!item->Value.Is_Unknown()) texts.emplace_back(TNVL_Text::trim(CIF_Text(item->Value)));
   }
-  hold_each_operator_once(texts);
+  hold_each_operator_once(listed);
   if (static_cast<int>(texts.size()) > CIF_Max_Operators) {
     message = " => Too many symmetry operators: " + TNVL_Format::I(static_cast<long long>(texts.size()), 0) +
               " (at most 192)";
@@ -161,22 +168,41 @@ bool operator_texts(const CIF_Block& block, std::string_view name, std::vector<s
 // and a translation that differs by a lattice translation, its translations
 // taken as written (x+0.3333 is x+1/3). A text that is no operator belongs
 // to no group.
-bool group_holds_operators(const Space_Group_Type& group, const std::vector<std::string>& texts) {
-  const bool held_once = texts == last_read.texts;
-  for (std::size_t i = 0; i < texts.size(); ++i) {
+bool group_holds_operators(const Space_Group_Type& group, const Listed_Operators& listed) {
+  const auto holds = [&](const CS::Sym_Oper_Type& op, std::size_t g) {
+    return CS::Are_Lattice_Equivalent_Ops(op, group.Sym_Ops[g], group.Lattice_Letter, group.Centring_Vectors);
+  };
+  // The group's operators by the words of their rotations: a listed operator
+  // is compared only with those of its rotation (no other holds it), in the
+  // group's order. Without words for all, it is compared with every one.
+  std::vector<std::pair<std::uint64_t, std::size_t>> by_word;
+  by_word.reserve(group.Sym_Ops.size());
+  bool all_words = true;
+  for (std::size_t g = 0; g < group.Sym_Ops.size(); ++g) {
+    by_word.emplace_back(CS::Rotation_Word(group.Sym_Ops[g].Rotation), g);
+    all_words = all_words && by_word.back().first != CS::No_Rotation_Word;
+  }
+  std::sort(by_word.begin(), by_word.end());
+  for (std::size_t i = 0; i < listed.texts.size(); ++i) {
     CS::Sym_Oper_Type op;
-    if (held_once && last_read.ops[i]) {
+    if (listed.ops[i]) {
       // Read as the reading leaves it: no fault.
-      op = *last_read.ops[i];
+      op = *listed.ops[i];
       CS::Reset_Symmetry_Error();
     } else {
       float uncertainty = 0.0f;
-      CS::Read_Written_Operator(texts[i], op.Rotation, op.Translation, uncertainty);
+      CS::Read_Written_Operator(listed.texts[i], op.Rotation, op.Translation, uncertainty);
     }
     if (CS::Symmetry_Error_Flag) return false;
-    const bool held = std::any_of(group.Sym_Ops.begin(), group.Sym_Ops.end(), [&](const CS::Sym_Oper_Type& g) {
-      return CS::Are_Lattice_Equivalent_Ops(op, g, group.Lattice_Letter, group.Centring_Vectors);
-    });
+    const std::uint64_t word = CS::Rotation_Word(op.Rotation);
+    bool held = false;
+    if (all_words && word != CS::No_Rotation_Word) {
+      for (auto it = std::lower_bound(by_word.begin(), by_word.end(), std::pair{word, std::size_t{0}});
+           !held && it != by_word.end() && it->first == word; ++it)
+        held = holds(op, it->second);
+    } else {
+      for (std::size_t g = 0; !held && g < group.Sym_Ops.size(); ++g) held = holds(op, g);
+    }
     if (!held) return false;
   }
   return true;
@@ -274,13 +300,14 @@ void warn_other_group(const Naming_Item& item, int number, const Space_Group_Typ
 // its operators). When the operators build no group the symbol's group
 // stands, and the reading says so; a translation that cannot be held is
 // refused (message set).
-bool prefer_listed_operators(const std::vector<std::string>& texts, const Naming_Item& symbol,
+bool prefer_listed_operators(const Listed_Operators& operators, const Naming_Item& symbol,
                              Space_Group_Type& group, std::string& message) {
+  const std::vector<std::string>& texts = operators.texts;
   if (texts.empty()) {
     CS::Reset_Symmetry_Error();
     return false;
   }
-  const bool held = group_holds_operators(group, texts);
+  const bool held = group_holds_operators(group, operators);
   if (held && texts.size() >= static_cast<std::size_t>(group.Multiplicity)) {
     CS::Reset_Symmetry_Error();
     return true;
@@ -366,11 +393,12 @@ void build_group(const CIF_Block& block, const Cell_Type& cell, Space_Group_Type
   message.clear();
   const std::vector<Naming_Item> items = naming_items(block);
   // The operators of the first source that lists any, each once.
-  std::vector<std::string> texts;
+  Listed_Operators listed;
+  const std::vector<std::string>& texts = listed.texts;
   std::size_t source = 0;
   std::string too_many;
   for (; source < Operator_Items.size(); ++source) {
-    if (!operator_texts(block, Operator_Items[source], texts, too_many)) break;
+    if (!operator_texts(block, Operator_Items[source], listed, too_many)) break;
     if (!texts.empty()) break;
   }
   bool any_source = false;
@@ -387,8 +415,8 @@ void build_group(const CIF_Block& block, const Cell_Type& cell, Space_Group_Type
       if (CS::Symmetry_Error_Flag) continue;
       // A list too long to be read is passed over for the symbol.
       const Naming_Item used{kind, name, text};
-      const bool by_operators =
-          prefer_listed_operators(too_many.empty() ? texts : std::vector<std::string>{}, used, group, message);
+      static const Listed_Operators none;
+      const bool by_operators = prefer_listed_operators(too_many.empty() ? listed : none, used, group, message);
       if (message.empty()) check_naming_items(items, &used, by_operators, group, message);
       if (!message.empty()) group = Space_Group_Type{};
       return;
@@ -408,9 +436,9 @@ void build_group(const CIF_Block& block, const Cell_Type& cell, Space_Group_Type
       return;
     }
     // The next source that lists operators.
-    texts.clear();
+    listed.clear();
     while (texts.empty() && ++source < Operator_Items.size())
-      if (!operator_texts(block, Operator_Items[source], texts, message)) {
+      if (!operator_texts(block, Operator_Items[source], listed, message)) {
         group = Space_Group_Type{};
         return;
       }

@@ -910,13 +910,27 @@ bool Parse_CIF(Lines lines, int first, int last, std::vector<CIF_Block>& blocks,
   return error.empty();
 }
 
-std::string_view CIF_Text(const CIF_Value& value) {
-  std::string_view text = value.Text;
-  if (!value.Text_Field) return text;
+namespace {
+
+// A value's text without the blank lines around a text field.
+std::string_view value_text(std::string_view text, bool text_field) {
+  if (!text_field) return text;
   const auto blank = [](char c) { return c == '\n' || is_space(c); };
   while (!text.empty() && blank(text.front())) text.remove_prefix(1);
   while (!text.empty() && blank(text.back())) text.remove_suffix(1);
   return text;
+}
+
+}  // namespace
+
+std::string_view CIF_Text(const CIF_Value& value) { return value_text(value.Text, value.Text_Field); }
+
+std::optional<std::string_view> CIF_Loop::Given_Text(int row, int column) const {
+  const std::size_t k = static_cast<std::size_t>(row) * Names.size() + static_cast<std::size_t>(column);
+  const std::size_t begin = k == 0 ? 0 : ends_[k - 1];
+  const std::string_view text = std::string_view(text_).substr(begin, ends_[k] - begin);
+  if (CIF_Value::Is_Unknown_Text(text, (kinds_[k] & 1) != 0)) return std::nullopt;
+  return value_text(text, (kinds_[k] & 2) != 0);
 }
 
 std::optional<CIF_Value> Find_CIF_Value(const CIF_Block& block, std::string_view name) {

@@ -380,7 +380,10 @@ struct CIF_Value {
   bool Quoted = false;      // between quotes, or a text field
   bool Text_Field = false;
   // "?" or "." unquoted: a value not given.
-  bool Is_Unknown() const { return !Quoted && Text.size() == 1 && (Text[0] == '?' || Text[0] == '.'); }
+  bool Is_Unknown() const { return Is_Unknown_Text(Text, Quoted); }
+  static bool Is_Unknown_Text(std::string_view text, bool quoted) {
+    return !quoted && text.size() == 1 && (text[0] == '?' || text[0] == '.');
+  }
 };
 
 // A data name with its value, outside a loop.
@@ -416,6 +419,10 @@ class CIF_Loop {
   CIF_Value Value(int row, int column) const {
     return Value(static_cast<std::size_t>(row) * Names.size() + static_cast<std::size_t>(column));
   }
+  // The text of a row's value in a column as CIF_Text gives it (a text
+  // field without the blank lines around it), without a copy; none for a
+  // value not given.
+  std::optional<std::string_view> Given_Text(int row, int column) const;
   // Adds a value after the last.
   void Add(std::string_view text, int line, bool quoted, bool text_field);
   // Room for the values to come: their number and the length of their texts.

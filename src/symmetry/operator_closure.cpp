@@ -430,6 +430,17 @@ bool Are_Same_Modulo_Cells(const Sym_Oper_Type& a, const Sym_Oper_Type& b, float
   return a.Rotation == b.Rotation && same_translation_modulo_cells(a.Translation, b.Translation, tolerance);
 }
 
+std::uint64_t Rotation_Word(const Mat3i& rotation) {
+  std::uint64_t word = 0;
+  for (const auto& row : rotation)
+    for (const int v : row) {
+      const unsigned u = static_cast<unsigned>(v) + 8u;
+      if (u > 15u) return No_Rotation_Word;
+      word = word << 4 | u;
+    }
+  return word;
+}
+
 std::vector<std::size_t> Held_Once(std::span<const Sym_Oper_Type> ops, std::span<const float> tolerances,
                                    std::span<const MSym_Oper_Type> moments, std::size_t most) {
   auto tolerance = [&](std::size_t i) { return tolerances.empty() ? Exact_Translation_Tolerance : tolerances[i]; };
@@ -441,18 +452,6 @@ std::vector<std::size_t> Held_Once(std::span<const Sym_Oper_Type> ops, std::span
     // A rotation is told by one word where its coefficients allow
     // (-8..7, 4 bits each: one word is one rotation), found in an open
     // table of the words met; another by all its coefficients.
-    constexpr std::uint64_t no_word = ~std::uint64_t{0};
-    const auto word_of = [](const Mat3i& rotation) {
-      std::uint64_t word = 0;
-      bool beyond = false;
-      for (const auto& row : rotation)
-        for (const int v : row) {
-          const unsigned u = static_cast<unsigned>(v) + 8u;
-          beyond = beyond || u > 15u;
-          word = word << 4 | (u & 15u);
-        }
-      return beyond ? no_word : word;
-    };
     constexpr std::size_t none = static_cast<std::size_t>(-1);
     std::vector<Mat3i> rotations;
     std::vector<std::uint64_t> words;
@@ -467,10 +466,10 @@ std::vector<std::size_t> Held_Once(std::span<const Sym_Oper_Type> ops, std::span
     for (std::size_t i = 0; i < ops.size(); ++i) {
       first[i] = i;
       if (count > most) continue;
-      const std::uint64_t word = word_of(ops[i].Rotation);
+      const std::uint64_t word = Rotation_Word(ops[i].Rotation);
       std::size_t r = 0;
       std::size_t slot = 0;
-      if (word != no_word) {
+      if (word != No_Rotation_Word) {
         slot = static_cast<std::size_t>((word * 0x9e3779b97f4a7c15ull) >> 40) & (slots - 1);
         while (table[slot] != 0 && words[table[slot] - 1] != word) slot = (slot + 1) & (slots - 1);
         r = table[slot] != 0 ? table[slot] - 1 : rotations.size();
@@ -478,7 +477,7 @@ std::vector<std::size_t> Held_Once(std::span<const Sym_Oper_Type> ops, std::span
         while (r < rotations.size() && rotations[r] != ops[i].Rotation) ++r;
       }
       if (r == rotations.size()) {
-        if (word != no_word) table[slot] = static_cast<std::uint32_t>(r + 1);
+        if (word != No_Rotation_Word) table[slot] = static_cast<std::uint32_t>(r + 1);
         rotations.push_back(ops[i].Rotation);
         words.push_back(word);
         head.push_back(none);

@@ -16,6 +16,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -141,6 +142,11 @@ inline constexpr std::size_t Listed_Fault_Room = Symmetry_Message_Length - 46;
 // Two operators equal modulo whole cell translations, their translations
 // within `tolerance` (x,y,z and x,y,z+1 are one).
 bool Are_Same_Modulo_Cells(const Sym_Oper_Type& a, const Sym_Oper_Type& b, float tolerance);
+
+// A rotation told by one word where its coefficients allow (-8..7, 4 bits
+// each: one word is one rotation); No_Rotation_Word for another.
+inline constexpr std::uint64_t No_Rotation_Word = ~std::uint64_t{0};
+std::uint64_t Rotation_Word(const Mat3i& rotation);
 
 // A list of operators held once modulo whole cell translations: for each
 // operator the index of the first of the list that it is (its own when it
