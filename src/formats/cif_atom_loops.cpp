@@ -123,59 +123,14 @@ struct Value_Faults {
   }
 };
 
+char same_char(char c) { return c; }
+
 // The readings of the texts of the atom-site loop met before, by their
 // text: a supercell in P 1 writes the same few coordinates, occupancies and
 // type symbols again and again, and each is read once (a number only as a
-// plain value: unquoted, no text field). An open table probed in turn, at
-// most half full.
+// plain value: unquoted, no text field).
 template <class Reading>
-class Reading_Memo {
- public:
-  // The reading of the text, or null.
-  const Reading* Find(std::string_view text) const {
-    if (slots_.empty()) return nullptr;
-    const std::size_t mask = slots_.size() - 1;
-    for (std::size_t i = hash(text) & mask;; i = (i + 1) & mask) {
-      const Slot& s = slots_[i];
-      if (!s.used) return nullptr;
-      if (s.text == text) return &s.reading;
-    }
-  }
-  // Holds the reading of a text not held.
-  void Add(std::string_view text, const Reading& reading) {
-    if (2 * (count_ + 1) > slots_.size()) grow();
-    place(Slot{std::string(text), reading, true});
-    ++count_;
-  }
-
- private:
-  struct Slot {
-    std::string text;
-    Reading reading{};
-    bool used = false;
-  };
-  std::vector<Slot> slots_;  // a power of two of them, or none
-  std::size_t count_ = 0;
-
-  static std::size_t hash(std::string_view text) {
-    std::size_t h = 14695981039346656037ull;
-    for (const char c : text) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-    return h;
-  }
-  void place(Slot&& slot) {
-    const std::size_t mask = slots_.size() - 1;
-    std::size_t i = hash(slot.text) & mask;
-    while (slots_[i].used) i = (i + 1) & mask;
-    slots_[i] = std::move(slot);
-  }
-  void grow() {
-    std::vector<Slot> old = std::move(slots_);
-    slots_.clear();
-    slots_.resize(std::max<std::size_t>(16, 2 * old.size()));
-    for (Slot& s : old)
-      if (s.used) place(std::move(s));
-  }
-};
+using Reading_Memo = Detail::Text_Table<Reading, same_char, std::string>;
 
 // A coordinate as read: its value, deviation and rounding.
 struct Coordinate_Reading {
@@ -230,7 +185,7 @@ bool read_sites(const CIF_Loop& loop, const Site_Columns& c, std::vector<Atom_Ty
           made.form = form_symbol(type_word);
           made.chemical = chemical_symbol(made.form);
         }
-        types.Add(type_word, made);
+        types.Emplace(type_word, made);
         type = &made;
       }
       if (!type->element) {
@@ -262,7 +217,7 @@ bool read_sites(const CIF_Loop& loop, const Site_Columns& c, std::vector<Atom_Ty
         if (!Read_CIF_Number(value, reading.value, reading.deviation))
           return faults.refuse(atom, Fract_Items[i], value);
         reading.rounding = Detail::Coordinate_Rounding(value.Text);
-        if (plain) coordinates.Add(value.Text, reading);
+        if (plain) coordinates.Emplace(value.Text, reading);
       }
       atom.Position[i] = reading.value;
       atom.Position_Std[i] = reading.deviation;
@@ -285,7 +240,7 @@ bool read_sites(const CIF_Loop& loop, const Site_Columns& c, std::vector<Atom_Ty
             given ? TNVL_String_Tools::Read_Written_Number(value.Text) : Detail::Written_Occupancy{};
         reading.written = written.has_value();
         if (written) reading.standing = Detail::Standing_Occupancy(*written);
-        if (plain) occupancies.Add(value.Text, reading);
+        if (plain) occupancies.Emplace(value.Text, reading);
       }
       occupancy_given[r] = given;
       atom.Occ = reading.written ? reading.standing.Value : reading.number;

@@ -348,78 +348,10 @@ namespace {
 
 // Data names held as views of the lines, compared in lower case (by
 // lower_char) or as the readers compare them, a dot read as an underscore
-// (by name_char): an open table probed in turn, at most half full, its
-// names hashed once by the caller for a look-up and an entry alike.
+// (by name_char).
 template <class Value, char (*Map)(char)>
-class Name_Map {
- public:
-  Name_Map() = default;
-  Name_Map(Name_Map&& other) noexcept : slots_(std::move(other.slots_)), count_(std::exchange(other.count_, 0)) {}
-  Name_Map& operator=(Name_Map&& other) noexcept {
-    slots_ = std::move(other.slots_);
-    count_ = std::exchange(other.count_, 0);
-    other.slots_.clear();
-    return *this;
-  }
+using Name_Map = Detail::Text_Table<Value, Map>;
 
-  static std::size_t Hash(std::string_view name) {
-    std::size_t h = 14695981039346656037ull;
-    for (const char c : name) h = (h ^ static_cast<unsigned char>(Map(c))) * 1099511628211ull;
-    return h;
-  }
-  // The value of the name (of hash h), or null.
-  const Value* Find(std::string_view name, std::size_t h) const {
-    if (slots_.empty()) return nullptr;
-    const std::size_t mask = slots_.size() - 1;
-    for (std::size_t i = h & mask;; i = (i + 1) & mask) {
-      const Slot& s = slots_[i];
-      if (!s.used) return nullptr;
-      if (s.hash == h && same(s.name, name)) return &s.value;
-    }
-  }
-  // Holds the name with the value, unless it is held.
-  void Emplace(std::string_view name, std::size_t h, const Value& value) {
-    if (2 * (count_ + 1) > slots_.size()) grow();
-    const std::size_t mask = slots_.size() - 1;
-    for (std::size_t i = h & mask;; i = (i + 1) & mask) {
-      Slot& s = slots_[i];
-      if (!s.used) {
-        s = {name, h, value, true};
-        ++count_;
-        return;
-      }
-      if (s.hash == h && same(s.name, name)) return;
-    }
-  }
-  void Clear() {
-    slots_.clear();
-    count_ = 0;
-  }
-
- private:
-  struct Slot {
-    std::string_view name;
-    std::size_t hash = 0;
-    Value value{};
-    bool used = false;
-  };
-  std::vector<Slot> slots_;  // a power of two of them, or none
-  std::size_t count_ = 0;
-
-  static bool same(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-      if (Map(a[i]) != Map(b[i])) return false;
-    return true;
-  }
-  void grow() {
-    std::vector<Slot> old = std::move(slots_);
-    slots_.assign(std::max<std::size_t>(16, 2 * old.size()), Slot{});
-    count_ = 0;
-    for (const Slot& s : old)
-      if (s.used) Emplace(s.name, s.hash, s.value);
-  }
-};
 char lower_char(char c) { return lower(c); }
 
 // Up to this many data names a loop's names are checked for one given

@@ -2,6 +2,7 @@
 // module's interface.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -241,5 +242,87 @@ std::vector<std::string> CIF_Line_Words(std::string_view line);
 // ("_atom_site.fract_x" and "_ATOM_SITE_FRACT_X" are "_atom_site_fract_x").
 std::string CIF_Name_Key(std::string_view name);
 bool Same_CIF_Name(std::string_view a, std::string_view b);
+
+// Texts with a value each: an open table probed in turn, at most half
+// full, each text hashed once by the caller for a look-up and an entry
+// alike. Texts are told apart by their characters through Map, and held as
+// Key: a view of a text that outlives the table, or a copy.
+template <class Value, char (*Map)(char), class Key = std::string_view>
+class Text_Table {
+ public:
+  Text_Table() = default;
+  Text_Table(Text_Table&& other) noexcept : slots_(std::move(other.slots_)), count_(std::exchange(other.count_, 0)) {}
+  Text_Table& operator=(Text_Table&& other) noexcept {
+    slots_ = std::move(other.slots_);
+    count_ = std::exchange(other.count_, 0);
+    other.slots_.clear();
+    return *this;
+  }
+
+  static std::size_t Hash(std::string_view text) {
+    std::size_t h = 14695981039346656037ull;
+    for (const char c : text) h = (h ^ static_cast<unsigned char>(Map(c))) * 1099511628211ull;
+    return h;
+  }
+  // The value of the text (of hash h), or null.
+  const Value* Find(std::string_view text, std::size_t h) const {
+    if (slots_.empty()) return nullptr;
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = h & mask;; i = (i + 1) & mask) {
+      const Slot& s = slots_[i];
+      if (!s.used) return nullptr;
+      if (s.hash == h && same(s.text, text)) return &s.value;
+    }
+  }
+  const Value* Find(std::string_view text) const { return Find(text, Hash(text)); }
+  // Holds the text with the value, unless it is held.
+  void Emplace(std::string_view text, std::size_t h, const Value& value) {
+    if (2 * (count_ + 1) > slots_.size()) grow();
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = h & mask;; i = (i + 1) & mask) {
+      Slot& s = slots_[i];
+      if (!s.used) {
+        s = {Key(text), h, value, true};
+        ++count_;
+        return;
+      }
+      if (s.hash == h && same(s.text, text)) return;
+    }
+  }
+  void Emplace(std::string_view text, const Value& value) { Emplace(text, Hash(text), value); }
+  void Clear() {
+    slots_.clear();
+    count_ = 0;
+  }
+
+ private:
+  struct Slot {
+    Key text;
+    std::size_t hash = 0;
+    Value value{};
+    bool used = false;
+  };
+  std::vector<Slot> slots_;  // a power of two of them, or none
+  std::size_t count_ = 0;
+
+  static bool same(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+      if (Map(a[i]) != Map(b[i])) return false;
+    return true;
+  }
+  void grow() {
+    std::vector<Slot> old = std::move(slots_);
+    slots_.clear();
+    slots_.resize(std::max<std::size_t>(16, 2 * old.size()));
+    const std::size_t mask = slots_.size() - 1;
+    for (Slot& s : old) {
+      if (!s.used) continue;
+      std::size_t i = s.hash & mask;
+      while (slots_[i].used) i = (i + 1) & mask;
+      slots_[i] = std::move(s);
+    }
+  }
+};
 
 }  // namespace TNVL_IO_Formats::Detail
