@@ -640,9 +640,8 @@ bool complete(Space_Group_Type& group, int row, bool fix_route, bool gen_route, 
 
 }  // namespace
 
-// Assigning a default record would copy its 1,300 blank Wyckoff texts on
-// every build; clearing only the texts that hold something keeps the storage
-// and costs a test each.
+// The record to its default value in place: its lists and texts keep their
+// storage for the build to come (assigning a default record would free it).
 void Reset_Group_Record(Space_Group_Type& g) {
   g.Group_Number = 0;
   for (std::string* s : {&g.HM_Symbol, &g.Hall_Symbol, &g.Gen_Hall_Symbol, &g.Crystal_System,
