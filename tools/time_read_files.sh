@@ -5,7 +5,8 @@
 # (tools/gemmi_read_probe.cpp, built here against Debian's gemmi-dev; without
 # it the benchmark runs alone, with a message). The repetitions are
 # interleaved (ours, gemmi, ours, gemmi, ...); each file's figure is the
-# median over them of the best timing of a repetition. Files that either
+# median over them of a repetition's mean time of a read, both sides warm and
+# timed for at least 10 ms a file, and both built at -O3. Files that either
 # side does not read are left out. Prints the ratio (gemmi's time over ours)
 # at the median over the files, the lowest ratio and its file, the files
 # below par, and the load average before and after.
@@ -19,7 +20,7 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 git ls-files '*.cif' | grep -v '^build/' >"$tmp/list"
 probe="$tmp/gemmi_read_probe"
-if ! g++ -O2 -std=c++17 -w tools/gemmi_read_probe.cpp -o "$probe" 2>"$tmp/probe.log"; then
+if ! g++ -O3 -std=c++17 -w tools/gemmi_read_probe.cpp -o "$probe" 2>"$tmp/probe.log"; then
   echo "gemmi's C++ headers (gemmi-dev) not found or not usable: reading and expansion timed without their peer"
   probe=""
 fi
@@ -28,7 +29,7 @@ for ((r = 1; r <= reps; ++r)); do
   VALMIRA_BENCH_FILE_LIST="$tmp/list" "$build/bench/bench_read_expand_files" --benchmark_min_time=0.01 \
     --benchmark_format=csv 2>/dev/null |
     awk -F, 'NR > 1 && $3 != "" { gsub(/"/, "", $1); print $1, $3 }' >>"$tmp/ours"
-  [ -n "$probe" ] && "$probe" 5 <"$tmp/list" >>"$tmp/gemmi" || true
+  [ -n "$probe" ] && "$probe" 0.01 <"$tmp/list" >>"$tmp/gemmi" || true
 done
 echo "load after:  $(uptime)"
 /usr/bin/python3 - "$tmp/ours" "$tmp/gemmi" <<'PY'
