@@ -10,7 +10,10 @@
 // the whole new one. Signals that end a run remove the new files not yet
 // renamed (Clean_Up_On_Signals), and wait while the outputs of a structure
 // are given their names (Held_Signals), which is also while the file
-// replaced is removed just before the rename (see Commit).
+// replaced is removed just before the rename (see Commit). They wait by a
+// flag the handler reads, not by the signal mask: a structure's outputs go
+// through three such waits, and a change of the mask is two system calls
+// each.
 //
 // A name with other links (a hard link: every name should see the new
 // text; a symbolic link: it should stay a link to its file, wherever that
@@ -31,6 +34,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <string>
@@ -57,15 +61,22 @@ sigset_t Ending_Set() {
 }
 
 // The new files not yet renamed into place, for the handler to remove. They
-// change only with the signals held on the main thread, and the handler
-// acts only on the main thread, so it never sees one half changed.
+// change only while the signals are held on the main thread, and the
+// handler acts only on the main thread, so it never sees one half changed.
 constexpr std::size_t New_File_Slots = 8;
 std::array<const char* volatile, New_File_Slots> new_files{};
 pthread_t main_thread{};
 bool cleaning = false;
 
+// While `holding` is set (Held_Signals) the handler only notes its signal in
+// `held_signal`, and the end of the hold acts upon it: as a blocked signal
+// would wait and be taken when the mask is restored. Of several signals the
+// lowest number is kept, the one the system would have delivered first. The
+// fences keep the compiler from moving the changes of the new files out of
+// the hold.
 int held_depth = 0;
-sigset_t mask_before_hold;
+volatile std::sig_atomic_t holding = 0;
+volatile std::sig_atomic_t held_signal = 0;
 
 void Register_New_File(const char* name) {
   for (auto& slot : new_files)
@@ -82,12 +93,8 @@ void Unregister_New_File(const char* name) {
 
 // Only async-signal-safe calls: the new files are removed, and the signal
 // is given again with its own action, which ends the process as it would
-// have. A signal that another thread takes is handed to the main thread.
-extern "C" void Remove_New_Files(int signal_number) {
-  if (!pthread_equal(pthread_self(), main_thread)) {
-    pthread_kill(main_thread, signal_number);
-    return;
-  }
+// have.
+void End_By_Signal(int signal_number) {
   for (const char* name : new_files)
     if (name != nullptr) ::unlink(name);
   struct sigaction own {};
@@ -99,6 +106,20 @@ extern "C" void Remove_New_Files(int signal_number) {
   sigaddset(&set, signal_number);
   pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
   raise(signal_number);
+}
+
+// A signal that another thread takes is handed to the main thread; one
+// taken while the signals are held waits for the end of the hold.
+extern "C" void Remove_New_Files(int signal_number) {
+  if (!pthread_equal(pthread_self(), main_thread)) {
+    pthread_kill(main_thread, signal_number);
+    return;
+  }
+  if (holding != 0) {
+    if (held_signal == 0 || signal_number < held_signal) held_signal = signal_number;
+    return;
+  }
+  End_By_Signal(signal_number);
 }
 
 // ---- names -----------------------------------------------------------------
@@ -156,13 +177,22 @@ mode_t Process_Mask() {
 
 Held_Signals::Held_Signals() {
   if (held_depth++ > 0) return;
-  const sigset_t set = Ending_Set();
-  pthread_sigmask(SIG_BLOCK, &set, &mask_before_hold);
+  holding = 1;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
 }
 
 Held_Signals::~Held_Signals() {
   if (--held_depth > 0) return;
-  pthread_sigmask(SIG_SETMASK, &mask_before_hold, nullptr);
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  holding = 0;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  const int waiting = held_signal;
+  if (waiting == 0) return;
+  // Taken now, as the handler would take it, the other signals that end a
+  // run blocked meanwhile as they are in the handler.
+  const sigset_t set = Ending_Set();
+  pthread_sigmask(SIG_BLOCK, &set, nullptr);
+  End_By_Signal(waiting);
 }
 
 void Clean_Up_On_Signals() {

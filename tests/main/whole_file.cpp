@@ -8,7 +8,10 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
+#include <csignal>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -180,5 +183,58 @@ TEST(WholeFile, ACommittedFileKeepsItsNamesAndPermissions) {
   }
   EXPECT_FALSE(fs::exists(fs::symlink_status(file)));
   EXPECT_EQ(Text_Of(other), text);
+  fs::remove_all(dir);
+}
+
+TEST(WholeFile, ASignalInTheCommitWaitsForItsEnd) {
+  // A signal that ends the run, taken while the outputs are given their
+  // names, waits until they all have them, then removes the new files not
+  // committed and ends the process as the signal does. Of two, the lower
+  // number ends it, as the system delivers it first; one that another thread
+  // takes waits as well.
+  const fs::path dir = fs::temp_directory_path() / ("valmira_whole_file_signal_" + std::to_string(getpid()));
+  struct Case {
+    const char* what;
+    std::vector<int> raised;
+    bool other_thread;
+    int ending;
+  };
+  const std::vector<Case> cases = {
+      {"one signal", {SIGTERM}, false, SIGTERM},
+      {"two signals", {SIGTERM, SIGINT}, false, SIGINT},
+      {"from another thread", {SIGHUP}, true, SIGHUP},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    Put(dir / "kept.vlm", "old kept\n");
+    Put(dir / "lost.vlm", "old lost\n");
+    const auto run = [&] {
+      P::Clean_Up_On_Signals();
+      P::Whole_File kept((dir / "kept.vlm").string()), lost((dir / "lost.vlm").string());
+      kept.Stream() << "new kept\n";
+      lost.Stream() << "new lost\n";
+      if (!kept.Write() || !lost.Write()) std::_Exit(2);
+      {
+        P::Held_Signals held;
+        for (const int s : c.raised) {
+          if (c.other_thread) {
+            std::thread([s] { raise(s); }).join();
+          } else {
+            raise(s);
+          }
+        }
+        Put(dir / "went on", "");
+        if (!kept.Commit()) std::_Exit(3);
+      }
+      std::_Exit(0);
+    };
+    EXPECT_EXIT(run(), testing::KilledBySignal(c.ending), "") << c.what;
+    EXPECT_TRUE(fs::exists(dir / "went on")) << c.what;
+    EXPECT_EQ(Text_Of(dir / "kept.vlm"), "new kept\n") << c.what;
+    EXPECT_EQ(Text_Of(dir / "lost.vlm"), "old lost\n") << c.what;
+    // Nothing but the two outputs and the mark: no new file is left.
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 3) << c.what;
+  }
   fs::remove_all(dir);
 }
