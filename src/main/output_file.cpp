@@ -21,12 +21,17 @@
 namespace Valmira_Program {
 
 void Write_Formal_Charges(std::ostream& out, const Atom_List_Type& atoms) {
-  out << " => Formal Charges: \n\n";
-  for (int i = 0; i < TNVL_Atom_TypeDef::Atoms_Held(atoms); ++i) {
-    const auto& atom = atoms.Atoms[static_cast<std::size_t>(i)];
-    out << "    " << TNVL_Text::fit(atom.Label, 4) << ": " << TNVL_Format::F(atom.Charge, 5, 2)
-        << '\n';
+  // The block gathered in one text: one write to the stream.
+  std::string block = " => Formal Charges: \n\n";
+  const auto held = static_cast<std::size_t>(TNVL_Atom_TypeDef::Atoms_Held(atoms));
+  for (const auto& atom : std::span(atoms.Atoms).first(held)) {
+    block += "    ";
+    block += TNVL_Text::fit(atom.Label, 4);
+    block += ": ";
+    block += TNVL_Format::F(atom.Charge, 5, 2);
+    block += '\n';
   }
+  out << block;
 }
 
 std::vector<std::string> Charge_Range_Warnings(const Atom_List_Type& atoms) {

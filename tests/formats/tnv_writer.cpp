@@ -216,6 +216,29 @@ TEST(TNVRoundTrip, AGroupWithoutItsSymbolIsWrittenAsItsOperators) {
   EXPECT_EQ(Without_Info(TNV_Text(back)), Without_Info(text));
 }
 
+TEST(TNVRoundTrip, TheSymbolIsWrittenWhenItBuildsTheSameSetOfOperators) {
+  // The symbol stands for the group when it builds the same operators in
+  // any order; one operator of another group, and the operators are written.
+  struct Case {
+    const char* what;
+    void (*change)(std::vector<std::string>& texts);
+    bool symbol;
+  };
+  const Case cases[] = {
+      {"as built", [](std::vector<std::string>&) {}, true},
+      {"in another order", [](std::vector<std::string>& t) { std::swap(t[1], t[3]); }, true},
+      {"one operator changed", [](std::vector<std::string>& t) { t[3] = "x+1/2,y,z"; }, false},
+  };
+  for (const Case& c : cases) {
+    Structure s = Simple({Atom_At("O1", "O", {0.1f, 0.2f, 0.3f})}, "P 21/c");
+    ASSERT_EQ(s.group.Multiplicity, 4) << c.what;
+    c.change(s.group.Sym_Op_Texts);
+    const std::string text = TNV_Text(s);
+    EXPECT_EQ(text.find("Spgr") != std::string::npos, c.symbol) << c.what << "\n" << text;
+    EXPECT_EQ(text.find("Symm ") != std::string::npos, !c.symbol) << c.what << "\n" << text;
+  }
+}
+
 TEST(TNVRoundTrip, AnOccupancyBelowItsDecimalsReadsBackAsItself) {
   // 0.000005 shows as 0.00000 in five decimals, which would read back as an
   // atom absent: it is written with the decimals that give it back.
