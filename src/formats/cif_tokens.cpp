@@ -888,17 +888,20 @@ std::string CIF_Symbol_Text(const CIF_Block& block, std::string_view name) {
   return text;
 }
 
-bool Read_CIF_Number(const CIF_Value& value, float& number, float& deviation) {
+namespace {
+
+// A number of a value: its text and kind as a value holds them.
+bool read_number(std::string_view held, bool quoted, bool text_field, float& number, float& deviation) {
   namespace ST = TNVL_String_Tools;
   number = 0.0f;
   deviation = 0.0f;
-  if (value.Is_Unknown()) return false;
-  std::string_view text = TNVL_Text::trim(CIF_Text(value));
+  if (CIF_Value::Is_Unknown_Text(held, quoted)) return false;
+  std::string_view text = TNVL_Text::trim(value_text(held, text_field));
   if (!text.empty() && text[0] == '+') text.remove_prefix(1);
   // One word, no comment: a blank would make a second value.
-  bool one_word = !text.empty();
-  for (const char c : text) one_word = one_word && c != ' ' && c != '!' && c != '#';
-  if (!one_word) return false;
+  if (text.empty()) return false;
+  for (const char c : text)
+    if (c == ' ' || c == '!' || c == '#') return false;
   float v = 0.0f, d = 0.0f;
   // A number too large for a real reads as infinite: no number either.
   const bool ok = ST::Read_Value_Std(text, v, d) && std::isfinite(v) && std::isfinite(d);
@@ -907,6 +910,16 @@ bool Read_CIF_Number(const CIF_Value& value, float& number, float& deviation) {
   number = v;
   deviation = d;
   return true;
+}
+
+}  // namespace
+
+bool Read_CIF_Number(const CIF_Value& value, float& number, float& deviation) {
+  return read_number(value.Text, value.Quoted, value.Text_Field, number, deviation);
+}
+
+bool Read_CIF_Number(const CIF_Loop::Held_Value& value, float& number, float& deviation) {
+  return read_number(value.Text, value.Quoted, value.Text_Field, number, deviation);
 }
 
 }  // namespace TNVL_IO_Formats
