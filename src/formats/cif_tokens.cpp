@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <deque>
 #include <limits>
 #include <stdexcept>
@@ -291,7 +292,10 @@ std::string Detail::CIF_Name_Key(std::string_view name) {
 
 bool Detail::Same_CIF_Name(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
+  // Compared from the end: the names a reader looks for among those of a
+  // loop or block share their heads ("_atom_site_fract_x", "_y", "_z"), and
+  // differ soonest at their ends.
+  for (std::size_t i = a.size(); i-- > 0;)
     if (name_char(a[i]) != name_char(b[i])) return false;
   return true;
 }
@@ -777,10 +781,24 @@ std::string Detail::Sort_CIF_Faults(std::span<const CIF_Fault> faults, std::stri
   return {};
 }
 
+namespace {
+
+// The CRs of the text, found by memchr (most lines hold none).
+std::size_t count_crs(std::string_view text) {
+  std::size_t count = 0;
+  const char* const end = text.data() + text.size();
+  for (const char* p = text.data(); (p = static_cast<const char*>(std::memchr(p, '\r', static_cast<std::size_t>(end - p))));
+       ++p)
+    ++count;
+  return count;
+}
+
+}  // namespace
+
 bool Detail::CIF_CR_Ends_Lines(Lines lines) {
   std::size_t within = 0;
   for (const std::string& line : lines)
-    if (!line.empty()) within += static_cast<std::size_t>(std::count(line.begin(), line.end() - 1, '\r'));
+    if (!line.empty()) within += count_crs(std::string_view(line).substr(0, line.size() - 1));
   return within > 0 && within >= lines.size();
 }
 
