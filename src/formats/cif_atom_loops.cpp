@@ -73,7 +73,7 @@ std::string form_symbol(std::string_view type) {
 
 // A number of a row: false for a value that is neither a number nor unknown.
 // An unknown value gives the default.
-bool row_number(const CIF_Value& value, float fallback, float& number, float& deviation) {
+bool row_number(const CIF_Loop::Held_Value& value, float fallback, float& number, float& deviation) {
   if (value.Is_Unknown()) {
     number = fallback;
     deviation = 0.0f;
@@ -152,7 +152,7 @@ struct Type_Reading {
   std::string form, chemical;
 };
 
-bool plain_value(const CIF_Value& value) { return !value.Quoted && !value.Text_Field; }
+bool plain_value(const CIF_Loop::Held_Value& value) { return !value.Quoted && !value.Text_Field; }
 
 // Reads the atoms of the atom-site loop, and whether each gives its
 // occupancy ("?" and "." give none); false with the error state set.
@@ -166,13 +166,15 @@ bool read_sites(const CIF_Loop& loop, const Site_Columns& c, std::vector<Atom_Ty
   read.clear();
   read.resize(static_cast<std::size_t>(rows));
   occupancy_given.assign(rows, false);
+  // The values are read as the loop holds them; a value with its line
+  // (loop.Value) is made only for a message.
   for (int r = 0; r < rows; ++r) {
     Atom_Type& atom = read[r];
-    std::string type_word;
+    std::string_view type_word;
     if (c.type >= 0)
-      if (CIF_Value type = loop.Value(r, c.type); !type.Is_Unknown()) type_word = std::move(type.Text);
+      if (const CIF_Loop::Held_Value type = loop.Held(r, c.type); !type.Is_Unknown()) type_word = type.Text;
     if (c.label >= 0) {
-      atom.Label = TNVL_Text::cut(TNVL_Text::trim(loop.Value(r, c.label).Text), AT::Label_Length);
+      atom.Label = TNVL_Text::cut(TNVL_Text::trim(loop.Held(r, c.label).Text), AT::Label_Length);
     }
     if (!type_word.empty()) {
       // A type symbol given must name an element: a label without one is
@@ -205,7 +207,7 @@ bool read_sites(const CIF_Loop& loop, const Site_Columns& c, std::vector<Atom_Ty
     // no coordinate.
     const std::array<int, 3> xyz = {c.x, c.y, c.z};
     for (std::size_t i = 0; i < xyz.size(); ++i) {
-      const CIF_Value value = loop.Value(r, xyz[i]);
+      const CIF_Loop::Held_Value value = loop.Held(r, xyz[i]);
       if (value.Is_Unknown() && value.Text == ".") continue;
       const bool plain = plain_value(value);
       Coordinate_Reading reading;
@@ -215,7 +217,7 @@ bool read_sites(const CIF_Loop& loop, const Site_Columns& c, std::vector<Atom_Ty
         reading = *known;
       } else {
         if (!Read_CIF_Number(value, reading.value, reading.deviation))
-          return faults.refuse(atom, Fract_Items[i], value);
+          return faults.refuse(atom, Fract_Items[i], loop.Value(r, xyz[i]));
         reading.rounding = Detail::Coordinate_Rounding(value.Text);
         if (plain) coordinates.Emplace(value.Text, reading);
       }
@@ -226,7 +228,7 @@ bool read_sites(const CIF_Loop& loop, const Site_Columns& c, std::vector<Atom_Ty
 
     atom.Occ = 1.0f;
     if (c.occupancy >= 0) {
-      const CIF_Value value = loop.Value(r, c.occupancy);
+      const CIF_Loop::Held_Value value = loop.Held(r, c.occupancy);
       const bool given = !value.Is_Unknown();
       const bool plain = given && plain_value(value);
       Occupancy_Read reading;
@@ -235,7 +237,7 @@ bool read_sites(const CIF_Loop& loop, const Site_Columns& c, std::vector<Atom_Ty
         reading = *known;
       } else {
         if (!row_number(value, 1.0f, reading.number, reading.deviation))
-          return faults.refuse(atom, "_atom_site_occupancy", value);
+          return faults.refuse(atom, "_atom_site_occupancy", loop.Value(r, c.occupancy));
         const Detail::Written_Occupancy written =
             given ? TNVL_String_Tools::Read_Written_Number(value.Text) : Detail::Written_Occupancy{};
         reading.written = written.has_value();
@@ -253,18 +255,17 @@ bool read_sites(const CIF_Loop& loop, const Site_Columns& c, std::vector<Atom_Ty
     float number = 0.0f, deviation = 0.0f;
     bool u_read = false;
     if (c.u_iso >= 0)
-      if (const CIF_Value value = loop.Value(r, c.u_iso); !value.Is_Unknown()) {
+      if (const CIF_Loop::Held_Value value = loop.Held(r, c.u_iso); !value.Is_Unknown()) {
         u_read = Read_CIF_Number(value, number, deviation);
-        if (!u_read) faults.pass_over(atom, "_atom_site_U_iso_or_equiv", value);
+        if (!u_read) faults.pass_over(atom, "_atom_site_U_iso_or_equiv", loop.Value(r, c.u_iso));
       }
     if (u_read) {
       atom.Ueq = number;
       atom.Biso = Eight_Pi_Squared * number;
       atom.Biso_Std = Eight_Pi_Squared * deviation;
     } else if (c.b_iso >= 0) {
-      const CIF_Value& value = loop.Value(r, c.b_iso);
-      if (!row_number(value, 0.0f, number, deviation)) {
-        faults.pass_over(atom, "_atom_site_B_iso_or_equiv", value);
+      if (!row_number(loop.Held(r, c.b_iso), 0.0f, number, deviation)) {
+        faults.pass_over(atom, "_atom_site_B_iso_or_equiv", loop.Value(r, c.b_iso));
         number = deviation = 0.0f;
       }
       atom.Biso = number;
@@ -296,15 +297,14 @@ void read_aniso(const CIF_Block& block, std::vector<Atom_Type>& read, Value_Faul
   const std::array<std::string_view, 6>& names = kind == "u_ij" ? U_Items : B_Items;
   for (int r = 0; r < loop->Num_Rows(); ++r) {
     // Matched as the site labels are kept: cut to their width.
-    const std::string name = TNVL_Text::cut(TNVL_Text::trim(loop->Value(r, label).Text), AT::Label_Length);
+    const std::string name = TNVL_Text::cut(TNVL_Text::trim(loop->Held(r, label).Text), AT::Label_Length);
     auto atom = std::find_if(read.begin(), read.end(), [&](const Atom_Type& a) {
       return a.Thermal_Type != "aniso" && a.Label == name;
     });
     if (atom == read.end()) continue;
     for (std::size_t i = 0; i < columns.size(); ++i) {
-      const CIF_Value& value = loop->Value(r, columns[i]);
-      if (!row_number(value, 0.0f, atom->Aniso[i], atom->Aniso_Std[i])) {
-        faults.pass_over(*atom, names[i], value);
+      if (!row_number(loop->Held(r, columns[i]), 0.0f, atom->Aniso[i], atom->Aniso_Std[i])) {
+        faults.pass_over(*atom, names[i], loop->Value(r, columns[i]));
         atom->Aniso[i] = atom->Aniso_Std[i] = 0.0f;
       }
     }

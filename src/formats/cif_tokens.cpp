@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <deque>
 #include <limits>
 #include <stdexcept>
@@ -291,7 +292,10 @@ std::string Detail::CIF_Name_Key(std::string_view name) {
 
 bool Detail::Same_CIF_Name(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
+  // Compared from the end: the names a reader looks for among those of a
+  // loop or block share their heads ("_atom_site_fract_x", "_y", "_z"), and
+  // differ soonest at their ends.
+  for (std::size_t i = a.size(); i-- > 0;)
     if (name_char(a[i]) != name_char(b[i])) return false;
   return true;
 }
@@ -777,10 +781,24 @@ std::string Detail::Sort_CIF_Faults(std::span<const CIF_Fault> faults, std::stri
   return {};
 }
 
+namespace {
+
+// The CRs of the text, found by memchr (most lines hold none).
+std::size_t count_crs(std::string_view text) {
+  std::size_t count = 0;
+  const char* const end = text.data() + text.size();
+  for (const char* p = text.data(); (p = static_cast<const char*>(std::memchr(p, '\r', static_cast<std::size_t>(end - p))));
+       ++p)
+    ++count;
+  return count;
+}
+
+}  // namespace
+
 bool Detail::CIF_CR_Ends_Lines(Lines lines) {
   std::size_t within = 0;
   for (const std::string& line : lines)
-    if (!line.empty()) within += static_cast<std::size_t>(std::count(line.begin(), line.end() - 1, '\r'));
+    if (!line.empty()) within += count_crs(std::string_view(line).substr(0, line.size() - 1));
   return within > 0 && within >= lines.size();
 }
 
@@ -888,17 +906,20 @@ std::string CIF_Symbol_Text(const CIF_Block& block, std::string_view name) {
   return text;
 }
 
-bool Read_CIF_Number(const CIF_Value& value, float& number, float& deviation) {
+namespace {
+
+// A number of a value: its text and kind as a value holds them.
+bool read_number(std::string_view held, bool quoted, bool text_field, float& number, float& deviation) {
   namespace ST = TNVL_String_Tools;
   number = 0.0f;
   deviation = 0.0f;
-  if (value.Is_Unknown()) return false;
-  std::string_view text = TNVL_Text::trim(CIF_Text(value));
+  if (CIF_Value::Is_Unknown_Text(held, quoted)) return false;
+  std::string_view text = TNVL_Text::trim(value_text(held, text_field));
   if (!text.empty() && text[0] == '+') text.remove_prefix(1);
   // One word, no comment: a blank would make a second value.
-  bool one_word = !text.empty();
-  for (const char c : text) one_word = one_word && c != ' ' && c != '!' && c != '#';
-  if (!one_word) return false;
+  if (text.empty()) return false;
+  for (const char c : text)
+    if (c == ' ' || c == '!' || c == '#') return false;
   float v = 0.0f, d = 0.0f;
   // A number too large for a real reads as infinite: no number either.
   const bool ok = ST::Read_Value_Std(text, v, d) && std::isfinite(v) && std::isfinite(d);
@@ -907,6 +928,16 @@ bool Read_CIF_Number(const CIF_Value& value, float& number, float& deviation) {
   number = v;
   deviation = d;
   return true;
+}
+
+}  // namespace
+
+bool Read_CIF_Number(const CIF_Value& value, float& number, float& deviation) {
+  return read_number(value.Text, value.Quoted, value.Text_Field, number, deviation);
+}
+
+bool Read_CIF_Number(const CIF_Loop::Held_Value& value, float& number, float& deviation) {
+  return read_number(value.Text, value.Quoted, value.Text_Field, number, deviation);
 }
 
 }  // namespace TNVL_IO_Formats

@@ -419,6 +419,22 @@ class CIF_Loop {
   CIF_Value Value(int row, int column) const {
     return Value(static_cast<std::size_t>(row) * Names.size() + static_cast<std::size_t>(column));
   }
+  // Value k as it is held, without a copy of its text and without its line
+  // (which Value gives): for the readers that read many values and name a
+  // value's line only in a message.
+  struct Held_Value {
+    std::string_view Text;
+    bool Quoted = false;
+    bool Text_Field = false;
+    bool Is_Unknown() const { return CIF_Value::Is_Unknown_Text(Text, Quoted); }
+  };
+  Held_Value Held(std::size_t k) const {
+    const std::size_t begin = k == 0 ? 0 : ends_[k - 1];
+    return {std::string_view(text_).substr(begin, ends_[k] - begin), (kinds_[k] & 1) != 0, (kinds_[k] & 2) != 0};
+  }
+  Held_Value Held(int row, int column) const {
+    return Held(static_cast<std::size_t>(row) * Names.size() + static_cast<std::size_t>(column));
+  }
   // The text of a row's value in a column as CIF_Text gives it (a text
   // field without the blank lines around it), without a copy; none for a
   // value not given.
@@ -508,6 +524,8 @@ std::string CIF_Symbol_Text(const CIF_Block& block, std::string_view name);
 // Reads "5.4307(2)" as 5.4307 with deviation 0.0002, "90" as 90 with 0:
 // false when the value is unknown or not one number.
 bool Read_CIF_Number(const CIF_Value& value, float& number, float& deviation);
+// The same for a value of a loop as it is held.
+bool Read_CIF_Number(const CIF_Loop::Held_Value& value, float& number, float& deviation);
 
 // ============================================================================
 // Hermann-Mauguin symbols as files write them

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "formats/io_formats.h"
@@ -158,10 +159,33 @@ TEST(CIFTokens, LoopValuesComeBackAsRead) {
     EXPECT_EQ(v.Line, expected[k].line) << k;
     EXPECT_EQ(v.Quoted, expected[k].quoted) << k;
     EXPECT_EQ(v.Text_Field, expected[k].text_field) << k;
+    // The value as held, without its line, is the same value.
+    const IO::CIF_Loop::Held_Value held = loop.Held(k);
+    EXPECT_EQ(held.Text, v.Text) << k;
+    EXPECT_EQ(held.Quoted, v.Quoted) << k;
+    EXPECT_EQ(held.Text_Field, v.Text_Field) << k;
+    EXPECT_EQ(held.Is_Unknown(), v.Is_Unknown()) << k;
   }
   EXPECT_FALSE(loop.Value(0, 1).Is_Unknown());  // '' is a value given
   EXPECT_TRUE(loop.Value(1, 2).Is_Unknown());
   EXPECT_EQ(loop.Value(4, 0).Text, "t");
+}
+
+// Data names match in any case and in either spelling of the dictionaries,
+// as whole names: one that differs only in its first or its last character,
+// or is shorter or longer, is another name.
+TEST(CIFTokens, LoopColumnsMatchWholeNames) {
+  const auto blocks = Parse("data_a\nloop_\n_atom_site_fract_x\n_atom_site.fract_y\n_btom_site_fract_z\n1 2 3\n");
+  ASSERT_EQ(blocks.size(), 2u);
+  ASSERT_EQ(blocks[1].Loops.size(), 1u);
+  const IO::CIF_Loop& loop = blocks[1].Loops[0];
+  const std::pair<const char*, int> cases[] = {
+      {"_atom_site_fract_x", 0},  {"_ATOM_SITE_FRACT_X", 0}, {"_atom_site.fract_x", 0},
+      {"_atom_site_fract_y", 1},  {"_atom_site_fract_z", -1}, {"_btom_site_fract_z", 2},
+      {"xatom_site_fract_x", -1}, {"_atom_site_fract_", -1}, {"_atom_site_fract_xx", -1},
+      {"_atom_site_fract_w", -1},
+  };
+  for (const auto& [name, column] : cases) EXPECT_EQ(loop.Column(name), column) << name;
 }
 
 TEST(CIFTokens, AnUnclosedTextFieldIsAnError) {
