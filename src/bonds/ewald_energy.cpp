@@ -206,21 +206,69 @@ inline int Ceil_Within(double x, int lo, int hi) {
   return Ceil_Int(std::clamp(x, static_cast<double>(lo), static_cast<double>(hi)));
 }
 
-// Narrows [lo, hi] to the integers m where A m^2 + 2 B m + C <= 0 can hold
-// (A > 0): those between the roots; lo > hi when there are none. A range
-// whose coefficients are not finite is left whole.
-inline void Clamp_To_Roots(double inv_a, double b, double c, int& lo, int& hi) {
+// The indices -reps..reps of an axis of a box, with the bounds that
+// Between_Roots cuts a place to, in double.
+struct Axis_Indices {
+  explicit Axis_Indices(int r)
+      : reps(r), low(-static_cast<double>(r)), high(static_cast<double>(r)), shift(static_cast<double>(r) + 2.0) {}
+  int reps;
+  double low, high;
+  double shift;  // reps + 2: a place cut to the box, and one past it, is positive once shifted by it
+};
+
+struct Index_Range {
+  int lo, hi;
+};
+
+// The indices m of the axis where A m^2 + 2 B m + C <= 0 can hold (A > 0,
+// inv_a = 1 / A): those between the roots; lo > hi when there are none. A
+// range whose coefficients are not finite is the whole axis. The places of
+// the roots are cut to the box (and one past it), shifted to positive values
+// and truncated: the rounding of the shift can only take in one index more at
+// either end, never one less, and the bounds this serves have a margin far
+// above that rounding, so the terms found are the same.
+inline Index_Range Between_Roots(double inv_a, double b, double c, const Axis_Indices& axis) {
+  constexpr double largest = std::numeric_limits<double>::max();
   const double disc = b * b - c / inv_a;
-  if (!std::isfinite(disc)) return;
-  if (disc < 0.0) {
-    hi = lo - 1;
-    return;
+  if (!(disc >= 0.0 && disc <= largest)) {
+    if (disc < 0.0 && disc >= -largest) return {axis.reps + 1, axis.reps};  // no root
+    return {-axis.reps, axis.reps};
   }
   const double root = std::sqrt(disc);
-  const double below = static_cast<double>(lo) - 1.0, above = static_cast<double>(hi) + 1.0;
-  lo = std::max(lo, Ceil_Int(std::clamp((-b - root) * inv_a, below, above)));
-  hi = std::min(hi, Floor_Int(std::clamp((-b + root) * inv_a, below, above)));
+  // A place that is not a number takes the end of the axis.
+  const double first = std::min(std::max(axis.low, (-b - root) * inv_a), axis.high + 1.0);
+  const double last = std::max(std::min(axis.high, (-b + root) * inv_a), axis.low - 1.0);
+  const int shift = axis.reps + 2;
+  return {shift - static_cast<int>(axis.shift - first), static_cast<int>(last + axis.shift) - shift};
 }
+
+// A list written through a pointer: room for a whole row of entries is
+// made at once, so that the loop that fills the row checks no capacity.
+template <class T>
+class Growing_List {
+ public:
+  void Clear() { size_ = 0; }
+  bool Empty() const { return size_ == 0; }
+  std::size_t Size() const { return size_; }
+  const T* Data() const { return store_.data(); }
+  const T* begin() const { return store_.data(); }
+  const T* end() const { return store_.data() + size_; }
+  // The place of the next entry, with room for `more`.
+  T* Room(std::size_t more) {
+    if (store_.size() - size_ < more) store_.resize(std::max(2 * store_.size(), size_ + more));
+    return store_.data() + size_;
+  }
+  // The list ends before `end`, a place within the room made.
+  void End_At(const T* end) { size_ = static_cast<std::size_t>(end - store_.data()); }
+  void Push(const T& entry) {
+    *Room(1) = entry;
+    ++size_;
+  }
+
+ private:
+  std::vector<T> store_;
+  std::size_t size_ = 0;
+};
 
 // Whether the cell is within an eighth of the sphere of reach of the real
 // cut-off: its pairs are summed over bounded rows of images, not through
@@ -260,14 +308,14 @@ class Pair_Sum_Builder {
                    std::span<const Vec3> positions, const Ewald_Parameters& p,
                    Exact_Memo<std::uint64_t, double>& term_of)
       : f_(f), cart_(cart), n_(positions.size()), term_of_(&term_of), alpha_(p.Alpha),
-        cut2_(p.Real_Cutoff * p.Real_Cutoff), reach_(p.Real_Cutoff + 1.0e-3) {
+        cut2_(p.Real_Cutoff * p.Real_Cutoff), reach_(p.Real_Cutoff + 1.0e-3),
+        axis_{Axis_Indices(f.real_reps[0]), Axis_Indices(f.real_reps[1]), Axis_Indices(f.real_reps[2])} {
     // The same reach as Small_Cell's.
     const std::array<int, 3>& r = f.real_reps;
     for (std::size_t k = 0; k < 3; ++k)
       for (int m = -r[k]; m <= r[k]; ++m) {
         const float fm = static_cast<float>(m);
-        shift_[k].push_back({static_cast<double>(fm * f.a[k][0]), static_cast<double>(fm * f.a[k][1]),
-                             static_cast<double>(fm * f.a[k][2])});
+        for (std::size_t c = 0; c < 3; ++c) shift_[k].push_back(static_cast<double>(fm * f.a[k][c]));
       }
     // The metric of a2 and a3: |q + m2 a2 + m3 a3|^2 as a quadratic in m3,
     // and its minimum over m3 as a quadratic in m2.
@@ -316,7 +364,7 @@ class Pair_Sum_Builder {
   template <class Put>
   void Row(std::size_t i, std::size_t from, Put put) {
     auto sums = [&](std::size_t j) {
-      if (terms_.empty()) return;
+      if (terms_.Empty()) return;
       const auto [forward, backward] = Forward_Backward();
       put(j, forward, backward);
     };
@@ -334,7 +382,7 @@ class Pair_Sum_Builder {
         if (!sum.known) {
           Pair_Terms(i, j);
           sum.known = true;
-          sum.any = !terms_.empty();
+          sum.any = !terms_.Empty();
           if (sum.any) std::tie(sum.forward, sum.backward) = Forward_Backward();
         }
         if (sum.any) put(j, sum.forward, sum.backward);
@@ -364,7 +412,7 @@ class Pair_Sum_Builder {
       place += slot_[j];
       slot_[j] = first_[j];
     }
-    ordered_.resize(found_.size());
+    ordered_.resize(found_.Size());
     for (const Found& im : found_) ordered_[slot_[static_cast<std::size_t>(im.point)]++] = im;
     // The points whose position is not finite (in no bin) take their turn
     // among the partners found, in increasing order.
@@ -388,8 +436,8 @@ class Pair_Sum_Builder {
       // Insertion sort: a partner has few images within reach.
       for (auto a = begin + 1; a < end; ++a)
         for (auto b = a; b != begin && (b - 1)->order > b->order; --b) std::iter_swap(b - 1, b);
-      terms_.clear();
-      for (auto im = begin; im != end; ++im) terms_.push_back(Binned_Term(im->rr));
+      terms_.Clear();
+      for (auto im = begin; im != end; ++im) terms_.Push(Binned_Term(im->rr));
       sums(j);
     }
     bounded_rows_before(n_);
@@ -410,11 +458,13 @@ class Pair_Sum_Builder {
 
   // The sums of terms_ in box order and in reverse.
   std::pair<float, float> Forward_Backward() const {
-    float forward = 0.0f;
-    for (double t : terms_) forward = static_cast<float>(static_cast<double>(forward) + t);
-    float backward = 0.0f;
-    for (auto t = terms_.rbegin(); t != terms_.rend(); ++t)
-      backward = static_cast<float>(static_cast<double>(backward) + *t);
+    const double* t = terms_.Data();
+    const std::size_t count = terms_.Size();
+    float forward = 0.0f, backward = 0.0f;
+    for (std::size_t k = 0; k < count; ++k) {
+      forward = static_cast<float>(static_cast<double>(forward) + t[k]);
+      backward = static_cast<float>(static_cast<double>(backward) + t[count - 1 - k]);
+    }
     return {forward, backward};
   }
 
@@ -456,7 +506,7 @@ class Pair_Sum_Builder {
   // (the partners of this row stamped, and marked in found_bits_).
   void Collect_Images(std::size_t i, std::size_t from) {
     ++row_stamp_;
-    found_.clear();
+    found_.Clear();
     words_ = {std::numeric_limits<std::size_t>::max(), 0};
     if (!bins_ || bins_->near.empty()) return;
     const std::vector<Near_Image>& near = bins_->near;
@@ -466,7 +516,9 @@ class Pair_Sum_Builder {
     const float xf[3] = {cart_[3 * i], cart_[3 * i + 1], cart_[3 * i + 2]};
     const double reach2 = reach_ * reach_;
     const float look2 = bins_->look2;
-    candidates_.resize(bins_->most_in_bin);
+    candidates_.resize(bins_->most_in_row);
+    const int s1 = 2 * f_.real_reps[1] + 1, s2 = 2 * f_.real_reps[2] + 1;
+    const std::array<int, 3>& r = f_.real_reps;
     // The bins within reach of the point, by the gap between the point and
     // each slab of bins along each axis.
     std::array<std::array<int, 2>, 3> range;
@@ -481,58 +533,74 @@ class Pair_Sum_Builder {
         gap_[c].push_back(g * g);
       }
     }
-    const int s1 = 2 * f_.real_reps[1] + 1, s2 = 2 * f_.real_reps[2] + 1;
-    const std::array<int, 3>& r = f_.real_reps;
+    const std::size_t* const starts = bin_start.data();
+    const Near_Image* const images = near.data();
+    std::size_t* const candidates = candidates_.data();
+    const int first2 = range[2][0];
+    const double* const gap2 = gap_[2].data() - first2;  // the gap of the slab b2 at gap2[b2]
     for (int b0 = range[0][0]; b0 <= range[0][1]; ++b0) {
       const double g0 = gap_[0][static_cast<std::size_t>(b0 - range[0][0])];
       if (g0 > reach2) continue;
       for (int b1 = range[1][0]; b1 <= range[1][1]; ++b1) {
         const double g1 = g0 + gap_[1][static_cast<std::size_t>(b1 - range[1][0])];
         if (g1 > reach2) continue;
+        // The bins of the row within reach: the gaps fall to the slab of
+        // the point and rise after it, so those are a run of the row, and
+        // their images are side by side in the list.
+        int lo = first2, hi = range[2][1];
+        while (lo <= hi && g1 + gap2[lo] > reach2) ++lo;
+        while (hi > lo && g1 + gap2[hi] > reach2) --hi;
+        if (lo > hi) continue;
         const std::size_t row = (static_cast<std::size_t>(b0) * static_cast<std::size_t>(dims_[1]) +
                                  static_cast<std::size_t>(b1)) * static_cast<std::size_t>(dims_[2]);
-        for (int b2 = range[2][0]; b2 <= range[2][1]; ++b2) {
-          if (g1 + gap_[2][static_cast<std::size_t>(b2 - range[2][0])] > reach2) continue;
-          const std::size_t bin = row + static_cast<std::size_t>(b2);
-          // A bin's images are in increasing order of their points: those
-          // of the partners from `from` on are its last ones. They are first
-          // looked at by their single-precision places, without a branch
-          // on each, within a reach widened by many times the rounding of
-          // those places: no image within the cut-off is passed over.
-          std::size_t kept = 0;
-          for (std::size_t e = bin_start[bin + 1]; e-- > bin_start[bin];) {
-            const Near_Image& p = near[e];
-            if (static_cast<std::size_t>(p.point) < from) break;
-            const float dx = p.x - xf[0], dy = p.y - xf[1], dz = p.z - xf[2];
-            candidates_[kept] = e;
+        // A bin's images are in increasing order of their points: those
+        // of the partners from `from` on are its last ones. They are first
+        // looked at by their single-precision places, without a branch
+        // on each, within a reach widened by many times the rounding of
+        // those places: no image within the cut-off is passed over.
+        std::size_t kept = 0;
+        std::size_t end = starts[row + static_cast<std::size_t>(hi) + 1];
+        for (int b2 = hi; b2 >= lo; --b2) {
+          const std::size_t begin = starts[row + static_cast<std::size_t>(b2)];
+          for (std::size_t e = end; e-- > begin;) {
+            const Near_Image& im = images[e];
+            if (static_cast<std::size_t>(im.point) < from) break;
+            const float dx = im.x - xf[0], dy = im.y - xf[1], dz = im.z - xf[2];
+            candidates[kept] = e;
             kept += static_cast<std::size_t>(dx * dx + dy * dy + dz * dz <= look2);
           }
-          for (std::size_t k = 0; k < kept; ++k) {
-            const Near_Image& im = near[candidates_[k]];
-            const std::size_t j = static_cast<std::size_t>(im.point);
-            if (j == i && im.m == r) continue;  // the point itself
-            const double rr = Distance2(i, im.at, im.m);
-            if (!(rr <= cut2_)) continue;
-            if (stamp_[j] != row_stamp_) {
-              stamp_[j] = row_stamp_;
-              slot_[j] = 0;
-              found_bits_[j / 64] |= std::uint64_t{1} << (j % 64);
-              words_ = {std::min(words_[0], j / 64), std::max(words_[1], j / 64)};
-            }
-            ++slot_[j];
-            found_.push_back({im.point, (im.m[0] * s1 + im.m[1]) * s2 + im.m[2], rr});
-          }
+          end = begin;
         }
+        Found* out = found_.Room(kept);
+        for (std::size_t k = 0; k < kept; ++k) {
+          const Near_Image& im = images[candidates[k]];
+          const std::size_t j = static_cast<std::size_t>(im.point);
+          if (j == i && im.m == r) continue;  // the point itself
+          const double rr = Distance2(i, im.at, im.m);
+          if (!(rr <= cut2_)) continue;
+          if (stamp_[j] != row_stamp_) {
+            stamp_[j] = row_stamp_;
+            slot_[j] = 0;
+            found_bits_[j / 64] |= std::uint64_t{1} << (j % 64);
+            words_ = {std::min(words_[0], j / 64), std::max(words_[1], j / 64)};
+          }
+          ++slot_[j];
+          *out++ = {im.point, (im.m[0] * s1 + im.m[1]) * s2 + im.m[2], rr};
+        }
+        found_.End_At(out);
       }
     }
   }
 
+  // The product m a of the axis, m an index plus real_reps.
+  const double* Shift(std::size_t axis, int m) const { return shift_[axis].data() + 3 * static_cast<std::size_t>(m); }
+
   // The squared length of the image m of the pair (i, j), j at `at`,
   // formed as the bounded rows form it.
   double Distance2(std::size_t i, const std::array<float, 3>& at, const std::array<int, 3>& m) const {
-    const std::array<double, 3>& s1 = shift_[0][static_cast<std::size_t>(m[0])];
-    const std::array<double, 3>& s2 = shift_[1][static_cast<std::size_t>(m[1])];
-    const std::array<double, 3>& s3 = shift_[2][static_cast<std::size_t>(m[2])];
+    const double* s1 = Shift(0, m[0]);
+    const double* s2 = Shift(1, m[1]);
+    const double* s3 = Shift(2, m[2]);
     double v[3];
     for (std::size_t c = 0; c < 3; ++c)
       v[c] = ((static_cast<double>(at[c] - cart_[3 * i + c]) + s1[c]) + s2[c]) + s3[c];
@@ -561,39 +629,48 @@ class Pair_Sum_Builder {
 
   // The terms of the pair (i, j) in box order, into terms_.
   void Pair_Terms(std::size_t i, std::size_t j) {
-    const std::array<int, 3>& r = f_.real_reps;
-    terms_.clear();
+    const int r0 = f_.real_reps[0], r1 = f_.real_reps[1], r2 = f_.real_reps[2];
+    terms_.Clear();
     const double d[3] = {static_cast<double>(cart_[3 * j] - cart_[3 * i]),
                          static_cast<double>(cart_[3 * j + 1] - cart_[3 * i + 1]),
                          static_cast<double>(cart_[3 * j + 2] - cart_[3 * i + 2])};
     const double t = (d[0] * static_cast<double>(f_.b[0][0]) + d[1] * static_cast<double>(f_.b[0][1]) +
                       d[2] * static_cast<double>(f_.b[0][2])) / Two_Pi;
-    int lo1 = -r[0], hi1 = r[0];
+    int lo1 = -r0, hi1 = r0;
     if (std::isfinite(t)) {
-      lo1 = std::max(lo1, Floor_Within(-plane_reach_ - t, -r[0] - 1, r[0] + 1));
-      hi1 = std::min(hi1, Ceil_Within(plane_reach_ - t, -r[0] - 1, r[0] + 1));
+      lo1 = std::max(lo1, Floor_Within(-plane_reach_ - t, -r0 - 1, r0 + 1));
+      hi1 = std::min(hi1, Ceil_Within(plane_reach_ - t, -r0 - 1, r0 + 1));
     }
-    const double reach2 = reach_ * reach_;
-    for (int m1 = lo1 + r[0]; m1 <= hi1 + r[0]; ++m1) {
-      const std::array<double, 3>& s1 = shift_[0][static_cast<std::size_t>(m1)];
+    // The loops read their constants from locals: the terms they write
+    // cannot then be taken to change them.
+    const double reach2 = reach_ * reach_, cut2 = cut2_;
+    const double a22 = a22_, a23 = a23_, inv33 = inv33_, inv_across = inv_across_;
+    const double* const s2_of = Shift(1, r1);  // m2 a2 at s2_of + 3 m2
+    const double* const s3_of = Shift(2, r2);
+    for (int m1 = lo1; m1 <= hi1; ++m1) {
+      const double* s1 = Shift(0, m1 + r0);
       const double q[3] = {d[0] + s1[0], d[1] + s1[1], d[2] + s1[2]};
       const double qq = Dot(q, q), q2 = Dot(q, a_[1]), q3 = Dot(q, a_[2]);
-      int lo2 = -r[1], hi2 = r[1];
-      Clamp_To_Roots(inv_across_, q2 - q3 * a23_ * inv33_, qq - q3 * q3 * inv33_ - reach2, lo2, hi2);
-      for (int m2 = lo2; m2 <= hi2; ++m2) {
-        const std::array<double, 3>& s2 = shift_[1][static_cast<std::size_t>(m2 + r[1])];
-        const double px[3] = {q[0] + s2[0], q[1] + s2[1], q[2] + s2[2]};
+      const Index_Range rows = Between_Roots(inv_across, q2 - q3 * a23 * inv33, qq - q3 * q3 * inv33 - reach2, axis_[1]);
+      const double twice_q2 = 2.0 * q2;
+      for (int m2 = rows.lo; m2 <= rows.hi; ++m2) {
         const double k = static_cast<double>(m2);
-        int lo3 = -r[2], hi3 = r[2];
-        Clamp_To_Roots(inv33_, q3 + k * a23_, qq + k * (2.0 * q2 + k * a22_) - reach2, lo3, hi3);
-        for (int m3 = lo3 + r[2]; m3 <= hi3 + r[2]; ++m3) {
-          const std::array<double, 3>& s3 = shift_[2][static_cast<std::size_t>(m3)];
-          const double x = px[0] + s3[0], y = px[1] + s3[1], z = px[2] + s3[2];
+        const Index_Range run = Between_Roots(inv33, q3 + k * a23, qq + k * (twice_q2 + k * a22) - reach2, axis_[2]);
+        if (run.lo > run.hi) continue;
+        const double* s2 = s2_of + 3 * m2;
+        const double px = q[0] + s2[0], py = q[1] + s2[1], pz = q[2] + s2[2];
+        // The zero image of a point with itself is left out: m3 = 0 on
+        // that row, an index past the box on the others.
+        const int left_out = (i == j && m1 == 0 && m2 == 0) ? 0 : r2 + 1;
+        double* out = terms_.Room(static_cast<std::size_t>(run.hi - run.lo + 1));
+        const double* s3 = s3_of + 3 * run.lo;
+        for (int m3 = run.lo; m3 <= run.hi; ++m3, s3 += 3) {
+          const double x = px + s3[0], y = py + s3[1], z = pz + s3[2];
           const double rr = x * x + y * y + z * z;
-          if (rr > cut2_) continue;
-          if (i == j && m1 == r[0] && m2 == 0 && m3 == r[2]) continue;
-          terms_.push_back(Term(rr));
+          if (rr > cut2 || m3 == left_out) continue;
+          *out++ = Term(rr);
         }
+        terms_.End_At(out);
       }
     }
   }
@@ -636,9 +713,8 @@ class Pair_Sum_Builder {
           for (int m2 = from[2]; m2 <= to[2]; ++m2) {
             Image im{static_cast<int>(j), {m0, m1, m2}, {}};
             for (std::size_t c = 0; c < 3; ++c) {
-              const double x = static_cast<double>(cart_[3 * j + c]) + shift_[0][static_cast<std::size_t>(m0)][c] +
-                               shift_[1][static_cast<std::size_t>(m1)][c] +
-                               shift_[2][static_cast<std::size_t>(m2)][c];
+              const double x = static_cast<double>(cart_[3 * j + c]) + Shift(0, m0)[c] + Shift(1, m1)[c] +
+                               Shift(2, m2)[c];
               im.where[c] = x;
               lo_x[c] = images.empty() ? x : std::min(lo_x[c], x);
               hi_x[c] = images.empty() ? x : std::max(hi_x[c], x);
@@ -688,8 +764,9 @@ class Pair_Sum_Builder {
     // the largest coordinate and its square by 1e-5.
     const double look = reach_ + 1.0e-6 * largest;
     binned->look2 = static_cast<float>(look * look * (1.0 + 1.0e-5));
-    for (std::size_t b = 0; b < bins; ++b)
-      binned->most_in_bin = std::max(binned->most_in_bin, bin_start[b + 1] - bin_start[b]);
+    // Room for the images of a whole row of bins along the third axis.
+    for (std::size_t b = 0; b < bins; b += static_cast<std::size_t>(dims_[2]))
+      binned->most_in_row = std::max(binned->most_in_row, bin_start[b + static_cast<std::size_t>(dims_[2])] - bin_start[b]);
     bins_ = std::move(binned);
   }
 
@@ -698,7 +775,9 @@ class Pair_Sum_Builder {
   std::size_t n_;
   Exact_Memo<std::uint64_t, double>* term_of_;
   double alpha_, cut2_, reach_;
-  std::array<std::vector<std::array<double, 3>>, 3> shift_;  // the products m a, by index + real_reps
+  // The products m a of each axis, x, y and z, by index + real_reps.
+  std::array<std::vector<double>, 3> shift_;
+  std::array<Axis_Indices, 3> axis_;
   double a_[3][3];
   double a22_ = 0.0, a23_ = 0.0, inv33_ = 0.0, inv_across_ = 0.0, plane_reach_ = 0.0;
   std::vector<bool> finite_;
@@ -716,7 +795,7 @@ class Pair_Sum_Builder {
   struct Bins {
     std::vector<Near_Image> near;
     std::vector<std::size_t> start;
-    std::size_t most_in_bin = 0;
+    std::size_t most_in_row = 0;  // the most images in a row of bins along the third axis
     float look2 = 0.0f;  // the square of the reach of the first look
   };
   std::shared_ptr<const Bins> bins_;
@@ -727,13 +806,14 @@ class Pair_Sum_Builder {
   // first and next places of its images.
   std::vector<std::size_t> stamp_, slot_, first_;
   std::size_t row_stamp_ = 0;
-  std::vector<Found> found_, ordered_;
+  Growing_List<Found> found_;
+  std::vector<Found> ordered_;
   // The partners of the row's images: one bit each, in the words
   // words_[0] .. words_[1]; then in increasing order.
   std::vector<std::uint64_t> found_bits_;
   std::array<std::size_t, 2> words_{std::numeric_limits<std::size_t>::max(), 0};
   std::vector<std::size_t> partners_;
-  std::vector<std::size_t> candidates_;  // a bin's images that pass the first look
+  std::vector<std::size_t> candidates_;  // the images of a row of bins that pass the first look
   std::vector<std::size_t> not_finite_;  // the points whose position is not finite
   // The damped terms of a binned cell by the bits of the squared distance,
   // one entry per slot (a later distance takes the slot over): its
@@ -746,7 +826,7 @@ class Pair_Sum_Builder {
   static constexpr std::size_t Term_Slots = std::size_t{1} << 13;
   std::vector<Term_Slot> term_slots_;
   std::array<std::vector<double>, 3> gap_;
-  std::vector<double> terms_;
+  Growing_List<double> terms_;
   std::vector<Sum_Slot> sums_of_;
 };
 
@@ -969,15 +1049,16 @@ void Fill_Reciprocal_Vectors(const Lattice_Frame& f, const Ewald_Parameters& p,
   const double b33 = Dot(b[2], b[2]);
   const bool narrowed = b33 > 0.0 && std::isfinite(b33);
   const double reach = p.Reciprocal_Cutoff * (1.0 + 1.0e-6);
+  const Axis_Indices l_axis(k[2]);
   for (int h = -k[0]; h <= k[0]; ++h) {
     for (int kk = -k[1]; kk <= k[1]; ++kk) {
-      int lo = -k[2], hi = k[2];
+      Index_Range ls{-k[2], k[2]};
       if (narrowed) {
         double q[3];
         for (std::size_t c = 0; c < 3; ++c) q[c] = h * b[0][c] + kk * b[1][c];
-        Clamp_To_Roots(1.0 / b33, Dot(q, b[2]), Dot(q, q) - reach * reach, lo, hi);
+        ls = Between_Roots(1.0 / b33, Dot(q, b[2]), Dot(q, q) - reach * reach, l_axis);
       }
-      for (int l = lo; l <= hi; ++l) {
+      for (int l = ls.lo; l <= ls.hi; ++l) {
         const double fh = static_cast<float>(h), fk = static_cast<float>(kk),
                      fl = static_cast<float>(l);
         double g[3];
