@@ -5,10 +5,10 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <numeric>
 #include <span>
 #include <tuple>
-#include <unordered_map>
 #include <vector>
 
 #include "math/math_general.h"
@@ -226,6 +226,12 @@ void unite_copies_in_cell(std::span<const Vec3d> images, std::span<const std::si
     if (keyed[r - 1].in_cell == keyed[r].in_cell) sets.unite(keyed[r - 1].image, keyed[r].image);
 }
 
+// Sets of close images found by comparing every pair when the images, times
+// the images, times the shifts are this many or fewer (so at most
+// Small_Images images).
+constexpr std::size_t Small_Images = 16;
+constexpr std::size_t Small_Image_Pairs = Small_Images * Small_Images;
+
 }  // namespace
 
 namespace Orbit_Detail {
@@ -277,49 +283,135 @@ void close_image_sets(std::span<const Vec3d> images, std::span<const Vec3> centr
   first.resize(images.size());
   std::iota(first.begin(), first.end(), std::size_t{0});
   const Lowest_Root sets{first};
-  static thread_local std::vector<std::size_t> all;  // reused: no allocation per call
-  all.resize(images.size());
-  std::iota(all.begin(), all.end(), std::size_t{0});
-  // Images a whole cell apart are one set; when that makes one set of all
-  // (a point on its special position), nothing is left to compare.
   const bool null_shift = holds_null_shift(shifts);
-  if (null_shift && !all.empty()) {
-    unite_copies_in_cell(images, all, sets);
-    if (sets.one_set(all)) {
-      for (std::size_t m = 0; m < images.size(); ++m) first[m] = sets(m);
-      return;
+  const auto finite = [](const Vec3d& x) { return std::isfinite(x[0]) && std::isfinite(x[1]) && std::isfinite(x[2]); };
+  // Whether the image of entry u (the first coordinate in the cell of an
+  // image moved by a shift) is compared with an image whose own is u_i: all
+  // are when the bound is wide, else those within w of it over the wrap
+  // from 1 to 0.
+  const bool windowed = bound[0] < 0.4;
+  const double w = bound[0] + 1.0e-9;  // and the rounding of u
+  const auto in_window = [&](double u_i, double u) {
+    if (!windowed) return true;
+    return (u_i - w <= u && u <= u_i + w) || (u_i - w < 0.0 && u_i - w + 1.0 <= u && u <= 1.0) ||
+           (u_i + w >= 1.0 && 0.0 <= u && u <= u_i + w - 1.0);
+  };
+  const auto join = [&](std::size_t i, std::size_t j, const Vec3& c) {
+    const std::size_t a = sets(i), b = sets(j);
+    if (a != b && close(images[i], images[j], c)) first[std::max(a, b)] = std::min(a, b);
+  };
+  // Few images and shifts: every pair the sorted search below would take,
+  // found by looking at all of them. The same unions, with the same tests
+  // (so the same sets), without the sorting and lists that cost more than
+  // the comparisons there.
+  if (images.size() * images.size() * shifts.size() <= Small_Image_Pairs) {
+    const std::size_t n = images.size(), s = shifts.size();
+    const auto in_cell = [](double x) { return x - std::floor(x); };
+    std::array<bool, Small_Images> finite_at;
+    std::array<double, Small_Images> u_of;  // the first coordinate in the cell
+    std::array<double, Small_Image_Pairs> shifted;  // that of image j moved by shift k, at j * s + k
+    // The copies of each image (the same bits, finite, with the null shift),
+    // which stand for one another as in the sorted search: low the lowest
+    // of them, high the highest.
+    std::array<std::size_t, Small_Images> low, high;
+    for (std::size_t m = 0; m < n; ++m) {
+      finite_at[m] = finite(images[m]);
+      u_of[m] = in_cell(images[m][0]);
+      // (x + 0 is x, and -0 in the cell is 0: a null first component moves
+      // nothing.)
+      for (std::size_t k = 0; k < s; ++k)
+        shifted[m * s + k] =
+            shifts[k][0] == 0.0f ? u_of[m] : in_cell(images[m][0] + static_cast<double>(shifts[k][0]));
+      low[m] = high[m] = m;
     }
+    // Images a whole cell apart, by the bits of their coordinates in the
+    // cell (unite_copies_in_cell), and the copies among them.
+    const auto bits = [](double x) { return std::bit_cast<std::uint64_t>(x); };
+    if (null_shift)
+      for (std::size_t b = 1; b < n; ++b)
+        for (std::size_t a = 0; a < b; ++a) {
+          if (!finite_at[a] || !finite_at[b] || bits(u_of[a]) != bits(u_of[b])) continue;
+          const Vec3d& p = images[a];
+          const Vec3d& q = images[b];
+          if (bits(in_cell(p[1])) != bits(in_cell(q[1])) || bits(in_cell(p[2])) != bits(in_cell(q[2]))) continue;
+          sets.unite(a, b);
+          if (std::memcmp(&p, &q, sizeof(Vec3d)) == 0) {
+            low[b] = std::min(low[b], a);
+            high[a] = std::max(high[a], b);
+          }
+        }
+    for (std::size_t i = 0; i < n; ++i) {
+      if (low[i] != i || (windowed && !std::isfinite(u_of[i]))) continue;
+      for (std::size_t j = 0; j < high[i]; ++j) {
+        if (low[j] != j || j == i) continue;
+        for (std::size_t k = 0; k < s; ++k) {
+          const double u = shifted[j * s + k];
+          if (std::isfinite(u) && in_window(u_of[i], u)) join(i, j, shifts[k]);
+        }
+      }
+    }
+    for (std::size_t m = 0; m < n; ++m) first[m] = sets(m);
+    return;
   }
   // Images with the same bits compare with any other as their copies do:
   // the comparisons run over the distinct images, each standing for its
   // copies (image i of one was compared with image e of another when e < i,
   // that is when the lowest copy of the other lies below the highest of the
-  // one). An image not finite is close to none.
+  // one). An image not finite is close to none, and stands for itself.
   struct Copies {
     std::size_t low, high;  // its lowest and highest copies
   };
-  static thread_local std::vector<std::size_t> by_bits;
-  static thread_local std::vector<Copies> distinct;
-  by_bits.assign(all.begin(), all.end());
-  std::sort(by_bits.begin(), by_bits.end(), [&images](std::size_t a, std::size_t b) {
-    const int c = std::memcmp(&images[a], &images[b], sizeof(Vec3d));
-    return c < 0 || (c == 0 && a < b);
-  });
+  static thread_local std::vector<Copies> distinct;  // reused: no allocation per call
   distinct.clear();
-  const auto finite = [](const Vec3d& x) { return std::isfinite(x[0]) && std::isfinite(x[1]) && std::isfinite(x[2]); };
-  for (std::size_t r = 0; r < by_bits.size();) {
-    std::size_t t = r + 1;
-    const std::size_t m = by_bits[r];
-    // (The copies are one set already: they have the same bits in the cell.)
-    if (null_shift && finite(images[m]))
-      while (t < by_bits.size() && std::memcmp(&images[by_bits[t]], &images[m], sizeof(Vec3d)) == 0) ++t;
-    distinct.push_back({m, by_bits[t - 1]});
-    r = t;
+  if (!null_shift) {
+    for (std::size_t m = 0; m < images.size(); ++m) distinct.push_back({m, m});
+  } else {
+    // Images a whole cell apart are one set: those whose coordinates in the
+    // cell (x - floor(x), exact) have the same bits, their difference a
+    // whole cell exactly, so that through the null shift every comparison
+    // of the two finds them one image. One order for both: by those bits,
+    // then by the bits of the image (copies, of the same bits in the cell,
+    // lie together), then by index (the lowest copy first).
+    struct Keyed {
+      std::array<std::uint64_t, 3> in_cell, bits;
+      std::size_t image;
+    };
+    static thread_local std::vector<Keyed> keyed;
+    keyed.clear();
+    for (std::size_t m = 0; m < images.size(); ++m) {
+      const Vec3d& x = images[m];
+      if (!finite(x)) {
+        distinct.push_back({m, m});
+        continue;
+      }
+      keyed.push_back({{std::bit_cast<std::uint64_t>(x[0] - std::floor(x[0])),
+                        std::bit_cast<std::uint64_t>(x[1] - std::floor(x[1])),
+                        std::bit_cast<std::uint64_t>(x[2] - std::floor(x[2]))},
+                       {std::bit_cast<std::uint64_t>(x[0]), std::bit_cast<std::uint64_t>(x[1]),
+                        std::bit_cast<std::uint64_t>(x[2])},
+                       m});
+    }
+    // Most often all of them are copies of one (a point on its special
+    // position): one set, nothing left to compare.
+    if (std::all_of(keyed.begin(), keyed.end(), [&](const Keyed& k) { return k.in_cell == keyed.front().in_cell; })) {
+      for (const Keyed& k : keyed) sets.unite(keyed.front().image, k.image);
+      if (distinct.empty()) {
+        for (std::size_t m = 0; m < images.size(); ++m) first[m] = sets(m);
+        return;
+      }
+    }
+    std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+      return std::tie(a.in_cell, a.bits, a.image) < std::tie(b.in_cell, b.bits, b.image);
+    });
+    for (std::size_t r = 1; r < keyed.size(); ++r)
+      if (keyed[r - 1].in_cell == keyed[r].in_cell) sets.unite(keyed[r - 1].image, keyed[r].image);
+    for (std::size_t r = 0; r < keyed.size();) {
+      std::size_t t = r + 1;
+      while (t < keyed.size() && keyed[t].bits == keyed[r].bits) ++t;
+      distinct.push_back({keyed[r].image, keyed[t - 1].image});
+      r = t;
+    }
   }
-  const auto join = [&](const Copies& i, const Copies& j, const Vec3& c) {
-    const std::size_t a = sets(i.low), b = sets(j.low);
-    if (a != b && close(images[i.low], images[j.low], c)) first[std::max(a, b)] = std::min(a, b);
-  };
   // The distinct images and their centring copies in order of their first
   // coordinate in the cell: the partners of an image lie within bound[0]
   // of it there, over the wrap from 1 to 0.
@@ -337,9 +429,9 @@ void close_image_sets(std::span<const Vec3d> images, std::span<const Vec3> centr
     }
   const auto compared = [&](const Copies& i, const Entry& e) {
     const Copies& j = distinct[e.image];
-    if (j.low < i.high && j.low != i.low) join(i, j, shifts[e.shift]);
+    if (j.low < i.high && j.low != i.low) join(i.low, j.low, shifts[e.shift]);
   };
-  if (!(bound[0] < 0.4)) {
+  if (!windowed) {
     for (const Copies& i : distinct)
       for (const Entry& e : entries) compared(i, e);
   } else {
@@ -348,7 +440,6 @@ void close_image_sets(std::span<const Vec3d> images, std::span<const Vec3> centr
       auto e = std::lower_bound(entries.begin(), entries.end(), lo, [](const Entry& a, double v) { return a.u < v; });
       for (; e != entries.end() && e->u <= hi; ++e) compared(i, *e);
     };
-    const double w = bound[0] + 1.0e-9;  // and the rounding of u
     for (const Copies& i : distinct) {
       const double u = images[i.low][0] - std::floor(images[i.low][0]);
       if (!std::isfinite(u)) continue;
@@ -395,6 +486,11 @@ void close_image_places(std::span<const Vec3d> images, std::span<const Mat3i> ro
   };
   place.resize(images.size());
   std::iota(place.begin(), place.end(), std::size_t{0});
+  // Every image a set of its own (a point off every special position): each
+  // its own place, no pair to compare.
+  bool alone = first.size() == images.size();
+  for (std::size_t m = 0; m < first.size() && alone; ++m) alone = first[m] == m;
+  if (alone) return;
   const Lowest_Root places{place};
   // The images of each set together, in order: counted into place by the
   // first image of their set (an index of the images).
@@ -540,11 +636,37 @@ struct Site_Orbits::Entry {
 
 struct Site_Orbits::Table {
   using Key = std::array<std::uint32_t, 6>;  // the bits of the point and its rounding
-  std::unordered_map<Key, Entry, TNVL_Math::Bits_Hash> entries;
+  // The entries in the order met (a deque: what Orbit gives stays where it
+  // is), found through an open-addressing index of their keys: no
+  // allocation per entry, as the nodes of a map would need.
+  std::deque<Entry> entries;
+  std::vector<Key> keys;             // of entry i
+  std::vector<std::uint32_t> slots;  // entry + 1, or 0 for a free slot; a power of 2 of them
   // Under a group of one operator every point has the images of its
   // lattice points, whatever the cell: nothing to work out or keep.
   bool one_operator = false;
   Site_Images lattice_points;
+
+  // The slot of the key, or the free slot where it goes.
+  std::size_t slot_of(const Key& key) const {
+    const std::size_t mask = slots.size() - 1;
+    for (std::size_t at = TNVL_Math::Bits_Hash{}(key) & mask;; at = (at + 1) & mask)
+      if (slots[at] == 0 || keys[slots[at] - 1] == key) return at;
+  }
+  // The entry of the key, and whether it was made now.
+  std::pair<Entry&, bool> find_or_add(const Key& key) {
+    if (2 * (entries.size() + 1) > slots.size()) {
+      // Kept at most half full: the index made again twice as large.
+      slots.assign(std::max<std::size_t>(64, 2 * slots.size()), 0);
+      for (std::size_t i = 0; i < keys.size(); ++i) slots[slot_of(keys[i])] = static_cast<std::uint32_t>(i + 1);
+    }
+    const std::size_t at = slot_of(key);
+    if (slots[at] != 0) return {entries[slots[at] - 1], false};
+    entries.emplace_back();
+    keys.push_back(key);
+    slots[at] = static_cast<std::uint32_t>(entries.size());
+    return {entries.back(), true};
+  }
 };
 
 Site_Orbits::Site_Orbits(const Space_Group_Type& group, const TNVL_Crystal_Metrics::Cell_Type& cell)
@@ -556,9 +678,9 @@ Site_Orbits::Site_Orbits(const Space_Group_Type& group, const TNVL_Crystal_Metri
 Site_Orbits::~Site_Orbits() = default;
 
 Site_Orbits::Entry& Site_Orbits::Find(const Vec3& point, const Vec3& rounding) {
-  const auto [at, fresh] = table_->entries.try_emplace(TNVL_Math::Bits_Of(std::array<Vec3, 2>{point, rounding}));
-  if (fresh) at->second.images = Get_Site_Images(point, rounding, group_, cell_);
-  return at->second;
+  const auto [entry, fresh] = table_->find_or_add(TNVL_Math::Bits_Of(std::array<Vec3, 2>{point, rounding}));
+  if (fresh) entry.images = Get_Site_Images(point, rounding, group_, cell_);
+  return entry;
 }
 
 const Site_Images& Site_Orbits::Images(const Vec3& point, const Vec3& rounding) {

@@ -402,6 +402,56 @@ TEST(Orbit, SplitSitesAreTheirPlacesAndRoundedSpecialPositionsOnePoint) {
   }
 }
 
+// What Site_Orbits keeps for a point is what the free functions give, for
+// points met first through their images or first through their orbit, split
+// or not, in a primitive and a centred group; and an orbit it gave stays
+// where it was while hundreds of other points are added.
+TEST(Orbit, SiteOrbitsKeepWhatTheFreeFunctionsGive) {
+  struct Group_Case {
+    const char* symbol;
+    Vec3 lengths, angles;
+  };
+  const Group_Case groups[] = {{"P m -3 m", {3.905f, 3.905f, 3.905f}, {90, 90, 90}},
+                               {"P 63/m m c", {3.4f, 3.4f, 5.7f}, {90, 90, 120}},
+                               {"F m -3 m", {5.6f, 5.6f, 5.6f}, {90, 90, 90}}};
+  std::mt19937 random(11);
+  std::uniform_real_distribution<float> anywhere(0.0f, 1.0f), near(-0.012f, 0.012f);
+  for (const Group_Case& gc : groups) {
+    SCOPED_TRACE(gc.symbol);
+    const Space_Group_Type g = group(gc.symbol);
+    TNVL_Crystal_Metrics::Cell_Type cell;
+    TNVL_Crystal_Metrics::Set_Cell(gc.lengths, gc.angles, cell);
+    Site_Orbits orbits(g, cell);
+    const std::vector<Vec3>* kept = nullptr;
+    std::vector<Vec3> kept_copy;
+    for (int k = 0; k < 400; ++k) {
+      // A point anywhere, or just off a special position (0, 1/2, 1/2):
+      // split sites among them.
+      const Vec3 point = k % 2 == 0 ? Vec3{anywhere(random), anywhere(random), anywhere(random)}
+                                    : Vec3{near(random), 0.5f + near(random), 0.5f};
+      const Vec3 rounding = k % 3 == 0 ? Vec3{} : Vec3{5e-4f, 5e-4f, 5e-4f};
+      const Site_Images images = Get_Site_Images(point, rounding, g, cell);
+      if (k % 4 < 2) {
+        const Site_Images& got = orbits.Images(point, rounding);
+        EXPECT_EQ(got.Sets, images.Sets);
+        EXPECT_EQ(got.Places, images.Places);
+      }
+      const int mult = k % 5 == 0 ? images.Places : images.Sets;
+      const bool split = Is_Split_Site(images, mult);
+      int m = 0;
+      std::vector<Vec3> want;
+      Get_Orbit(point, g, cell, m, want, nullptr, false, Close_Image_Rule{rounding, split});
+      const std::vector<Vec3>& got = orbits.Orbit(point, rounding, mult);
+      EXPECT_EQ(got, want) << "point " << k;
+      if (!kept) {
+        kept = &got;
+        kept_copy = got;
+      }
+    }
+    EXPECT_EQ(*kept, kept_copy);
+  }
+}
+
 // Without the metric of a cell (no volume), the images compare as without a
 // cell.
 TEST(Orbit, ACellOfNoVolumeComparesAsNoCell) {
