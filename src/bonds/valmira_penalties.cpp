@@ -142,13 +142,19 @@ std::vector<int> Site_Row_Weights(const Valmira_Work& w) {
       if (k == l) scale += metric[k][l];
     }
   if (!std::isfinite(scale) || !(scale > 0.0)) return {};
+  // A zero of the rotation makes its terms exact zeros (the metric is
+  // finite once its trace is), which leave the sum as it is but for the
+  // sign of a zero, which the test does not see: they are skipped.
   for (const Sym_Oper_Type& op : ops)
     for (std::size_t k = 0; k < 3; ++k)
       for (std::size_t l = 0; l < 3; ++l) {
         double kept = 0.0;
-        for (std::size_t a = 0; a < 3; ++a)
+        for (std::size_t a = 0; a < 3; ++a) {
+          if (op.Rotation[a][k] == 0) continue;
           for (std::size_t b = 0; b < 3; ++b)
-            kept += static_cast<double>(op.Rotation[a][k]) * metric[a][b] * static_cast<double>(op.Rotation[b][l]);
+            if (op.Rotation[b][l] != 0)
+              kept += static_cast<double>(op.Rotation[a][k]) * metric[a][b] * static_cast<double>(op.Rotation[b][l]);
+        }
         if (!(std::fabs(kept - metric[k][l]) <= 1.0e-6 * scale)) return {};
       }
   // The atoms of each site, in the order its charge sums them: sites of the

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "bonds/valmira_detail.h"
+#include "geometry/bits_table.h"
 #include "geometry/fractional_grid.h"
 #include "geometry/neighbour_grid.h"
 #include "math/math_general.h"
@@ -261,7 +262,7 @@ Step Find_Distinct_Sites(Valmira_Work& w) {
   // The site of a position met before: the first site that matched it
   // stays the first, later sites coming after it (atoms piled on one spot
   // are looked up once).
-  std::unordered_map<std::array<std::uint32_t, 3>, std::size_t, TNVL_Math::Bits_Hash> met;
+  TNVL_Geometry_Calc::Bits_Table<3> met;
   std::array<std::uint32_t, 3> last_bits{};
   std::size_t last_site = Site_Grid::None;
   for (std::size_t i = 0; i < w.Block_Start.size(); ++i) {
@@ -273,8 +274,8 @@ Step Find_Distinct_Sites(Valmira_Work& w) {
       std::size_t site = Site_Grid::None;
       if (bits == last_bits && last_site != Site_Grid::None) {
         site = last_site;
-      } else if (const auto known = met.find(bits); known != met.end()) {
-        site = known->second;
+      } else if (const std::size_t known = met.Find(bits); known != met.None) {
+        site = known;
       } else {
         site = grid.First(x, [&](std::size_t s) { return Same_Site(w.Cell.Cr_Orth_cel, x, sites[s]); });
         if (site == Site_Grid::None) {
@@ -283,7 +284,7 @@ Step Find_Distinct_Sites(Valmira_Work& w) {
           w.Site_Occupancy.push_back(0.0f);
           site_atom.push_back(static_cast<int>(i));
           grid.Add(x);
-          met.emplace(bits, site);
+          met.Try_Emplace(bits, site);
         }
       }
       last_bits = bits;

@@ -18,10 +18,15 @@ std::int64_t Floor_Div(std::int64_t a, std::int64_t b) {
 
 }  // namespace
 
-Fractional_Grid Fractional_Grid::Periodic(const Cell& n) {
+Fractional_Grid Fractional_Grid::Periodic(const Cell& n, std::size_t points) {
   Cell cells{};
   for (std::size_t q = 0; q < 3; ++q) cells[q] = std::max<std::int64_t>(n[q], 1);
-  return Fractional_Grid(cells, 1.0, true);
+  Fractional_Grid grid(cells, 1.0, true);
+  // The product in double: the cells of a grid may pass the 64-bit range.
+  const double total = static_cast<double>(cells[0]) * static_cast<double>(cells[1]) * static_cast<double>(cells[2]);
+  grid.dense_wanted_ = total <= static_cast<double>(Dense_Cells) &&
+                       total <= static_cast<double>(Dense_Cells_Per_Point) * static_cast<double>(points);
+  return grid;
 }
 
 Fractional_Grid Fractional_Grid::Open(double width) { return Fractional_Grid({1, 1, 1}, width, false); }
@@ -62,10 +67,23 @@ void Fractional_Grid::Grow() {
 }
 
 void Fractional_Grid::Add(const Cell& c) {
-  if (2 * (held_ + 1) > slots_.size()) Grow();
   Cell t{};
   const Cell home = Home(c, t);
-  Slot& slot = slots_[Probe(home)];
+  if (dense_wanted_) {
+    if (dense_.empty()) dense_.assign(static_cast<std::size_t>(n_[0] * n_[1] * n_[2]), 0);
+    std::uint32_t& k = dense_[Dense_Index(home)];
+    if (k == 0) {
+      slots_.push_back(Slot{home, None, None, 0});
+      k = static_cast<std::uint32_t>(slots_.size());
+    }
+    Put(slots_[k - 1], home);
+    return;
+  }
+  if (2 * (held_ + 1) > slots_.size()) Grow();
+  Put(slots_[Probe(home)], home);
+}
+
+void Fractional_Grid::Put(Slot& slot, const Cell& home) {
   const std::size_t id = next_.size();
   next_.push_back(None);
   if (slot.head == None) {
@@ -79,7 +97,12 @@ void Fractional_Grid::Add(const Cell& c) {
 }
 
 void Fractional_Grid::Clear() {
-  if (held_ > 0) std::fill(slots_.begin(), slots_.end(), Slot{});
+  if (!dense_.empty()) {
+    for (const Slot& s : slots_) dense_[Dense_Index(s.cell)] = 0;
+    slots_.clear();
+  } else if (held_ > 0) {
+    std::fill(slots_.begin(), slots_.end(), Slot{});
+  }
   next_.clear();
   held_ = 0;
 }

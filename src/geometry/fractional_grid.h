@@ -30,7 +30,9 @@ class Fractional_Grid {
   using Cell = std::array<std::int64_t, 3>;
 
   // n[q] cells along axis q (at least 1) over the unit cell.
-  static Fractional_Grid Periodic(const Cell& n);
+  // A grid told the points it will hold may find its cells in a table of
+  // them all where that table is small beside them (Dense_Cells).
+  static Fractional_Grid Periodic(const Cell& n, std::size_t points = 0);
   // Cells of `width` along every axis over all space.
   static Fractional_Grid Open(double width);
 
@@ -143,15 +145,34 @@ class Fractional_Grid {
   // The slot of cell c (as held), None when the cell holds no point.
   std::size_t Find(const Cell& c) const {
     if (slots_.empty()) return None;
+    if (!dense_.empty()) return static_cast<std::size_t>(dense_[Dense_Index(c)]) - 1;
     const std::size_t b = Probe(c);
     return slots_[b].head == None ? None : b;
   }
+  // The place of a cell brought home in the dense table.
+  std::size_t Dense_Index(const Cell& c) const {
+    return static_cast<std::size_t>((c[0] * n_[1] + c[1]) * n_[2] + c[2]);
+  }
   void Grow();
+  // The next point into slot, a free slot taking the cell home.
+  void Put(Slot& slot, const Cell& home);
+
+  // A periodic grid of at most Dense_Cells cells, and of at most
+  // Dense_Cells_Per_Point for each point it was told of, finds its cells in
+  // a table of them all (dense_), made at its first point, rather than by
+  // hashing: a look-up then costs a few operations, and the table no more
+  // to clear than the points cost to put.
+  static constexpr std::int64_t Dense_Cells = std::int64_t{1} << 16;
+  static constexpr std::int64_t Dense_Cells_Per_Point = 128;
+  bool dense_wanted_ = false;
 
   Cell n_{1, 1, 1};
   double width_ = 1.0;
   bool periodic_ = true;
-  std::vector<Slot> slots_;         // open addressing, a power of two
+  // Open addressing, a power of two; with a dense table, the slots held in
+  // the order of their first points.
+  std::vector<Slot> slots_;
+  std::vector<std::uint32_t> dense_;  // per cell, its slot + 1, 0 for none
   std::vector<std::size_t> next_;   // per point, the next of its cell
   std::size_t held_ = 0;
 };

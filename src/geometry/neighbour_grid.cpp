@@ -43,9 +43,9 @@ Neighbour_Grid::Neighbour_Grid(const Cell_Type& cell, const Space_Group_Type& gr
       const double allowance = std::fabs(static_cast<double>(atom.Occ_Rounding)) * general / m;
       for (const Vec3& x : orbit) {
         const std::array<double, 3> f = Spot_Place(x);
-        const auto [at, fresh] = spot_of_.try_emplace(TNVL_Math::Bits_Of(f), met.size());
+        const auto [at, fresh] = spot_of_.Try_Emplace(TNVL_Math::Bits_Of(f), met.size());
         if (fresh) met.push_back(Spot{f, 0.0, 0.0, {}});
-        Spot& spot = met[at->second];
+        Spot& spot = met[at];
         spot.occupancy += std::isfinite(site) ? site : 0.0;
         spot.allowance += std::isfinite(allowance) ? allowance : 0.0;
         spot.atoms.push_back(static_cast<std::uint32_t>(i));
@@ -62,13 +62,13 @@ Neighbour_Grid::Neighbour_Grid(const Cell_Type& cell, const Space_Group_Type& gr
     rank[order[r]] = r;
     spots_.push_back(std::move(met[order[r]]));
   }
-  for (auto& entry : spot_of_) entry.second = rank[entry.second];
+  spot_of_.Renumber([&rank](std::size_t s) { return rank[s]; });
 
   // Cells per axis: as many as fit Max_Radius between lattice planes.
   Cell cells{};
   for (std::size_t q = 0; q < 3; ++q)
     cells[q] = static_cast<std::int64_t>(std::clamp(std::floor(1.0 / (Max_Radius * rec_[q])), 1.0, Max_Axis_Cells));
-  grid_ = Fractional_Grid::Periodic(cells);
+  grid_ = Fractional_Grid::Periodic(cells, spots_.size());
   cell_of_.reserve(spots_.size());
   for (const Spot& s : spots_) {
     cell_of_.push_back(grid_.Cell_Of(s.f));
@@ -105,8 +105,8 @@ void Neighbour_Grid::Cells_Near(const std::array<double, 3>& f, const Cell& c, c
 }
 
 std::size_t Neighbour_Grid::Spot_Of(const Vec3& x) const {
-  const auto at = spot_of_.find(TNVL_Math::Bits_Of(Spot_Place(x)));
-  return at == spot_of_.end() ? spots_.size() : at->second;
+  const std::size_t at = spot_of_.Find(TNVL_Math::Bits_Of(Spot_Place(x)));
+  return at == Bits_Table<6>::None ? spots_.size() : at;
 }
 
 }  // namespace TNVL_Geometry_Calc

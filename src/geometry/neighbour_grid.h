@@ -15,9 +15,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
+#include "geometry/bits_table.h"
 #include "geometry/fractional_grid.h"
 #include "geometry/geometry_calc.h"
 #include "math/math_types.h"
@@ -88,7 +88,7 @@ class Neighbour_Grid {
   std::vector<Spot> spots_;
   std::vector<Cell> cell_of_;    // per spot
   // The spot of each place met, by the bits of the place.
-  std::unordered_map<std::array<std::uint32_t, 6>, std::size_t, TNVL_Math::Bits_Hash> spot_of_;
+  Bits_Table<6> spot_of_;
   Fractional_Grid grid_ = Fractional_Grid::Periodic({1, 1, 1});
 };
 

@@ -141,7 +141,9 @@ void Calc_Distances_Angles(float dmax, float dangl, const Cell_Type& cell,
     std::vector<Vec3> neighbour_positions;
     for (int i = 0; i < n; ++i) {
       const Vec3& xo = positions[static_cast<std::size_t>(i)];
-      const std::string name_i = Short_Name(atoms.Atoms[static_cast<std::size_t>(i)]);
+      // The name and the positions of the neighbours serve the listing
+      // alone (the name also an error).
+      const std::string name_i = listing ? Short_Name(atoms.Atoms[static_cast<std::size_t>(i)]) : std::string();
       if (listing) detail::Put_Distance_Heading(*listing, dmax, name_i, xo, Distance_Header);
       if (static_cast<std::size_t>(i) < search.Kept())
         search.Find_Kept(static_cast<std::size_t>(i), found, room);
@@ -152,7 +154,7 @@ void Calc_Distances_Angles(float dmax, float dangl, const Cell_Type& cell,
       int count = 0;
       for (const detail::Neighbour_Image& f : found) {
         if (count == Coord_Max) {
-          Set_Geometry_Error(detail::Too_Many_Distances(name_i));
+          Set_Geometry_Error(detail::Too_Many_Distances(Short_Name(atoms.Atoms[static_cast<std::size_t>(i)])));
           return;
         }
         Coordination_Slot& slot = detail::Table_Slot(count, i);
@@ -160,10 +162,10 @@ void Calc_Distances_Angles(float dmax, float dangl, const Cell_Type& cell,
         slot.Dist = f.Distance;
         slot.Trans = f.Translation;
         Coord_Count[static_cast<std::size_t>(i)] = ++count;
+        if (!listing) continue;
         neighbour_positions.push_back(f.Position);
-        if (listing)
-          Put_Neighbour(*listing, i, f, name_i, Short_Name(atoms.Atoms[static_cast<std::size_t>(f.Atom)]),
-                        detail::Operator_Text(group, f.Operator));
+        Put_Neighbour(*listing, i, f, name_i, Short_Name(atoms.Atoms[static_cast<std::size_t>(f.Atom)]),
+                      detail::Operator_Text(group, f.Operator));
       }
       if (listing && dangl > 0.001f) Put_Angles(*listing, cell, atoms, i, name_i, dangl, neighbour_positions);
     }

@@ -2,7 +2,7 @@
 // another, over the lattice translations, is met within the reach of its
 // cell with the translation that brings it there, on cubic, very oblique,
 // face-centred and small cells; and every position of an orbit names its
-// spot.
+// spot, which names the atoms on it.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -47,6 +47,8 @@ TEST(NeighbourGrid, EverySpotWithinARadiusIsMetWithItsTranslation) {
        {{"A1", {0.01f, 0.02f, 0.03f}}, {"A2", {0.12f, 0.93f, 0.48f}}, {"A3", {0.99f, 0.97f, 0.05f}},
         {"A4", {0.31f, 0.17f, 0.97f}}}},
       {"small cell", Make_Cell({0.8f, 1.3f, 0.45f}, {90, 90, 90}), "P 1", {{"B1", {0.1f, 0.2f, 0.3f}}, {"B2", {0.6f, 0.4f, 0.9f}}}},
+      {"atoms on one spot", Make_Cell({5.1f, 6.2f, 7.3f}, {90, 97, 90}), "P 1 21/c 1",
+       {{"C1", {0.2f, 0.3f, 0.4f}}, {"C2", {0.7f, 0.1f, 0.9f}}, {"C3", {0.2f, 0.3f, 0.4f}}, {"C4", {1.2f, 0.3f, -0.6f}}}},
   };
   for (const Case& c : cases) {
     const Space_Group_Type group = Make_Group(c.group);
@@ -66,6 +68,14 @@ TEST(NeighbourGrid, EverySpotWithinARadiusIsMetWithItsTranslation) {
         ASSERT_LT(s, spots.size()) << c.what;
         EXPECT_EQ(spots[s].f, Neighbour_Grid::Spot_Place(x)) << c.what;
       }
+    // Each spot names the atoms whose orbits reach it, ascending, one per
+    // place.
+    std::vector<std::vector<std::uint32_t>> want(spots.size());
+    for (std::uint32_t i = 0; i < atoms.Atoms.size(); ++i)
+      for (const Vec3& x : orbits.Orbit(atoms.Atoms[i].Position, atoms.Atoms[i].Position_Rounding, atoms.Atoms[i].Mult))
+        want[grid.Spot_Of(x)].push_back(i);
+    for (std::size_t s = 0; s < spots.size(); ++s)
+      EXPECT_EQ(std::vector<std::uint32_t>(spots[s].atoms.begin(), spots[s].atoms.end()), want[s]) << c.what << " spot " << s;
     for (double radius : {0.1, 0.5}) {
       const Neighbour_Grid::Cell reach = grid.Reach(radius);
       for (std::size_t a = 0; a < spots.size(); ++a) {
