@@ -32,6 +32,9 @@ Neighbour_Grid::Neighbour_Grid(const Cell_Type& cell, const Space_Group_Type& gr
   // place.
   const auto held = static_cast<std::size_t>(std::max(TNVL_Atom_TypeDef::Atoms_Held(atoms), 0));
   std::vector<Spot> met;
+  // The spot (as met) and the atom of each place met, in order.
+  std::vector<std::size_t> spot_of_place;
+  std::vector<std::uint32_t> atom_of_place;
   {
     const TNVL_Math_General::Math_Tolerance_Guard guard(tolerance);
     const double general = static_cast<double>(std::max(group.Multiplicity, 1));
@@ -48,7 +51,8 @@ Neighbour_Grid::Neighbour_Grid(const Cell_Type& cell, const Space_Group_Type& gr
         Spot& spot = met[at];
         spot.occupancy += std::isfinite(site) ? site : 0.0;
         spot.allowance += std::isfinite(allowance) ? allowance : 0.0;
-        spot.atoms.push_back(static_cast<std::uint32_t>(i));
+        spot_of_place.push_back(at);
+        atom_of_place.push_back(static_cast<std::uint32_t>(i));
       }
     }
   }
@@ -63,6 +67,16 @@ Neighbour_Grid::Neighbour_Grid(const Cell_Type& cell, const Space_Group_Type& gr
     spots_.push_back(std::move(met[order[r]]));
   }
   spot_of_.Renumber([&rank](std::size_t s) { return rank[s]; });
+  // The atoms of the spots in one array, spot after spot, those of each in
+  // the order met (ascending).
+  std::vector<std::size_t> start(spots_.size() + 1, 0);
+  for (std::size_t s : spot_of_place) ++start[rank[s] + 1];
+  for (std::size_t r = 0; r < spots_.size(); ++r) start[r + 1] += start[r];
+  spot_atoms_.resize(atom_of_place.size());
+  std::vector<std::size_t> next(start.begin(), start.end() - 1);
+  for (std::size_t p = 0; p < atom_of_place.size(); ++p) spot_atoms_[next[rank[spot_of_place[p]]]++] = atom_of_place[p];
+  for (std::size_t r = 0; r < spots_.size(); ++r)
+    spots_[r].atoms = std::span<const std::uint32_t>(spot_atoms_).subspan(start[r], start[r + 1] - start[r]);
 
   // Cells per axis: as many as fit Max_Radius between lattice planes.
   Cell cells{};

@@ -15,6 +15,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "geometry/bits_table.h"
@@ -40,7 +41,7 @@ class Neighbour_Grid {
     std::array<double, 3> f{};       // fractional position in [0, 1)
     double occupancy = 0.0;          // of its atoms together
     double allowance = 0.0;          // of their occupancies as written, together
-    std::vector<std::uint32_t> atoms;  // their indices in the atom list, one per cell atom, ascending
+    std::span<const std::uint32_t> atoms;  // their indices in the atom list, one per cell atom, ascending
   };
 
   // The positions of the held atoms of the list, their orbits taken from
@@ -48,6 +49,10 @@ class Neighbour_Grid {
   // positive reciprocal edges holds no spot and is not Valid.
   Neighbour_Grid(const Cell_Type& cell, const Space_Group_Type& group, const Atom_List_Type& atoms, float tolerance,
                  TNVL_Crystallographic_Symmetry::Site_Orbits& orbits);
+  // The spots name their atoms in the grid's own array: a copy would name
+  // those of the grid copied.
+  Neighbour_Grid(const Neighbour_Grid&) = delete;
+  Neighbour_Grid& operator=(const Neighbour_Grid&) = delete;
 
   bool Valid() const { return valid_; }
   const std::vector<Spot>& Spots() const { return spots_; }
@@ -86,6 +91,7 @@ class Neighbour_Grid {
   bool valid_ = false;
   std::array<double, 3> rec_{};  // reciprocal edges
   std::vector<Spot> spots_;
+  std::vector<std::uint32_t> spot_atoms_;  // the atoms of every spot, spot after spot
   std::vector<Cell> cell_of_;    // per spot
   // The spot of each place met, by the bits of the place.
   Bits_Table<6> spot_of_;
