@@ -533,6 +533,34 @@ void close_image_places(std::span<const Vec3d> images, std::span<const Mat3i> ro
 
 }  // namespace Orbit_Detail
 
+namespace {
+
+// The images, sets and places Get_Site_Images worked out last on this
+// thread.
+struct Site_Work {
+  std::vector<Vec3d> images;
+  std::vector<std::size_t> first, place;
+};
+Site_Work& site_work() {
+  static thread_local Site_Work work;  // reused: no allocation per call
+  return work;
+}
+
+// The orbit of the point with one point per set or place (stand[m] == m),
+// each by its first image, as the orbit without a cell gives it.
+void orbit_of_sets(const Vec3& point, const Space_Group_Type& group, std::span<const std::size_t> stand,
+                   std::vector<Vec3>& orbit, std::vector<int>* op_index) {
+  orbit.assign(1, point);
+  if (op_index) op_index->assign(1, 1);
+  for (std::size_t m = 1; m < stand.size(); ++m) {
+    if (stand[m] != m) continue;
+    orbit.push_back(Orbit_Detail::reduced(Apply_Sym_Oper(group.Sym_Ops[m], point)));
+    if (op_index) op_index->push_back(static_cast<int>(m) + 1);
+  }
+}
+
+}  // namespace
+
 int Get_Site_Multiplicity(const Vec3& point, const Space_Group_Type& group) {
   if (group.Multiplicity < 2) return group.Num_Lattice_Points;
   static thread_local std::vector<Vec3> orbit;  // reused: no allocation per call
@@ -576,16 +604,8 @@ void Get_Orbit(const Vec3& point, const Space_Group_Type& group, const TNVL_Crys
   const std::span<const Vec3> centring = primitive ? lattice_of(group) : std::span<const Vec3>{};
   close_orbit(point, group, cell, centring, images, first);
   if (rule.Places) close_places(group, cell, centring, rule.Rounding, images, first, place);
-  const std::vector<std::size_t>& stand = rule.Places ? place : first;
-  // Each set or place by its first image, as the orbit without a cell gives
-  // it.
-  orbit.assign(1, point);
-  if (op_index) op_index->assign(1, 1);
-  for (std::size_t m = 1; m < images.size(); ++m) {
-    if (stand[m] != m) continue;
-    orbit.push_back(Orbit_Detail::reduced(Apply_Sym_Oper(group.Sym_Ops[m], point)));
-    if (op_index) op_index->push_back(static_cast<int>(m) + 1);
-  }
+  orbit_of_sets(point, group, std::span<const std::size_t>(rule.Places ? place : first).first(images.size()), orbit,
+                op_index);
   mult = static_cast<int>(orbit.size());
 }
 
@@ -606,8 +626,7 @@ Site_Images Get_Site_Images(const Vec3& point, const Vec3& rounding, const Space
     return {m, m};
   }
   if (group.Multiplicity < 2) return {group.Num_Lattice_Points, group.Num_Lattice_Points};
-  static thread_local std::vector<Vec3d> images;  // reused: no allocation per call
-  static thread_local std::vector<std::size_t> first, place;
+  auto& [images, first, place] = site_work();
   const std::span<const Vec3> lattice = lattice_of(group);
   close_orbit(point, group, cell, lattice, images, first);
   close_places(group, cell, lattice, rounding, images, first, place);
@@ -677,9 +696,10 @@ Site_Orbits::Site_Orbits(const Space_Group_Type& group, const TNVL_Crystal_Metri
 
 Site_Orbits::~Site_Orbits() = default;
 
-Site_Orbits::Entry& Site_Orbits::Find(const Vec3& point, const Vec3& rounding) {
+Site_Orbits::Entry& Site_Orbits::Find(const Vec3& point, const Vec3& rounding, bool* made) {
   const auto [entry, fresh] = table_->find_or_add(TNVL_Math::Bits_Of(std::array<Vec3, 2>{point, rounding}));
   if (fresh) entry.images = Get_Site_Images(point, rounding, group_, cell_);
+  if (made) *made = fresh;
   return entry;
 }
 
@@ -688,15 +708,24 @@ const Site_Images& Site_Orbits::Images(const Vec3& point, const Vec3& rounding) 
 }
 
 const std::vector<Vec3>& Site_Orbits::Orbit(const Vec3& point, const Vec3& rounding, int mult) {
-  Entry& e = Find(point, rounding);
+  bool made = false;
+  Entry& e = Find(point, rounding, &made);
   const bool split = Is_Split_Site(e.images, mult);
   std::vector<Vec3>& orbit = split ? e.places : e.sets;
   bool& have = split ? e.have_places : e.have_sets;
-  if (!have) {
+  if (have) return orbit;
+  if (made && group_.Multiplicity >= 2 && has_metric(cell_) && lattice_of(group_).empty()) {
+    // Without centring vectors the images, sets and places Get_Site_Images
+    // just worked out for the entry are those Get_Orbit would work out
+    // again (every operator, the null shift alone, the same rounding).
+    const Site_Work& work = site_work();
+    orbit_of_sets(point, group_, std::span<const std::size_t>(split ? work.place : work.first).first(work.images.size()),
+                  orbit, nullptr);
+  } else {
     int m = 0;
     Get_Orbit(point, group_, cell_, m, orbit, nullptr, false, Close_Image_Rule{rounding, split});
-    have = true;
   }
+  have = true;
   return orbit;
 }
 

@@ -447,7 +447,7 @@ class Site_Orbits {
 
  private:
   struct Entry;
-  Entry& Find(const Vec3& point, const Vec3& rounding);
+  Entry& Find(const Vec3& point, const Vec3& rounding, bool* made = nullptr);  // made: whether it was new
   const Space_Group_Type& group_;
   const TNVL_Crystal_Metrics::Cell_Type& cell_;
   struct Table;
