@@ -326,6 +326,9 @@ class Pair_Sum_Builder {
     const double a33 = Dot(a_[2], a_[2]);
     inv33_ = 1.0 / a33;
     inv_across_ = 1.0 / (a22_ - a23_ * a23_ * inv33_);
+    a33_ = a33;
+    drift_ = -a23_ * inv33_;
+    spread_ = (a23_ * a23_ - a33 * a22_) * inv33_ * inv33_;
     plane_reach_ = reach_ / f.spacing[0];
 
     finite_.assign(n_, true);
@@ -517,8 +520,11 @@ class Pair_Sum_Builder {
     const double reach2 = reach_ * reach_;
     const float look2 = bins_->look2;
     candidates_.resize(bins_->most_in_row);
-    const int s1 = 2 * f_.real_reps[1] + 1, s2 = 2 * f_.real_reps[2] + 1;
-    const std::array<int, 3>& r = f_.real_reps;
+    const double cut2 = cut2_;
+    const double* const shift0 = shift_[0].data();
+    const double* const shift1 = shift_[1].data();
+    const double* const shift2 = shift_[2].data();
+    const int itself = Box_Order(f_.real_reps);  // the zero image
     // The bins within reach of the point, by the gap between the point and
     // each slab of bins along each axis.
     std::array<std::array<int, 2>, 3> range;
@@ -575,9 +581,17 @@ class Pair_Sum_Builder {
         for (std::size_t k = 0; k < kept; ++k) {
           const Near_Image& im = images[candidates[k]];
           const std::size_t j = static_cast<std::size_t>(im.point);
-          if (j == i && im.m == r) continue;  // the point itself
-          const double rr = Distance2(i, im.at, im.m);
-          if (!(rr <= cut2_)) continue;
+          if (j == i && im.order == itself) continue;  // the point itself
+          // The squared length of the image, formed as the bounded rows
+          // form it.
+          const double* s1 = shift0 + 3 * im.m[0];
+          const double* s2 = shift1 + 3 * im.m[1];
+          const double* s3 = shift2 + 3 * im.m[2];
+          const double vx = ((static_cast<double>(im.at[0] - xf[0]) + s1[0]) + s2[0]) + s3[0];
+          const double vy = ((static_cast<double>(im.at[1] - xf[1]) + s1[1]) + s2[1]) + s3[1];
+          const double vz = ((static_cast<double>(im.at[2] - xf[2]) + s1[2]) + s2[2]) + s3[2];
+          const double rr = vx * vx + vy * vy + vz * vz;
+          if (!(rr <= cut2)) continue;
           if (stamp_[j] != row_stamp_) {
             stamp_[j] = row_stamp_;
             slot_[j] = 0;
@@ -585,7 +599,7 @@ class Pair_Sum_Builder {
             words_ = {std::min(words_[0], j / 64), std::max(words_[1], j / 64)};
           }
           ++slot_[j];
-          *out++ = {im.point, (im.m[0] * s1 + im.m[1]) * s2 + im.m[2], rr};
+          *out++ = {im.point, im.order, rr};
         }
         found_.End_At(out);
       }
@@ -595,16 +609,9 @@ class Pair_Sum_Builder {
   // The product m a of the axis, m an index plus real_reps.
   const double* Shift(std::size_t axis, int m) const { return shift_[axis].data() + 3 * static_cast<std::size_t>(m); }
 
-  // The squared length of the image m of the pair (i, j), j at `at`,
-  // formed as the bounded rows form it.
-  double Distance2(std::size_t i, const std::array<float, 3>& at, const std::array<int, 3>& m) const {
-    const double* s1 = Shift(0, m[0]);
-    const double* s2 = Shift(1, m[1]);
-    const double* s3 = Shift(2, m[2]);
-    double v[3];
-    for (std::size_t c = 0; c < 3; ++c)
-      v[c] = ((static_cast<double>(at[c] - cart_[3 * i + c]) + s1[c]) + s2[c]) + s3[c];
-    return v[0] * v[0] + v[1] * v[1] + v[2] * v[2];
+  // The place of the image of indices m (plus real_reps) in the box order.
+  int Box_Order(const std::array<int, 3>& m) const {
+    return (m[0] * (2 * f_.real_reps[1] + 1) + m[1]) * (2 * f_.real_reps[2] + 1) + m[2];
   }
 
   double Term(double rr) {
@@ -644,7 +651,12 @@ class Pair_Sum_Builder {
     // The loops read their constants from locals: the terms they write
     // cannot then be taken to change them.
     const double reach2 = reach_ * reach_, cut2 = cut2_;
-    const double a22 = a22_, a23 = a23_, inv33 = inv33_, inv_across = inv_across_;
+    const double a23 = a23_, a33 = a33_, inv33 = inv33_, inv_across = inv_across_;
+    const double spread = spread_, drift = drift_;
+    const Axis_Indices& axis3 = axis_[2];
+    const double low3 = axis3.low, before3 = axis3.high + 1.0, after3 = axis3.low - 1.0, high3 = axis3.high;
+    const double shift3 = axis3.shift;
+    const int whole3 = r2 + 2;
     const double* const s2_of = Shift(1, r1);  // m2 a2 at s2_of + 3 m2
     const double* const s3_of = Shift(2, r2);
     for (int m1 = lo1; m1 <= hi1; ++m1) {
@@ -652,26 +664,46 @@ class Pair_Sum_Builder {
       const double q[3] = {d[0] + s1[0], d[1] + s1[1], d[2] + s1[2]};
       const double qq = Dot(q, q), q2 = Dot(q, a_[1]), q3 = Dot(q, a_[2]);
       const Index_Range rows = Between_Roots(inv_across, q2 - q3 * a23 * inv33, qq - q3 * q3 * inv33 - reach2, axis_[1]);
-      const double twice_q2 = 2.0 * q2;
+      if (rows.lo > rows.hi) continue;
+      // Along a row m2 the images within reach are those with
+      // (m3 - centre)^2 <= width, the centre -(q3 + m2 a23) / a33 and the
+      // width the discriminant of |q + m2 a2 + m3 a3|^2 <= reach^2 over
+      // a33^2, both polynomials in m2. A slab whose coefficients are not
+      // finite takes whole rows.
+      const double centre0 = -q3 * inv33;
+      const double width0 = (q3 * q3 - a33 * (qq - reach2)) * inv33 * inv33;
+      const double width1 = 2.0 * (q3 * a23 - a33 * q2) * inv33 * inv33;
+      const bool bounded = std::isfinite(centre0) && std::isfinite(width0) && std::isfinite(width1);
+      // The zero image of a point with itself is left out: m3 = 0 on the
+      // row m2 = 0 of the slab m1 = 0.
+      const int self_row = (i == j && m1 == 0) ? 0 : r1 + 1;
+      double* out = terms_.Room(static_cast<std::size_t>(rows.hi - rows.lo + 1) * static_cast<std::size_t>(2 * r2 + 1));
       for (int m2 = rows.lo; m2 <= rows.hi; ++m2) {
-        const double k = static_cast<double>(m2);
-        const Index_Range run = Between_Roots(inv33, q3 + k * a23, qq + k * (twice_q2 + k * a22) - reach2, axis_[2]);
-        if (run.lo > run.hi) continue;
+        int lo3 = -r2, hi3 = r2;
+        if (bounded) {
+          const double k = static_cast<double>(m2);
+          const double width = width0 + k * (width1 + k * spread);
+          if (!(width >= 0.0)) continue;  // the line misses the sphere
+          const double half = std::sqrt(width), centre = centre0 + k * drift;
+          // Floor and ceiling of the ends cut to the box, by truncation of
+          // positive values: the rounding of the shift can take in one
+          // index more, never one less (far within the margin of the reach).
+          lo3 = whole3 - static_cast<int>(shift3 - std::min(std::max(low3, centre - half), before3));
+          hi3 = static_cast<int>(std::max(std::min(high3, centre + half), after3) + shift3) - whole3;
+          if (lo3 > hi3) continue;
+        }
         const double* s2 = s2_of + 3 * m2;
         const double px = q[0] + s2[0], py = q[1] + s2[1], pz = q[2] + s2[2];
-        // The zero image of a point with itself is left out: m3 = 0 on
-        // that row, an index past the box on the others.
-        const int left_out = (i == j && m1 == 0 && m2 == 0) ? 0 : r2 + 1;
-        double* out = terms_.Room(static_cast<std::size_t>(run.hi - run.lo + 1));
-        const double* s3 = s3_of + 3 * run.lo;
-        for (int m3 = run.lo; m3 <= run.hi; ++m3, s3 += 3) {
+        const int left_out = m2 == self_row ? 0 : r2 + 1;
+        const double* s3 = s3_of + 3 * lo3;
+        for (int m3 = lo3; m3 <= hi3; ++m3, s3 += 3) {
           const double x = px + s3[0], y = py + s3[1], z = pz + s3[2];
           const double rr = x * x + y * y + z * z;
           if (rr > cut2 || m3 == left_out) continue;
           *out++ = Term(rr);
         }
-        terms_.End_At(out);
       }
+      terms_.End_At(out);
     }
   }
 
@@ -722,12 +754,12 @@ class Pair_Sum_Builder {
             images.push_back(im);
           }
     }
-    // Bins of a quarter of the reach, or wider where there would be more
+    // Bins of 0.4 of the reach, or wider where there would be more
     // bins than twice the images.
     origin_ = lo_x;
     double volume = 1.0;
-    for (std::size_t c = 0; c < 3; ++c) volume *= std::max(hi_x[c] - lo_x[c], reach_ / 4.0);
-    width_ = std::max(reach_ / 4.0, std::cbrt(volume / (2.0 * static_cast<double>(images.size()))));
+    for (std::size_t c = 0; c < 3; ++c) volume *= std::max(hi_x[c] - lo_x[c], reach_ / 2.5);
+    width_ = std::max(reach_ / 2.5, std::cbrt(volume / (2.0 * static_cast<double>(images.size()))));
     std::size_t bins = 1;
     for (std::size_t c = 0; c < 3; ++c) {
       dims_[c] = static_cast<int>((hi_x[c] - lo_x[c]) / width_) + 1;
@@ -755,7 +787,7 @@ class Pair_Sum_Builder {
       const std::size_t j = static_cast<std::size_t>(im.point);
       binned->near.push_back({static_cast<float>(im.where[0]), static_cast<float>(im.where[1]),
                               static_cast<float>(im.where[2]), im.point,
-                              {cart_[3 * j], cart_[3 * j + 1], cart_[3 * j + 2]}, im.m});
+                              {cart_[3 * j], cart_[3 * j + 1], cart_[3 * j + 2]}, im.m, Box_Order(im.m)});
       for (double c : im.where) largest = std::max(largest, std::fabs(c));
     }
     // A single-precision place is off by 6e-8 of the largest coordinate at
@@ -779,18 +811,23 @@ class Pair_Sum_Builder {
   std::array<std::vector<double>, 3> shift_;
   std::array<Axis_Indices, 3> axis_;
   double a_[3][3];
-  double a22_ = 0.0, a23_ = 0.0, inv33_ = 0.0, inv_across_ = 0.0, plane_reach_ = 0.0;
+  double a22_ = 0.0, a23_ = 0.0, a33_ = 0.0, inv33_ = 0.0, inv_across_ = 0.0, plane_reach_ = 0.0;
+  // The centre of a row of images moves by drift_ from row to row, and its
+  // width has spread_ for the coefficient of m2^2 (see Pair_Terms).
+  double drift_ = 0.0, spread_ = 0.0;
   std::vector<bool> finite_;
   bool binned_ = false;
   // The images by bin (a bin's from start[b] to start[b + 1]), shared by
   // the copies of the builder.
   // An image as the rows look at it: its place in single precision, for a
-  // first look, then its point, the point's position and its indices.
+  // first look, then its point, the point's position, its indices and their
+  // place in the box order.
   struct Near_Image {
     float x, y, z;
     int point;
     std::array<float, 3> at;
     std::array<int, 3> m;
+    int order;  // the place of m in the box order
   };
   struct Bins {
     std::vector<Near_Image> near;
