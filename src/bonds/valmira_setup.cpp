@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "bonds/valmira_detail.h"
-#include "geometry/bits_table.h"
+#include "math/bits_table.h"
 #include "geometry/fractional_grid.h"
 #include "geometry/neighbour_grid.h"
 #include "math/math_general.h"
@@ -262,7 +262,7 @@ Step Find_Distinct_Sites(Valmira_Work& w) {
   // The site of a position met before: the first site that matched it
   // stays the first, later sites coming after it (atoms piled on one spot
   // are looked up once).
-  TNVL_Geometry_Calc::Bits_Table<3> met;
+  TNVL_Math::Bits_Table<3> met;
   std::array<std::uint32_t, 3> last_bits{};
   std::size_t last_site = Site_Grid::None;
   for (std::size_t i = 0; i < w.Block_Start.size(); ++i) {

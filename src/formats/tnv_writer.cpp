@@ -161,26 +161,6 @@ void write_tensor(std::ostream& out, const Atom_Type& a, const Cell_Type* cell, 
   }
 }
 
-// Is_Same_Space_Group for a group built again from its symbol: when the
-// operator texts compared are the same one by one, as they are when the
-// symbol built the group in the first place, their sets are the same, and
-// the sorted comparison is not needed.
-bool same_group(const Space_Group_Type& built, const Space_Group_Type& group) {
-  const int n = group.Multiplicity;
-  if (n > 0 && built.Multiplicity == n) {
-    // The texts Is_Same_Space_Group compares: at most n of each group.
-    const auto compared = [n](const Space_Group_Type& g) {
-      return static_cast<std::size_t>(std::min<int>(n, static_cast<int>(g.Sym_Op_Texts.size())));
-    };
-    const std::size_t count = compared(group);
-    if (compared(built) == count &&
-        std::equal(group.Sym_Op_Texts.begin(), group.Sym_Op_Texts.begin() + static_cast<std::ptrdiff_t>(count),
-                   built.Sym_Op_Texts.begin()))
-      return true;
-  }
-  return CS::Is_Same_Space_Group(built, group);
-}
-
 // True when the group's Hermann-Mauguin symbol builds the same group again.
 // The symmetry module's state is left as it was.
 bool symbol_rebuilds(const Space_Group_Type& group) {
@@ -192,7 +172,7 @@ bool symbol_rebuilds(const Space_Group_Type& group) {
   const bool hexagonal = CS::Hexagonal_Reference_Flag;
   Space_Group_Type check;
   CS::Set_SpaceGroup(hm, check);
-  const bool same = !CS::Symmetry_Error_Flag && same_group(check, group);
+  const bool same = !CS::Symmetry_Error_Flag && CS::Is_Same_Space_Group(check, group);
   CS::Symmetry_Error_Flag = flag;
   CS::Symmetry_Error_Message = message;
   CS::Symmetry_Error_Code = code;
@@ -234,12 +214,7 @@ void write_atoms(const Atom_List_Type& atoms, std::ostream& out, const Cell_Type
     line.add(occupancies.field(a.Occ, a.Occ_Std, a.Mult));
     line.add(F::F(a.Moment, 8, 2));
     line.add(F::F(a.Charge, 8, 2));
-    // "   # " and the info fitted to its length, built in one text.
-    constexpr std::string_view info_mark = "   # ";
-    std::string info(info_mark);
-    info += std::string_view(a.Info).substr(0, AT::Info_Length);
-    info.resize(info_mark.size() + AT::Info_Length, ' ');
-    line.add(info);
+    line.add("   # " + TNVL_Text::fit(a.Info, AT::Info_Length));
     out << line.str() << '\n';
 
     if (a.Thermal_Type != "aniso") continue;

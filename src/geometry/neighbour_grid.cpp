@@ -120,7 +120,7 @@ void Neighbour_Grid::Cells_Near(const std::array<double, 3>& f, const Cell& c, c
 
 std::size_t Neighbour_Grid::Spot_Of(const Vec3& x) const {
   const std::size_t at = spot_of_.Find(TNVL_Math::Bits_Of(Spot_Place(x)));
-  return at == Bits_Table<6>::None ? spots_.size() : at;
+  return at == TNVL_Math::Bits_Table<6>::None ? spots_.size() : at;
 }
 
 }  // namespace TNVL_Geometry_Calc

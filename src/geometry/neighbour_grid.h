@@ -18,7 +18,7 @@
 #include <span>
 #include <vector>
 
-#include "geometry/bits_table.h"
+#include "math/bits_table.h"
 #include "geometry/fractional_grid.h"
 #include "geometry/geometry_calc.h"
 #include "math/math_types.h"
@@ -94,7 +94,7 @@ class Neighbour_Grid {
   std::vector<std::uint32_t> spot_atoms_;  // the atoms of every spot, spot after spot
   std::vector<Cell> cell_of_;    // per spot
   // The spot of each place met, by the bits of the place.
-  Bits_Table<6> spot_of_;
+  TNVL_Math::Bits_Table<6> spot_of_;
   Fractional_Grid grid_ = Fractional_Grid::Periodic({1, 1, 1});
 };
 

@@ -11,6 +11,7 @@
 #include <tuple>
 #include <vector>
 
+#include "math/bits_table.h"
 #include "math/math_general.h"
 #include "symmetry/space_group_construction.h"
 
@@ -656,35 +657,20 @@ struct Site_Orbits::Entry {
 struct Site_Orbits::Table {
   using Key = std::array<std::uint32_t, 6>;  // the bits of the point and its rounding
   // The entries in the order met (a deque: what Orbit gives stays where it
-  // is), found through an open-addressing index of their keys: no
-  // allocation per entry, as the nodes of a map would need.
+  // is), found by their keys in one open-addressed index: no allocation per
+  // entry, as the nodes of a map would need.
   std::deque<Entry> entries;
-  std::vector<Key> keys;             // of entry i
-  std::vector<std::uint32_t> slots;  // entry + 1, or 0 for a free slot; a power of 2 of them
+  TNVL_Math::Bits_Table<6> index;  // key -> its entry in entries
   // Under a group of one operator every point has the images of its
   // lattice points, whatever the cell: nothing to work out or keep.
   bool one_operator = false;
   Site_Images lattice_points;
 
-  // The slot of the key, or the free slot where it goes.
-  std::size_t slot_of(const Key& key) const {
-    const std::size_t mask = slots.size() - 1;
-    for (std::size_t at = TNVL_Math::Bits_Hash{}(key) & mask;; at = (at + 1) & mask)
-      if (slots[at] == 0 || keys[slots[at] - 1] == key) return at;
-  }
   // The entry of the key, and whether it was made now.
   std::pair<Entry&, bool> find_or_add(const Key& key) {
-    if (2 * (entries.size() + 1) > slots.size()) {
-      // Kept at most half full: the index made again twice as large.
-      slots.assign(std::max<std::size_t>(64, 2 * slots.size()), 0);
-      for (std::size_t i = 0; i < keys.size(); ++i) slots[slot_of(keys[i])] = static_cast<std::uint32_t>(i + 1);
-    }
-    const std::size_t at = slot_of(key);
-    if (slots[at] != 0) return {entries[slots[at] - 1], false};
-    entries.emplace_back();
-    keys.push_back(key);
-    slots[at] = static_cast<std::uint32_t>(entries.size());
-    return {entries.back(), true};
+    const auto [at, fresh] = index.Try_Emplace(key, entries.size());
+    if (fresh) entries.emplace_back();
+    return {entries[at], fresh};
   }
 };
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -119,6 +121,12 @@ bool Is_Same_Space_Group(const Space_Group_Type& g1, const Space_Group_Type& g2)
   const int n1 = std::min<int>(g1.Multiplicity, static_cast<int>(g1.Sym_Op_Texts.size()));
   const int n2 = std::min<int>(g2.Multiplicity, static_cast<int>(g2.Sym_Op_Texts.size()));
   if (n1 != n2) return false;
+  // The same texts in the same order (a group built again as it was) are
+  // the same sets: no sorting needed.
+  const auto first_n = [](const Space_Group_Type& g, int n) {
+    return std::span<const std::string>(g.Sym_Op_Texts).first(static_cast<std::size_t>(n));
+  };
+  if (std::ranges::equal(first_n(g1, n1), first_n(g2, n2))) return true;
   return text_set(g1.Sym_Op_Texts, n1) == text_set(g2.Sym_Op_Texts, n2);
 }
 

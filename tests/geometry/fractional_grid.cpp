@@ -8,12 +8,12 @@
 #include <tuple>
 #include <vector>
 
-#include "geometry/bits_table.h"
+#include "math/bits_table.h"
 #include "geometry/fractional_grid.h"
 
 namespace {
 
-using TNVL_Geometry_Calc::Bits_Table;
+using TNVL_Math::Bits_Table;
 using TNVL_Geometry_Calc::Fractional_Grid;
 using Cell = Fractional_Grid::Cell;
 using Met = std::tuple<std::size_t, std::int64_t, std::int64_t, std::int64_t>;

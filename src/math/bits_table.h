@@ -1,5 +1,5 @@
 // Bits_Table: a map from the bits of a position (N 32-bit words, as
-// TNVL_Math::Bits_Of gives them) to an index, held in one array with open
+// Bits_Of gives them) to an index, held in one array with open
 // addressing. The searches key thousands of positions a structure this way,
 // and a node-based map would allocate for each of them.
 #pragma once
@@ -14,7 +14,7 @@
 
 #include "math/math_types.h"
 
-namespace TNVL_Geometry_Calc {
+namespace TNVL_Math {
 
 template <std::size_t N>
 class Bits_Table {
@@ -53,7 +53,7 @@ class Bits_Table {
   // The entry of key, or the free one where it would go.
   std::size_t Probe(const Key& key) const {
     const std::size_t mask = entries_.size() - 1;
-    std::size_t b = TNVL_Math::Bits_Hash{}(key) & mask;
+    std::size_t b = Bits_Hash{}(key) & mask;
     while (entries_[b].value != None && entries_[b].key != key) b = (b + 1) & mask;
     return b;
   }
@@ -69,4 +69,4 @@ class Bits_Table {
   std::size_t size_ = 0;
 };
 
-}  // namespace TNVL_Geometry_Calc
+}  // namespace TNVL_Math
