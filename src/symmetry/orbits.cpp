@@ -51,6 +51,20 @@ bool has_metric(const TNVL_Crystal_Metrics::Cell_Type& cell) {
                      [](float v) { return std::isfinite(v) && v > 0.0f; });
 }
 
+bool same_rotation(const Mat3i& a, const Mat3i& b) {
+  return std::memcmp(&a, &b, sizeof(Mat3i)) == 0;  // inline: the nested arrays' == calls memcmp per row
+}
+
+// The rotation of an operator applied to x as Apply_Sym_Oper applies it,
+// which then adds the translation.
+Vec3 rotation_part(const Mat3i& r, const Vec3& x) {
+  Vec3 y{};
+  for (std::size_t i = 0; i < 3; ++i)
+    y[i] = (static_cast<float>(r[i][0]) * x[0] + static_cast<float>(r[i][1]) * x[1]) +
+           static_cast<float>(r[i][2]) * x[2];
+  return y;
+}
+
 // The number of leading operators of the group whose images, shifted by the
 // centring vectors, give those of all its first Multiplicity operators: the
 // operators without their centring copies when the list holds them as the
@@ -62,8 +76,10 @@ std::size_t operators_before_centring(const Space_Group_Type& group, std::size_t
   const std::size_t ops = std::min(static_cast<std::size_t>(std::max(group.Multiplicity, 1)), group.Sym_Ops.size());
   if (centring_vectors < 2 || ops % centring_vectors != 0) return ops;
   const std::size_t block = ops / centring_vectors;
+  // Each rotation that of the operator a block before (so of the first
+  // block).
   for (std::size_t k = block; k < ops; ++k)
-    if (group.Sym_Ops[k].Rotation != group.Sym_Ops[k % block].Rotation) return ops;
+    if (!same_rotation(group.Sym_Ops[k].Rotation, group.Sym_Ops[k - block].Rotation)) return ops;
   return block;
 }
 
@@ -92,6 +108,48 @@ void close_places(const Space_Group_Type& group, const TNVL_Crystal_Metrics::Cel
   Orbit_Detail::close_image_places(images, rotations, centring, rounding, cell.Rec_Lengths, first, place);
 }
 
+// The bits of the images of one orbit before their reduction to the cell,
+// each image met once: an image of bits met before reduces to the same
+// point, which is compared with the same points of the orbit (it is in the
+// orbit, or passed the lattice test with one of its points then, and the
+// orbit only grows), so that it is known. One table a thread, its slots
+// stamped by the orbit that filled them rather than cleared for each.
+class Met_Images {
+ public:
+  // Room for count images, none met.
+  void start(std::size_t count) {
+    std::size_t size = 64;
+    while (size < 2 * count) size *= 2;
+    if (size > slots_.size()) slots_.assign(size, Slot{});
+    if (++stamp_ == 0) {  // the stamps wrapped: clear them once
+      std::fill(slots_.begin(), slots_.end(), Slot{});
+      stamp_ = 1;
+    }
+  }
+  // Whether an image of these bits was met in this orbit; it is met now.
+  bool met(const Vec3& image) {
+    const std::array<std::uint32_t, 3> key = TNVL_Math::Bits_Of(image);
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t b = TNVL_Math::Bits_Hash{}(key) & mask;; b = (b + 1) & mask) {
+      Slot& s = slots_[b];
+      if (s.stamp != stamp_) {
+        s = Slot{stamp_, key};
+        return false;
+      }
+      // (Word by word: the comparison of the arrays would call memcmp.)
+      if (s.key[0] == key[0] && s.key[1] == key[1] && s.key[2] == key[2]) return true;
+    }
+  }
+
+ private:
+  struct Slot {
+    std::uint32_t stamp = 0;
+    std::array<std::uint32_t, 3> key{};
+  };
+  std::vector<Slot> slots_;  // a power of two of them, at most half used
+  std::uint32_t stamp_ = 0;
+};
+
 // The orbit Orbit_Detail::build_orbit gives (images reduced to the cell,
 // no moments), each image compared only with the points of the orbit whose
 // first coordinate lies, in the cell, near its own or near it moved by a
@@ -100,11 +158,15 @@ void close_places(const Space_Group_Type& group, const TNVL_Crystal_Metrics::Cel
 // in Bins of the first coordinate in the cell, each a list through
 // `next`; a point whose first coordinate is not finite is compared with
 // every image, and an image whose first coordinate is not finite with every
-// point, as the lattice test takes them. For a point far from the cell, few
-// operators (where the bins cost more than they save) or many centring
-// vectors, build_orbit itself.
-void plain_orbit(const Vec3& point, std::span<const Sym_Oper_Type> ops, int mult, std::span<const Vec3> centring,
-                 std::vector<Vec3>& orbit, std::vector<int>* op_index) {
+// point, as the lattice test takes them. An image of the bits of one met
+// before is known at once (Met_Images). The operators of a group of
+// lattice_points lattice points come in blocks of its centring copies, which
+// differ only in their translations: an operator of the rotation of the one
+// a block before takes its rotated point (the same floats). For a point far
+// from the cell, few operators (where the bins cost more than they save) or
+// many centring vectors, build_orbit itself.
+void plain_orbit(const Vec3& point, std::span<const Sym_Oper_Type> ops, int mult, std::size_t lattice_points,
+                 std::span<const Vec3> centring, std::vector<Vec3>& orbit, std::vector<int>* op_index) {
   constexpr int Bins = 64;
   constexpr float Near_Cell = 16.0f;  // the differences then round far below a bin
   const std::size_t count = std::min(static_cast<std::size_t>(std::max(mult, 0)), ops.size());
@@ -124,7 +186,13 @@ void plain_orbit(const Vec3& point, std::span<const Sym_Oper_Type> ops, int mult
   std::array<int, Bins + 1> head;
   head.fill(-1);
   static thread_local std::vector<int> next;  // reused: no allocation per call
+  static thread_local std::vector<Vec3> turned;  // the rotated point of each operator
+  static thread_local Met_Images met;
   next.clear();
+  met.start(count);
+  const std::size_t block = lattice_points >= 2 && count % lattice_points == 0 ? count / lattice_points : count;
+  turned.resize(count);
+  turned[0] = rotation_part(ops[0].Rotation, point);
   const auto hold = [&](const Vec3& p) {
     const int b = bin(p[0]);
     next.push_back(head[static_cast<std::size_t>(b)]);
@@ -144,7 +212,13 @@ void plain_orbit(const Vec3& point, std::span<const Sym_Oper_Type> ops, int mult
     return false;
   };
   for (std::size_t k = 1; k < count; ++k) {
-    const Vec3 image = Orbit_Detail::reduced(Apply_Sym_Oper(ops[k], point));
+    const Sym_Oper_Type& op = ops[k];
+    turned[k] = k >= block && same_rotation(op.Rotation, ops[k - block].Rotation) ? turned[k - block]
+                                                                                 : rotation_part(op.Rotation, point);
+    const Vec3& r = turned[k];
+    const Vec3 moved{r[0] + op.Translation[0], r[1] + op.Translation[1], r[2] + op.Translation[2]};
+    if (met.met(moved)) continue;
+    const Vec3 image = Orbit_Detail::reduced(moved);
     bool known = passes(Bins, image);
     if (!known && !std::isfinite(image[0])) {
       for (int b = 0; b < Bins && !known; ++b) known = passes(b, image);
@@ -565,7 +639,8 @@ void orbit_of_sets(const Vec3& point, const Space_Group_Type& group, std::span<c
 int Get_Site_Multiplicity(const Vec3& point, const Space_Group_Type& group) {
   if (group.Multiplicity < 2) return group.Num_Lattice_Points;
   static thread_local std::vector<Vec3> orbit;  // reused: no allocation per call
-  plain_orbit(point, group.Sym_Ops, group.Multiplicity, lattice_of(group), orbit, nullptr);
+  const std::span<const Vec3> lattice = lattice_of(group);
+  plain_orbit(point, group.Sym_Ops, group.Multiplicity, lattice.size(), lattice, orbit, nullptr);
   return static_cast<int>(orbit.size()) * group.Num_Lattice_Points;
 }
 
@@ -581,7 +656,7 @@ void Get_Orbit(const Vec3& point, const Space_Group_Type& group, int& mult,
   if (group.Multiplicity >= 2 && no_reduction) {
     Orbit_Detail::build_orbit(point, group.Sym_Ops, group.Multiplicity, false, centring, orbit, op_index, no_moment);
   } else if (group.Multiplicity >= 2) {
-    plain_orbit(point, group.Sym_Ops, group.Multiplicity, centring, orbit, op_index);
+    plain_orbit(point, group.Sym_Ops, group.Multiplicity, lattice_of(group).size(), centring, orbit, op_index);
   } else {
     orbit.assign(1, point);
     if (op_index) op_index->assign(1, 1);

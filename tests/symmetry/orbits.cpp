@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
@@ -112,6 +114,43 @@ TEST(Orbit, WyckoffPositionsOfACubicFaceCentredGroup) {
     Get_Orbit(c.point, g, mult, orbit, nullptr, true);
     EXPECT_EQ(mult, c.mult / 4);
     EXPECT_EQ(Get_Site_Multiplicity(c.point, g), c.mult);
+  }
+}
+
+// The orbit Get_Orbit finds (the images compared only with the points
+// near them, an image of the bits of one met before taken as known, the
+// rotated point of a centring copy taken from its first block) is, bit for
+// bit and operator for operator, the one the comparison of every image with
+// every point gives; also for an operator list out of the tables' order.
+TEST(Orbit, SameOrbitAsTheComparisonOfEveryImage) {
+  std::vector<Space_Group_Type> groups = {group("227:2"), group("F m -3 m"), group("I a -3 d"), group("R -3 c"),
+                                          group("P 63/m m c"), group("C 1 2/c 1")};
+  // F m -3 m with its operators shuffled (the identity first): the rotations
+  // a block apart mostly differ.
+  Space_Group_Type shuffled = groups[1];
+  std::shuffle(shuffled.Sym_Ops.begin() + 1, shuffled.Sym_Ops.end(), std::mt19937(5));
+  groups.push_back(shuffled);
+  const Vec3 points[] = {{0, 0, 0},           {-0.0f, 0.5f, -0.0f},      {0.125f, 0.125f, 0.125f},
+                         {0.5f, 0.5f, 0.5f},  {0.3799f, 0.3799f, 0.3799f}, {0.3f, 0.125f, 0.125f},
+                         {0.9996f, 0.3f, 0.7f}, {0.3333f, 0.6667f, 0.25f}, {0.30624f, 0, 0.25f},
+                         {0.3f, 0.2f, 0.1f},  {1.3f, -0.8f, 2.1f},       {-15.9f, 0.25f, 15.75f}};
+  const auto bits = [](const std::vector<Vec3>& v) {
+    std::vector<std::array<std::uint32_t, 3>> b;
+    for (const Vec3& p : v) b.push_back(TNVL_Math::Bits_Of(p));
+    return b;
+  };
+  for (const Space_Group_Type& g : groups) {
+    for (const Vec3& p : points) {
+      SCOPED_TRACE(testing::Message() << g.Multiplicity << " operators, " << p[0] << " " << p[1] << " " << p[2]);
+      int mult = 0;
+      std::vector<Vec3> orbit, every;
+      std::vector<int> ops, every_ops;
+      Get_Orbit(p, g, mult, orbit, &ops);
+      Orbit_Detail::build_orbit(p, g.Sym_Ops, g.Multiplicity, true, Orbit_Detail::no_centring(), every, &every_ops,
+                                [](int) {});
+      EXPECT_EQ(bits(orbit), bits(every));
+      EXPECT_EQ(ops, every_ops);
+    }
   }
 }
 
