@@ -184,7 +184,7 @@ Image_Search::Image_Search(const Mat3& cr_orth, const Vec3& rec_lengths, float d
   namespace Orbits = TNVL_Crystallographic_Symmetry::Orbit_Detail;
   std::vector<Vec3> distinct;
   std::vector<int> op_of;
-  std::vector<TNVL_Math::Vec3d> at;
+  std::vector<TNVL_Math::Vec3d> at, at_in_cell;
   std::vector<TNVL_Math::Mat3i> rotations;
   std::vector<std::size_t> first, place;
   for (std::size_t s = 0; s < sites; ++s) {
@@ -217,12 +217,14 @@ Image_Search::Image_Search(const Mat3& cr_orth, const Vec3& rec_lengths, float d
     // place. The lattice points of one image lie farther apart than that,
     // so an operator image either stands for its own set at every lattice
     // point or is left out at all of them.
-    Orbits::close_image_sets(at, lattice, cr_orth, rec_lengths, first);
+    at_in_cell.clear();
+    for (const TNVL_Math::Vec3d& y : at) at_in_cell.push_back(Orbits::in_cell(y));
+    Orbits::close_image_sets(at, at_in_cell, lattice, cr_orth, rec_lengths, first);
     if (rule.Places) {
       rotations.clear();
       for (int l : op_of)
         rotations.push_back(operators.empty() ? TNVL_Math::Unit_Mat3i : operators[static_cast<std::size_t>(l)].Rotation);
-      Orbits::close_image_places(at, rotations, lattice, rule.Rounding, rec_lengths, first, place);
+      Orbits::close_image_places(at, at_in_cell, rotations, lattice, rule.Rounding, rec_lengths, first, place);
     }
     const std::vector<std::size_t>& stand = rule.Places ? place : first;
     for (std::size_t m = 0; m < distinct.size(); ++m) {

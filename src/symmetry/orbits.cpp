@@ -83,29 +83,39 @@ std::size_t operators_before_centring(const Space_Group_Type& group, std::size_t
   return block;
 }
 
+// The images of a point, their coordinates in the cell (x - floor(x),
+// exact), their sets and their places, as close_orbit and close_places work
+// them out.
+struct Site_Work {
+  std::vector<Vec3d> images, cells;
+  std::vector<std::size_t> first, place;
+};
+
 // The images of the point under the first Multiplicity operators (the
 // point itself first), without their centring copies when the centring
 // vectors are compared, and their sets of close images, these found on the
 // images of the point in the cell in double precision; the point when the
 // group has fewer than 2 operators.
 void close_orbit(const Vec3& point, const Space_Group_Type& group, const TNVL_Crystal_Metrics::Cell_Type& cell,
-                 std::span<const Vec3> centring, std::vector<Vec3d>& images, std::vector<std::size_t>& first) {
+                 std::span<const Vec3> centring, Site_Work& work) {
   const Vec3d x = Orbit_Detail::in_cell(point);
-  images.assign(1, x);
+  work.images.assign(1, x);
   const std::size_t ops = operators_before_centring(group, centring.size());
-  for (std::size_t k = 1; k < ops; ++k) images.push_back(Orbit_Detail::image_in_cell(group.Sym_Ops[k], x));
-  Orbit_Detail::close_image_sets(images, centring, cell.Cr_Orth_cel, cell.Rec_Lengths, first);
+  for (std::size_t k = 1; k < ops; ++k) work.images.push_back(Orbit_Detail::image_in_cell(group.Sym_Ops[k], x));
+  work.cells.resize(work.images.size());
+  for (std::size_t m = 0; m < work.images.size(); ++m) work.cells[m] = Orbit_Detail::in_cell(work.images[m]);
+  Orbit_Detail::close_image_sets(work.images, work.cells, centring, cell.Cr_Orth_cel, cell.Rec_Lengths, work.first);
 }
 
 // The places of the sets close_orbit found, image m being that of operator
 // m.
 void close_places(const Space_Group_Type& group, const TNVL_Crystal_Metrics::Cell_Type& cell,
-                  std::span<const Vec3> centring, const Vec3& rounding, std::span<const Vec3d> images,
-                  std::span<const std::size_t> first, std::vector<std::size_t>& place) {
+                  std::span<const Vec3> centring, const Vec3& rounding, Site_Work& work) {
   static thread_local std::vector<Mat3i> rotations;  // reused: no allocation per call
-  rotations.resize(images.size());
-  for (std::size_t m = 0; m < images.size(); ++m) rotations[m] = group.Sym_Ops[m].Rotation;
-  Orbit_Detail::close_image_places(images, rotations, centring, rounding, cell.Rec_Lengths, first, place);
+  rotations.resize(work.images.size());
+  for (std::size_t m = 0; m < work.images.size(); ++m) rotations[m] = group.Sym_Ops[m].Rotation;
+  Orbit_Detail::close_image_places(work.images, work.cells, rotations, centring, rounding, cell.Rec_Lengths,
+                                   work.first, work.place);
 }
 
 // The bits of the images of one orbit before their reduction to the cell,
@@ -245,6 +255,14 @@ int roots(std::span<const std::size_t> first) {
   return count;
 }
 
+double in_cell_part(double x) { return x - std::floor(x); }
+
+bool finite(const Vec3d& x) { return std::isfinite(x[0]) && std::isfinite(x[1]) && std::isfinite(x[2]); }
+
+std::array<std::uint64_t, 3> bits_of(const Vec3d& x) {
+  return {std::bit_cast<std::uint64_t>(x[0]), std::bit_cast<std::uint64_t>(x[1]), std::bit_cast<std::uint64_t>(x[2])};
+}
+
 bool holds_null_shift(std::span<const Vec3> shifts) {
   return std::any_of(shifts.begin(), shifts.end(),
                      [](const Vec3& c) { return c[0] == 0.0f && c[1] == 0.0f && c[2] == 0.0f; });
@@ -270,10 +288,10 @@ struct Lowest_Root {
 };
 
 // Unites each finite image of `members` with those whose coordinates in
-// the cell (x - floor(x), exact) have the same bits: their difference is a
-// whole cell exactly, so that through the null shift every comparison of
-// the two finds them one image.
-void unite_copies_in_cell(std::span<const Vec3d> images, std::span<const std::size_t> members,
+// the cell (cells, x - floor(x), exact) have the same bits: their
+// difference is a whole cell exactly, so that through the null shift every
+// comparison of the two finds them one image.
+void unite_copies_in_cell(std::span<const Vec3d> cells, std::span<const std::size_t> members,
                           const Lowest_Root& sets) {
   struct Keyed {
     std::array<std::uint64_t, 3> in_cell;  // the bits of the coordinates in the cell
@@ -281,14 +299,8 @@ void unite_copies_in_cell(std::span<const Vec3d> images, std::span<const std::si
   };
   static thread_local std::vector<Keyed> keyed;  // reused: no allocation per call
   keyed.clear();
-  for (const std::size_t m : members) {
-    const Vec3d& x = images[m];
-    if (std::isfinite(x[0]) && std::isfinite(x[1]) && std::isfinite(x[2]))
-      keyed.push_back({{std::bit_cast<std::uint64_t>(x[0] - std::floor(x[0])),
-                        std::bit_cast<std::uint64_t>(x[1] - std::floor(x[1])),
-                        std::bit_cast<std::uint64_t>(x[2] - std::floor(x[2]))},
-                       m});
-  }
+  for (const std::size_t m : members)
+    if (finite(cells[m])) keyed.push_back({bits_of(cells[m]), m});
   // Most often all of them are copies of one (a point on its special
   // position).
   if (std::all_of(keyed.begin(), keyed.end(), [&](const Keyed& k) { return k.in_cell == keyed.front().in_cell; })) {
@@ -301,6 +313,15 @@ void unite_copies_in_cell(std::span<const Vec3d> images, std::span<const std::si
     if (keyed[r - 1].in_cell == keyed[r].in_cell) sets.unite(keyed[r - 1].image, keyed[r].image);
 }
 
+// Whether every image is a copy of the first in the cell, all finite (a
+// point on its special position under every operator): the unions of
+// copies then make them one set, and one place.
+bool copies_of_one(std::span<const Vec3d> cells) {
+  if (cells.empty() || !finite(cells[0])) return false;
+  const std::array<std::uint64_t, 3> one = bits_of(cells[0]);
+  return std::all_of(cells.begin() + 1, cells.end(), [&one](const Vec3d& c) { return bits_of(c) == one; });
+}
+
 // Sets of close images found by comparing every pair when the images, times
 // the images, times the shifts are this many or fewer (so at most
 // Small_Images images).
@@ -311,13 +332,14 @@ constexpr std::size_t Small_Image_Pairs = Small_Images * Small_Images;
 
 namespace Orbit_Detail {
 
+Vec3d in_cell(const Vec3d& x) {
+  Vec3d y{};
+  for (std::size_t i = 0; i < 3; ++i) y[i] = in_cell_part(x[i]);
+  return y;
+}
+
 Vec3d in_cell(const Vec3& point) {
-  Vec3d x{};
-  for (std::size_t i = 0; i < 3; ++i) {
-    const double v = static_cast<double>(point[i]);
-    x[i] = v - std::floor(v);
-  }
-  return x;
+  return in_cell(Vec3d{static_cast<double>(point[0]), static_cast<double>(point[1]), static_cast<double>(point[2])});
 }
 
 Vec3d image_in_cell(const Sym_Oper_Type& op, const Vec3d& x) {
@@ -328,8 +350,8 @@ Vec3d image_in_cell(const Sym_Oper_Type& op, const Vec3d& x) {
   return y;
 }
 
-void close_image_sets(std::span<const Vec3d> images, std::span<const Vec3> centring, const Mat3& cr_orth,
-                      const Vec3& rec_lengths, std::vector<std::size_t>& first) {
+void close_image_sets(std::span<const Vec3d> images, std::span<const Vec3d> cells, std::span<const Vec3> centring,
+                      const Mat3& cr_orth, const Vec3& rec_lengths, std::vector<std::size_t>& first) {
   constexpr double Squared = Site_Image_Distance * Site_Image_Distance;
   static const Vec3 origin{};
   const std::span<const Vec3> shifts = centring.empty() ? std::span<const Vec3>(&origin, 1) : centring;
@@ -355,11 +377,14 @@ void close_image_sets(std::span<const Vec3d> images, std::span<const Vec3> centr
     }
     return squared < Squared;
   };
+  const bool null_shift = holds_null_shift(shifts);
+  if (null_shift && copies_of_one(cells)) {
+    first.assign(images.size(), 0);
+    return;
+  }
   first.resize(images.size());
   std::iota(first.begin(), first.end(), std::size_t{0});
   const Lowest_Root sets{first};
-  const bool null_shift = holds_null_shift(shifts);
-  const auto finite = [](const Vec3d& x) { return std::isfinite(x[0]) && std::isfinite(x[1]) && std::isfinite(x[2]); };
   // Whether the image of entry u (the first coordinate in the cell of an
   // image moved by a shift) is compared with an image whose own is u_i: all
   // are when the bound is wide, else those within w of it over the wrap
@@ -371,6 +396,11 @@ void close_image_sets(std::span<const Vec3d> images, std::span<const Vec3> centr
     return (u_i - w <= u && u <= u_i + w) || (u_i - w < 0.0 && u_i - w + 1.0 <= u && u <= 1.0) ||
            (u_i + w >= 1.0 && 0.0 <= u && u <= u_i + w - 1.0);
   };
+  // The first coordinate in the cell of image m moved by shift c (x + 0 is
+  // x, and -0 in the cell is 0: a null first component moves nothing).
+  const auto shifted_in_cell = [&](std::size_t m, const Vec3& c) {
+    return c[0] == 0.0f ? cells[m][0] : in_cell_part(images[m][0] + static_cast<double>(c[0]));
+  };
   const auto join = [&](std::size_t i, std::size_t j, const Vec3& c) {
     const std::size_t a = sets(i), b = sets(j);
     if (a != b && close(images[i], images[j], c)) first[std::max(a, b)] = std::min(a, b);
@@ -381,7 +411,6 @@ void close_image_sets(std::span<const Vec3d> images, std::span<const Vec3> centr
   // the comparisons there.
   if (images.size() * images.size() * shifts.size() <= Small_Image_Pairs) {
     const std::size_t n = images.size(), s = shifts.size();
-    const auto in_cell = [](double x) { return x - std::floor(x); };
     std::array<bool, Small_Images> finite_at;
     std::array<double, Small_Images> u_of;  // the first coordinate in the cell
     std::array<double, Small_Image_Pairs> shifted;  // that of image j moved by shift k, at j * s + k
@@ -391,12 +420,8 @@ void close_image_sets(std::span<const Vec3d> images, std::span<const Vec3> centr
     std::array<std::size_t, Small_Images> low, high;
     for (std::size_t m = 0; m < n; ++m) {
       finite_at[m] = finite(images[m]);
-      u_of[m] = in_cell(images[m][0]);
-      // (x + 0 is x, and -0 in the cell is 0: a null first component moves
-      // nothing.)
-      for (std::size_t k = 0; k < s; ++k)
-        shifted[m * s + k] =
-            shifts[k][0] == 0.0f ? u_of[m] : in_cell(images[m][0] + static_cast<double>(shifts[k][0]));
+      u_of[m] = cells[m][0];
+      for (std::size_t k = 0; k < s; ++k) shifted[m * s + k] = shifted_in_cell(m, shifts[k]);
       low[m] = high[m] = m;
     }
     // Images a whole cell apart, by the bits of their coordinates in the
@@ -406,11 +431,9 @@ void close_image_sets(std::span<const Vec3d> images, std::span<const Vec3> centr
       for (std::size_t b = 1; b < n; ++b)
         for (std::size_t a = 0; a < b; ++a) {
           if (!finite_at[a] || !finite_at[b] || bits(u_of[a]) != bits(u_of[b])) continue;
-          const Vec3d& p = images[a];
-          const Vec3d& q = images[b];
-          if (bits(in_cell(p[1])) != bits(in_cell(q[1])) || bits(in_cell(p[2])) != bits(in_cell(q[2]))) continue;
+          if (bits(cells[a][1]) != bits(cells[b][1]) || bits(cells[a][2]) != bits(cells[b][2])) continue;
           sets.unite(a, b);
-          if (std::memcmp(&p, &q, sizeof(Vec3d)) == 0) {
+          if (std::memcmp(&images[a], &images[b], sizeof(Vec3d)) == 0) {
             low[b] = std::min(low[b], a);
             high[a] = std::max(high[a], b);
           }
@@ -459,12 +482,7 @@ void close_image_sets(std::span<const Vec3d> images, std::span<const Vec3> centr
         distinct.push_back({m, m});
         continue;
       }
-      keyed.push_back({{std::bit_cast<std::uint64_t>(x[0] - std::floor(x[0])),
-                        std::bit_cast<std::uint64_t>(x[1] - std::floor(x[1])),
-                        std::bit_cast<std::uint64_t>(x[2] - std::floor(x[2]))},
-                       {std::bit_cast<std::uint64_t>(x[0]), std::bit_cast<std::uint64_t>(x[1]),
-                        std::bit_cast<std::uint64_t>(x[2])},
-                       m});
+      keyed.push_back({bits_of(cells[m]), bits_of(x), m});
     }
     // Most often all of them are copies of one (a point on its special
     // position): one set, nothing left to compare.
@@ -499,8 +517,8 @@ void close_image_sets(std::span<const Vec3d> images, std::span<const Vec3> centr
   entries.reserve(distinct.size() * shifts.size());
   for (std::size_t j = 0; j < distinct.size(); ++j)
     for (std::size_t k = 0; k < shifts.size(); ++k) {
-      const double x = images[distinct[j].low][0] + static_cast<double>(shifts[k][0]);
-      if (std::isfinite(x - std::floor(x))) entries.push_back({x - std::floor(x), j, k});
+      const double u = shifted_in_cell(distinct[j].low, shifts[k]);
+      if (std::isfinite(u)) entries.push_back({u, j, k});
     }
   const auto compared = [&](const Copies& i, const Entry& e) {
     const Copies& j = distinct[e.image];
@@ -516,7 +534,7 @@ void close_image_sets(std::span<const Vec3d> images, std::span<const Vec3> centr
       for (; e != entries.end() && e->u <= hi; ++e) compared(i, *e);
     };
     for (const Copies& i : distinct) {
-      const double u = images[i.low][0] - std::floor(images[i.low][0]);
+      const double u = cells[i.low][0];
       if (!std::isfinite(u)) continue;
       visit(i, u - w, u + w);
       if (u - w < 0.0) visit(i, u - w + 1.0, 1.0);
@@ -526,7 +544,7 @@ void close_image_sets(std::span<const Vec3d> images, std::span<const Vec3> centr
   for (std::size_t m = 0; m < images.size(); ++m) first[m] = sets(m);
 }
 
-void close_image_places(std::span<const Vec3d> images, std::span<const Mat3i> rotations,
+void close_image_places(std::span<const Vec3d> images, std::span<const Vec3d> cells, std::span<const Mat3i> rotations,
                         std::span<const Vec3> centring, const Vec3& rounding, const Vec3& rec_lengths,
                         std::span<const std::size_t> first, std::vector<std::size_t>& place) {
   static const Vec3 origin{};
@@ -566,6 +584,15 @@ void close_image_places(std::span<const Vec3d> images, std::span<const Mat3i> ro
   bool alone = first.size() == images.size();
   for (std::size_t m = 0; m < first.size() && alone; ++m) alone = first[m] == m;
   if (alone) return;
+  const bool null_shift = holds_null_shift(shifts);
+  // One set of more than two copies of one point in the cell (a point on
+  // its special position): one place, as the unions of copies below make it.
+  if (null_shift && images.size() > 2 && first.size() == images.size() &&
+      std::all_of(first.begin(), first.end(), [&first](std::size_t f) { return f == first[0]; }) &&
+      copies_of_one(cells)) {
+    place.assign(images.size(), 0);
+    return;
+  }
   const Lowest_Root places{place};
   // The images of each set together, in order: counted into place by the
   // first image of their set (an index of the images).
@@ -584,13 +611,12 @@ void close_image_places(std::span<const Vec3d> images, std::span<const Mat3i> ro
   // Images of one set a whole cell apart are one place; a set that this
   // makes one place (a point on its special position) has no pairs left to
   // compare.
-  const bool null_shift = holds_null_shift(shifts);
   for (std::size_t s = 0; s < order.size();) {
     std::size_t e = s + 1;
     while (e < order.size() && first[order[e]] == first[order[s]]) ++e;
     if (null_shift && e - s > 2) {
       const std::span<const std::size_t> members(order.data() + s, e - s);
-      unite_copies_in_cell(images, members, places);
+      unite_copies_in_cell(cells, members, places);
       if (places.one_set(members)) {
         s = e;
         continue;
@@ -612,10 +638,6 @@ namespace {
 
 // The images, sets and places Get_Site_Images worked out last on this
 // thread.
-struct Site_Work {
-  std::vector<Vec3d> images;
-  std::vector<std::size_t> first, place;
-};
 Site_Work& site_work() {
   static thread_local Site_Work work;  // reused: no allocation per call
   return work;
@@ -675,12 +697,12 @@ void Get_Orbit(const Vec3& point, const Space_Group_Type& group, const TNVL_Crys
     Get_Orbit(point, group, mult, orbit, op_index, primitive);
     return;
   }
-  static thread_local std::vector<Vec3d> images;  // reused: no allocation per call
-  static thread_local std::vector<std::size_t> first, place;
+  static thread_local Site_Work work;  // reused: no allocation per call
   const std::span<const Vec3> centring = primitive ? lattice_of(group) : std::span<const Vec3>{};
-  close_orbit(point, group, cell, centring, images, first);
-  if (rule.Places) close_places(group, cell, centring, rule.Rounding, images, first, place);
-  orbit_of_sets(point, group, std::span<const std::size_t>(rule.Places ? place : first).first(images.size()), orbit,
+  close_orbit(point, group, cell, centring, work);
+  if (rule.Places) close_places(group, cell, centring, rule.Rounding, work);
+  orbit_of_sets(point, group,
+                std::span<const std::size_t>(rule.Places ? work.place : work.first).first(work.images.size()), orbit,
                 op_index);
   mult = static_cast<int>(orbit.size());
 }
@@ -689,10 +711,9 @@ int Get_Site_Multiplicity(const Vec3& point, const Space_Group_Type& group,
                           const TNVL_Crystal_Metrics::Cell_Type& cell) {
   if (!has_metric(cell)) return Get_Site_Multiplicity(point, group);
   if (group.Multiplicity < 2) return group.Num_Lattice_Points;
-  static thread_local std::vector<Vec3d> images;  // reused: no allocation per call
-  static thread_local std::vector<std::size_t> first;
-  close_orbit(point, group, cell, lattice_of(group), images, first);
-  return roots(first) * group.Num_Lattice_Points;
+  static thread_local Site_Work work;  // reused: no allocation per call
+  close_orbit(point, group, cell, lattice_of(group), work);
+  return roots(work.first) * group.Num_Lattice_Points;
 }
 
 Site_Images Get_Site_Images(const Vec3& point, const Vec3& rounding, const Space_Group_Type& group,
@@ -702,11 +723,11 @@ Site_Images Get_Site_Images(const Vec3& point, const Vec3& rounding, const Space
     return {m, m};
   }
   if (group.Multiplicity < 2) return {group.Num_Lattice_Points, group.Num_Lattice_Points};
-  auto& [images, first, place] = site_work();
+  Site_Work& work = site_work();
   const std::span<const Vec3> lattice = lattice_of(group);
-  close_orbit(point, group, cell, lattice, images, first);
-  close_places(group, cell, lattice, rounding, images, first, place);
-  return {roots(first) * group.Num_Lattice_Points, roots(place) * group.Num_Lattice_Points};
+  close_orbit(point, group, cell, lattice, work);
+  close_places(group, cell, lattice, rounding, work);
+  return {roots(work.first) * group.Num_Lattice_Points, roots(work.place) * group.Num_Lattice_Points};
 }
 
 int Site_Multiplicity(const Site_Images& images, float occupancy, float occupancy_rounding) {

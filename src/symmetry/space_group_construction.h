@@ -540,25 +540,30 @@ using TNVL_Math::Vec3d;
 
 // The point in double precision moved into [0, 1) (a point given many
 // cells away keeps its place in the cell), and its image under op there.
+// The coordinates in the cell, x - floor(x) (exact), of a point in double
+// precision.
 Vec3d in_cell(const Vec3& point);
 Vec3d image_in_cell(const Sym_Oper_Type& op, const Vec3d& x);
+Vec3d in_cell(const Vec3d& x);
 
 // The sets of close images of one point: first[m] is the index of the first
 // image of the set of image m (first[m] == m for the images that stand for
 // their sets), images linked by chains of pairs closer than
 // Site_Image_Distance in the metric of cr_orth (the reciprocal edges of
 // that cell rec_lengths), each pair compared over the integer translations
-// and the centring vectors (entries 1.. of centring).
-void close_image_sets(std::span<const Vec3d> images, std::span<const Vec3> centring, const Mat3& cr_orth,
-                      const Vec3& rec_lengths, std::vector<std::size_t>& first);
+// and the centring vectors (entries 1.. of centring). cells[m] is
+// in_cell(images[m]).
+void close_image_sets(std::span<const Vec3d> images, std::span<const Vec3d> cells, std::span<const Vec3> centring,
+                      const Mat3& cr_orth, const Vec3& rec_lengths, std::vector<std::size_t>& first);
 
 // The places of those sets: place[m] the first image of the place of image
 // m, images of one set joined by chains of pairs that the rounding of the
 // point (half a unit of each coordinate's last written decimal) can make
 // one within Site_Place_Distance (rec_lengths: the reciprocal edges of the
 // cell), rotations[m] the rotation of image m, each pair compared over the
-// integer translations and the centring vectors.
-void close_image_places(std::span<const Vec3d> images, std::span<const Mat3i> rotations,
+// integer translations and the centring vectors; cells as for
+// close_image_sets.
+void close_image_places(std::span<const Vec3d> images, std::span<const Vec3d> cells, std::span<const Mat3i> rotations,
                         std::span<const Vec3> centring, const Vec3& rounding, const Vec3& rec_lengths,
                         std::span<const std::size_t> first, std::vector<std::size_t>& place);
 
