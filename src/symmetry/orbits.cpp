@@ -520,9 +520,22 @@ void close_image_sets(std::span<const Vec3d> images, std::span<const Vec3d> cell
       const double u = shifted_in_cell(distinct[j].low, shifts[k]);
       if (std::isfinite(u)) entries.push_back({u, j, k});
     }
+  // Whether images i and j moved by c lie, in the second coordinate,
+  // farther apart than its bound (over the wrap from 1 to 0): the test of
+  // close would fail there. Taken on their coordinates in the cell, whose
+  // difference rounds within 1e-13 of that close takes while the images lie
+  // within 64 of the cell, with a margin of 1e-9; a difference of 2.5 or
+  // more, or not finite, is left to close.
+  const bool near_cell =
+      std::all_of(images.begin(), images.end(), [](const Vec3d& x) { return std::fabs(x[1]) <= 64.0; });
+  const auto apart = [&](std::size_t i, std::size_t j, const Vec3& c) {
+    if (!near_cell) return false;
+    const double x = std::fabs(cells[i][1] - cells[j][1] - static_cast<double>(c[1]));
+    return x < 2.5 && std::fabs(x - (x < 0.5 ? 0.0 : x < 1.5 ? 1.0 : 2.0)) > bound[1] + 1.0e-9;
+  };
   const auto compared = [&](const Copies& i, const Entry& e) {
     const Copies& j = distinct[e.image];
-    if (j.low < i.high && j.low != i.low) join(i.low, j.low, shifts[e.shift]);
+    if (j.low < i.high && j.low != i.low && !apart(i.low, j.low, shifts[e.shift])) join(i.low, j.low, shifts[e.shift]);
   };
   if (!windowed) {
     for (const Copies& i : distinct)
