@@ -73,13 +73,17 @@ std::string form_symbol(std::string_view type) {
 
 // A number of a row: false for a value that is neither a number nor unknown.
 // An unknown value gives the default.
-bool row_number(const CIF_Loop::Held_Value& value, float fallback, float& number, float& deviation) {
+// With `written`, a number read gives the number its text writes too
+// (nothing for an unknown one).
+bool row_number(const CIF_Loop::Held_Value& value, float fallback, float& number, float& deviation,
+                Detail::Written_Occupancy* written = nullptr) {
   if (value.Is_Unknown()) {
     number = fallback;
     deviation = 0.0f;
     return true;
   }
-  return Read_CIF_Number(value, number, deviation);
+  return written ? Detail::Read_CIF_Number_Written(value, number, deviation, *written)
+                 : Read_CIF_Number(value, number, deviation);
 }
 
 // At most this many values of the columns the charges do not use are named
@@ -216,9 +220,10 @@ bool read_sites(const CIF_Loop& loop, const Site_Columns& c, std::vector<Atom_Ty
         TNVL_String_Tools::Reset_String_Tools_Error();
         reading = *known;
       } else {
-        if (!Read_CIF_Number(value, reading.value, reading.deviation))
+        std::optional<TNVL_String_Tools::Written_Number> written;
+        if (!Detail::Read_CIF_Number_Written(value, reading.value, reading.deviation, written))
           return faults.refuse(atom, Fract_Items[i], loop.Value(r, xyz[i]));
-        reading.rounding = Detail::Coordinate_Rounding(value.Text);
+        reading.rounding = Detail::Coordinate_Rounding(written);
         if (plain) coordinates.Emplace(value.Text, reading);
       }
       atom.Position[i] = reading.value;
@@ -236,10 +241,9 @@ bool read_sites(const CIF_Loop& loop, const Site_Columns& c, std::vector<Atom_Ty
         TNVL_String_Tools::Reset_String_Tools_Error();
         reading = *known;
       } else {
-        if (!row_number(value, 1.0f, reading.number, reading.deviation))
+        Detail::Written_Occupancy written;
+        if (!row_number(value, 1.0f, reading.number, reading.deviation, &written))
           return faults.refuse(atom, "_atom_site_occupancy", loop.Value(r, c.occupancy));
-        const Detail::Written_Occupancy written =
-            given ? TNVL_String_Tools::Read_Written_Number(value.Text) : Detail::Written_Occupancy{};
         reading.written = written.has_value();
         if (written) reading.standing = Detail::Standing_Occupancy(*written);
         if (plain) occupancies.Emplace(value.Text, reading);

@@ -222,9 +222,13 @@ void tokenize_line(std::string_view text, std::size_t from, int line, int physic
 // All tokens of lines first..last; the texts of text fields go to `fields`
 // (whose elements stay in place). The physical line of a text field that is
 // not closed goes to `open_field` (0 when every field is closed).
-void tokenize(Lines lines, int first, int last, std::vector<Token>& tokens, std::deque<std::string>& fields,
-              int& open_field, std::vector<CIF_Fault>& repairs) {
-  const bool cr_ends = Detail::CIF_CR_Ends_Lines(lines);
+template <class Line>
+bool cr_ends_lines(std::span<const Line> lines);
+
+template <class Line>
+void tokenize(std::span<const Line> lines, int first, int last, std::vector<Token>& tokens,
+              std::deque<std::string>& fields, int& open_field, std::vector<CIF_Fault>& repairs) {
+  const bool cr_ends = cr_ends_lines(lines);
   const int top = std::min<int>(last, static_cast<int>(lines.size()));
   bool in_field = false;
   // Lines before the first are counted one a line.
@@ -793,14 +797,17 @@ std::size_t count_crs(std::string_view text) {
   return count;
 }
 
-}  // namespace
-
-bool Detail::CIF_CR_Ends_Lines(Lines lines) {
+template <class Line>
+bool cr_ends_lines(std::span<const Line> lines) {
   std::size_t within = 0;
-  for (const std::string& line : lines)
-    if (!line.empty()) within += count_crs(std::string_view(line).substr(0, line.size() - 1));
+  for (const std::string_view line : lines)
+    if (!line.empty()) within += count_crs(line.substr(0, line.size() - 1));
   return within > 0 && within >= lines.size();
 }
+
+}  // namespace
+
+bool Detail::CIF_CR_Ends_Lines(Lines lines) { return cr_ends_lines(lines); }
 
 namespace {
 
@@ -809,7 +816,11 @@ constexpr std::string_view CIF2_Magic = "#\\#CIF_2.0";
 
 }  // namespace
 
-bool Parse_CIF(Lines lines, int first, int last, std::vector<CIF_Block>& blocks, std::vector<CIF_Fault>& faults) {
+namespace {
+
+template <class Line>
+bool parse_cif(std::span<const Line> lines, int first, int last, std::vector<CIF_Block>& blocks,
+               std::vector<CIF_Fault>& faults) {
   faults.clear();
   blocks.clear();
   if (first <= 1 && !lines.empty()) {
@@ -844,6 +855,17 @@ bool Parse_CIF(Lines lines, int first, int last, std::vector<CIF_Block>& blocks,
   for (std::size_t b = 0; b < blocks.size(); ++b)
     blocks[b].Last_Line = b + 1 < blocks.size() ? blocks[b + 1].Line - 1 : top;
   return faults.empty();
+}
+
+}  // namespace
+
+bool Parse_CIF(Lines lines, int first, int last, std::vector<CIF_Block>& blocks, std::vector<CIF_Fault>& faults) {
+  return parse_cif(lines, first, last, blocks, faults);
+}
+
+bool Parse_CIF(Line_Views lines, int first, int last, std::vector<CIF_Block>& blocks,
+               std::vector<CIF_Fault>& faults) {
+  return parse_cif(lines, first, last, blocks, faults);
 }
 
 bool Parse_CIF(Lines lines, int first, int last, std::vector<CIF_Block>& blocks, std::string& error,
@@ -908,8 +930,11 @@ std::string CIF_Symbol_Text(const CIF_Block& block, std::string_view name) {
 
 namespace {
 
-// A number of a value: its text and kind as a value holds them.
-bool read_number(std::string_view held, bool quoted, bool text_field, float& number, float& deviation) {
+// A number of a value: its text and kind as a value holds them. With
+// `written`, on success also the number the text held writes
+// (Read_Written_Number of it).
+bool read_number(std::string_view held, bool quoted, bool text_field, float& number, float& deviation,
+                 std::optional<TNVL_String_Tools::Written_Number>* written = nullptr) {
   namespace ST = TNVL_String_Tools;
   number = 0.0f;
   deviation = 0.0f;
@@ -918,15 +943,28 @@ bool read_number(std::string_view held, bool quoted, bool text_field, float& num
   if (!text.empty() && text[0] == '+') text.remove_prefix(1);
   // One word, no comment: a blank would make a second value.
   if (text.empty()) return false;
+  float v = 0.0f, d = 0.0f;
+  // The usual form, which holds no blank or comment, read from its parts
+  // found once; the held text is those parts alone unless blanks or a "+"
+  // were cut.
+  if (ST::Plain_Number_Parts parts; ST::Plain_Number_Of(text, parts)) {
+    ST::Plain_Value_Std(parts, v, d);
+    ST::Reset_String_Tools_Error();
+    // A number too large for a real reads as infinite: no number either.
+    if (!std::isfinite(v) || !std::isfinite(d)) return false;
+    number = v;
+    deviation = d;
+    if (written) *written = text.size() == held.size() ? ST::Plain_Written_Number(parts) : ST::Read_Written_Number(held);
+    return true;
+  }
   for (const char c : text)
     if (c == ' ' || c == '!' || c == '#') return false;
-  float v = 0.0f, d = 0.0f;
-  // A number too large for a real reads as infinite: no number either.
   const bool ok = ST::Read_Value_Std(text, v, d) && std::isfinite(v) && std::isfinite(d);
   ST::Reset_String_Tools_Error();
   if (!ok) return false;
   number = v;
   deviation = d;
+  if (written) *written = ST::Read_Written_Number(held);
   return true;
 }
 
@@ -938,6 +976,11 @@ bool Read_CIF_Number(const CIF_Value& value, float& number, float& deviation) {
 
 bool Read_CIF_Number(const CIF_Loop::Held_Value& value, float& number, float& deviation) {
   return read_number(value.Text, value.Quoted, value.Text_Field, number, deviation);
+}
+
+bool Detail::Read_CIF_Number_Written(const CIF_Loop::Held_Value& value, float& number, float& deviation,
+                             std::optional<TNVL_String_Tools::Written_Number>& written) {
+  return read_number(value.Text, value.Quoted, value.Text_Field, number, deviation, &written);
 }
 
 }  // namespace TNVL_IO_Formats
