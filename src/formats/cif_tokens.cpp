@@ -323,12 +323,6 @@ void CIF_Loop::Add(std::string_view text, int line, bool quoted, bool text_field
   if (lines_.empty() || lines_.back().line != line) lines_.push_back({ends_.size() - 1, line});
 }
 
-void CIF_Loop::Reserve(std::size_t values, std::size_t text_length) {
-  text_.reserve(text_length);
-  ends_.reserve(values);
-  kinds_.reserve(values);
-}
-
 int CIF_Loop::Column(std::string_view name) const {
   for (std::size_t i = 0; i < Names.size(); ++i)
     if (Detail::Same_CIF_Name(Names[i], name)) return static_cast<int>(i);
@@ -585,12 +579,14 @@ class Parser {
     while (end < n && tokens_[end].kind == Token_Kind::Value) ++end;
     std::size_t text_length = 0;
     for (std::size_t k = t; k < end; ++k) text_length += tokens_[k].text.size();
-    loop.Reserve(end - t, text_length);
     const std::size_t values = t;
-    for (; t < end; ++t) {
-      if (tokens_[t].unclosed) unclosed(tokens_[t], keys());
-      loop.Add(tokens_[t].text, tokens_[t].line, tokens_[t].quoted, tokens_[t].text_field);
-    }
+    for (std::size_t k = values; k < end; ++k)
+      if (tokens_[k].unclosed) unclosed(tokens_[k], keys());
+    loop.Add_Values(end - values, text_length, [this, values](std::size_t k) {
+      const Token& value = tokens_[values + k];
+      return CIF_Loop::New_Value{value.text, value.line, value.quoted, value.text_field};
+    });
+    t = end;
     // The values of a text field never closed are missing: that fault is said.
     if (!loop.Names.empty() && !loop.Complete() && !(end == n && open_field_))
       fault(faulty_row_line(values, end, loop.Names.size()),
