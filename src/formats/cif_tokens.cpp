@@ -16,6 +16,8 @@
 // within a line is a blank, or part of a quoted value.
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <cstring>
 #include <deque>
@@ -95,6 +97,31 @@ Token classify(std::string_view word, int line, int physical_line) {
   return t;
 }
 
+// The end of the unquoted word of the text that begins at i: its first
+// blank from i on, else the text's end. Eight characters are looked at
+// together for one below "!" (a blank, or another control character
+// passed over); the first such is the one at the lowest address.
+std::size_t word_end(std::string_view text, std::size_t i) {
+  const std::size_t n = text.size();
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr std::uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+    while (i + 8 <= n) {
+      std::uint64_t eight = 0;
+      std::memcpy(&eight, text.data() + i, 8);
+      const std::uint64_t below = (eight - 0x21 * ones) & ~eight & highs;
+      if (below == 0) {
+        i += 8;
+        continue;
+      }
+      const std::size_t at = i + static_cast<std::size_t>(std::countr_zero(below)) / 8;
+      if (is_space(text[at])) return at;
+      i = at + 1;
+    }
+  }
+  while (i < n && !is_space(text[i])) ++i;
+  return i;
+}
+
 // Calls word(text, quoted, closed) for each word of the line from position
 // `from`: blank-separated, a word in quotes without them; a "#" beginning a
 // word ends the line. A quote closes at the same quote followed by a blank
@@ -115,8 +142,7 @@ void for_each_word(std::string_view text, std::size_t from, Word&& word) {
       i = j + 1;
       continue;
     }
-    std::size_t j = i;
-    while (j < n && !is_space(text[j])) ++j;
+    const std::size_t j = word_end(text, i);
     word(text.substr(i, j - i), false, true);
     i = j;
   }
