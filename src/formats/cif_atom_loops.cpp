@@ -73,13 +73,17 @@ std::string form_symbol(std::string_view type) {
 
 // A number of a row: false for a value that is neither a number nor unknown.
 // An unknown value gives the default.
-bool row_number(const CIF_Loop::Held_Value& value, float fallback, float& number, float& deviation) {
+// With `written`, a number read gives the number its text writes too
+// (nothing for an unknown one).
+bool row_number(const CIF_Loop::Held_Value& value, float fallback, float& number, float& deviation,
+                Detail::Written_Occupancy* written = nullptr) {
   if (value.Is_Unknown()) {
     number = fallback;
     deviation = 0.0f;
     return true;
   }
-  return Read_CIF_Number(value, number, deviation);
+  return written ? Detail::Read_CIF_Number_Written(value, number, deviation, *written)
+                 : Read_CIF_Number(value, number, deviation);
 }
 
 // At most this many values of the columns the charges do not use are named
@@ -128,9 +132,10 @@ char same_char(char c) { return c; }
 // The readings of the texts of the atom-site loop met before, by their
 // text: a supercell in P 1 writes the same few coordinates, occupancies and
 // type symbols again and again, and each is read once (a number only as a
-// plain value: unquoted, no text field).
+// plain value: unquoted, no text field). The texts are views of the loop's,
+// which outlives the readings.
 template <class Reading>
-using Reading_Memo = Detail::Text_Table<Reading, same_char, std::string>;
+using Reading_Memo = Detail::Text_Table<Reading, same_char>;
 
 // A coordinate as read: its value, deviation and rounding.
 struct Coordinate_Reading {
@@ -179,7 +184,8 @@ bool read_sites(const CIF_Loop& loop, const Site_Columns& c, std::vector<Atom_Ty
     if (!type_word.empty()) {
       // A type symbol given must name an element: a label without one is
       // read by its first letters.
-      const Type_Reading* type = types.Find(type_word);
+      const std::size_t hash = Reading_Memo<Type_Reading>::Hash(type_word);
+      const Type_Reading* type = types.Find(type_word, hash);
       Type_Reading made;
       if (!type) {
         made.element = !Detail::Element_Of_Type_Symbol(TNVL_Text::trim(type_word)).empty();
@@ -187,7 +193,7 @@ bool read_sites(const CIF_Loop& loop, const Site_Columns& c, std::vector<Atom_Ty
           made.form = form_symbol(type_word);
           made.chemical = chemical_symbol(made.form);
         }
-        types.Emplace(type_word, made);
+        types.Emplace(type_word, hash, made);
         type = &made;
       }
       if (!type->element) {
@@ -211,15 +217,17 @@ bool read_sites(const CIF_Loop& loop, const Site_Columns& c, std::vector<Atom_Ty
       if (value.Is_Unknown() && value.Text == ".") continue;
       const bool plain = plain_value(value);
       Coordinate_Reading reading;
-      if (const Coordinate_Reading* known = plain ? coordinates.Find(value.Text) : nullptr) {
+      const std::size_t hash = plain ? Reading_Memo<Coordinate_Reading>::Hash(value.Text) : 0;
+      if (const Coordinate_Reading* known = plain ? coordinates.Find(value.Text, hash) : nullptr) {
         // As its first reading left it.
         TNVL_String_Tools::Reset_String_Tools_Error();
         reading = *known;
       } else {
-        if (!Read_CIF_Number(value, reading.value, reading.deviation))
+        std::optional<TNVL_String_Tools::Written_Number> written;
+        if (!Detail::Read_CIF_Number_Written(value, reading.value, reading.deviation, written))
           return faults.refuse(atom, Fract_Items[i], loop.Value(r, xyz[i]));
-        reading.rounding = Detail::Coordinate_Rounding(value.Text);
-        if (plain) coordinates.Emplace(value.Text, reading);
+        reading.rounding = Detail::Coordinate_Rounding(written);
+        if (plain) coordinates.Emplace(value.Text, hash, reading);
       }
       atom.Position[i] = reading.value;
       atom.Position_Std[i] = reading.deviation;
@@ -232,17 +240,17 @@ bool read_sites(const CIF_Loop& loop, const Site_Columns& c, std::vector<Atom_Ty
       const bool given = !value.Is_Unknown();
       const bool plain = given && plain_value(value);
       Occupancy_Read reading;
-      if (const Occupancy_Read* known = plain ? occupancies.Find(value.Text) : nullptr) {
+      const std::size_t hash = plain ? Reading_Memo<Occupancy_Read>::Hash(value.Text) : 0;
+      if (const Occupancy_Read* known = plain ? occupancies.Find(value.Text, hash) : nullptr) {
         TNVL_String_Tools::Reset_String_Tools_Error();
         reading = *known;
       } else {
-        if (!row_number(value, 1.0f, reading.number, reading.deviation))
+        Detail::Written_Occupancy written;
+        if (!row_number(value, 1.0f, reading.number, reading.deviation, &written))
           return faults.refuse(atom, "_atom_site_occupancy", loop.Value(r, c.occupancy));
-        const Detail::Written_Occupancy written =
-            given ? TNVL_String_Tools::Read_Written_Number(value.Text) : Detail::Written_Occupancy{};
         reading.written = written.has_value();
         if (written) reading.standing = Detail::Standing_Occupancy(*written);
-        if (plain) occupancies.Emplace(value.Text, reading);
+        if (plain) occupancies.Emplace(value.Text, hash, reading);
       }
       occupancy_given[r] = given;
       atom.Occ = reading.written ? reading.standing.Value : reading.number;
@@ -295,13 +303,32 @@ void read_aniso(const CIF_Block& block, std::vector<Atom_Type>& read, Value_Faul
   }
   if (!complete) return;
   const std::array<std::string_view, 6>& names = kind == "u_ij" ? U_Items : B_Items;
+  // The atoms of each label in their order: the first of the label in the
+  // table, then next[i] after atom i (none after the last).
+  constexpr std::size_t none = static_cast<std::size_t>(-1);
+  using Label_Table = Detail::Text_Table<std::size_t, same_char>;
+  Label_Table first_of;
+  std::vector<std::size_t> next(read.size(), none), last(read.size(), none);
+  for (std::size_t i = 0; i < read.size(); ++i) {
+    const std::string_view text = read[i].Label;
+    const std::size_t hash = Label_Table::Hash(text);
+    if (const std::size_t* first = first_of.Find(text, hash)) {
+      next[last[*first]] = i;
+      last[*first] = i;
+    } else {
+      first_of.Emplace(text, hash, i);
+      last[i] = i;
+    }
+  }
   for (int r = 0; r < loop->Num_Rows(); ++r) {
-    // Matched as the site labels are kept: cut to their width.
-    const std::string name = TNVL_Text::cut(TNVL_Text::trim(loop->Held(r, label).Text), AT::Label_Length);
-    auto atom = std::find_if(read.begin(), read.end(), [&](const Atom_Type& a) {
-      return a.Thermal_Type != "aniso" && a.Label == name;
-    });
-    if (atom == read.end()) continue;
+    // Matched as the site labels are kept: cut to their width. The row's
+    // atom is the first of its label that has no anisotropic values yet.
+    const std::string_view name = TNVL_Text::trim(loop->Held(r, label).Text).substr(0, AT::Label_Length);
+    const std::size_t* first = first_of.Find(name);
+    std::size_t k = first ? *first : none;
+    while (k != none && read[k].Thermal_Type == "aniso") k = next[k];
+    if (k == none) continue;
+    const auto atom = read.begin() + static_cast<std::ptrdiff_t>(k);
     for (std::size_t i = 0; i < columns.size(); ++i) {
       if (!row_number(loop->Held(r, columns[i]), 0.0f, atom->Aniso[i], atom->Aniso_Std[i])) {
         faults.pass_over(*atom, names[i], loop->Value(r, columns[i]));

@@ -484,7 +484,10 @@ void finish_atom(Atom_Type& atom, const Space_Group_Type& group, const Cell_Type
 
 }  // namespace
 
-void Read_CIF_Structure(Lines lines, int n, Cell_Type& cell, Space_Group_Type& group,
+namespace {
+
+template <class Line>
+void read_cif_structure(std::span<const Line> lines, int n, Cell_Type& cell, Space_Group_Type& group,
                         Atom_List_Type& atoms, std::optional<std::string_view> frame_code,
                         std::optional<int> phase, std::string_view file_name,
                         const std::function<void()>& parsed) {
@@ -554,6 +557,21 @@ void Read_CIF_Structure(Lines lines, int n, Cell_Type& cell, Space_Group_Type& g
     return std::pair<float, float>(read[i].Occ, read[i].Occ_Rounding);
   });
   for (Atom_Type& atom : read) finish_atom(atom, group, cell);
+}
+
+}  // namespace
+
+void Read_CIF_Structure(Lines lines, int n, Cell_Type& cell, Space_Group_Type& group,
+                        Atom_List_Type& atoms, std::optional<std::string_view> frame_code,
+                        std::optional<int> phase, std::string_view file_name,
+                        const std::function<void()>& parsed) {
+  read_cif_structure(lines, n, cell, group, atoms, frame_code, phase, file_name, parsed);
+}
+
+void Read_CIF_Structure(Line_Views lines, int n, Cell_Type& cell, Space_Group_Type& group, Atom_List_Type& atoms,
+                        std::optional<std::string_view> frame_code, std::optional<int> phase,
+                        std::string_view file_name, const std::function<void()>& parsed) {
+  read_cif_structure(lines, n, cell, group, atoms, frame_code, phase, file_name, parsed);
 }
 
 namespace Detail {

@@ -16,6 +16,8 @@
 // within a line is a blank, or part of a quoted value.
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <cstring>
 #include <deque>
@@ -95,6 +97,31 @@ Token classify(std::string_view word, int line, int physical_line) {
   return t;
 }
 
+// The end of the unquoted word of the text that begins at i: its first
+// blank from i on, else the text's end. Eight characters are looked at
+// together for one below "!" (a blank, or another control character
+// passed over); the first such is the one at the lowest address.
+std::size_t word_end(std::string_view text, std::size_t i) {
+  const std::size_t n = text.size();
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr std::uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+    while (i + 8 <= n) {
+      std::uint64_t eight = 0;
+      std::memcpy(&eight, text.data() + i, 8);
+      const std::uint64_t below = (eight - 0x21 * ones) & ~eight & highs;
+      if (below == 0) {
+        i += 8;
+        continue;
+      }
+      const std::size_t at = i + static_cast<std::size_t>(std::countr_zero(below)) / 8;
+      if (is_space(text[at])) return at;
+      i = at + 1;
+    }
+  }
+  while (i < n && !is_space(text[i])) ++i;
+  return i;
+}
+
 // Calls word(text, quoted, closed) for each word of the line from position
 // `from`: blank-separated, a word in quotes without them; a "#" beginning a
 // word ends the line. A quote closes at the same quote followed by a blank
@@ -115,8 +142,7 @@ void for_each_word(std::string_view text, std::size_t from, Word&& word) {
       i = j + 1;
       continue;
     }
-    std::size_t j = i;
-    while (j < n && !is_space(text[j])) ++j;
+    const std::size_t j = word_end(text, i);
     word(text.substr(i, j - i), false, true);
     i = j;
   }
@@ -222,9 +248,13 @@ void tokenize_line(std::string_view text, std::size_t from, int line, int physic
 // All tokens of lines first..last; the texts of text fields go to `fields`
 // (whose elements stay in place). The physical line of a text field that is
 // not closed goes to `open_field` (0 when every field is closed).
-void tokenize(Lines lines, int first, int last, std::vector<Token>& tokens, std::deque<std::string>& fields,
-              int& open_field, std::vector<CIF_Fault>& repairs) {
-  const bool cr_ends = Detail::CIF_CR_Ends_Lines(lines);
+template <class Line>
+bool cr_ends_lines(std::span<const Line> lines);
+
+template <class Line>
+void tokenize(std::span<const Line> lines, int first, int last, std::vector<Token>& tokens,
+              std::deque<std::string>& fields, int& open_field, std::vector<CIF_Fault>& repairs) {
+  const bool cr_ends = cr_ends_lines(lines);
   const int top = std::min<int>(last, static_cast<int>(lines.size()));
   bool in_field = false;
   // Lines before the first are counted one a line.
@@ -317,12 +347,6 @@ void CIF_Loop::Add(std::string_view text, int line, bool quoted, bool text_field
   ends_.push_back(static_cast<std::uint32_t>(text_.size()));
   kinds_.push_back(static_cast<std::uint8_t>((quoted ? 1 : 0) | (text_field ? 2 : 0)));
   if (lines_.empty() || lines_.back().line != line) lines_.push_back({ends_.size() - 1, line});
-}
-
-void CIF_Loop::Reserve(std::size_t values, std::size_t text_length) {
-  text_.reserve(text_length);
-  ends_.reserve(values);
-  kinds_.reserve(values);
 }
 
 int CIF_Loop::Column(std::string_view name) const {
@@ -581,12 +605,14 @@ class Parser {
     while (end < n && tokens_[end].kind == Token_Kind::Value) ++end;
     std::size_t text_length = 0;
     for (std::size_t k = t; k < end; ++k) text_length += tokens_[k].text.size();
-    loop.Reserve(end - t, text_length);
     const std::size_t values = t;
-    for (; t < end; ++t) {
-      if (tokens_[t].unclosed) unclosed(tokens_[t], keys());
-      loop.Add(tokens_[t].text, tokens_[t].line, tokens_[t].quoted, tokens_[t].text_field);
-    }
+    for (std::size_t k = values; k < end; ++k)
+      if (tokens_[k].unclosed) unclosed(tokens_[k], keys());
+    loop.Add_Values(end - values, text_length, [this, values](std::size_t k) {
+      const Token& value = tokens_[values + k];
+      return CIF_Loop::New_Value{value.text, value.line, value.quoted, value.text_field};
+    });
+    t = end;
     // The values of a text field never closed are missing: that fault is said.
     if (!loop.Names.empty() && !loop.Complete() && !(end == n && open_field_))
       fault(faulty_row_line(values, end, loop.Names.size()),
@@ -793,14 +819,17 @@ std::size_t count_crs(std::string_view text) {
   return count;
 }
 
-}  // namespace
-
-bool Detail::CIF_CR_Ends_Lines(Lines lines) {
+template <class Line>
+bool cr_ends_lines(std::span<const Line> lines) {
   std::size_t within = 0;
-  for (const std::string& line : lines)
-    if (!line.empty()) within += count_crs(std::string_view(line).substr(0, line.size() - 1));
+  for (const std::string_view line : lines)
+    if (!line.empty()) within += count_crs(line.substr(0, line.size() - 1));
   return within > 0 && within >= lines.size();
 }
+
+}  // namespace
+
+bool Detail::CIF_CR_Ends_Lines(Lines lines) { return cr_ends_lines(lines); }
 
 namespace {
 
@@ -809,7 +838,11 @@ constexpr std::string_view CIF2_Magic = "#\\#CIF_2.0";
 
 }  // namespace
 
-bool Parse_CIF(Lines lines, int first, int last, std::vector<CIF_Block>& blocks, std::vector<CIF_Fault>& faults) {
+namespace {
+
+template <class Line>
+bool parse_cif(std::span<const Line> lines, int first, int last, std::vector<CIF_Block>& blocks,
+               std::vector<CIF_Fault>& faults) {
   faults.clear();
   blocks.clear();
   if (first <= 1 && !lines.empty()) {
@@ -844,6 +877,17 @@ bool Parse_CIF(Lines lines, int first, int last, std::vector<CIF_Block>& blocks,
   for (std::size_t b = 0; b < blocks.size(); ++b)
     blocks[b].Last_Line = b + 1 < blocks.size() ? blocks[b + 1].Line - 1 : top;
   return faults.empty();
+}
+
+}  // namespace
+
+bool Parse_CIF(Lines lines, int first, int last, std::vector<CIF_Block>& blocks, std::vector<CIF_Fault>& faults) {
+  return parse_cif(lines, first, last, blocks, faults);
+}
+
+bool Parse_CIF(Line_Views lines, int first, int last, std::vector<CIF_Block>& blocks,
+               std::vector<CIF_Fault>& faults) {
+  return parse_cif(lines, first, last, blocks, faults);
 }
 
 bool Parse_CIF(Lines lines, int first, int last, std::vector<CIF_Block>& blocks, std::string& error,
@@ -908,8 +952,11 @@ std::string CIF_Symbol_Text(const CIF_Block& block, std::string_view name) {
 
 namespace {
 
-// A number of a value: its text and kind as a value holds them.
-bool read_number(std::string_view held, bool quoted, bool text_field, float& number, float& deviation) {
+// A number of a value: its text and kind as a value holds them. With
+// `written`, on success also the number the text held writes
+// (Read_Written_Number of it).
+bool read_number(std::string_view held, bool quoted, bool text_field, float& number, float& deviation,
+                 std::optional<TNVL_String_Tools::Written_Number>* written = nullptr) {
   namespace ST = TNVL_String_Tools;
   number = 0.0f;
   deviation = 0.0f;
@@ -918,15 +965,28 @@ bool read_number(std::string_view held, bool quoted, bool text_field, float& num
   if (!text.empty() && text[0] == '+') text.remove_prefix(1);
   // One word, no comment: a blank would make a second value.
   if (text.empty()) return false;
+  float v = 0.0f, d = 0.0f;
+  // The usual form, which holds no blank or comment, read from its parts
+  // found once; the held text is those parts alone unless blanks or a "+"
+  // were cut.
+  if (ST::Plain_Number_Parts parts; ST::Plain_Number_Of(text, parts)) {
+    ST::Plain_Value_Std(parts, v, d);
+    ST::Reset_String_Tools_Error();
+    // A number too large for a real reads as infinite: no number either.
+    if (!std::isfinite(v) || !std::isfinite(d)) return false;
+    number = v;
+    deviation = d;
+    if (written) *written = text.size() == held.size() ? ST::Plain_Written_Number(parts) : ST::Read_Written_Number(held);
+    return true;
+  }
   for (const char c : text)
     if (c == ' ' || c == '!' || c == '#') return false;
-  float v = 0.0f, d = 0.0f;
-  // A number too large for a real reads as infinite: no number either.
   const bool ok = ST::Read_Value_Std(text, v, d) && std::isfinite(v) && std::isfinite(d);
   ST::Reset_String_Tools_Error();
   if (!ok) return false;
   number = v;
   deviation = d;
+  if (written) *written = ST::Read_Written_Number(held);
   return true;
 }
 
@@ -938,6 +998,11 @@ bool Read_CIF_Number(const CIF_Value& value, float& number, float& deviation) {
 
 bool Read_CIF_Number(const CIF_Loop::Held_Value& value, float& number, float& deviation) {
   return read_number(value.Text, value.Quoted, value.Text_Field, number, deviation);
+}
+
+bool Detail::Read_CIF_Number_Written(const CIF_Loop::Held_Value& value, float& number, float& deviation,
+                             std::optional<TNVL_String_Tools::Written_Number>& written) {
+  return read_number(value.Text, value.Quoted, value.Text_Field, number, deviation, &written);
 }
 
 }  // namespace TNVL_IO_Formats

@@ -19,7 +19,36 @@
 #include "text/fixed_text.h"
 #include "text/string_tools.h"
 
+namespace TNVL_IO_Formats {
+
+// Lines held as views of the bytes of a file read whole, as the CIF reader
+// takes the file it loads itself (Detail::Read_Line_Views): no text of its
+// own for each line.
+using Line_Views = std::span<const std::string_view>;
+
+// Parse_CIF and Read_CIF_Structure of such lines.
+bool Parse_CIF(Line_Views lines, int first, int last, std::vector<CIF_Block>& blocks,
+               std::vector<CIF_Fault>& faults);
+void Read_CIF_Structure(Line_Views lines, int n, Cell_Type& cell, Space_Group_Type& group, Atom_List_Type& atoms,
+                        std::optional<std::string_view> frame_code, std::optional<int> phase,
+                        std::string_view file_name, const std::function<void()>& parsed);
+
+}  // namespace TNVL_IO_Formats
+
 namespace TNVL_IO_Formats::Detail {
+
+// A file's lines as Read_File_To_List gives them, held as views of its
+// bytes: the lines are the same texts.
+struct Line_Texts {
+  std::string Bytes;
+  std::vector<std::string_view> Lines;
+  TNVL_File_Units::File_Identity Identity{};
+};
+
+// Read_File_To_List of a file that no unit is connected to, into views of
+// its bytes: the same lines, errors and messages. False, with nothing read,
+// for a file connected to a unit (to be read through Read_File_To_List).
+bool Read_Line_Views(std::string_view filename, Line_Texts& texts);
 
 // 8 pi^2, from isotropic B to U (B = 8 pi^2 U), in single precision.
 inline constexpr float Eight_Pi_Squared = 78.95683f;
@@ -89,6 +118,14 @@ bool Take_Given_Occupancies(std::vector<Atom_Type>& atoms, std::vector<bool>& gi
 // special positions that files write exactly; 0 for a text that is no
 // number.
 float Coordinate_Rounding(std::string_view number);
+// The same of the number a text writes (TNVL_String_Tools::Read_Written_Number).
+float Coordinate_Rounding(const std::optional<TNVL_String_Tools::Written_Number>& written);
+
+// Read_CIF_Number of a value held in a loop and, on success, the number its
+// text writes (TNVL_String_Tools::Read_Written_Number of the text held),
+// the text looked at once where it has the usual form.
+bool Read_CIF_Number_Written(const CIF_Loop::Held_Value& value, float& number, float& deviation,
+                             std::optional<TNVL_String_Tools::Written_Number>& written);
 
 // The occupancy a written occupancy stands for and its allowance (how far
 // the written one may lie from it), both as written: weighted by the share

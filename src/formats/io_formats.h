@@ -25,11 +25,13 @@
 // from one thread at a time.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <iostream>
+#include <limits>
 #include <optional>
 #include <span>
 #include <string>
@@ -441,8 +443,40 @@ class CIF_Loop {
   std::optional<std::string_view> Given_Text(int row, int column) const;
   // Adds a value after the last.
   void Add(std::string_view text, int line, bool quoted, bool text_field);
-  // Room for the values to come: their number and the length of their texts.
-  void Reserve(std::size_t values, std::size_t text_length);
+  // A value to add: its text, the line where it begins and its kind.
+  struct New_Value {
+    std::string_view Text;
+    int Line = 0;
+    bool Quoted = false;
+    bool Text_Field = false;
+  };
+  // Adds count values after the last, as Add adds each in turn: value(k)
+  // gives value k (0 to count - 1) as a New_Value, and text_length is the
+  // length of their texts together. The room for all is made at once.
+  template <class Value_Of>
+  void Add_Values(std::size_t count, std::size_t text_length, const Value_Of& value) {
+    if (text_length > std::numeric_limits<std::uint32_t>::max() - text_.size()) {
+      // Add refuses the value that makes the texts too long to hold.
+      for (std::size_t k = 0; k < count; ++k) {
+        const New_Value v = value(k);
+        Add(v.Text, v.Line, v.Quoted, v.Text_Field);
+      }
+      return;
+    }
+    std::size_t end = text_.size();
+    const std::size_t first = ends_.size();
+    text_.resize(end + text_length);
+    ends_.resize(first + count);
+    kinds_.resize(first + count);
+    for (std::size_t k = 0; k < count; ++k) {
+      const New_Value v = value(k);
+      std::copy(v.Text.begin(), v.Text.end(), text_.begin() + static_cast<std::ptrdiff_t>(end));
+      end += v.Text.size();
+      ends_[first + k] = static_cast<std::uint32_t>(end);
+      kinds_[first + k] = static_cast<std::uint8_t>((v.Quoted ? 1 : 0) | (v.Text_Field ? 2 : 0));
+      if (lines_.empty() || lines_.back().line != v.Line) lines_.push_back({first + k, v.Line});
+    }
+  }
 
  private:
   std::string text_;                 // the texts of the values, back to back

@@ -117,8 +117,11 @@ Among_48ths among_48ths(const TNVL_String_Tools::Written_Number& written) {
 }  // namespace
 
 float Coordinate_Rounding(std::string_view number) {
+  return Coordinate_Rounding(TNVL_String_Tools::Read_Written_Number(number));
+}
+
+float Coordinate_Rounding(const std::optional<TNVL_String_Tools::Written_Number>& written) {
   namespace ST = TNVL_String_Tools;
-  const std::optional<ST::Written_Number> written = ST::Read_Written_Number(number);
   if (!written) return 0.0f;
   // Most coordinates are a fraction written out, or stand for none and are
   // held as written.

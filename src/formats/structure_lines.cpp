@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "formats/formats_detail.h"
 #include "formats/io_formats.h"
 #include "text/file_units.h"
 #include "text/fixed_text.h"
@@ -64,7 +65,7 @@ std::size_t Count_Lines(std::string_view bytes) {
 
 // The lines of the bytes of a file (tabs already blanks), whole, without
 // trailing blanks; count is their number.
-void Split_Lines(std::string_view bytes, std::size_t count, std::vector<std::string>& lines) {
+void Split_Lines(std::string_view bytes, std::size_t count, std::vector<std::string_view>& lines) {
   lines.reserve(count);
   std::size_t start = 0;
   while (start < bytes.size()) {
@@ -72,18 +73,15 @@ void Split_Lines(std::string_view bytes, std::size_t count, std::vector<std::str
     if (end == std::string_view::npos) end = bytes.size();
     std::string_view record = bytes.substr(start, end - start);
     if (!record.empty() && record.back() == '\r') record.remove_suffix(1);
-    lines.emplace_back(TNVL_Text::trim_right(record));
+    lines.push_back(TNVL_Text::trim_right(record));
     start = end + 1;
   }
 }
 
-}  // namespace
-
-Lines_Read Read_Lines_Of_File(std::string_view filename, File_List_Type& list) {
-  list = File_List_Type{};
-  const std::string name(TNVL_Text::trim_right(filename));
+// Read_Lines_Of_File into views of the file's bytes.
+Lines_Read Read_Line_Texts(const std::string& name, Detail::Line_Texts& texts) {
   FU::File_Bytes file = FU::Read_Whole_File(name, Max_Structure_File_Bytes);
-  list.Identity = file.Identity;
+  texts.Identity = file.Identity;
   switch (file.Outcome) {
     case FU::Whole_Read::Read:
     case FU::Whole_Read::Read_Error: break;
@@ -98,10 +96,11 @@ Lines_Read Read_Lines_Of_File(std::string_view filename, File_List_Type& list) {
       Set_Too_Large(name, file.Size);
       return Lines_Read::Refused;
   }
-  std::string& bytes = file.Bytes;
-  // Each line held takes a text record of its own (32 bytes, more for a
-  // line beyond 15 characters): a file of very short lines would take many
-  // times its size.
+  // The views are of the bytes where they stay.
+  std::string& bytes = texts.Bytes = std::move(file.Bytes);
+  // Each line held as a text of its own (Read_Lines_Of_File) takes a text
+  // record (32 bytes, more for a line beyond 15 characters): a file of very
+  // short lines would take many times its size.
   const std::size_t count = Count_Lines(bytes);
   if (count > Max_Short_Lines && count > bytes.size() / Min_Bytes_A_Line) {
     Set_IO_Formats_Error(" => Error! The file " + name + " holds " + TNVL_Format::Count(static_cast<double>(count)) +
@@ -110,21 +109,41 @@ Lines_Read Read_Lines_Of_File(std::string_view filename, File_List_Type& list) {
                          " lines of less than 8 bytes on average are not read");
     return Lines_Read::Refused;
   }
-  // Tabs separate words as blanks do.
-  char* const end = bytes.data() + bytes.size();
-  for (char* p = bytes.data(); (p = static_cast<char*>(std::memchr(p, '\t', static_cast<std::size_t>(end - p))));)
-    *p++ = ' ';
-  Split_Lines(bytes, count, list.Line);
   if (file.Outcome == FU::Whole_Read::Read_Error) {
     // The read failed in the line after the last line end read.
     const std::size_t ends = Count_Line_Ends(bytes);
     Set_IO_Formats_Error("Error reading line " + TNVL_Format::Count(static_cast<double>(ends) + 1.0) +
                          " of the file " + name);
-    list.Line.clear();
     return Lines_Read::Refused;
   }
+  // Tabs separate words as blanks do.
+  char* const end = bytes.data() + bytes.size();
+  for (char* p = bytes.data(); (p = static_cast<char*>(std::memchr(p, '\t', static_cast<std::size_t>(end - p))));)
+    *p++ = ' ';
+  Split_Lines(bytes, count, texts.Lines);
+  return Lines_Read::Read;
+}
+
+}  // namespace
+
+Lines_Read Read_Lines_Of_File(std::string_view filename, File_List_Type& list) {
+  list = File_List_Type{};
+  Detail::Line_Texts texts;
+  const Lines_Read read = Read_Line_Texts(std::string(TNVL_Text::trim_right(filename)), texts);
+  list.Identity = texts.Identity;
+  if (read != Lines_Read::Read) return read;
+  list.Line.assign(texts.Lines.begin(), texts.Lines.end());
   list.Num_Lines = static_cast<int>(list.Line.size());
   return Lines_Read::Read;
+}
+
+bool Detail::Read_Line_Views(std::string_view filename, Line_Texts& texts) {
+  const std::string name(TNVL_Text::trim_right(filename));
+  if (FU::Unit_Of_File(name) >= 0) return false;
+  texts = Line_Texts{};
+  if (Read_Line_Texts(name, texts) == Lines_Read::Refused) return true;
+  if (texts.Lines.empty()) Set_IO_Formats_Error("The file " + name + " contains nothing");
+  return true;
 }
 
 void Read_File_To_List(std::string_view filename, File_List_Type& list) {

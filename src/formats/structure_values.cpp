@@ -72,22 +72,23 @@ std::string Value_Beyond_Any_Crystal(const Space_Group_Type& group, const Atom_L
       return Beyond(atom, names.moment, atom.Moment, Range(-Largest_Moment, Largest_Moment));
     // Values the reader converts (U to B, U or B to beta, deviations in
     // units of the last digit): one that overflows single precision.
-    const std::string label(TNVL_Text::trim(atom.Label));
+    // The label as the messages give it, made for a message only.
+    const auto label = [&atom] { return std::string(TNVL_Text::trim(atom.Label)); };
     if (!std::isfinite(atom.Biso)) {
       if (cif && std::isfinite(atom.Ueq))
         return Beyond(atom, names.biso, atom.Ueq, "its B overflows single precision");
-      return " => Error! " + label + ": Biso is beyond any crystal (it overflows single precision)";
+      return " => Error! " + label() + ": Biso is beyond any crystal (it overflows single precision)";
     }
     const auto finite = [](const auto& values) {
       return std::all_of(values.begin(), values.end(), [](float v) { return std::isfinite(v); });
     };
     if (!finite(atom.Aniso) || !finite(atom.Aniso_Std))
-      return " => Error! " + label +
+      return " => Error! " + label() +
              ": its anisotropic displacements are beyond any crystal (they overflow single precision)";
     const std::array<float, 5> deviations = {atom.Position_Std[0], atom.Position_Std[1], atom.Position_Std[2],
                                              atom.Occ_Std, atom.Biso_Std};
     if (!finite(deviations))
-      return " => Error! " + label + ": a deviation is beyond any crystal (it overflows single precision)";
+      return " => Error! " + label() + ": a deviation is beyond any crystal (it overflows single precision)";
   }
   return {};
 }

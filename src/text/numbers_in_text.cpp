@@ -11,6 +11,7 @@
 #include "text/fixed_text.h"
 #include "text/format.h"
 #include "text/string_tools.h"
+#include "text/written_number.h"
 
 namespace TNVL_String_Tools {
 
@@ -60,17 +61,24 @@ float digit_power(long long p) {
 // two floats formed in double precision and rounded to single is the
 // correctly rounded result (53 >= 2 × 24 + 2 bits), the same as the decimal
 // route gives; far from the ends of the range that route is taken.
+float times_power_of_ten_by_digits(float value, long long e);
+
+constexpr std::array<double, 11> Ten_Powers = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10};
+
 float times_power_of_ten(float value, long long e) {
   if (e == 0 || value == 0.0f || !std::isfinite(value)) return value;
   if (e >= -10 && e <= 10) {
-    static constexpr std::array<double, 11> Powers = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5,
-                                                      1e6, 1e7, 1e8, 1e9, 1e10};
-    const double x = e > 0 ? static_cast<double>(value) * Powers[static_cast<std::size_t>(e)]
-                           : static_cast<double>(value) / Powers[static_cast<std::size_t>(-e)];
+    const double x = e > 0 ? static_cast<double>(value) * Ten_Powers[static_cast<std::size_t>(e)]
+                           : static_cast<double>(value) / Ten_Powers[static_cast<std::size_t>(-e)];
     const double m = std::fabs(x);
     if (m >= 2.0 * static_cast<double>(FLT_MIN) && m <= 0.5 * static_cast<double>(FLT_MAX))
       return static_cast<float>(x);
   }
+  return times_power_of_ten_by_digits(value, e);
+}
+
+// The decimal route of times_power_of_ten.
+float times_power_of_ten_by_digits(float value, long long e) {
   constexpr int Exact_Digits = 112;
   char text[Exact_Digits + 40];
   char* const text_end = text + sizeof text;
@@ -219,54 +227,65 @@ bool read_one_number(std::string_view word, float& value) {
 // How a word of Parse_Values_Std reads.
 enum class Word_Read { Ok, Wrong_Format, Bad_Value, Bad_Deviation };
 
-// The digits of text[from, to) summed as the conversion sums them, the
-// first of them at power p.
-float digit_sum(std::string_view text, std::size_t from, std::size_t to, long long p) {
-  float sum = 0.0f;
-  for (std::size_t i = from; i < to; ++i) {
-    if (text[i] == '.') continue;
-    const int k = text[i] - '0';
+// The digits summed onto sum as the conversion sums them, the first of them
+// at power p.
+float digit_sum(std::string_view digits, long long p, float sum) {
+  // Powers all within the table: taken from it in turn.
+  if (p <= Power_Reach && p - static_cast<long long>(digits.size()) >= -Power_Reach - 1) {
+    std::size_t at = static_cast<std::size_t>(p + Power_Reach);
+    for (const char c : digits) {
+      const int k = c - '0';
+      if (k != 0) sum += static_cast<float>(k) * Digit_Powers[at];
+      --at;
+    }
+    return sum;
+  }
+  for (const char c : digits) {
+    const int k = c - '0';
     if (k != 0) sum += static_cast<float>(k) * digit_power(p);
     --p;
   }
   return sum;
 }
 
-// The usual form of a value word, [-]digits[.digits][(digits)], read in one
-// pass with the results of the general route; false for any other form,
-// which that route then reads.
-bool read_plain_value_std(std::string_view word, float& value, float& deviation) {
-  const std::size_t n = word.size();
-  std::size_t i = !word.empty() && word[0] == '-' ? 1 : 0;
-  const std::size_t start = i;
-  while (i < n && is_digit(word[i])) ++i;
-  const std::size_t whole = i - start;  // digits before the point
-  std::size_t decimals = 0;
-  if (i < n && word[i] == '.') {
-    const std::size_t point = ++i;
-    while (i < n && is_digit(word[i])) ++i;
-    decimals = i - point;
-  }
-  const std::size_t mantissa_end = i;
-  if (whole + decimals == 0) return false;
-  float d = 0.0f;
-  if (i < n) {
-    if (word[i] != '(' || word.back() != ')' || n - i < 3) return false;
-    for (std::size_t j = i + 1; j + 1 < n; ++j)
-      if (!is_digit(word[j])) return false;
-    d = digit_sum(word, i + 1, n - 1, static_cast<long long>(n - i - 3));
-  }
-  const float sum = digit_sum(word, start, mantissa_end, static_cast<long long>(whole) - 1);
-  value = start == 1 ? -sum : sum;
-  deviation = times_power_of_ten(d, -static_cast<long long>(decimals));
-  return true;
+// The same of digits of whole units (the last at power 0): up to seven of
+// them each term and partial sum is an integer below 2^24, which a float
+// holds exactly, and so is their sum.
+float whole_digit_sum(std::string_view digits) {
+  if (digits.size() > 7) return digit_sum(digits, static_cast<long long>(digits.size()) - 1, 0.0f);
+  int units = 0;
+  for (const char c : digits) units = units * 10 + (c - '0');
+  return static_cast<float>(units);
 }
+
+}  // namespace
+
+void Plain_Value_Std(const Plain_Number_Parts& parts, float& value, float& deviation) {
+  const float sum = digit_sum(parts.Decimals, -1, whole_digit_sum(parts.Whole));
+  value = parts.Negative ? -sum : sum;
+  deviation = 0.0f;
+  if (parts.Deviation.empty()) return;
+  const float units = whole_digit_sum(parts.Deviation);
+  const std::size_t places = parts.Decimals.size();
+  // Whole units from 1 to below 2^128 over at most 10^10, well within the
+  // range: the quotient as times_power_of_ten forms it there.
+  if (places <= 10 && units >= 1.0f && std::isfinite(units))
+    deviation = static_cast<float>(static_cast<double>(units) / Ten_Powers[places]);
+  else
+    deviation = times_power_of_ten(units, -static_cast<long long>(places));
+}
+
+namespace {
 
 // The value and deviation of one word without blanks: "v", or "v(d)" with
 // anything after ")" ignored. With Bad_Deviation the value is read.
 Word_Read read_value_std(std::string_view word, float& value, float& deviation) {
   constexpr std::size_t None = std::string_view::npos;
-  if (read_plain_value_std(word, value, deviation)) return Word_Read::Ok;
+  // The usual form read from its parts.
+  if (Plain_Number_Parts parts; Plain_Number_Of(word, parts)) {
+    Plain_Value_Std(parts, value, deviation);
+    return Word_Read::Ok;
+  }
   value = 0.0f;
   deviation = 0.0f;
   std::size_t open = None, close = None;

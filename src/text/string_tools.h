@@ -20,6 +20,8 @@
 
 namespace TNVL_String_Tools {
 
+struct Plain_Number_Parts;
+
 // ---- error state -------------------------------------------------------------
 
 inline bool String_Tools_Error_Flag = false;
@@ -141,6 +143,11 @@ std::vector<std::string_view> Value_Words(std::string_view text, bool before_com
 // one value. The error state is not cleared; a failed word may leave the
 // reason in it.
 bool Read_Value_Std(std::string_view word, float& value, float& deviation);
+
+// The value and deviation Read_Value_Std gives the word of the usual form
+// whose parts these are (Plain_Number_Of of the written numbers), read
+// from them without a second look at the word.
+void Plain_Value_Std(const Plain_Number_Parts& parts, float& value, float& deviation);
 
 // The value with its deviation as "value(deviation)", the deviation in units
 // of the last written decimal (" 1.2345(12)", "-12.35(4)", " 152(3)"); a

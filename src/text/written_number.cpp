@@ -188,6 +188,64 @@ double Written_Number::Half_Unit() const {
   return 0.5 * ten_to(-static_cast<long long>(Decimals));
 }
 
+namespace {
+
+// The digits of a mantissa as a Written_Number holds them, fed one by one.
+struct Mantissa_Digits {
+  std::int64_t digits = 0;
+  int significant = 0, decimals = 0, dropped = 0, count = 0;
+  bool point = false;
+
+  void add(char c) {
+    ++count;
+    if (point) ++decimals;
+    if (significant == 0 && c == '0') return;
+    if (significant < Most_Digits) {
+      digits = digits * 10 + (c - '0');
+      ++significant;
+    } else {
+      ++dropped;  // a digit beyond those kept: the number is taken to the last kept one
+    }
+  }
+};
+
+// The number of a mantissa of digits (its text without the sign), its
+// exponent and the digits of its standard uncertainty (none without one):
+// nothing when those digits are no integer or the mantissa does not read.
+std::optional<Written_Number> finish_number(Written_Number n, const Mantissa_Digits& m, long long exponent,
+                                            bool has_exponent, std::optional<std::string_view> deviation,
+                                            std::string_view mantissa) {
+  if (deviation) {
+    std::int64_t units = 0;
+    if (!read_integer(*deviation, units)) return std::nullopt;
+    n.Has_Deviation = true;
+    n.Deviation = static_cast<double>(units) * ten_to(exponent - m.decimals);
+  }
+  // The value, rounded once from the text.
+  const long long places = static_cast<long long>(m.decimals) - m.dropped - exponent;
+  double value = 0.0;
+  if (m.dropped == 0 && m.digits < Exact_Digits && places >= -Exact_Powers && places <= Exact_Powers) {
+    // Digits and power of ten both exact doubles: one product or quotient
+    // rounds the value as the text gives it.
+    value = places >= 0 ? static_cast<double>(m.digits) / Powers_Of_Ten[static_cast<std::size_t>(places)]
+                        : static_cast<double>(m.digits) * Powers_Of_Ten[static_cast<std::size_t>(-places)];
+  } else {
+    // from_chars reads no "+": the sign stands before the mantissa.
+    const char* first = mantissa.data();
+    const char* last = mantissa.data() + mantissa.size();
+    const auto [end, error] = std::from_chars(first, last, value);
+    if (end != last || (error != std::errc{} && error != std::errc::result_out_of_range)) return std::nullopt;
+    if (error == std::errc::result_out_of_range) value = std::strtod(std::string(first, last).c_str(), nullptr);
+  }
+  n.Value = n.Negative ? -value : value;
+  n.Whole = !m.point && !has_exponent;
+  n.Decimals = static_cast<int>(std::clamp(places, -100000LL, 100000LL));
+  n.Digits = n.Negative ? -m.digits : m.digits;
+  return n;
+}
+
+}  // namespace
+
 std::optional<Written_Number> Read_Written_Number(std::string_view text) {
   const std::string_view t = TNVL_Text::trim(text);
   Written_Number n;
@@ -203,30 +261,20 @@ std::optional<Written_Number> Read_Written_Number(std::string_view text) {
     return slash == std::string_view::npos ? std::nullopt : read_fraction(t, slash);
   }
   const std::size_t mantissa_begin = i;
-  std::int64_t digits = 0;
-  int significant = 0, decimals = 0, dropped = 0, count = 0;
-  bool point = false;
+  Mantissa_Digits m;
   for (; i < t.size(); ++i) {
     const char c = t[i];
-    if (c == '.' && !point) {
-      point = true;
+    if (c == '.' && !m.point) {
+      m.point = true;
       continue;
     }
     if (!is_digit(c)) break;
-    ++count;
-    if (point) ++decimals;
-    if (significant == 0 && c == '0') continue;
-    if (significant < Most_Digits) {
-      digits = digits * 10 + (c - '0');
-      ++significant;
-    } else {
-      ++dropped;  // a digit beyond those kept: the number is taken to the last kept one
-    }
+    m.add(c);
   }
-  if (count == 0) return std::nullopt;
+  if (m.count == 0) return std::nullopt;
   // A fraction text: its whole numerator read, the first "/" after it (a
   // "/" anywhere else makes no number).
-  if (i < t.size() && t[i] == '/' && !point) return read_fraction(t, i);
+  if (i < t.size() && t[i] == '/' && !m.point) return read_fraction(t, i);
   long long exponent = 0;
   bool has_exponent = false;
   if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
@@ -243,35 +291,73 @@ std::optional<Written_Number> Read_Written_Number(std::string_view text) {
     if (negative_exponent) exponent = -exponent;
   }
   const std::size_t number_end = i;
+  std::optional<std::string_view> deviation;
   if (i < t.size()) {
     // A standard uncertainty: "(digits)" and nothing after it.
     if (t[i] != '(' || t.back() != ')' || t.size() - i < 3) return std::nullopt;
-    std::int64_t deviation = 0;
-    if (!read_integer(t.substr(i + 1, t.size() - i - 2), deviation)) return std::nullopt;
-    n.Has_Deviation = true;
-    n.Deviation = static_cast<double>(deviation) * ten_to(exponent - decimals);
+    deviation = t.substr(i + 1, t.size() - i - 2);
   }
-  // The value, rounded once from the text.
-  const long long places = static_cast<long long>(decimals) - dropped - exponent;
-  double value = 0.0;
-  if (dropped == 0 && digits < Exact_Digits && places >= -Exact_Powers && places <= Exact_Powers) {
-    // Digits and power of ten both exact doubles: one product or quotient
-    // rounds the value as the text gives it.
-    value = places >= 0 ? static_cast<double>(digits) / Powers_Of_Ten[static_cast<std::size_t>(places)]
-                        : static_cast<double>(digits) * Powers_Of_Ten[static_cast<std::size_t>(-places)];
-  } else {
-    // from_chars reads no "+": the sign stands before mantissa_begin.
-    const char* first = t.data() + mantissa_begin;
-    const char* last = t.data() + number_end;
-    const auto [end, error] = std::from_chars(first, last, value);
-    if (end != last || (error != std::errc{} && error != std::errc::result_out_of_range)) return std::nullopt;
-    if (error == std::errc::result_out_of_range) value = std::strtod(std::string(first, last).c_str(), nullptr);
+  return finish_number(n, m, exponent, has_exponent, deviation,
+                       t.substr(mantissa_begin, number_end - mantissa_begin));
+}
+
+bool Plain_Number_Of(std::string_view text, Plain_Number_Parts& parts) {
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  parts.Negative = p != end && *p == '-';
+  if (parts.Negative) ++p;
+  const char* const begin = p;
+  while (p != end && is_digit(*p)) ++p;
+  parts.Whole = std::string_view(begin, static_cast<std::size_t>(p - begin));
+  parts.Point = p != end && *p == '.';
+  const char* decimals = p;
+  if (parts.Point) {
+    decimals = ++p;
+    while (p != end && is_digit(*p)) ++p;
   }
-  n.Value = n.Negative ? -value : value;
-  n.Whole = !point && !has_exponent;
-  n.Decimals = static_cast<int>(std::clamp(places, -100000LL, 100000LL));
-  n.Digits = n.Negative ? -digits : digits;
-  return n;
+  parts.Decimals = std::string_view(decimals, static_cast<std::size_t>(p - decimals));
+  if (parts.Whole.empty() && parts.Decimals.empty()) return false;
+  parts.Mantissa = std::string_view(begin, static_cast<std::size_t>(p - begin));
+  parts.Deviation = {};
+  if (p == end) return true;
+  if (*p != '(' || end[-1] != ')' || end - p < 3) return false;
+  parts.Deviation = std::string_view(p + 1, static_cast<std::size_t>(end - p - 2));
+  for (const char c : parts.Deviation)
+    if (!is_digit(c)) return false;
+  return true;
+}
+
+std::optional<Written_Number> Plain_Written_Number(const Plain_Number_Parts& parts) {
+  Written_Number n;
+  n.Negative = parts.Negative;
+  const std::size_t places = parts.Decimals.size();
+  // Up to 15 digits and 18 of the uncertainty: every digit is kept and the
+  // digits are an exact double, the uncertainty an integer of 64 bits, as
+  // the general route below finds them.
+  if (parts.Whole.size() + places <= 15 && parts.Deviation.size() <= 18) {
+    std::int64_t digits = 0;
+    for (const char c : parts.Whole) digits = digits * 10 + (c - '0');
+    for (const char c : parts.Decimals) digits = digits * 10 + (c - '0');
+    if (!parts.Deviation.empty()) {
+      std::int64_t units = 0;
+      for (const char c : parts.Deviation) units = units * 10 + (c - '0');
+      n.Has_Deviation = true;
+      n.Deviation = static_cast<double>(units) * ten_to(-static_cast<long long>(places));
+    }
+    n.Value = static_cast<double>(digits) / Powers_Of_Ten[places];
+    if (n.Negative) n.Value = -n.Value;
+    n.Whole = !parts.Point;
+    n.Decimals = static_cast<int>(places);
+    n.Digits = n.Negative ? -digits : digits;
+    return n;
+  }
+  Mantissa_Digits m;
+  for (const char c : parts.Whole) m.add(c);
+  m.point = parts.Point;
+  for (const char c : parts.Decimals) m.add(c);
+  return finish_number(n, m, 0, false,
+                       parts.Deviation.empty() ? std::nullopt : std::optional<std::string_view>(parts.Deviation),
+                       parts.Mantissa);
 }
 
 std::optional<Fraction> Standing_Fraction(const Written_Number& number, std::span<const int> denominators,

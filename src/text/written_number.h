@@ -63,6 +63,27 @@ struct Written_Number {
 // text: "", ".", "+", "0.04167e", "1e+", "1/0", "0.5x", "1(2".
 std::optional<Written_Number> Read_Written_Number(std::string_view text);
 
+// The parts of a number in the form most files write, [-]digits[.digits]
+// with at least one digit, and "(digits)" after it for a standard
+// uncertainty: the values of a structure file are found in it once, and
+// read from the parts (Plain_Written_Number here, Plain_Value_Std of the
+// string tools) with the results of the general readers.
+struct Plain_Number_Parts {
+  bool Negative = false;
+  bool Point = false;               // a "." in the mantissa ("5." has one)
+  std::string_view Mantissa;        // the digits and the point, without the sign
+  std::string_view Whole;           // the digits before the point
+  std::string_view Decimals;        // the digits after it
+  std::string_view Deviation;       // the digits in parentheses; empty without
+};
+
+// The parts of a text of that form exactly (no blanks, no "+"); false for
+// any other text.
+bool Plain_Number_Of(std::string_view text, Plain_Number_Parts& parts);
+
+// Read_Written_Number of the text the parts were found in.
+std::optional<Written_Number> Plain_Written_Number(const Plain_Number_Parts& parts);
+
 // A fraction Numerator / Denominator, Denominator > 0, in lowest terms.
 struct Fraction {
   std::int64_t Numerator = 0;

@@ -99,6 +99,25 @@ TEST(CIFStructure, DisplacementsBecomeBisoOrBeta) {
   EXPECT_NEAR(na.Aniso[0], 0.0062050f, 1e-7);
   EXPECT_NEAR(na.Aniso_Std[0], 0.0062050f, 1e-7);
   EXPECT_EQ(s.atoms.Atoms[1].Thermal_Type, "isotr");
+
+  // Rows of a label given twice go to its atoms in turn; a row with no
+  // atom of its label left is passed over.
+  const Structure twice = Read_CIF_Text(
+      "data_x\n_cell_length_a 5.6402\n_cell_length_b 5.6402\n_cell_length_c 5.6402\n"
+      "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n"
+      "_symmetry_space_group_name_H-M 'P 1'\n"
+      "loop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n"
+      "O1 0.1 0.2 0.3\nNa1 0.6 0.7 0.8\nO1 0.4 0.2 0.3\n"
+      "loop_\n_atom_site_aniso_label\n_atom_site_aniso_U_11\n_atom_site_aniso_U_22\n"
+      "_atom_site_aniso_U_33\n_atom_site_aniso_U_12\n_atom_site_aniso_U_13\n_atom_site_aniso_U_23\n"
+      "O1 0.01 0.01 0.01 0 0 0\nO1 0.02 0.01 0.01 0 0 0\nO1 0.03 0.01 0.01 0 0 0\n"
+      "Na1 0.04 0.01 0.01 0 0 0\n");
+  ASSERT_FALSE(IO::IO_Formats_Error_Flag) << IO::IO_Formats_Error_Message;
+  ASSERT_EQ(twice.atoms.N_Atoms, 3);
+  const float per_u = 0.0062050f / 0.01f;
+  EXPECT_NEAR(twice.atoms.Atoms[0].Aniso[0], 0.01f * per_u, 1e-6);
+  EXPECT_NEAR(twice.atoms.Atoms[1].Aniso[0], 0.04f * per_u, 1e-6);
+  EXPECT_NEAR(twice.atoms.Atoms[2].Aniso[0], 0.02f * per_u, 1e-6);
 }
 
 // Rutile with the given symmetry lines in place of "{symmetry}".

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "formats/formats_detail.h"
 #include "formats/io_formats.h"
 #include "formats_test_support.h"
 
@@ -21,6 +22,31 @@ std::vector<IO::CIF_Block> Parse(const std::string& text, const std::string& fau
   EXPECT_EQ(IO::Parse_CIF(lines, 1, static_cast<int>(lines.size()), blocks, error), fault.empty()) << error;
   EXPECT_EQ(error, fault);
   return blocks;
+}
+
+// Unquoted words end at the first blank, tab, CR, vertical tab or form
+// feed, however long they are and wherever it falls among the characters
+// looked at together; other control characters and bytes beyond ASCII are
+// part of a word.
+TEST(CIFTokens, UnquotedWordsEndAtTheirFirstBlank) {
+  const std::string blanks = " \t\r\v\f";
+  const std::vector<std::string> lines = {
+      "a", "abcdefg", "abcdefgh", "abcdefghi", "abcdefghijklmnopq r", "0.11072(8) 0.59457(8) 0.37738(7)",
+      std::string("abc\x01def ghijklmn\x1fo"), "\xC3\xA9t\xC3\xA9 \xE2\x80\x99x", "1234567\v12345678\f1",
+      "_atom_site_aniso_U_11\t_atom_site_aniso_U_22\r", "   lead  trail   ", "x!y\x20z\x21w"};
+  for (const std::string& line : lines) {
+    std::vector<std::string> expected;
+    std::string word;
+    for (const char c : line + ' ') {
+      if (blanks.find(c) == std::string::npos) {
+        word += c;
+      } else if (!word.empty()) {
+        expected.push_back(word);
+        word.clear();
+      }
+    }
+    EXPECT_EQ(IO::Detail::CIF_Line_Words(line), expected) << line;
+  }
 }
 
 TEST(CIFTokens, ValuesQuotedUnquotedAndTextFields) {

@@ -446,3 +446,38 @@ TEST(FormatRealField, FitsAsManyDecimalsAsTheWidthAllows) {
 }
 
 }  // namespace
+
+// A word of the usual form, read from its parts, gives what the general
+// route gives it, bit for bit: the route that reads "v(d)" with text after
+// the ")" (passed over), and GETNUM for a word without an uncertainty.
+// Whole parts of up to seven digits and more, decimals within and beyond
+// the tabulated powers, uncertainties of many digits and none.
+TEST(ParseValuesStd, TheUsualFormReadsAsTheGeneralRoute) {
+  const std::string many_decimals = "0." + std::string(70, '3');
+  const std::string many_whole = "1" + std::string(45, '7');
+  const std::vector<std::string> mantissas = {
+      "0", "-0", "-0.0", ".5", "5.", "-.25", "0.11072", "10.4521", "104.762", "1234567", "12345678", "-16777217",
+      "123456789012", "0.1234567890123", "99999999.99999999", "0.000000000000000000000000000000000000001",
+      many_decimals, many_whole, "3" + std::string(40, '0') + ".5"};
+  const std::vector<std::string> deviations = {"(8)", "(19)", "(1234567)", "(12345678)", "(00012)",
+                                               "(99999999999999999999)", "(" + std::string(50, '9') + ")"};
+  const auto bits = [](float x) { return std::bit_cast<std::uint32_t>(x); };
+  for (const std::string& mantissa : mantissas) {
+    float value = 0.0f, deviation = 9.0f;
+    ASSERT_TRUE(ST::Read_Value_Std(mantissa, value, deviation)) << mantissa;
+    float reals[1] = {};
+    int integers[1] = {}, count = 0;
+    ST::GETNUM(mantissa, reals, integers, count);
+    ASSERT_EQ(count, 1) << mantissa;
+    EXPECT_EQ(bits(value), bits(reals[0])) << mantissa;
+    EXPECT_EQ(bits(deviation), bits(0.0f)) << mantissa;
+    for (const std::string& uncertainty : deviations) {
+      const std::string word = mantissa + uncertainty;
+      float v = 0.0f, d = 0.0f, general_v = 1.0f, general_d = 1.0f;
+      ASSERT_TRUE(ST::Read_Value_Std(word, v, d)) << word;
+      ASSERT_TRUE(ST::Read_Value_Std(word + "x", general_v, general_d)) << word;
+      EXPECT_EQ(bits(v), bits(general_v)) << word;
+      EXPECT_EQ(bits(d), bits(general_d)) << word;
+    }
+  }
+}

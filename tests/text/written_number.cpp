@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -166,5 +168,39 @@ TEST(WrittenNumber, ScaledNumbersStandForTheFractionOfTheirSite) {
     if (c.fraction) {
       EXPECT_DOUBLE_EQ(Standing_Value(n, Occupancy_Denominators, share), c.fraction->Value() * 4 / 192);
     }
+  }
+}
+
+// Texts of the usual form, read from their parts, give what the general
+// reading gives, bit for bit: every kept digit, the uncertainty, the
+// digits beyond 15 (no exact double), 18 (dropped) and an uncertainty of
+// more than 18 digits (an integer of 64 bits or none).
+TEST(WrittenNumber, ThePartsOfTheUsualFormReadAsTheText) {
+  const char* const texts[] = {
+      "0", "-0", "-0.0", ".5", "5.", "-.25", "0.11072(8)", "-0.0014(19)", "10.4521(3)", "90", "0.5000",
+      "0.33333333333333", "123456789012345", "1234567890123456", "0.1234567890123456", "1234567890123456789",
+      "0.00000000000000000000000012345", "1.(3)", "7(0)", "0.25(00012)", "0.5(999999999999999999)",
+      "0.5(9999999999999999999)", "0.5(99999999999999999999)", "0.5(0000000000000000000001)",
+      "99999999999999999999999.5", "0.000000000000000000000000000000000000000000000001"};
+  const auto bits = [](double x) { return std::bit_cast<std::uint64_t>(x); };
+  for (const char* text : texts) {
+    Plain_Number_Parts parts;
+    ASSERT_TRUE(Plain_Number_Of(text, parts)) << text;
+    const std::optional<Written_Number> fast = Plain_Written_Number(parts), general = Read_Written_Number(text);
+    ASSERT_EQ(fast.has_value(), general.has_value()) << text;
+    if (!fast) continue;
+    EXPECT_EQ(bits(fast->Value), bits(general->Value)) << text;
+    EXPECT_EQ(fast->Digits, general->Digits) << text;
+    EXPECT_EQ(fast->Decimals, general->Decimals) << text;
+    EXPECT_EQ(fast->Negative, general->Negative) << text;
+    EXPECT_EQ(fast->Whole, general->Whole) << text;
+    EXPECT_EQ(fast->Has_Deviation, general->Has_Deviation) << text;
+    EXPECT_EQ(bits(fast->Deviation), bits(general->Deviation)) << text;
+    EXPECT_FALSE(fast->Is_Fraction) << text;
+  }
+  for (const char* text : {"", "-", ".", "-.", "+1", " 1", "1 ", "1e5", "1(", "1()", "1(2)3", "1(a)", "1(-2)",
+                           "1.2.3", "1/2", "--1", "(5)"}) {
+    Plain_Number_Parts parts;
+    EXPECT_FALSE(Plain_Number_Of(text, parts)) << text;
   }
 }
