@@ -321,9 +321,23 @@ void keep(const Space_Group_Type& g, Kept_Record& k) {
   }
 }
 
+// The texts of a list written over those it holds: a text already there
+// (the same group given again) is left as it is.
+void write_over(std::vector<std::string>& to, const std::vector<std::string>& from) {
+  to.resize(from.size());
+  for (std::size_t i = 0; i < from.size(); ++i)
+    if (to[i] != from[i]) to[i] = from[i];
+}
+
 void give(const Kept_Record& k, Space_Group_Type& g) {
   Reset_Group_Record(g);
-  each_field(g, k, [](auto& x, const auto& y) { x = y; });
+  Reuse_Operator_Texts(g);
+  each_field(g, k, [](auto& x, const auto& y) {
+    if constexpr (std::is_same_v<std::remove_cvref_t<decltype(x)>, std::vector<std::string>>)
+      write_over(x, y);
+    else
+      x = y;
+  });
   g.Wyckoff_Info.Num_Orbits = k.num_orbits;
   for (const auto& [o, orbit] : k.orbits) g.Wyckoff_Info.Orbits[o] = orbit;
 }

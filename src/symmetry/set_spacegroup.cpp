@@ -576,7 +576,8 @@ bool complete(Space_Group_Type& group, int row, bool fix_route, bool gen_route, 
     }
   }
 
-  // 4. Texts.
+  // 4. Texts, each written over.
+  Reuse_Operator_Texts(group);
   group.Sym_Op_Texts.resize(group.Multiplicity);
   for (int i = 0; i < group.Multiplicity; ++i)
     group.Sym_Op_Texts[i] = operator_text(group.Sym_Ops[i].Rotation, group.Sym_Ops[i].Translation);
@@ -642,6 +643,23 @@ bool complete(Space_Group_Type& group, int row, bool fix_route, bool gen_route, 
 
 }  // namespace
 
+namespace {
+
+// The operator texts of the last record reset that had the most, kept for
+// the next record whose texts are written (Reuse_Operator_Texts): texts
+// written over them keep their storage, as a record's own texts would.
+std::vector<std::string>& spare_operator_texts() {
+  static std::vector<std::string> spare;
+  return spare;
+}
+
+}  // namespace
+
+void Reuse_Operator_Texts(Space_Group_Type& g) {
+  std::vector<std::string>& spare = spare_operator_texts();
+  if (g.Sym_Op_Texts.empty() && !spare.empty()) g.Sym_Op_Texts.swap(spare);
+}
+
 // The record to its default value in place: its lists and texts keep their
 // storage for the build to come (assigning a default record would free it).
 void Reset_Group_Record(Space_Group_Type& g) {
@@ -659,6 +677,8 @@ void Reset_Group_Record(Space_Group_Type& g) {
   g.Multiplicity = 0;
   g.Num_Generators = 0;
   g.Sym_Ops.clear();
+  if (std::vector<std::string>& spare = spare_operator_texts(); g.Sym_Op_Texts.size() > spare.size())
+    spare.swap(g.Sym_Op_Texts);
   g.Sym_Op_Texts.clear();
   g.Wyckoff_Info.Num_Orbits = 0;
   for (Wyckoff_Orbit_Type& orbit : g.Wyckoff_Info.Orbits) {
