@@ -18,18 +18,19 @@ namespace TNVL_IO_Formats::Detail {
 
 namespace CM = TNVL_Crystal_Metrics;
 
-void Reset_Structure(Space_Group_Type& group, Atom_List_Type& atoms, Job_Info_Type* job) {
-  if (job) *job = Job_Info_Type{};
-  TNVL_Atom_TypeDef::Deallocate_Atom_List(atoms);
-  atoms.N_Atoms = 0;
-  // Set to the default record in place: its lists and texts keep their
-  // storage for the group read next, which the reading of the same file
-  // again (or of another of the same group) writes without making any of
-  // it anew. The tolerance is the one field the reset of a record for its
+void Reset_Group(Space_Group_Type& group) {
+  // The tolerance is the one field the reset of a record for its
   // construction leaves (the construction sets it).
   static const float default_tolerance = Space_Group_Type{}.Operator_Tolerance;
   TNVL_Crystallographic_Symmetry::Reset_Group_Record(group);
   group.Operator_Tolerance = default_tolerance;
+}
+
+void Reset_Structure(Space_Group_Type& group, Atom_List_Type& atoms, Job_Info_Type* job) {
+  if (job) *job = Job_Info_Type{};
+  TNVL_Atom_TypeDef::Deallocate_Atom_List(atoms);
+  atoms.N_Atoms = 0;
+  Reset_Group(group);
   IO_Formats_Data_Block.clear();
 }
 
