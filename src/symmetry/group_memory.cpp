@@ -358,8 +358,14 @@ std::uint64_t hash_of(const Call& c) {
   auto text = [&](std::string_view s) { mix(std::hash<std::string_view>{}(s)); };
   text(c.text);
   mix(c.generators ? c.generators->size() + 1 : 0);
-  if (c.generators)
-    for (const std::string& g : *c.generators) text(g);
+  // Of a long list of texts, up to nine spread over it: the comparison of
+  // the whole call decides.
+  if (c.generators) {
+    const std::span<const std::string> g = *c.generators;
+    const std::size_t stride = std::max<std::size_t>(1, g.size() / 8);
+    for (std::size_t k = 0; k < g.size(); k += stride) text(g[k]);
+    if (!g.empty()) text(g.back());
+  }
   mix(c.num_texts ? static_cast<std::uint64_t>(static_cast<std::uint32_t>(*c.num_texts)) + 1 : 0);
   mix(c.mode ? 1 : 0);
   if (c.mode) text(*c.mode);
