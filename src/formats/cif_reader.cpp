@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "formats/formats_detail.h"
@@ -312,7 +313,10 @@ bool prefer_listed_operators(const Listed_Operators& operators, const Naming_Ite
     CS::Reset_Symmetry_Error();
     return true;
   }
-  Space_Group_Type listed;
+  // Built into a record kept from one reading to the next, whose storage
+  // serves again, and exchanged with the symbol's when it is used.
+  static Space_Group_Type listed;
+  Detail::Reset_Group(listed);
   CS::Set_SpaceGroup("  ", listed, std::span<const std::string>(texts), static_cast<int>(texts.size()),
                      "GEN");
   if (!CS::Symmetry_Error_Flag) {
@@ -324,7 +328,7 @@ bool prefer_listed_operators(const Listed_Operators& operators, const Naming_Ite
     const bool known = listed.Group_Number > 0 && group.Group_Number > 0;
     if (listed.Multiplicity != group.Multiplicity || (known && listed.Group_Number != group.Group_Number))
       warn_other_group(symbol, group.Group_Number, listed, group.Multiplicity);
-    group = std::move(listed);
+    group = listed;
     return true;
   }
   if (CS::Symmetry_Error_Code == CS::Symmetry_Fault::Unheld_Translation) {

@@ -65,8 +65,15 @@ inline std::string key_form(std::string_view line) {
 // known. A number beyond names no group (and no writer's field holds it).
 inline bool Is_Parent_Group_Number(int n) { return n >= 0 && n <= 230; }
 
-// Empties the atom list and resets the group and, when given, the job
-// record, as every structure reader does on entry; no data block is named.
+// Sets the group to the default record in place: its lists and texts keep
+// their storage for the group built into it next, which a group built
+// again (the same file read again, or another of the same group) writes
+// without making any of it anew.
+void Reset_Group(Space_Group_Type& group);
+
+// Empties the atom list and resets the group (Reset_Group) and, when
+// given, the job record, as every structure reader does on entry; no data
+// block is named.
 void Reset_Structure(Space_Group_Type& group, Atom_List_Type& atoms, Job_Info_Type* job = nullptr);
 
 // True when the cell has the metric of the group a reader built (every

@@ -3,8 +3,6 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <memory>
-#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -20,15 +18,19 @@ namespace TNVL_IO_Formats::Detail {
 
 namespace CM = TNVL_Crystal_Metrics;
 
+void Reset_Group(Space_Group_Type& group) {
+  // The tolerance is the one field the reset of a record for its
+  // construction leaves (the construction sets it).
+  static const float default_tolerance = Space_Group_Type{}.Operator_Tolerance;
+  TNVL_Crystallographic_Symmetry::Reset_Group_Record(group);
+  group.Operator_Tolerance = default_tolerance;
+}
+
 void Reset_Structure(Space_Group_Type& group, Atom_List_Type& atoms, Job_Info_Type* job) {
   if (job) *job = Job_Info_Type{};
   TNVL_Atom_TypeDef::Deallocate_Atom_List(atoms);
   atoms.N_Atoms = 0;
-  // Made anew in place (default-initialised: every member has its
-  // initialiser): nothing of the last structure's group is assigned over.
-  static_assert(std::is_nothrow_default_constructible_v<Space_Group_Type>);
-  std::destroy_at(&group);
-  ::new (static_cast<void*>(&group)) Space_Group_Type;
+  Reset_Group(group);
   IO_Formats_Data_Block.clear();
 }
 

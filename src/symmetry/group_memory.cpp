@@ -286,8 +286,9 @@ bool same_record(const Space_Group_Type& a, const Space_Group_Type& b) {
   return equal;
 }
 
-// A record as kept: its fields, and of its Wyckoff positions what is not
-// blank (the rest is what the reset of a record leaves).
+// A record as kept: its fields, and of its Wyckoff positions the orbits
+// that are not blank (the rest is what the reset of a record leaves), their
+// points shared with the records given them.
 struct Kept_Record {
   int Group_Number;
   std::string HM_Symbol, Hall_Symbol, Gen_Hall_Symbol, Crystal_System, Laue_Class, Point_Group, Setting_Choice,
@@ -306,13 +307,7 @@ struct Kept_Record {
   std::array<std::array<float, 2>, 3> Asym_Unit;
 
   int num_orbits = 0;
-  struct Orbit {
-    std::size_t index;
-    int multiplicity, num_points;
-    std::string letter, representative;
-  };
-  std::vector<Orbit> orbits;
-  std::vector<std::tuple<std::size_t, std::size_t, std::string>> points;  // orbit, point, text
+  std::vector<std::pair<std::size_t, Wyckoff_Orbit_Type>> orbits;  // index, orbit
 };
 
 void keep(const Space_Group_Type& g, Kept_Record& k) {
@@ -321,25 +316,30 @@ void keep(const Space_Group_Type& g, Kept_Record& k) {
   for (std::size_t o = 0; o < g.Wyckoff_Info.Orbits.size(); ++o) {
     const Wyckoff_Orbit_Type& orbit = g.Wyckoff_Info.Orbits[o];
     if (orbit.Multiplicity != 0 || orbit.Num_Points != 0 || !orbit.Site_Letter.empty() ||
-        !orbit.Representative.empty())
-      k.orbits.push_back({o, orbit.Multiplicity, orbit.Num_Points, orbit.Site_Letter, orbit.Representative});
-    for (std::size_t p = 0; p < orbit.Points.size(); ++p)
-      if (!orbit.Points[p].empty()) k.points.emplace_back(o, p, orbit.Points[p]);
+        !orbit.Representative.empty() || !(orbit.Points == Wyckoff_Point_List{}))
+      k.orbits.emplace_back(o, orbit);
   }
+}
+
+// The texts of a list written over those it holds: a text already there
+// (the same group given again) is left as it is.
+void write_over(std::vector<std::string>& to, const std::vector<std::string>& from) {
+  to.resize(from.size());
+  for (std::size_t i = 0; i < from.size(); ++i)
+    if (to[i] != from[i]) to[i] = from[i];
 }
 
 void give(const Kept_Record& k, Space_Group_Type& g) {
   Reset_Group_Record(g);
-  each_field(g, k, [](auto& x, const auto& y) { x = y; });
+  Reuse_Operator_Texts(g);
+  each_field(g, k, [](auto& x, const auto& y) {
+    if constexpr (std::is_same_v<std::remove_cvref_t<decltype(x)>, std::vector<std::string>>)
+      write_over(x, y);
+    else
+      x = y;
+  });
   g.Wyckoff_Info.Num_Orbits = k.num_orbits;
-  for (const Kept_Record::Orbit& o : k.orbits) {
-    Wyckoff_Orbit_Type& orbit = g.Wyckoff_Info.Orbits[o.index];
-    orbit.Multiplicity = o.multiplicity;
-    orbit.Num_Points = o.num_points;
-    orbit.Site_Letter = o.letter;
-    orbit.Representative = o.representative;
-  }
-  for (const auto& [o, p, text] : k.points) g.Wyckoff_Info.Orbits[o].Points[p] = text;
+  for (const auto& [o, orbit] : k.orbits) g.Wyckoff_Info.Orbits[o] = orbit;
 }
 
 // A call of Set_SpaceGroup.
@@ -358,8 +358,14 @@ std::uint64_t hash_of(const Call& c) {
   auto text = [&](std::string_view s) { mix(std::hash<std::string_view>{}(s)); };
   text(c.text);
   mix(c.generators ? c.generators->size() + 1 : 0);
-  if (c.generators)
-    for (const std::string& g : *c.generators) text(g);
+  // Of a long list of texts, up to nine spread over it: the comparison of
+  // the whole call decides.
+  if (c.generators) {
+    const std::span<const std::string> g = *c.generators;
+    const std::size_t stride = std::max<std::size_t>(1, g.size() / 8);
+    for (std::size_t k = 0; k < g.size(); k += stride) text(g[k]);
+    if (!g.empty()) text(g.back());
+  }
   mix(c.num_texts ? static_cast<std::uint64_t>(static_cast<std::uint32_t>(*c.num_texts)) + 1 : 0);
   mix(c.mode ? 1 : 0);
   if (c.mode) text(*c.mode);

@@ -103,13 +103,19 @@ bool Cell_Has_Group_Metric(const Cell_Type& cell, const Space_Group_Type& group)
   // The answer is a function of the cell's lengths, angles and metric tensor
   // and of the rotations in their order: a cell and group met again (the
   // same file read again, a list of one group) are answered as before. The
-  // key is compared bit for bit.
+  // key is compared bit for bit. The operators are kept whole, so that the
+  // same group met again is told by one comparison of their bytes; a group
+  // of the same rotations and other translations is told rotation by
+  // rotation. The key is hashed on a few of the rotations, spread over the
+  // list: the comparison decides.
   struct Answer {
     std::array<float, 15> cell;
-    std::vector<Mat3i> rotations;
+    std::vector<Sym_Oper_Type> ops;
     bool has_metric;
   };
+  static_assert(sizeof(Sym_Oper_Type) == sizeof(Mat3i) + sizeof(Vec3), "operators compared as bytes");
   static std::unordered_map<std::uint64_t, Answer> answers;
+  const std::vector<Sym_Oper_Type>& ops = group.Sym_Ops;
   std::array<float, 15> key{};
   std::copy(cell.Lengths.begin(), cell.Lengths.end(), key.begin());
   std::copy(cell.Angles.begin(), cell.Angles.end(), key.begin() + 3);
@@ -117,14 +123,16 @@ bool Cell_Has_Group_Metric(const Cell_Type& cell, const Space_Group_Type& group)
   std::uint64_t h = 1469598103934665603ull;
   auto mix = [&h](std::uint32_t v) { h = (h ^ v) * 1099511628211ull; };
   for (float x : key) mix(std::bit_cast<std::uint32_t>(x));
-  for (const Sym_Oper_Type& op : group.Sym_Ops)
-    for (const auto& row : op.Rotation)
+  mix(static_cast<std::uint32_t>(ops.size()));
+  const std::size_t stride = std::max<std::size_t>(1, ops.size() / 8);
+  for (std::size_t k = 0; k < ops.size(); k += stride)
+    for (const auto& row : ops[k].Rotation)
       for (int v : row) mix(static_cast<std::uint32_t>(v));
   auto same_key = [&](const Answer& a) {
-    if (std::memcmp(a.cell.data(), key.data(), sizeof key) != 0 || a.rotations.size() != group.Sym_Ops.size())
-      return false;
-    for (std::size_t k = 0; k < a.rotations.size(); ++k)
-      if (a.rotations[k] != group.Sym_Ops[k].Rotation) return false;
+    if (std::memcmp(a.cell.data(), key.data(), sizeof key) != 0 || a.ops.size() != ops.size()) return false;
+    if (std::memcmp(a.ops.data(), ops.data(), ops.size() * sizeof(Sym_Oper_Type)) == 0) return true;
+    for (std::size_t k = 0; k < ops.size(); ++k)
+      if (a.ops[k].Rotation != ops[k].Rotation) return false;
     return true;
   };
   if (const auto it = answers.find(h); it != answers.end() && same_key(it->second)) return it->second.has_metric;
@@ -138,8 +146,7 @@ bool Cell_Has_Group_Metric(const Cell_Type& cell, const Space_Group_Type& group)
   if (answers.size() >= 256) answers.clear();
   Answer& a = answers[h];
   a.cell = key;
-  a.rotations.clear();
-  for (const Sym_Oper_Type& op : group.Sym_Ops) a.rotations.push_back(op.Rotation);
+  a.ops = ops;
   a.has_metric = has_metric;
   return has_metric;
 }

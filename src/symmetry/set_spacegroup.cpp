@@ -304,10 +304,15 @@ void fill_wyckoff(Space_Group_Type& group, int row) {
   }
   if (entry == 0) return;
 
+  struct Cached_Orbit {
+    int multiplicity = 0;
+    int num_points = 0;
+    Wyckoff_Point_List points;  // shared with the records given them
+  };
   struct Cached {
     std::vector<float> operators;  // rotations and translations of the operators used
     int num_orbits = 0;
-    std::vector<std::pair<int, std::vector<std::string>>> orbits;  // multiplicity, points
+    std::vector<Cached_Orbit> orbits;
   };
   static std::unordered_map<std::uint64_t, Cached> cache;
 
@@ -339,10 +344,9 @@ void fill_wyckoff(Space_Group_Type& group, int row) {
     const Cached& c = it->second;
     info.Num_Orbits = c.num_orbits;
     for (int k = 0; k < c.num_orbits; ++k) {
-      info.Orbits[k].Multiplicity = c.orbits[k].first;
-      info.Orbits[k].Num_Points = static_cast<int>(c.orbits[k].second.size());
-      for (std::size_t q = 0; q < c.orbits[k].second.size(); ++q)
-        info.Orbits[k].Points[q] = c.orbits[k].second[q];
+      info.Orbits[k].Multiplicity = c.orbits[k].multiplicity;
+      info.Orbits[k].Num_Points = c.orbits[k].num_points;
+      info.Orbits[k].Points = c.orbits[k].points;
     }
     return;
   }
@@ -354,9 +358,7 @@ void fill_wyckoff(Space_Group_Type& group, int row) {
   c.num_orbits = info.Num_Orbits;
   for (int k = 0; k < info.Num_Orbits; ++k) {
     const Wyckoff_Orbit_Type& orbit = info.Orbits[k];
-    std::vector<std::string> points;
-    for (int q = 0; q < orbit.Num_Points; ++q) points.push_back(orbit.Points[q]);
-    c.orbits.push_back({orbit.Multiplicity, std::move(points)});
+    c.orbits.push_back({orbit.Multiplicity, orbit.Num_Points, orbit.Points});
   }
   cache[h] = std::move(c);
 }
@@ -574,7 +576,8 @@ bool complete(Space_Group_Type& group, int row, bool fix_route, bool gen_route, 
     }
   }
 
-  // 4. Texts.
+  // 4. Texts, each written over.
+  Reuse_Operator_Texts(group);
   group.Sym_Op_Texts.resize(group.Multiplicity);
   for (int i = 0; i < group.Multiplicity; ++i)
     group.Sym_Op_Texts[i] = operator_text(group.Sym_Ops[i].Rotation, group.Sym_Ops[i].Translation);
@@ -640,6 +643,23 @@ bool complete(Space_Group_Type& group, int row, bool fix_route, bool gen_route, 
 
 }  // namespace
 
+namespace {
+
+// The operator texts of the last record reset that had the most, kept for
+// the next record whose texts are written (Reuse_Operator_Texts): texts
+// written over them keep their storage, as a record's own texts would.
+std::vector<std::string>& spare_operator_texts() {
+  static std::vector<std::string> spare;
+  return spare;
+}
+
+}  // namespace
+
+void Reuse_Operator_Texts(Space_Group_Type& g) {
+  std::vector<std::string>& spare = spare_operator_texts();
+  if (g.Sym_Op_Texts.empty() && !spare.empty()) g.Sym_Op_Texts.swap(spare);
+}
+
 // The record to its default value in place: its lists and texts keep their
 // storage for the build to come (assigning a default record would free it).
 void Reset_Group_Record(Space_Group_Type& g) {
@@ -657,6 +677,8 @@ void Reset_Group_Record(Space_Group_Type& g) {
   g.Multiplicity = 0;
   g.Num_Generators = 0;
   g.Sym_Ops.clear();
+  if (std::vector<std::string>& spare = spare_operator_texts(); g.Sym_Op_Texts.size() > spare.size())
+    spare.swap(g.Sym_Op_Texts);
   g.Sym_Op_Texts.clear();
   g.Wyckoff_Info.Num_Orbits = 0;
   for (Wyckoff_Orbit_Type& orbit : g.Wyckoff_Info.Orbits) {

@@ -273,8 +273,13 @@ void Build_SpaceGroup(std::string_view text, Space_Group_Type& group,
                       std::optional<std::string_view> mode = std::nullopt,
                       std::optional<bool> force_hall = std::nullopt);
 
-// Sets the record to its default value in place, keeping its storage.
+// Sets the record to its default value in place, keeping its storage. The
+// strings of its operator texts are kept aside for the next record whose
+// texts are written (Reuse_Operator_Texts).
 void Reset_Group_Record(Space_Group_Type& group);
+// Gives a record without operator texts the strings that a reset kept
+// aside, their contents as they were: each is to be written over.
+void Reuse_Operator_Texts(Space_Group_Type& group);
 
 // ============================================================================
 // The group and the metric of the cell

@@ -478,6 +478,37 @@ TEST(CIFStructure, Failures) {
     for (int i = 0; i < s.atoms.N_Atoms; ++i) EXPECT_EQ(s.atoms.Atoms[i].Mult, 0) << c.what;
   }
 
+  // The group of an earlier reading is made the default record again by a
+  // reading that fails before its group: the record keeps only its storage.
+  Structure earlier = Read_CIF_Text(plain);
+  ASSERT_EQ(earlier.group.Multiplicity, 192);
+  earlier.group.Operator_Tolerance = 0.5f;  // as operators of three decimals leave it
+  earlier.group.Wyckoff_Info.Orbits[25].Site_Letter = "z";
+  earlier.group.Wyckoff_Info.Orbits[25].Representative = "x,y,z";
+  const auto failing = Lines_Of(cases[0].text);
+  IO::Read_CIF_Structure(failing, static_cast<int>(failing.size()), earlier.cell, earlier.group, earlier.atoms);
+  EXPECT_EQ(IO::IO_Formats_Error_Message, cases[0].message);
+  const CS::Space_Group_Type none;
+  const CS::Space_Group_Type& g = earlier.group;
+  EXPECT_TRUE(g.Group_Number == none.Group_Number && g.Hexagonal_Axes == none.Hexagonal_Axes &&
+              g.Num_Lattice_Points == none.Num_Lattice_Points && g.Centric_Code == none.Centric_Code &&
+              g.Centre_Of_Symmetry == none.Centre_Of_Symmetry && g.Num_Reduced_Ops == none.Num_Reduced_Ops &&
+              g.Multiplicity == none.Multiplicity && g.Num_Generators == none.Num_Generators &&
+              g.Operator_Tolerance == none.Operator_Tolerance && g.Asym_Unit == none.Asym_Unit);
+  for (const auto& [text, empty] :
+       {std::pair{&g.HM_Symbol, &none.HM_Symbol}, {&g.Hall_Symbol, &none.Hall_Symbol},
+        {&g.Gen_Hall_Symbol, &none.Gen_Hall_Symbol}, {&g.Crystal_System, &none.Crystal_System},
+        {&g.Laue_Class, &none.Laue_Class}, {&g.Point_Group, &none.Point_Group},
+        {&g.Setting_Choice, &none.Setting_Choice}, {&g.Setting_Type, &none.Setting_Type},
+        {&g.Lattice_Letter, &none.Lattice_Letter}, {&g.Lattice_Symbol, &none.Lattice_Symbol},
+        {&g.Centring_Text, &none.Centring_Text}, {&g.Centric_Text, &none.Centric_Text}})
+    EXPECT_EQ(*text, *empty);
+  EXPECT_TRUE(g.Centring_Vectors.empty() && g.Sym_Ops.empty() && g.Sym_Op_Texts.empty());
+  EXPECT_EQ(g.Wyckoff_Info.Num_Orbits, 0);
+  for (const CS::Wyckoff_Orbit_Type& orbit : g.Wyckoff_Info.Orbits)
+    EXPECT_TRUE(orbit.Multiplicity == 0 && orbit.Num_Points == 0 && orbit.Site_Letter.empty() &&
+                orbit.Representative.empty() && orbit.Points == CS::Wyckoff_Point_List{});
+
   // An error already set: nothing is read and the cell stays.
   Structure s;
   s.cell.Lengths = {7, 7, 7};
