@@ -22,7 +22,6 @@
 #include <array>
 #include <cstddef>
 #include <iterator>
-#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -210,23 +209,18 @@ inline constexpr std::size_t Wyckoff_Point_Length = 40;
 // The Max_Wyckoff_Points texts of an orbit's points, blank until written.
 // Only the leading texts up to the last one written are held: a record
 // without Wyckoff positions costs nothing to make, copy, clear or destroy.
-// The copies of a list share its texts until one of them is written, which
-// then writes texts of its own: a record handed out again (the same group
-// built again, or copied) does not copy its points one by one. A text is
-// written through the reference the writing operator[] gives before the
-// list is copied.
 class Wyckoff_Point_List {
  public:
   static constexpr std::size_t size() { return Max_Wyckoff_Points; }
-  const std::string& operator[](std::size_t k) const {
-    return held_ && k < held_->size() ? (*held_)[k] : blank();
-  }
+  const std::string& operator[](std::size_t k) const { return k < held_.size() ? held_[k] : blank(); }
   // Room for all the points is made at once: a text given out stays where
   // it is while the list is written.
   std::string& operator[](std::size_t k) {
-    if (!held_ || held_.use_count() > 1) own();
-    if (k >= held_->size()) held_->resize(k + 1);
-    return (*held_)[k];
+    if (k >= held_.size()) {
+      held_.reserve(Max_Wyckoff_Points);
+      held_.resize(k + 1);
+    }
+    return held_[k];
   }
   // The texts in order, blank ones included.
   class const_iterator {
@@ -257,28 +251,19 @@ class Wyckoff_Point_List {
   };
   const_iterator begin() const { return {this, 0}; }
   const_iterator end() const { return {this, size()}; }
-  // Every text blank. Texts of its own keep their storage; shared ones are
-  // let go.
+  // Every text blank.
   void clear() {
-    if (!held_) return;
-    if (held_.use_count() > 1) {
-      held_.reset();
-      return;
-    }
-    for (std::string& s : *held_) s.clear();
+    for (std::string& s : held_) s.clear();
   }
   // As lists of Max_Wyckoff_Points texts.
   bool operator==(const Wyckoff_Point_List& other) const {
-    if (held_ == other.held_) return true;
-    const std::vector<std::string>& a = held_ ? *held_ : none();
-    const std::vector<std::string>& b = other.held_ ? *other.held_ : none();
-    const std::size_t n = std::min(a.size(), b.size());
+    const std::size_t n = std::min(held_.size(), other.held_.size());
     const auto blank_from = [n](const std::vector<std::string>& list) {
       return std::all_of(list.begin() + static_cast<std::ptrdiff_t>(n), list.end(),
                          [](const std::string& s) { return s.empty(); });
     };
-    return std::equal(a.begin(), a.begin() + static_cast<std::ptrdiff_t>(n), b.begin()) && blank_from(a) &&
-           blank_from(b);
+    return std::equal(held_.begin(), held_.begin() + static_cast<std::ptrdiff_t>(n), other.held_.begin()) &&
+           blank_from(held_) && blank_from(other.held_);
   }
 
  private:
@@ -286,18 +271,7 @@ class Wyckoff_Point_List {
     static const std::string none;
     return none;
   }
-  static const std::vector<std::string>& none() {
-    static const std::vector<std::string> empty;
-    return empty;
-  }
-  // Texts of its own, a copy of those it shared.
-  void own() {
-    auto texts = std::make_shared<std::vector<std::string>>();
-    texts->reserve(Max_Wyckoff_Points);
-    if (held_) texts->assign(held_->begin(), held_->end());
-    held_ = std::move(texts);
-  }
-  std::shared_ptr<std::vector<std::string>> held_;
+  std::vector<std::string> held_;
 };
 
 struct Wyckoff_Orbit_Type {

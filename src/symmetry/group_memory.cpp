@@ -286,9 +286,8 @@ bool same_record(const Space_Group_Type& a, const Space_Group_Type& b) {
   return equal;
 }
 
-// A record as kept: its fields, and of its Wyckoff positions the orbits
-// that are not blank (the rest is what the reset of a record leaves), their
-// points shared with the records given them.
+// A record as kept: its fields, and of its Wyckoff positions what is not
+// blank (the rest is what the reset of a record leaves).
 struct Kept_Record {
   int Group_Number;
   std::string HM_Symbol, Hall_Symbol, Gen_Hall_Symbol, Crystal_System, Laue_Class, Point_Group, Setting_Choice,
@@ -307,7 +306,13 @@ struct Kept_Record {
   std::array<std::array<float, 2>, 3> Asym_Unit;
 
   int num_orbits = 0;
-  std::vector<std::pair<std::size_t, Wyckoff_Orbit_Type>> orbits;  // index, orbit
+  struct Orbit {
+    std::size_t index;
+    int multiplicity, num_points;
+    std::string letter, representative;
+  };
+  std::vector<Orbit> orbits;
+  std::vector<std::tuple<std::size_t, std::size_t, std::string>> points;  // orbit, point, text
 };
 
 void keep(const Space_Group_Type& g, Kept_Record& k) {
@@ -316,8 +321,10 @@ void keep(const Space_Group_Type& g, Kept_Record& k) {
   for (std::size_t o = 0; o < g.Wyckoff_Info.Orbits.size(); ++o) {
     const Wyckoff_Orbit_Type& orbit = g.Wyckoff_Info.Orbits[o];
     if (orbit.Multiplicity != 0 || orbit.Num_Points != 0 || !orbit.Site_Letter.empty() ||
-        !orbit.Representative.empty() || !(orbit.Points == Wyckoff_Point_List{}))
-      k.orbits.emplace_back(o, orbit);
+        !orbit.Representative.empty())
+      k.orbits.push_back({o, orbit.Multiplicity, orbit.Num_Points, orbit.Site_Letter, orbit.Representative});
+    for (std::size_t p = 0; p < orbit.Points.size(); ++p)
+      if (!orbit.Points[p].empty()) k.points.emplace_back(o, p, orbit.Points[p]);
   }
 }
 
@@ -339,7 +346,14 @@ void give(const Kept_Record& k, Space_Group_Type& g) {
       x = y;
   });
   g.Wyckoff_Info.Num_Orbits = k.num_orbits;
-  for (const auto& [o, orbit] : k.orbits) g.Wyckoff_Info.Orbits[o] = orbit;
+  for (const Kept_Record::Orbit& o : k.orbits) {
+    Wyckoff_Orbit_Type& orbit = g.Wyckoff_Info.Orbits[o.index];
+    orbit.Multiplicity = o.multiplicity;
+    orbit.Num_Points = o.num_points;
+    orbit.Site_Letter = o.letter;
+    orbit.Representative = o.representative;
+  }
+  for (const auto& [o, p, text] : k.points) g.Wyckoff_Info.Orbits[o].Points[p] = text;
 }
 
 // A call of Set_SpaceGroup.

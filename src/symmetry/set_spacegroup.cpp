@@ -304,15 +304,10 @@ void fill_wyckoff(Space_Group_Type& group, int row) {
   }
   if (entry == 0) return;
 
-  struct Cached_Orbit {
-    int multiplicity = 0;
-    int num_points = 0;
-    Wyckoff_Point_List points;  // shared with the records given them
-  };
   struct Cached {
     std::vector<float> operators;  // rotations and translations of the operators used
     int num_orbits = 0;
-    std::vector<Cached_Orbit> orbits;
+    std::vector<std::pair<int, std::vector<std::string>>> orbits;  // multiplicity, points
   };
   static std::unordered_map<std::uint64_t, Cached> cache;
 
@@ -344,9 +339,10 @@ void fill_wyckoff(Space_Group_Type& group, int row) {
     const Cached& c = it->second;
     info.Num_Orbits = c.num_orbits;
     for (int k = 0; k < c.num_orbits; ++k) {
-      info.Orbits[k].Multiplicity = c.orbits[k].multiplicity;
-      info.Orbits[k].Num_Points = c.orbits[k].num_points;
-      info.Orbits[k].Points = c.orbits[k].points;
+      info.Orbits[k].Multiplicity = c.orbits[k].first;
+      info.Orbits[k].Num_Points = static_cast<int>(c.orbits[k].second.size());
+      for (std::size_t q = 0; q < c.orbits[k].second.size(); ++q)
+        info.Orbits[k].Points[q] = c.orbits[k].second[q];
     }
     return;
   }
@@ -358,7 +354,9 @@ void fill_wyckoff(Space_Group_Type& group, int row) {
   c.num_orbits = info.Num_Orbits;
   for (int k = 0; k < info.Num_Orbits; ++k) {
     const Wyckoff_Orbit_Type& orbit = info.Orbits[k];
-    c.orbits.push_back({orbit.Multiplicity, orbit.Num_Points, orbit.Points});
+    std::vector<std::string> points;
+    for (int q = 0; q < orbit.Num_Points; ++q) points.push_back(orbit.Points[q]);
+    c.orbits.push_back({orbit.Multiplicity, std::move(points)});
   }
   cache[h] = std::move(c);
 }

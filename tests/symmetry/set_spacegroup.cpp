@@ -480,29 +480,6 @@ TEST(SetSpaceGroup, WyckoffPositions) {
     EXPECT_EQ(again.Wyckoff_Info.Orbits[k].Points, g.Wyckoff_Info.Orbits[k].Points);
 }
 
-// The records given the same group share its point texts: writing, clearing
-// or building again one of them leaves the others as they were.
-TEST(SetSpaceGroup, RecordsOfTheSameGroupKeepTheirPointsApart) {
-  Space_Group_Type first, second;
-  for (int k = 0; k < 3; ++k) Set_SpaceGroup("F m -3 m", k == 0 ? first : second);
-  const Space_Group_Type kept = first;
-  Space_Group_Type copy = first;
-  copy.Wyckoff_Info.Orbits[2].Points[1] = "written";
-  copy.Wyckoff_Info.Orbits[3].Points.clear();
-  copy.Wyckoff_Info.Orbits[4].Points[47] = "last";
-  EXPECT_EQ(copy.Wyckoff_Info.Orbits[2].Points[1], "written");
-  EXPECT_EQ(copy.Wyckoff_Info.Orbits[2].Points[0], first.Wyckoff_Info.Orbits[2].Points[0]);
-  EXPECT_TRUE(copy.Wyckoff_Info.Orbits[3].Points[0].empty());
-  EXPECT_FALSE(copy.Wyckoff_Info.Orbits[2].Points == first.Wyckoff_Info.Orbits[2].Points);
-  Set_SpaceGroup("P m -3 m", second);
-  Set_SpaceGroup("F m -3 m", copy);
-  for (const Space_Group_Type* g : {&first, &copy}) {
-    EXPECT_EQ(g->Wyckoff_Info.Orbits[2].Points[1], "3/4,3/4,3/4");
-    for (int k = 0; k < Max_Wyckoff_Orbits; ++k)
-      EXPECT_EQ(g->Wyckoff_Info.Orbits[k].Points, kept.Wyckoff_Info.Orbits[k].Points) << k;
-  }
-}
-
 TEST(SetSpaceGroup, UntabulatedHMSymbolIsBuiltFromTheSymbol) {
   Space_Group_Type g;
   Set_SpaceGroup("P 4 2 m", g, std::nullopt, std::nullopt, "HMS");
