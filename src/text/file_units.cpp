@@ -106,26 +106,26 @@ File_Status Status_Of_Descriptor(int descriptor) {
 
 File_Bytes Read_Whole_File(std::string_view name, unsigned long long largest) {
   File_Bytes file;
-  if (name.empty() || name.find('\0') != std::string_view::npos) return file;
-  // Opened without waiting (a FIFO would wait for a writer) and without
-  // taking a terminal, then measured: only a regular file is read. A name
-  // that does not open is looked up to tell why, as a look-up before the
-  // open would: missing, no regular file, or not to be read.
+  // Nothing but a regular file is opened: opening a FIFO waits for a
+  // writer, and a device may act on being opened.
+  const File_Status named = Status_Of_File(name);
+  if (named.Kind == File_Kind::Missing) {
+    if (named.Error != 0) {
+      file.Outcome = Whole_Read::Cannot_Read;
+      file.Error = named.Error;
+    }
+    return file;
+  }
+  if (named.Kind != File_Kind::Regular) {
+    file.Outcome = Whole_Read::Not_Regular;
+    file.Kind = named.Kind;
+    return file;
+  }
   const int fd = ::open(std::string(name).c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
-    const int error = errno;
-    const File_Status named = Status_Of_File(name);
-    if (named.Kind == File_Kind::Missing) {
-      if (named.Error != 0) {
-        file.Outcome = Whole_Read::Cannot_Read;
-        file.Error = named.Error;
-      }
-    } else if (named.Kind != File_Kind::Regular) {
-      file.Outcome = Whole_Read::Not_Regular;
-      file.Kind = named.Kind;
-    } else if (error != ENOENT) {
+    if (errno != ENOENT) {
       file.Outcome = Whole_Read::Cannot_Read;
-      file.Error = error;
+      file.Error = errno;
     }
     return file;
   }
@@ -137,12 +137,12 @@ File_Bytes Read_Whole_File(std::string_view name, unsigned long long largest) {
     file.Error = opened.Error;
     return file;
   }
+  file.Identity = opened.Identity;
   if (opened.Kind != File_Kind::Regular) {
     file.Outcome = Whole_Read::Not_Regular;
     file.Kind = opened.Kind;
     return file;
   }
-  file.Identity = opened.Identity;
   const auto too_large = [&](unsigned long long size) {
     file.Outcome = Whole_Read::Too_Large;
     file.Size = size;

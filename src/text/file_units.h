@@ -64,10 +64,9 @@ File_Status Status_Of_File(std::string_view name);
 File_Status Status_Of_Descriptor(int descriptor);
 
 // A whole file read into memory: only a regular file of at most a largest
-// size (a device may be read without end). The name is opened without
-// waiting (a FIFO would wait for a writer) or taking a terminal, and what
-// it opens is measured (the name may have been given to another file
-// meanwhile); anything but a regular file is closed unread.
+// size, opened without waiting (a FIFO would wait for a writer, a device may
+// act on being opened or be read without end) and measured once open (the
+// name may have been given to another file meanwhile).
 enum class Whole_Read {
   Read,         // Bytes holds the file
   Missing,      // nothing has the name
@@ -79,8 +78,7 @@ enum class Whole_Read {
 struct File_Bytes {
   Whole_Read Outcome = Whole_Read::Missing;
   std::string Bytes;
-  // The regular file opened (known from the open on, whatever the outcome
-  // then).
+  // The file opened (known from the open on, whatever the outcome then).
   File_Identity Identity{};
   File_Kind Kind = File_Kind::Missing;
   int Error = 0;
