@@ -314,7 +314,7 @@ bool prefer_listed_operators(const Listed_Operators& operators, const Naming_Ite
     return true;
   }
   // Built into a record kept from one reading to the next, whose storage
-  // serves again, and exchanged with the symbol's when it is used.
+  // serves again, and copied into the structure's group when it is used.
   static Space_Group_Type listed;
   Detail::Reset_Group(listed);
   CS::Set_SpaceGroup("  ", listed, std::span<const std::string>(texts), static_cast<int>(texts.size()),

@@ -78,6 +78,9 @@ void Split_Lines(std::string_view bytes, std::size_t count, std::vector<std::str
   }
 }
 
+// The error of a file that holds no line.
+void Set_Empty_File(const std::string& name) { Set_IO_Formats_Error("The file " + name + " contains nothing"); }
+
 // Read_Lines_Of_File into views of the file's bytes.
 Lines_Read Read_Line_Texts(const std::string& name, Detail::Line_Texts& texts) {
   FU::File_Bytes file = FU::Read_Whole_File(name, Max_Structure_File_Bytes);
@@ -142,7 +145,7 @@ bool Detail::Read_Line_Views(std::string_view filename, Line_Texts& texts) {
   if (FU::Unit_Of_File(name) >= 0) return false;
   texts = Line_Texts{};
   if (Read_Line_Texts(name, texts) == Lines_Read::Refused) return true;
-  if (texts.Lines.empty()) Set_IO_Formats_Error("The file " + name + " contains nothing");
+  if (texts.Lines.empty()) Set_Empty_File(name);
   return true;
 }
 
@@ -150,7 +153,7 @@ void Read_File_To_List(std::string_view filename, File_List_Type& list) {
   const std::string name(TNVL_Text::trim_right(filename));
   if (FU::Unit_Of_File(name) < 0) {
     if (Read_Lines_Of_File(name, list) == Lines_Read::Refused) return;
-    if (list.Num_Lines == 0) Set_IO_Formats_Error("The file " + name + " contains nothing");
+    if (list.Num_Lines == 0) Set_Empty_File(name);
     return;
   }
   list = File_List_Type{};
@@ -163,7 +166,7 @@ void Read_File_To_List(std::string_view filename, File_List_Type& list) {
     return;
   }
   if (lines.empty()) {
-    Set_IO_Formats_Error("The file " + name + " contains nothing");
+    Set_Empty_File(name);
     return;
   }
   // Tabs separate words as blanks do, as in the bytes of a file read whole.
