@@ -10,8 +10,8 @@
 #      structure files of the repository, and over those of each both
 #      charge, beside BVAnalyzer;
 #   5. reading and expanding every CIF of the repository beside gemmi's C++
-#      (a probe built from Debian's gemmi-dev, skipped with a message
-#      without it);
+#      (compiled into the benchmark where Debian's gemmi-dev is found,
+#      skipped with a message without it);
 #   6. the charge assignment of a 10,080-atom P 1 cell, with one thread and
 #      with all, which must give the same report.
 # Each script interleaves its repetitions with the peer's. Figures taken at a
