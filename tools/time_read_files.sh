@@ -7,9 +7,10 @@
 # alone, with a message). The repetitions of all the files and of both sides
 # are interleaved in a random order (--benchmark_enable_random_interleaving),
 # so that a slow spell of the machine falls on both sides alike; each file's
-# figure is the median over them of a repetition's mean time of a read, both
+# figure is the fastest of them (a repetition's mean time of a read, both
 # sides warm and timed for at least 10 ms a repetition, and both built at
-# -O3. Files that either side does not read are left out. Prints the ratio
+# -O3): another process can only slow a repetition down, and the median of
+# five still moved by up to 40 % where both sides were our own. Files that either side does not read are left out. Prints the ratio
 # (gemmi's time over ours) at the median over the files, the lowest ratio
 # and its file, the files below par, and the load average before and after;
 # then the same over the files where both sides give the same number of
@@ -29,8 +30,9 @@ git ls-files '*.cif' | grep -v '^build/' >"$tmp/list"
 echo "load before: $(uptime)"
 VALMIRA_BENCH_FILE_LIST="$tmp/list" "$build/bench/bench_read_expand_files" --benchmark_min_time=0.01 \
   --benchmark_repetitions="$reps" --benchmark_enable_random_interleaving=true \
-  --benchmark_report_aggregates_only=true --benchmark_format=csv 2>"$tmp/stderr" |
-  awk -F, 'NR > 1 && $3 != "" { gsub(/"/, "", $1); if (sub(/_median$/, "", $1)) print $1, $3, $NF }' >"$tmp/times"
+  --benchmark_format=csv 2>"$tmp/stderr" |
+  awk -F, 'NR > 1 && $3 != "" { gsub(/"/, "", $1); if ($1 !~ /_(mean|median|stddev|cv)$/) print $1, $3, $NF }' \
+    >"$tmp/times"
 grep -v '^\(Failed\|Error\)' "$tmp/stderr" | grep -i gemmi || true
 echo "load after:  $(uptime)"
 /usr/bin/python3 - "$tmp/times" <<'PY'
@@ -40,7 +42,7 @@ for line in open(sys.argv[1]):
     name, time, sites = line.split()
     times, counts = (peer, peer_sites) if name.startswith("gemmi:") else (ours, our_sites)
     name = name.removeprefix("gemmi:")
-    times[name] = float(time)
+    times[name] = min(float(time), times.get(name, float("inf")))
     counts[name] = int(float(sites))
 print(f"read and expand: {len(ours)} files read by Valmira, median {statistics.median(ours.values()):.1f} us")
 def report(title, files):
