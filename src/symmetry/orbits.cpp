@@ -91,31 +91,41 @@ struct Site_Work {
   std::vector<std::size_t> first, place;
 };
 
-// The images of the point under the first Multiplicity operators (the
-// point itself first), without their centring copies when the centring
-// vectors are compared, and their sets of close images, these found on the
-// images of the point in the cell in double precision; the point when the
-// group has fewer than 2 operators.
+// The rotations of the operators whose images close_orbit takes when the
+// centring vectors are compared (operators_before_centring), held in into.
+std::span<const Mat3i> compared_rotations(const Space_Group_Type& group, std::span<const Vec3> centring,
+                                          std::vector<Mat3i>& into) {
+  into.resize(operators_before_centring(group, centring.size()));
+  for (std::size_t m = 0; m < into.size(); ++m) into[m] = group.Sym_Ops[m].Rotation;
+  return into;
+}
+
+// The images of the point under the operators of these rotations (the
+// leading operators of the group, the point itself first), and their sets
+// of close images, these found on the images of the point in the cell in
+// double precision.
 void close_orbit(const Vec3& point, const Space_Group_Type& group, const TNVL_Crystal_Metrics::Cell_Type& cell,
-                 std::span<const Vec3> centring, Site_Work& work) {
+                 std::span<const Vec3> centring, std::span<const Mat3i> rotations, Site_Work& work) {
   const Vec3d x = Orbit_Detail::in_cell(point);
   work.images.assign(1, x);
-  const std::size_t ops = operators_before_centring(group, centring.size());
-  for (std::size_t k = 1; k < ops; ++k) work.images.push_back(Orbit_Detail::image_in_cell(group.Sym_Ops[k], x));
+  for (std::size_t k = 1; k < rotations.size(); ++k)
+    work.images.push_back(Orbit_Detail::image_in_cell(group.Sym_Ops[k], x));
   work.cells.resize(work.images.size());
   for (std::size_t m = 0; m < work.images.size(); ++m) work.cells[m] = Orbit_Detail::in_cell(work.images[m]);
   Orbit_Detail::close_image_sets(work.images, work.cells, centring, cell.Cr_Orth_cel, cell.Rec_Lengths, work.first);
 }
 
-// The places of the sets close_orbit found, image m being that of operator
-// m.
-void close_places(const Space_Group_Type& group, const TNVL_Crystal_Metrics::Cell_Type& cell,
+// The places of the sets close_orbit found with the same rotations.
+void close_places(std::span<const Mat3i> rotations, const TNVL_Crystal_Metrics::Cell_Type& cell,
                   std::span<const Vec3> centring, const Vec3& rounding, Site_Work& work) {
-  static thread_local std::vector<Mat3i> rotations;  // reused: no allocation per call
-  rotations.resize(work.images.size());
-  for (std::size_t m = 0; m < work.images.size(); ++m) rotations[m] = group.Sym_Ops[m].Rotation;
   Orbit_Detail::close_image_places(work.images, work.cells, rotations, centring, rounding, cell.Rec_Lengths,
                                    work.first, work.place);
+}
+
+// Reused rotations for the free functions: no allocation per call.
+std::vector<Mat3i>& rotations_held() {
+  static thread_local std::vector<Mat3i> rotations;
+  return rotations;
 }
 
 // The bits of the images of one orbit before their reduction to the cell,
@@ -712,8 +722,9 @@ void Get_Orbit(const Vec3& point, const Space_Group_Type& group, const TNVL_Crys
   }
   static thread_local Site_Work work;  // reused: no allocation per call
   const std::span<const Vec3> centring = primitive ? lattice_of(group) : std::span<const Vec3>{};
-  close_orbit(point, group, cell, centring, work);
-  if (rule.Places) close_places(group, cell, centring, rule.Rounding, work);
+  const std::span<const Mat3i> rotations = compared_rotations(group, centring, rotations_held());
+  close_orbit(point, group, cell, centring, rotations, work);
+  if (rule.Places) close_places(rotations, cell, centring, rule.Rounding, work);
   orbit_of_sets(point, group,
                 std::span<const std::size_t>(rule.Places ? work.place : work.first).first(work.images.size()), orbit,
                 op_index);
@@ -725,9 +736,25 @@ int Get_Site_Multiplicity(const Vec3& point, const Space_Group_Type& group,
   if (!has_metric(cell)) return Get_Site_Multiplicity(point, group);
   if (group.Multiplicity < 2) return group.Num_Lattice_Points;
   static thread_local Site_Work work;  // reused: no allocation per call
-  close_orbit(point, group, cell, lattice_of(group), work);
+  const std::span<const Vec3> lattice = lattice_of(group);
+  close_orbit(point, group, cell, lattice, compared_rotations(group, lattice, rotations_held()), work);
   return roots(work.first) * group.Num_Lattice_Points;
 }
+
+namespace {
+
+// Get_Site_Images of a group of at least 2 operators in a cell with a
+// metric, its lattice translations and compared rotations given.
+Site_Images site_images(const Vec3& point, const Vec3& rounding, const Space_Group_Type& group,
+                        const TNVL_Crystal_Metrics::Cell_Type& cell, std::span<const Vec3> lattice,
+                        std::span<const Mat3i> rotations) {
+  Site_Work& work = site_work();
+  close_orbit(point, group, cell, lattice, rotations, work);
+  close_places(rotations, cell, lattice, rounding, work);
+  return {roots(work.first) * group.Num_Lattice_Points, roots(work.place) * group.Num_Lattice_Points};
+}
+
+}  // namespace
 
 Site_Images Get_Site_Images(const Vec3& point, const Vec3& rounding, const Space_Group_Type& group,
                             const TNVL_Crystal_Metrics::Cell_Type& cell) {
@@ -736,11 +763,8 @@ Site_Images Get_Site_Images(const Vec3& point, const Vec3& rounding, const Space
     return {m, m};
   }
   if (group.Multiplicity < 2) return {group.Num_Lattice_Points, group.Num_Lattice_Points};
-  Site_Work& work = site_work();
   const std::span<const Vec3> lattice = lattice_of(group);
-  close_orbit(point, group, cell, lattice, work);
-  close_places(group, cell, lattice, rounding, work);
-  return {roots(work.first) * group.Num_Lattice_Points, roots(work.place) * group.Num_Lattice_Points};
+  return site_images(point, rounding, group, cell, lattice, compared_rotations(group, lattice, rotations_held()));
 }
 
 int Site_Multiplicity(const Site_Images& images, float occupancy, float occupancy_rounding) {
@@ -774,6 +798,12 @@ struct Site_Orbits::Table {
   // lattice points, whatever the cell: nothing to work out or keep.
   bool one_operator = false;
   Site_Images lattice_points;
+  // What the images of every point share, worked out for the first of them:
+  // whether they are compared in the metric of the cell (else as without a
+  // cell), the lattice translations and the rotations compared.
+  bool ready = false, in_metric = false;
+  std::span<const Vec3> lattice;
+  std::vector<Mat3i> rotations;
 
   // The entry of the key, and whether it was made now.
   std::pair<Entry&, bool> find_or_add(const Key& key) {
@@ -792,8 +822,19 @@ Site_Orbits::Site_Orbits(const Space_Group_Type& group, const TNVL_Crystal_Metri
 Site_Orbits::~Site_Orbits() = default;
 
 Site_Orbits::Entry& Site_Orbits::Find(const Vec3& point, const Vec3& rounding, bool* made) {
-  const auto [entry, fresh] = table_->find_or_add(TNVL_Math::Bits_Of(std::array<Vec3, 2>{point, rounding}));
-  if (fresh) entry.images = Get_Site_Images(point, rounding, group_, cell_);
+  Table& t = *table_;
+  const auto [entry, fresh] = t.find_or_add(TNVL_Math::Bits_Of(std::array<Vec3, 2>{point, rounding}));
+  if (fresh && !t.ready) {
+    t.ready = true;
+    t.in_metric = group_.Multiplicity >= 2 && has_metric(cell_);
+    if (t.in_metric) {
+      t.lattice = lattice_of(group_);
+      compared_rotations(group_, t.lattice, t.rotations);
+    }
+  }
+  if (fresh)
+    entry.images = t.in_metric ? site_images(point, rounding, group_, cell_, t.lattice, t.rotations)
+                               : Get_Site_Images(point, rounding, group_, cell_);
   if (made) *made = fresh;
   return entry;
 }
@@ -809,7 +850,7 @@ const std::vector<Vec3>& Site_Orbits::Orbit(const Vec3& point, const Vec3& round
   std::vector<Vec3>& orbit = split ? e.places : e.sets;
   bool& have = split ? e.have_places : e.have_sets;
   if (have) return orbit;
-  if (made && group_.Multiplicity >= 2 && has_metric(cell_) && lattice_of(group_).empty()) {
+  if (made && table_->in_metric && table_->lattice.empty()) {
     // Without centring vectors the images, sets and places Get_Site_Images
     // just worked out for the entry are those Get_Orbit would work out
     // again (every operator, the null shift alone, the same rounding).
