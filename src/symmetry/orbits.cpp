@@ -107,7 +107,7 @@ std::span<const Mat3i> compared_rotations(const Space_Group_Type& group, std::sp
 void close_orbit(const Vec3& point, const Space_Group_Type& group, const TNVL_Crystal_Metrics::Cell_Type& cell,
                  std::span<const Vec3> centring, std::span<const Mat3i> rotations, Site_Work& work) {
   const Vec3d x = Orbit_Detail::in_cell(point);
-  work.images.assign(1, x);
+  Orbit_Detail::hold_one(work.images, x);
   for (std::size_t k = 1; k < rotations.size(); ++k)
     work.images.push_back(Orbit_Detail::image_in_cell(group.Sym_Ops[k], x));
   work.cells.resize(work.images.size());
@@ -208,23 +208,27 @@ void plain_orbit(const Vec3& point, std::span<const Sym_Oper_Type> ops, int mult
   static thread_local std::vector<int> next;  // reused: no allocation per call
   static thread_local std::vector<Vec3> turned;  // the rotated point of each operator
   static thread_local Met_Images met;
-  next.clear();
   met.start(count);
   const std::size_t block = lattice_points >= 2 && count % lattice_points == 0 ? count / lattice_points : count;
   turned.resize(count);
   turned[0] = rotation_part(ops[0].Rotation, point);
-  const auto hold = [&](const Vec3& p) {
-    const int b = bin(p[0]);
-    next.push_back(head[static_cast<std::size_t>(b)]);
-    head[static_cast<std::size_t>(b)] = static_cast<int>(orbit.size());
-    orbit.push_back(p);
+  // The points of the orbit, written in place (at most count of them) and
+  // copied out at the end; hold takes the point of operator k into bin b.
+  static thread_local std::vector<Vec3> points;
+  points.resize(count);
+  next.resize(count);
+  std::size_t held = 0;
+  if (op_index) op_index->clear();
+  const auto hold = [&](const Vec3& p, int b, std::size_t k) {
+    next[held] = head[static_cast<std::size_t>(b)];
+    head[static_cast<std::size_t>(b)] = static_cast<int>(held);
+    points[held++] = p;
+    if (op_index) op_index->push_back(static_cast<int>(k) + 1);
   };
-  orbit.clear();
-  hold(point);
-  if (op_index) op_index->assign(1, 1);
+  hold(point, bin(point[0]), 0);
   const auto passes = [&](int list, const Vec3& image) {
     for (int m = head[static_cast<std::size_t>(list)]; m >= 0; m = next[static_cast<std::size_t>(m)]) {
-      const Vec3& p = orbit[static_cast<std::size_t>(m)];
+      const Vec3& p = points[static_cast<std::size_t>(m)];
       if (Orbit_Detail::lattice_vector({p[0] - image[0], p[1] - image[1], p[2] - image[2]}, centring,
                                        Orbit_Tolerance))
         return true;
@@ -239,24 +243,24 @@ void plain_orbit(const Vec3& point, std::span<const Sym_Oper_Type> ops, int mult
     const Vec3 moved{r[0] + op.Translation[0], r[1] + op.Translation[1], r[2] + op.Translation[2]};
     if (met.met(moved)) continue;
     const Vec3 image = Orbit_Detail::reduced(moved);
+    const int own = bin(image[0]);
     bool known = passes(Bins, image);
-    if (!known && !std::isfinite(image[0])) {
+    if (!known && own == Bins) {
       for (int b = 0; b < Bins && !known; ++b) known = passes(b, image);
     } else if (!known) {
       // The bins by the image and, as the lattice test takes them, by the
       // centring vectors after the first.
       std::uint64_t visit = 0;
       for (std::size_t c = 0; c < std::max<std::size_t>(centring.size(), 1); ++c) {
-        const int b = bin(c == 0 ? image[0] : image[0] + centring[c][0]);
+        const int b = c == 0 ? own : bin(image[0] + centring[c][0]);
         for (const int n : {b + Bins - 1, b, b + 1}) visit |= std::uint64_t{1} << (n % Bins);
       }
       for (std::uint64_t rest = visit; rest != 0 && !known; rest &= rest - 1)
         known = passes(std::countr_zero(rest), image);
     }
-    if (known) continue;
-    hold(image);
-    if (op_index) op_index->push_back(static_cast<int>(k) + 1);
+    if (!known) hold(image, own, k);
   }
+  orbit.assign(points.begin(), points.begin() + static_cast<std::ptrdiff_t>(held));
 }
 
 int roots(std::span<const std::size_t> first) {
@@ -670,8 +674,8 @@ Site_Work& site_work() {
 // each by its first image, as the orbit without a cell gives it.
 void orbit_of_sets(const Vec3& point, const Space_Group_Type& group, std::span<const std::size_t> stand,
                    std::vector<Vec3>& orbit, std::vector<int>* op_index) {
-  orbit.assign(1, point);
-  if (op_index) op_index->assign(1, 1);
+  Orbit_Detail::hold_one(orbit, point);
+  if (op_index) Orbit_Detail::hold_one(*op_index, 1);
   for (std::size_t m = 1; m < stand.size(); ++m) {
     if (stand[m] != m) continue;
     orbit.push_back(Orbit_Detail::reduced(Apply_Sym_Oper(group.Sym_Ops[m], point)));
@@ -703,8 +707,8 @@ void Get_Orbit(const Vec3& point, const Space_Group_Type& group, int& mult,
   } else if (group.Multiplicity >= 2) {
     plain_orbit(point, group.Sym_Ops, group.Multiplicity, lattice_of(group).size(), centring, orbit, op_index);
   } else {
-    orbit.assign(1, point);
-    if (op_index) op_index->assign(1, 1);
+    Orbit_Detail::hold_one(orbit, point);
+    if (op_index) Orbit_Detail::hold_one(*op_index, 1);
   }
   if (around_origin)
     for (Vec3& p : orbit)
