@@ -83,6 +83,8 @@ std::size_t operators_before_centring(const Space_Group_Type& group, std::size_t
   return block;
 }
 
+double in_cell_part(double x) { return x - std::floor(x); }
+
 // The images of a point, their coordinates in the cell (x - floor(x),
 // exact), their sets and their places, as close_orbit and close_places work
 // them out.
@@ -107,11 +109,17 @@ std::span<const Mat3i> compared_rotations(const Space_Group_Type& group, std::sp
 void close_orbit(const Vec3& point, const Space_Group_Type& group, const TNVL_Crystal_Metrics::Cell_Type& cell,
                  std::span<const Vec3> centring, std::span<const Mat3i> rotations, Site_Work& work) {
   const Vec3d x = Orbit_Detail::in_cell(point);
-  Orbit_Detail::hold_one(work.images, x);
-  for (std::size_t k = 1; k < rotations.size(); ++k)
-    work.images.push_back(Orbit_Detail::image_in_cell(group.Sym_Ops[k], x));
-  work.cells.resize(work.images.size());
-  for (std::size_t m = 0; m < work.images.size(); ++m) work.cells[m] = Orbit_Detail::in_cell(work.images[m]);
+  const std::size_t n = std::max<std::size_t>(rotations.size(), 1);
+  work.images.resize(n);
+  work.cells.resize(n);
+  work.images[0] = x;
+  // x lies in the cell already (x - floor(x) is x there) but where a
+  // coordinate rounded up to 1 or is not a number.
+  for (std::size_t i = 0; i < 3; ++i) work.cells[0][i] = x[i] < 1.0 ? x[i] : in_cell_part(x[i]);
+  for (std::size_t k = 1; k < n; ++k) {
+    work.images[k] = Orbit_Detail::image_in_cell(group.Sym_Ops[k], x);
+    work.cells[k] = Orbit_Detail::in_cell(work.images[k]);
+  }
   Orbit_Detail::close_image_sets(work.images, work.cells, centring, cell.Cr_Orth_cel, cell.Rec_Lengths, work.first);
 }
 
@@ -268,8 +276,6 @@ int roots(std::span<const std::size_t> first) {
   for (std::size_t m = 0; m < first.size(); ++m) count += first[m] == m ? 1 : 0;
   return count;
 }
-
-double in_cell_part(double x) { return x - std::floor(x); }
 
 bool finite(const Vec3d& x) { return std::isfinite(x[0]) && std::isfinite(x[1]) && std::isfinite(x[2]); }
 
@@ -574,6 +580,13 @@ void close_image_sets(std::span<const Vec3d> images, std::span<const Vec3d> cell
 void close_image_places(std::span<const Vec3d> images, std::span<const Vec3d> cells, std::span<const Mat3i> rotations,
                         std::span<const Vec3> centring, const Vec3& rounding, const Vec3& rec_lengths,
                         std::span<const std::size_t> first, std::vector<std::size_t>& place) {
+  place.resize(images.size());
+  std::iota(place.begin(), place.end(), std::size_t{0});
+  // Every image a set of its own (a point off every special position): each
+  // its own place, no pair to compare.
+  bool alone = first.size() == images.size();
+  for (std::size_t m = 0; m < first.size() && alone; ++m) alone = first[m] == m;
+  if (alone) return;
   static const Vec3 origin{};
   const std::span<const Vec3> shifts = centring.empty() ? std::span<const Vec3>(&origin, 1) : centring;
   Vec3d unit{};
@@ -604,13 +617,6 @@ void close_image_places(std::span<const Vec3d> images, std::span<const Vec3d> ce
     }
     return false;
   };
-  place.resize(images.size());
-  std::iota(place.begin(), place.end(), std::size_t{0});
-  // Every image a set of its own (a point off every special position): each
-  // its own place, no pair to compare.
-  bool alone = first.size() == images.size();
-  for (std::size_t m = 0; m < first.size() && alone; ++m) alone = first[m] == m;
-  if (alone) return;
   const bool null_shift = holds_null_shift(shifts);
   // One set of more than two copies of one point in the cell (a point on
   // its special position): one place, as the unions of copies below make it.
