@@ -251,6 +251,8 @@ TEST(Orbit, ImagesCloserThanATenthOfAnAngstromAreOnePoint) {
       {"spinel Mg at 1/8 + 1e-3", "F d -3 m:2", {8.0832f, 8.0832f, 8.0832f}, right, {0.126f, 0.126f, 0.126f}, 8, 8},
       {"a point 1e12 cells away, on the centre at the origin of its cell", "P 1 21/c 1", {5.1234f, 6.2f, 7.3f},
        {90, 101.25f, 90}, {-999999995904.0f, 1.0e12f, -1.2345678e12f}, 2, 2},
+      {"a point 1e-20 short of the origin, its place in the cell rounded up to 1", "P 1 21/c 1",
+       {5.1234f, 6.2f, 7.3f}, {90, 101.25f, 90}, {-1.0e-20f, 0.5f, -1.0e-20f}, 2, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -291,6 +293,7 @@ TEST(Orbit, CloseImagesAreThoseEveryPairOfImagesGives) {
       {"P -3 m 1", {3.9f, 3.9f, 6.1f}, {90, 90, 120}},     {"F d -3 m:2", {8.1f, 8.1f, 8.1f}, {90, 90, 90}},
       {"F m -3 m", {5.6f, 5.6f, 5.6f}, {90, 90, 90}},      {"I 41/a m d", {3.8f, 3.8f, 9.5f}, {90, 90, 90}},
       {"P 4/m m m", {3.9f, 3.9f, 11.7f}, {90, 90, 90}},    {"C 1 2/c 1", {9.7f, 8.9f, 5.3f}, {90, 105.6f, 90}},
+      {"P 1 21/c 1", {5.1f, 6.2f, 7.3f}, {90, 101.3f, 90}}, {"P -1", {4.1f, 4.3f, 4.6f}, {82, 95, 101}},
   };
   std::mt19937 random(47);
   std::uniform_real_distribution<float> off(-0.02f, 0.02f);
