@@ -184,7 +184,8 @@ class Met_Images {
 // centring vector: a point that passes the lattice test lies within the
 // tolerance of one of them, and the rest cannot pass it. The points are held
 // in Bins of the first coordinate in the cell, each a list through
-// `next`; a point whose first coordinate is not finite is compared with
+// `next`, an image compared with those of its own bin and of the bin next
+// to it when it lies within Reach of that edge; a point whose first coordinate is not finite is compared with
 // every image, and an image whose first coordinate is not finite with every
 // point, as the lattice test takes them. An image of the bits of one met
 // before is known at once (Met_Images). The operators of a group of
@@ -196,7 +197,7 @@ class Met_Images {
 void plain_orbit(const Vec3& point, std::span<const Sym_Oper_Type> ops, int mult, std::size_t lattice_points,
                  std::span<const Vec3> centring, std::vector<Vec3>& orbit, std::vector<int>* op_index) {
   constexpr int Bins = 64;
-  constexpr float Near_Cell = 16.0f;  // the differences then round far below a bin
+  constexpr float Near_Cell = 16.0f;  // the differences then round far below the margin of Reach
   const std::size_t count = std::min(static_cast<std::size_t>(std::max(mult, 0)), ops.size());
   const auto near = [](const Vec3& v) {
     return std::all_of(v.begin(), v.end(), [](float x) { return std::fabs(x) <= Near_Cell; });
@@ -205,11 +206,16 @@ void plain_orbit(const Vec3& point, std::span<const Sym_Oper_Type> ops, int mult
     Orbit_Detail::build_orbit(point, ops, mult, true, centring, orbit, op_index, no_moment);
     return;
   }
-  const auto bin = [](float x) {
+  // The tolerance of the lattice test in bins, and a margin far above the
+  // rounding of the differences near the cell.
+  constexpr float Reach = (Orbit_Tolerance + 1.0e-4f) * static_cast<float>(Bins);
+  const auto in_unit = [](float x) {  // x finite, below 2^23 in size
+    const float f = x - static_cast<float>(static_cast<int>(x));
+    return f < 0.0f ? f + 1.0f : f;
+  };
+  const auto bin = [&in_unit](float x) {
     if (!std::isfinite(x)) return Bins;  // the list of points compared with every image
-    const float f = x - static_cast<float>(static_cast<int>(x));  // x is below 2^23 in size
-    const float u = f < 0.0f ? f + 1.0f : f;
-    return std::clamp(static_cast<int>(u * static_cast<float>(Bins)), 0, Bins - 1);
+    return std::clamp(static_cast<int>(in_unit(x) * static_cast<float>(Bins)), 0, Bins - 1);
   };
   std::array<int, Bins + 1> head;
   head.fill(-1);
@@ -257,11 +263,17 @@ void plain_orbit(const Vec3& point, std::span<const Sym_Oper_Type> ops, int mult
       for (int b = 0; b < Bins && !known; ++b) known = passes(b, image);
     } else if (!known) {
       // The bins by the image and, as the lattice test takes them, by the
-      // centring vectors after the first.
+      // centring vectors after the first: the bin of each, and the one next
+      // to it when it lies within Reach of their edge (x there 0 to 1 bins
+      // from the lower edge of its bin, exactly).
       std::uint64_t visit = 0;
       for (std::size_t c = 0; c < std::max<std::size_t>(centring.size(), 1); ++c) {
-        const int b = c == 0 ? own : bin(image[0] + centring[c][0]);
-        for (const int n : {b + Bins - 1, b, b + 1}) visit |= std::uint64_t{1} << (n % Bins);
+        const float x = c == 0 ? image[0] : image[0] + centring[c][0];
+        const int b = c == 0 ? own : bin(x);
+        const float at = in_unit(x) * static_cast<float>(Bins) - static_cast<float>(b);
+        visit |= std::uint64_t{1} << b;
+        if (at < Reach) visit |= std::uint64_t{1} << ((b + Bins - 1) % Bins);
+        if (at > 1.0f - Reach) visit |= std::uint64_t{1} << ((b + 1) % Bins);
       }
       for (std::uint64_t rest = visit; rest != 0 && !known; rest &= rest - 1)
         known = passes(std::countr_zero(rest), image);
