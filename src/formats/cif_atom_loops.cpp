@@ -127,15 +127,14 @@ struct Value_Faults {
   }
 };
 
-char same_char(char c) { return c; }
-
 // The readings of the texts of the atom-site loop met before, by their
 // text: a supercell in P 1 writes the same few coordinates, occupancies and
 // type symbols again and again, and each is read once (a number only as a
-// plain value: unquoted, no text field). The texts are views of the loop's,
-// which outlives the readings.
+// plain value: unquoted, no text field, and no standard uncertainty, as a
+// refined value is seldom written twice). The texts are views of the
+// loop's, which outlives the readings.
 template <class Reading>
-using Reading_Memo = Detail::Text_Table<Reading, same_char>;
+using Reading_Memo = Detail::Text_Table<Reading>;
 
 // A coordinate as read: its value, deviation and rounding.
 struct Coordinate_Reading {
@@ -157,7 +156,9 @@ struct Type_Reading {
   std::string form, chemical;
 };
 
-bool plain_value(const CIF_Loop::Held_Value& value) { return !value.Quoted && !value.Text_Field; }
+bool plain_value(const CIF_Loop::Held_Value& value) {
+  return !value.Quoted && !value.Text_Field && !value.Text.ends_with(')');
+}
 
 // Reads the atoms of the atom-site loop, and whether each gives its
 // occupancy ("?" and "." give none); false with the error state set.
@@ -179,7 +180,7 @@ bool read_sites(const CIF_Loop& loop, const Site_Columns& c, std::vector<Atom_Ty
     if (c.type >= 0)
       if (const CIF_Loop::Held_Value type = loop.Held(r, c.type); !type.Is_Unknown()) type_word = type.Text;
     if (c.label >= 0) {
-      atom.Label = TNVL_Text::cut(TNVL_Text::trim(loop.Held(r, c.label).Text), AT::Label_Length);
+      atom.Label.assign(TNVL_Text::trim(loop.Held(r, c.label).Text).substr(0, AT::Label_Length));
     }
     if (!type_word.empty()) {
       // A type symbol given must name an element: a label without one is
@@ -188,10 +189,13 @@ bool read_sites(const CIF_Loop& loop, const Site_Columns& c, std::vector<Atom_Ty
       const Type_Reading* type = types.Find(type_word, hash);
       Type_Reading made;
       if (!type) {
-        made.element = !Detail::Element_Of_Type_Symbol(TNVL_Text::trim(type_word)).empty();
+        const std::string element = Detail::Element_Of_Type_Symbol(TNVL_Text::trim(type_word));
+        made.element = !element.empty();
         if (made.element) {
           made.form = form_symbol(type_word);
-          made.chemical = chemical_symbol(made.form);
+          // The form symbol begins with the element's letters unless the
+          // type begins with a blank: its chemical symbol is the element's.
+          made.chemical = type_word.front() != ' ' ? element : chemical_symbol(made.form);
         }
         types.Emplace(type_word, hash, made);
         type = &made;
@@ -306,9 +310,11 @@ void read_aniso(const CIF_Block& block, std::vector<Atom_Type>& read, Value_Faul
   // The atoms of each label in their order: the first of the label in the
   // table, then next[i] after atom i (none after the last).
   constexpr std::size_t none = static_cast<std::size_t>(-1);
-  using Label_Table = Detail::Text_Table<std::size_t, same_char>;
+  using Label_Table = Detail::Text_Table<std::size_t>;
   Label_Table first_of;
   std::vector<std::size_t> next(read.size(), none), last(read.size(), none);
+  // Whether atom i was given its anisotropic values (made "aniso").
+  std::vector<bool> given(read.size(), false);
   for (std::size_t i = 0; i < read.size(); ++i) {
     const std::string_view text = read[i].Label;
     const std::size_t hash = Label_Table::Hash(text);
@@ -326,7 +332,7 @@ void read_aniso(const CIF_Block& block, std::vector<Atom_Type>& read, Value_Faul
     const std::string_view name = TNVL_Text::trim(loop->Held(r, label).Text).substr(0, AT::Label_Length);
     const std::size_t* first = first_of.Find(name);
     std::size_t k = first ? *first : none;
-    while (k != none && read[k].Thermal_Type == "aniso") k = next[k];
+    while (k != none && given[k]) k = next[k];
     if (k == none) continue;
     const auto atom = read.begin() + static_cast<std::ptrdiff_t>(k);
     for (std::size_t i = 0; i < columns.size(); ++i) {
@@ -335,6 +341,7 @@ void read_aniso(const CIF_Block& block, std::vector<Atom_Type>& read, Value_Faul
         atom->Aniso[i] = atom->Aniso_Std[i] = 0.0f;
       }
     }
+    given[k] = true;
     atom->Thermal_Type = "aniso";
     atom->Aniso_Kind = kind;
     atom->Biso = 0.0f;

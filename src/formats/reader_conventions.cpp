@@ -183,14 +183,15 @@ bool Take_Given_Occupancies(std::vector<Atom_Type>& atoms, std::vector<bool>& gi
   for (std::size_t i = 0; i < atoms.size(); ++i) {
     Atom_Type& atom = atoms[i];
     const bool stated = given[i];
-    const std::string label(TNVL_Text::trim(atom.Label));
+    // The label as the messages give it, made for a message only.
+    const auto label = [&atom] { return std::string(TNVL_Text::trim(atom.Label)); };
     if (stated && atom.Occ < 0.0f) {
-      Set_IO_Formats_Error(" => Error! " + label + " has occupancy " + TNVL_Format::List_Real(atom.Occ) +
+      Set_IO_Formats_Error(" => Error! " + label() + " has occupancy " + TNVL_Format::List_Real(atom.Occ) +
                            ": occupancies are 0 or more");
       return false;
     }
     if (stated && atom.Occ == 0.0f) {
-      Add_IO_Formats_Warning(" => Warning! " + label + " has occupancy 0: left out");
+      Add_IO_Formats_Warning(" => Warning! " + label() + " has occupancy 0: left out");
       continue;
     }
     if (kept != i) {
