@@ -306,7 +306,8 @@ void read_aniso(const CIF_Block& block, std::vector<Atom_Type>& read, Value_Faul
     for (int i = 0; i < 6; ++i) complete = complete && (columns[i] = loop->Column(B_Items[i])) >= 0;
   }
   if (!complete) return;
-  const std::array<std::string_view, 6>& names = kind == "u_ij" ? U_Items : B_Items;
+  const bool b_kind = kind == "b_ij";
+  const std::array<std::string_view, 6>& names = b_kind ? B_Items : U_Items;
   // The atoms of each label in their order: the first of the label in the
   // table, then next[i] after atom i (none after the last).
   constexpr std::size_t none = static_cast<std::size_t>(-1);
@@ -343,7 +344,7 @@ void read_aniso(const CIF_Block& block, std::vector<Atom_Type>& read, Value_Faul
     }
     given[k] = true;
     atom->Thermal_Type = "aniso";
-    atom->Aniso_Kind = kind;
+    if (b_kind) atom->Aniso_Kind = kind;  // a site read is "u_ij"
     atom->Biso = 0.0f;
     atom->Biso_Std = 0.0f;
   }
@@ -364,15 +365,15 @@ const CIF_Loop* site_loop(const CIF_Block& block) {
 }
 
 // What the block lacks for its atoms: blank when the atom-site loop gives
-// the three fractional coordinates.
-std::string missing_coordinates(const CIF_Loop* loop) {
+// the three fractional coordinates (their columns xyz, -1 for one not given).
+std::string missing_coordinates(const CIF_Loop* loop, const std::array<int, 3>& xyz) {
   if (!loop) return "no atom-site loop gives _atom_site_fract_x, _atom_site_fract_y and _atom_site_fract_z";
   std::string missing;
-  for (std::string_view item : Fract_Items)
-    if (loop->Column(item) < 0) missing += (missing.empty() ? "" : ", ") + std::string(item);
+  for (std::size_t i = 0; i < xyz.size(); ++i)
+    if (xyz[i] < 0) missing += (missing.empty() ? "" : ", ") + std::string(Fract_Items[i]);
   if (missing.empty()) return {};
   const std::string head = "the atom-site loop (line " + TNVL_Format::I(loop->Line, 0) + ") has ";
-  if (loop->Column("_atom_site_fract_x") < 0 && loop->Column("_atom_site_cartn_x") >= 0)
+  if (xyz[0] < 0 && loop->Column("_atom_site_cartn_x") >= 0)
     return head + "Cartesian coordinates (_atom_site_Cartn_x), no _atom_site_fract_x";
   return head + "no " + missing;
 }
@@ -383,16 +384,19 @@ bool read_atoms(const CIF_Block& block, Atom_List_Type& atoms, std::string_view 
   atoms.N_Atoms = 0;
 
   const CIF_Loop* loop = site_loop(block);
-  if (const std::string missing = missing_coordinates(loop); !missing.empty()) {
+  std::array<int, 3> xyz = {-1, -1, -1};
+  if (loop)
+    for (std::size_t i = 0; i < xyz.size(); ++i) xyz[i] = loop->Column(Fract_Items[i]);
+  if (const std::string missing = missing_coordinates(loop, xyz); !missing.empty()) {
     Set_IO_Formats_Error(Detail::CIF_Fault_Message(file_name, 0, missing));
     return false;
   }
   Site_Columns c;
   c.label = loop->Column("_atom_site_label");
   c.type = loop->Column("_atom_site_type_symbol");
-  c.x = loop->Column("_atom_site_fract_x");
-  c.y = loop->Column("_atom_site_fract_y");
-  c.z = loop->Column("_atom_site_fract_z");
+  c.x = xyz[0];
+  c.y = xyz[1];
+  c.z = xyz[2];
   c.occupancy = loop->Column("_atom_site_occupancy");
   c.u_iso = loop->Column("_atom_site_u_iso_or_equiv");
   c.b_iso = loop->Column("_atom_site_b_iso_or_equiv");
