@@ -183,10 +183,7 @@ std::optional<Fraction> nearest_fraction(const Written_Number& number, std::span
 
 }  // namespace
 
-double Written_Number::Half_Unit() const {
-  if (Exact()) return 0.0;
-  return 0.5 * ten_to(-static_cast<long long>(Decimals));
-}
+double Written_Number::half_unit_of(int decimals) { return 0.5 * ten_to(-static_cast<long long>(decimals)); }
 
 namespace {
 

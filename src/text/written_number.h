@@ -52,8 +52,17 @@ struct Written_Number {
   // Whether the text gives the value exactly: a whole number or a fraction text.
   bool Exact() const { return Whole || Is_Fraction; }
   // Half a unit of the last written decimal: how far the written value may
-  // lie from the one it was rounded from; 0 for an exact number.
-  double Half_Unit() const;
+  // lie from the one it was rounded from; 0 for an exact number. (Up to 18
+  // places the power of ten is the double of the integer one.)
+  double Half_Unit() const {
+    if (Exact()) return 0.0;
+    if (Decimals >= 0 && Decimals < static_cast<int>(Integer_Powers_Of_Ten.size()))
+      return 0.5 * (1.0 / static_cast<double>(Integer_Powers_Of_Ten[static_cast<std::size_t>(Decimals)]));
+    return half_unit_of(Decimals);
+  }
+
+ private:
+  static double half_unit_of(int decimals);
 };
 
 // The number a text writes, blanks around it ignored: [+-]digits[.digits]

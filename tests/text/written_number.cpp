@@ -47,6 +47,18 @@ TEST(WrittenNumber, ReadsTheDigitsAndWhatTheySay) {
   }
   EXPECT_DOUBLE_EQ(Read_Written_Number("0.67(1)")->Deviation, 0.01);
   EXPECT_DOUBLE_EQ(Read_Written_Number("1.5E-2(2)")->Deviation, 0.002);
+  // Half a unit of 0 to 22 places, bit for bit the half of the reciprocal
+  // of the exact power of ten (the integer powers up to 18 places, the
+  // general route past them).
+  double power = 1.0;  // 10^places, exact up to 22 places
+  for (int places = 0; places <= 22; ++places, power *= 10.0) {
+    const std::string text = places == 0 ? "1." : "0." + std::string(places - 1, '0') + "1";
+    const std::optional<Written_Number> n = Read_Written_Number(text);
+    ASSERT_TRUE(n);
+    ASSERT_EQ(n->Decimals, places);
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(n->Half_Unit()), std::bit_cast<std::uint64_t>(0.5 * (1.0 / power)))
+        << places;
+  }
 }
 
 TEST(WrittenNumber, RefusesWhatIsNoNumber) {
