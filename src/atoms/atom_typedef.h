@@ -132,6 +132,11 @@ struct Atom_Type {
   std::array<int, Num_Aux_Reals> Aux_Ints_2{};
   std::string Info = "None";  // 80: free text of the atom
 
+  // Every field has its initializer above; a constructor of the record's
+  // own builds a new one (a vector resized, Atom_Type{}) from them alone,
+  // without zero-filling it first, its default texts written in place.
+  [[gnu::flatten]] Atom_Type() {}
+
   // Names of other subsystems for the same fields.
   Vec3& X() { return Position; }
   const Vec3& X() const { return Position; }

@@ -127,15 +127,14 @@ struct Value_Faults {
   }
 };
 
-char same_char(char c) { return c; }
-
 // The readings of the texts of the atom-site loop met before, by their
 // text: a supercell in P 1 writes the same few coordinates, occupancies and
 // type symbols again and again, and each is read once (a number only as a
-// plain value: unquoted, no text field). The texts are views of the loop's,
-// which outlives the readings.
+// plain value: unquoted, no text field, and no standard uncertainty, as a
+// refined value is seldom written twice). The texts are views of the
+// loop's, which outlives the readings.
 template <class Reading>
-using Reading_Memo = Detail::Text_Table<Reading, same_char>;
+using Reading_Memo = Detail::Text_Table<Reading>;
 
 // A coordinate as read: its value, deviation and rounding.
 struct Coordinate_Reading {
@@ -157,7 +156,9 @@ struct Type_Reading {
   std::string form, chemical;
 };
 
-bool plain_value(const CIF_Loop::Held_Value& value) { return !value.Quoted && !value.Text_Field; }
+bool plain_value(const CIF_Loop::Held_Value& value) {
+  return !value.Quoted && !value.Text_Field && !value.Text.ends_with(')');
+}
 
 // Reads the atoms of the atom-site loop, and whether each gives its
 // occupancy ("?" and "." give none); false with the error state set.
@@ -179,7 +180,7 @@ bool read_sites(const CIF_Loop& loop, const Site_Columns& c, std::vector<Atom_Ty
     if (c.type >= 0)
       if (const CIF_Loop::Held_Value type = loop.Held(r, c.type); !type.Is_Unknown()) type_word = type.Text;
     if (c.label >= 0) {
-      atom.Label = TNVL_Text::cut(TNVL_Text::trim(loop.Held(r, c.label).Text), AT::Label_Length);
+      atom.Label.assign(TNVL_Text::trim(loop.Held(r, c.label).Text).substr(0, AT::Label_Length));
     }
     if (!type_word.empty()) {
       // A type symbol given must name an element: a label without one is
@@ -188,10 +189,13 @@ bool read_sites(const CIF_Loop& loop, const Site_Columns& c, std::vector<Atom_Ty
       const Type_Reading* type = types.Find(type_word, hash);
       Type_Reading made;
       if (!type) {
-        made.element = !Detail::Element_Of_Type_Symbol(TNVL_Text::trim(type_word)).empty();
+        const std::string element = Detail::Element_Of_Type_Symbol(TNVL_Text::trim(type_word));
+        made.element = !element.empty();
         if (made.element) {
           made.form = form_symbol(type_word);
-          made.chemical = chemical_symbol(made.form);
+          // The form symbol begins with the element's letters unless the
+          // type begins with a blank: its chemical symbol is the element's.
+          made.chemical = type_word.front() != ' ' ? element : chemical_symbol(made.form);
         }
         types.Emplace(type_word, hash, made);
         type = &made;
@@ -302,13 +306,16 @@ void read_aniso(const CIF_Block& block, std::vector<Atom_Type>& read, Value_Faul
     for (int i = 0; i < 6; ++i) complete = complete && (columns[i] = loop->Column(B_Items[i])) >= 0;
   }
   if (!complete) return;
-  const std::array<std::string_view, 6>& names = kind == "u_ij" ? U_Items : B_Items;
+  const bool b_kind = kind == "b_ij";
+  const std::array<std::string_view, 6>& names = b_kind ? B_Items : U_Items;
   // The atoms of each label in their order: the first of the label in the
   // table, then next[i] after atom i (none after the last).
   constexpr std::size_t none = static_cast<std::size_t>(-1);
-  using Label_Table = Detail::Text_Table<std::size_t, same_char>;
+  using Label_Table = Detail::Text_Table<std::size_t>;
   Label_Table first_of;
   std::vector<std::size_t> next(read.size(), none), last(read.size(), none);
+  // Whether atom i was given its anisotropic values (made "aniso").
+  std::vector<bool> given(read.size(), false);
   for (std::size_t i = 0; i < read.size(); ++i) {
     const std::string_view text = read[i].Label;
     const std::size_t hash = Label_Table::Hash(text);
@@ -326,7 +333,7 @@ void read_aniso(const CIF_Block& block, std::vector<Atom_Type>& read, Value_Faul
     const std::string_view name = TNVL_Text::trim(loop->Held(r, label).Text).substr(0, AT::Label_Length);
     const std::size_t* first = first_of.Find(name);
     std::size_t k = first ? *first : none;
-    while (k != none && read[k].Thermal_Type == "aniso") k = next[k];
+    while (k != none && given[k]) k = next[k];
     if (k == none) continue;
     const auto atom = read.begin() + static_cast<std::ptrdiff_t>(k);
     for (std::size_t i = 0; i < columns.size(); ++i) {
@@ -335,8 +342,9 @@ void read_aniso(const CIF_Block& block, std::vector<Atom_Type>& read, Value_Faul
         atom->Aniso[i] = atom->Aniso_Std[i] = 0.0f;
       }
     }
+    given[k] = true;
     atom->Thermal_Type = "aniso";
-    atom->Aniso_Kind = kind;
+    if (b_kind) atom->Aniso_Kind = kind;  // a site read is "u_ij"
     atom->Biso = 0.0f;
     atom->Biso_Std = 0.0f;
   }
@@ -357,15 +365,15 @@ const CIF_Loop* site_loop(const CIF_Block& block) {
 }
 
 // What the block lacks for its atoms: blank when the atom-site loop gives
-// the three fractional coordinates.
-std::string missing_coordinates(const CIF_Loop* loop) {
+// the three fractional coordinates (their columns xyz, -1 for one not given).
+std::string missing_coordinates(const CIF_Loop* loop, const std::array<int, 3>& xyz) {
   if (!loop) return "no atom-site loop gives _atom_site_fract_x, _atom_site_fract_y and _atom_site_fract_z";
   std::string missing;
-  for (std::string_view item : Fract_Items)
-    if (loop->Column(item) < 0) missing += (missing.empty() ? "" : ", ") + std::string(item);
+  for (std::size_t i = 0; i < xyz.size(); ++i)
+    if (xyz[i] < 0) missing += (missing.empty() ? "" : ", ") + std::string(Fract_Items[i]);
   if (missing.empty()) return {};
   const std::string head = "the atom-site loop (line " + TNVL_Format::I(loop->Line, 0) + ") has ";
-  if (loop->Column("_atom_site_fract_x") < 0 && loop->Column("_atom_site_cartn_x") >= 0)
+  if (xyz[0] < 0 && loop->Column("_atom_site_cartn_x") >= 0)
     return head + "Cartesian coordinates (_atom_site_Cartn_x), no _atom_site_fract_x";
   return head + "no " + missing;
 }
@@ -376,16 +384,19 @@ bool read_atoms(const CIF_Block& block, Atom_List_Type& atoms, std::string_view 
   atoms.N_Atoms = 0;
 
   const CIF_Loop* loop = site_loop(block);
-  if (const std::string missing = missing_coordinates(loop); !missing.empty()) {
+  std::array<int, 3> xyz = {-1, -1, -1};
+  if (loop)
+    for (std::size_t i = 0; i < xyz.size(); ++i) xyz[i] = loop->Column(Fract_Items[i]);
+  if (const std::string missing = missing_coordinates(loop, xyz); !missing.empty()) {
     Set_IO_Formats_Error(Detail::CIF_Fault_Message(file_name, 0, missing));
     return false;
   }
   Site_Columns c;
   c.label = loop->Column("_atom_site_label");
   c.type = loop->Column("_atom_site_type_symbol");
-  c.x = loop->Column("_atom_site_fract_x");
-  c.y = loop->Column("_atom_site_fract_y");
-  c.z = loop->Column("_atom_site_fract_z");
+  c.x = xyz[0];
+  c.y = xyz[1];
+  c.z = xyz[2];
   c.occupancy = loop->Column("_atom_site_occupancy");
   c.u_iso = loop->Column("_atom_site_u_iso_or_equiv");
   c.b_iso = loop->Column("_atom_site_b_iso_or_equiv");

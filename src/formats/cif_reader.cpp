@@ -471,19 +471,16 @@ void build_group(const CIF_Block& block, const Cell_Type& cell, Space_Group_Type
 
 // Weighted occupancy (its deviation and rounding weighted alike, by the site
 // multiplicity set) and displacements of a read atom. An occupancy read is
-// kept however small: the atoms given as empty were left out.
+// kept however small: the atoms given as empty were left out. An atom read
+// is "isotr" unless its anisotropic values were read ("aniso").
 void finish_atom(Atom_Type& atom, const Space_Group_Type& group, const Cell_Type& cell) {
   const float g = std::max(static_cast<float>(group.Multiplicity), 1.0f);
   const float mult = static_cast<float>(atom.Mult);
   atom.Occ = atom.Occ * mult / g;
   atom.Occ_Std = atom.Occ_Std * mult / g;
   atom.Occ_Rounding = atom.Occ_Rounding * mult / g;
-  if (atom.Thermal_Type == "aniso") {
-    Detail::Convert_To_Beta(atom, cell);
-  } else {
-    atom.Biso = Eight_Pi_Squared * atom.Ueq;
-    atom.Thermal_Type = "isotr";
-  }
+  if (atom.Thermal_Type == "aniso") Detail::Convert_To_Beta(atom, cell);
+  else atom.Biso = Eight_Pi_Squared * atom.Ueq;
 }
 
 }  // namespace

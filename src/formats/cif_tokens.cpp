@@ -960,16 +960,23 @@ bool read_number(std::string_view held, bool quoted, bool text_field, float& num
   namespace ST = TNVL_String_Tools;
   number = 0.0f;
   deviation = 0.0f;
-  if (CIF_Value::Is_Unknown_Text(held, quoted)) return false;
-  std::string_view text = TNVL_Text::trim(value_text(held, text_field));
-  if (!text.empty() && text[0] == '+') text.remove_prefix(1);
-  // One word, no comment: a blank would make a second value.
-  if (text.empty()) return false;
-  float v = 0.0f, d = 0.0f;
   // The usual form, which holds no blank or comment, read from its parts
-  // found once; the held text is those parts alone unless blanks or a "+"
-  // were cut.
-  if (ST::Plain_Number_Parts parts; ST::Plain_Number_Of(text, parts)) {
+  // found once: most values hold it as they are ("?", "." and the blanks
+  // and "+" cut below do not), the others once those are cut.
+  std::string_view text = held;
+  ST::Plain_Number_Parts parts;
+  bool plain = ST::Plain_Number_Of(held, parts);
+  if (!plain) {
+    if (CIF_Value::Is_Unknown_Text(held, quoted)) return false;
+    text = TNVL_Text::trim(value_text(held, text_field));
+    if (!text.empty() && text[0] == '+') text.remove_prefix(1);
+    // One word, no comment: a blank would make a second value.
+    if (text.empty()) return false;
+    plain = ST::Plain_Number_Of(text, parts);
+  }
+  float v = 0.0f, d = 0.0f;
+  // The held text is the parts alone unless blanks or a "+" were cut.
+  if (plain) {
     ST::Plain_Value_Std(parts, v, d);
     ST::Reset_String_Tools_Error();
     // A number too large for a real reads as infinite: no number either.

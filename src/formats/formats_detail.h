@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <ostream>
@@ -289,9 +290,10 @@ bool Same_CIF_Name(std::string_view a, std::string_view b);
 
 // Texts with a value each: an open table probed in turn, at most half
 // full, each text hashed once by the caller for a look-up and an entry
-// alike. Texts are told apart by their characters through Map, and held as
-// Key: a view of a text that outlives the table, or a copy.
-template <class Value, char (*Map)(char), class Key = std::string_view>
+// alike. Texts are told apart by their characters through Map (without a
+// Map, byte for byte), and held as Key: a view of a text that outlives the
+// table, or a copy.
+template <class Value, char (*Map)(char) = nullptr, class Key = std::string_view>
 class Text_Table {
  public:
   Text_Table() = default;
@@ -304,9 +306,13 @@ class Text_Table {
   }
 
   static std::size_t Hash(std::string_view text) {
-    std::size_t h = 14695981039346656037ull;
-    for (const char c : text) h = (h ^ static_cast<unsigned char>(Map(c))) * 1099511628211ull;
-    return h;
+    if constexpr (Map == nullptr) {
+      return byte_hash(text);
+    } else {
+      std::size_t h = 14695981039346656037ull;
+      for (const char c : text) h = (h ^ static_cast<unsigned char>(Map(c))) * 1099511628211ull;
+      return h;
+    }
   }
   // The value of the text (of hash h), or null.
   const Value* Find(std::string_view text, std::size_t h) const {
@@ -349,11 +355,41 @@ class Text_Table {
   std::vector<Slot> slots_;  // a power of two of them, or none
   std::size_t count_ = 0;
 
+  // The bytes of a text eight at a time (the last eight overlapping those
+  // before, a shorter text read from both ends), with its length, the bits
+  // folded so that each byte reaches the low ones the slots are taken by.
+  static std::size_t byte_hash(std::string_view text) {
+    constexpr std::uint64_t K = 0xff51afd7ed558ccdull;
+    const auto word = [](const char* p, auto bytes) {
+      decltype(bytes) w;
+      std::memcpy(&w, p, sizeof w);
+      return static_cast<std::uint64_t>(w);
+    };
+    const std::size_t n = text.size();
+    const char* const end = text.data() + n;
+    std::uint64_t h = (n + 1) * 0x9e3779b97f4a7c15ull;
+    if (n >= 8) {
+      for (const char* p = text.data(); end - p > 8; p += 8) h = (h ^ word(p, std::uint64_t{})) * K;
+      h = (h ^ word(end - 8, std::uint64_t{})) * K;
+    } else if (n >= 4) {
+      h = (h ^ (word(text.data(), std::uint32_t{}) | word(end - 4, std::uint32_t{}) << 32)) * K;
+    } else if (n > 0) {
+      const auto byte = [](char c) { return static_cast<std::uint64_t>(static_cast<unsigned char>(c)); };
+      h = (h ^ (byte(text[0]) | byte(text[n / 2]) << 8 | byte(end[-1]) << 16)) * K;
+    }
+    h ^= h >> 33;
+    h *= K;
+    return h ^ (h >> 33);
+  }
   static bool same(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-      if (Map(a[i]) != Map(b[i])) return false;
-    return true;
+    if constexpr (Map == nullptr) {
+      return a == b;
+    } else {
+      if (a.size() != b.size()) return false;
+      for (std::size_t i = 0; i < a.size(); ++i)
+        if (Map(a[i]) != Map(b[i])) return false;
+      return true;
+    }
   }
   void grow() {
     std::vector<Slot> old = std::move(slots_);

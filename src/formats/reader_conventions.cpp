@@ -153,10 +153,13 @@ void Set_Site_Multiplicities(std::span<Atom_Type> atoms, const Space_Group_Type&
   // Whether any site has more places than sets: only there do the
   // occupancies at its point choose the multiplicity.
   std::vector<std::pair<float, float>> held;
+  std::vector<const CS::Site_Images*> images_of;  // per atom, kept by orbits
   held.reserve(atoms.size());
+  images_of.reserve(atoms.size());
   bool split = false;
   for (std::size_t i = 0; i < atoms.size(); ++i) {
     const CS::Site_Images& images = orbits.Images(atoms[i].Position, atoms[i].Position_Rounding);
+    images_of.push_back(&images);
     held.push_back(place_occupancy(i, images));
     split = split || (images.Places > images.Sets && images.Sets >= 1);
   }
@@ -168,10 +171,10 @@ void Set_Site_Multiplicities(std::span<Atom_Type> atoms, const Space_Group_Type&
       sum.second += static_cast<double>(held[i].second);
     }
   }
-  for (Atom_Type& atom : atoms) {
+  for (std::size_t i = 0; i < atoms.size(); ++i) {
+    Atom_Type& atom = atoms[i];
     const std::pair<double, double> sum = split ? at_point[Bits_Of(atom.Position)] : std::pair<double, double>{};
-    atom.Mult = CS::Site_Multiplicity(orbits.Images(atom.Position, atom.Position_Rounding),
-                                      static_cast<float>(sum.first), static_cast<float>(sum.second));
+    atom.Mult = CS::Site_Multiplicity(*images_of[i], static_cast<float>(sum.first), static_cast<float>(sum.second));
   }
 }
 
@@ -183,14 +186,15 @@ bool Take_Given_Occupancies(std::vector<Atom_Type>& atoms, std::vector<bool>& gi
   for (std::size_t i = 0; i < atoms.size(); ++i) {
     Atom_Type& atom = atoms[i];
     const bool stated = given[i];
-    const std::string label(TNVL_Text::trim(atom.Label));
+    // The label as the messages give it, made for a message only.
+    const auto label = [&atom] { return std::string(TNVL_Text::trim(atom.Label)); };
     if (stated && atom.Occ < 0.0f) {
-      Set_IO_Formats_Error(" => Error! " + label + " has occupancy " + TNVL_Format::List_Real(atom.Occ) +
+      Set_IO_Formats_Error(" => Error! " + label() + " has occupancy " + TNVL_Format::List_Real(atom.Occ) +
                            ": occupancies are 0 or more");
       return false;
     }
     if (stated && atom.Occ == 0.0f) {
-      Add_IO_Formats_Warning(" => Warning! " + label + " has occupancy 0: left out");
+      Add_IO_Formats_Warning(" => Warning! " + label() + " has occupancy 0: left out");
       continue;
     }
     if (kept != i) {

@@ -79,8 +79,12 @@ std::string Value_Beyond_Any_Crystal(const Space_Group_Type& group, const Atom_L
         return Beyond(atom, names.biso, atom.Ueq, "its B overflows single precision");
       return " => Error! " + label() + ": Biso is beyond any crystal (it overflows single precision)";
     }
+    // Whether every value is finite: v - v is 0 for a finite value and NaN
+    // for any other, and a NaN makes the sum NaN.
     const auto finite = [](const auto& values) {
-      return std::all_of(values.begin(), values.end(), [](float v) { return std::isfinite(v); });
+      float sum = 0.0f;
+      for (const float v : values) sum += v - v;
+      return sum == 0.0f;
     };
     if (!finite(atom.Aniso) || !finite(atom.Aniso_Std))
       return " => Error! " + label() +

@@ -83,6 +83,8 @@ std::size_t operators_before_centring(const Space_Group_Type& group, std::size_t
   return block;
 }
 
+double in_cell_part(double x) { return x - std::floor(x); }
+
 // The images of a point, their coordinates in the cell (x - floor(x),
 // exact), their sets and their places, as close_orbit and close_places work
 // them out.
@@ -91,31 +93,47 @@ struct Site_Work {
   std::vector<std::size_t> first, place;
 };
 
-// The images of the point under the first Multiplicity operators (the
-// point itself first), without their centring copies when the centring
-// vectors are compared, and their sets of close images, these found on the
-// images of the point in the cell in double precision; the point when the
-// group has fewer than 2 operators.
+// The rotations of the operators whose images close_orbit takes when the
+// centring vectors are compared (operators_before_centring), held in into.
+std::span<const Mat3i> compared_rotations(const Space_Group_Type& group, std::span<const Vec3> centring,
+                                          std::vector<Mat3i>& into) {
+  into.resize(operators_before_centring(group, centring.size()));
+  for (std::size_t m = 0; m < into.size(); ++m) into[m] = group.Sym_Ops[m].Rotation;
+  return into;
+}
+
+// The images of the point under the operators of these rotations (the
+// leading operators of the group, the point itself first), and their sets
+// of close images, these found on the images of the point in the cell in
+// double precision.
 void close_orbit(const Vec3& point, const Space_Group_Type& group, const TNVL_Crystal_Metrics::Cell_Type& cell,
-                 std::span<const Vec3> centring, Site_Work& work) {
+                 std::span<const Vec3> centring, std::span<const Mat3i> rotations, Site_Work& work) {
   const Vec3d x = Orbit_Detail::in_cell(point);
-  work.images.assign(1, x);
-  const std::size_t ops = operators_before_centring(group, centring.size());
-  for (std::size_t k = 1; k < ops; ++k) work.images.push_back(Orbit_Detail::image_in_cell(group.Sym_Ops[k], x));
-  work.cells.resize(work.images.size());
-  for (std::size_t m = 0; m < work.images.size(); ++m) work.cells[m] = Orbit_Detail::in_cell(work.images[m]);
+  const std::size_t n = std::max<std::size_t>(rotations.size(), 1);
+  work.images.resize(n);
+  work.cells.resize(n);
+  work.images[0] = x;
+  // x lies in the cell already (x - floor(x) is x there) but where a
+  // coordinate rounded up to 1 or is not a number.
+  for (std::size_t i = 0; i < 3; ++i) work.cells[0][i] = x[i] < 1.0 ? x[i] : in_cell_part(x[i]);
+  for (std::size_t k = 1; k < n; ++k) {
+    work.images[k] = Orbit_Detail::image_in_cell(group.Sym_Ops[k], x);
+    work.cells[k] = Orbit_Detail::in_cell(work.images[k]);
+  }
   Orbit_Detail::close_image_sets(work.images, work.cells, centring, cell.Cr_Orth_cel, cell.Rec_Lengths, work.first);
 }
 
-// The places of the sets close_orbit found, image m being that of operator
-// m.
-void close_places(const Space_Group_Type& group, const TNVL_Crystal_Metrics::Cell_Type& cell,
+// The places of the sets close_orbit found with the same rotations.
+void close_places(std::span<const Mat3i> rotations, const TNVL_Crystal_Metrics::Cell_Type& cell,
                   std::span<const Vec3> centring, const Vec3& rounding, Site_Work& work) {
-  static thread_local std::vector<Mat3i> rotations;  // reused: no allocation per call
-  rotations.resize(work.images.size());
-  for (std::size_t m = 0; m < work.images.size(); ++m) rotations[m] = group.Sym_Ops[m].Rotation;
   Orbit_Detail::close_image_places(work.images, work.cells, rotations, centring, rounding, cell.Rec_Lengths,
                                    work.first, work.place);
+}
+
+// Reused rotations for the free functions: no allocation per call.
+std::vector<Mat3i>& rotations_held() {
+  static thread_local std::vector<Mat3i> rotations;
+  return rotations;
 }
 
 // The bits of the images of one orbit before their reduction to the cell,
@@ -166,7 +184,8 @@ class Met_Images {
 // centring vector: a point that passes the lattice test lies within the
 // tolerance of one of them, and the rest cannot pass it. The points are held
 // in Bins of the first coordinate in the cell, each a list through
-// `next`; a point whose first coordinate is not finite is compared with
+// `next`, an image compared with those of its own bin and of the bin next
+// to it when it lies within Reach of that edge; a point whose first coordinate is not finite is compared with
 // every image, and an image whose first coordinate is not finite with every
 // point, as the lattice test takes them. An image of the bits of one met
 // before is known at once (Met_Images). The operators of a group of
@@ -178,7 +197,7 @@ class Met_Images {
 void plain_orbit(const Vec3& point, std::span<const Sym_Oper_Type> ops, int mult, std::size_t lattice_points,
                  std::span<const Vec3> centring, std::vector<Vec3>& orbit, std::vector<int>* op_index) {
   constexpr int Bins = 64;
-  constexpr float Near_Cell = 16.0f;  // the differences then round far below a bin
+  constexpr float Near_Cell = 16.0f;  // the differences then round far below the margin of Reach
   const std::size_t count = std::min(static_cast<std::size_t>(std::max(mult, 0)), ops.size());
   const auto near = [](const Vec3& v) {
     return std::all_of(v.begin(), v.end(), [](float x) { return std::fabs(x) <= Near_Cell; });
@@ -187,34 +206,43 @@ void plain_orbit(const Vec3& point, std::span<const Sym_Oper_Type> ops, int mult
     Orbit_Detail::build_orbit(point, ops, mult, true, centring, orbit, op_index, no_moment);
     return;
   }
-  const auto bin = [](float x) {
+  // The tolerance of the lattice test in bins, and a margin far above the
+  // rounding of the differences near the cell.
+  constexpr float Reach = (Orbit_Tolerance + 1.0e-4f) * static_cast<float>(Bins);
+  const auto in_unit = [](float x) {  // x finite, below 2^23 in size
+    const float f = x - static_cast<float>(static_cast<int>(x));
+    return f < 0.0f ? f + 1.0f : f;
+  };
+  const auto bin = [&in_unit](float x) {
     if (!std::isfinite(x)) return Bins;  // the list of points compared with every image
-    const float f = x - static_cast<float>(static_cast<int>(x));  // x is below 2^23 in size
-    const float u = f < 0.0f ? f + 1.0f : f;
-    return std::clamp(static_cast<int>(u * static_cast<float>(Bins)), 0, Bins - 1);
+    return std::clamp(static_cast<int>(in_unit(x) * static_cast<float>(Bins)), 0, Bins - 1);
   };
   std::array<int, Bins + 1> head;
   head.fill(-1);
   static thread_local std::vector<int> next;  // reused: no allocation per call
   static thread_local std::vector<Vec3> turned;  // the rotated point of each operator
   static thread_local Met_Images met;
-  next.clear();
   met.start(count);
   const std::size_t block = lattice_points >= 2 && count % lattice_points == 0 ? count / lattice_points : count;
   turned.resize(count);
   turned[0] = rotation_part(ops[0].Rotation, point);
-  const auto hold = [&](const Vec3& p) {
-    const int b = bin(p[0]);
-    next.push_back(head[static_cast<std::size_t>(b)]);
-    head[static_cast<std::size_t>(b)] = static_cast<int>(orbit.size());
-    orbit.push_back(p);
+  // The points of the orbit, written in place (at most count of them) and
+  // copied out at the end; hold takes the point of operator k into bin b.
+  static thread_local std::vector<Vec3> points;
+  points.resize(count);
+  next.resize(count);
+  std::size_t held = 0;
+  if (op_index) op_index->clear();
+  const auto hold = [&](const Vec3& p, int b, std::size_t k) {
+    next[held] = head[static_cast<std::size_t>(b)];
+    head[static_cast<std::size_t>(b)] = static_cast<int>(held);
+    points[held++] = p;
+    if (op_index) op_index->push_back(static_cast<int>(k) + 1);
   };
-  orbit.clear();
-  hold(point);
-  if (op_index) op_index->assign(1, 1);
+  hold(point, bin(point[0]), 0);
   const auto passes = [&](int list, const Vec3& image) {
     for (int m = head[static_cast<std::size_t>(list)]; m >= 0; m = next[static_cast<std::size_t>(m)]) {
-      const Vec3& p = orbit[static_cast<std::size_t>(m)];
+      const Vec3& p = points[static_cast<std::size_t>(m)];
       if (Orbit_Detail::lattice_vector({p[0] - image[0], p[1] - image[1], p[2] - image[2]}, centring,
                                        Orbit_Tolerance))
         return true;
@@ -229,24 +257,30 @@ void plain_orbit(const Vec3& point, std::span<const Sym_Oper_Type> ops, int mult
     const Vec3 moved{r[0] + op.Translation[0], r[1] + op.Translation[1], r[2] + op.Translation[2]};
     if (met.met(moved)) continue;
     const Vec3 image = Orbit_Detail::reduced(moved);
+    const int own = bin(image[0]);
     bool known = passes(Bins, image);
-    if (!known && !std::isfinite(image[0])) {
+    if (!known && own == Bins) {
       for (int b = 0; b < Bins && !known; ++b) known = passes(b, image);
     } else if (!known) {
       // The bins by the image and, as the lattice test takes them, by the
-      // centring vectors after the first.
+      // centring vectors after the first: the bin of each, and the one next
+      // to it when it lies within Reach of their edge (x there 0 to 1 bins
+      // from the lower edge of its bin, exactly).
       std::uint64_t visit = 0;
       for (std::size_t c = 0; c < std::max<std::size_t>(centring.size(), 1); ++c) {
-        const int b = bin(c == 0 ? image[0] : image[0] + centring[c][0]);
-        for (const int n : {b + Bins - 1, b, b + 1}) visit |= std::uint64_t{1} << (n % Bins);
+        const float x = c == 0 ? image[0] : image[0] + centring[c][0];
+        const int b = c == 0 ? own : bin(x);
+        const float at = in_unit(x) * static_cast<float>(Bins) - static_cast<float>(b);
+        visit |= std::uint64_t{1} << b;
+        if (at < Reach) visit |= std::uint64_t{1} << ((b + Bins - 1) % Bins);
+        if (at > 1.0f - Reach) visit |= std::uint64_t{1} << ((b + 1) % Bins);
       }
       for (std::uint64_t rest = visit; rest != 0 && !known; rest &= rest - 1)
         known = passes(std::countr_zero(rest), image);
     }
-    if (known) continue;
-    hold(image);
-    if (op_index) op_index->push_back(static_cast<int>(k) + 1);
+    if (!known) hold(image, own, k);
   }
+  orbit.assign(points.begin(), points.begin() + static_cast<std::ptrdiff_t>(held));
 }
 
 int roots(std::span<const std::size_t> first) {
@@ -254,8 +288,6 @@ int roots(std::span<const std::size_t> first) {
   for (std::size_t m = 0; m < first.size(); ++m) count += first[m] == m ? 1 : 0;
   return count;
 }
-
-double in_cell_part(double x) { return x - std::floor(x); }
 
 bool finite(const Vec3d& x) { return std::isfinite(x[0]) && std::isfinite(x[1]) && std::isfinite(x[2]); }
 
@@ -560,6 +592,13 @@ void close_image_sets(std::span<const Vec3d> images, std::span<const Vec3d> cell
 void close_image_places(std::span<const Vec3d> images, std::span<const Vec3d> cells, std::span<const Mat3i> rotations,
                         std::span<const Vec3> centring, const Vec3& rounding, const Vec3& rec_lengths,
                         std::span<const std::size_t> first, std::vector<std::size_t>& place) {
+  place.resize(images.size());
+  std::iota(place.begin(), place.end(), std::size_t{0});
+  // Every image a set of its own (a point off every special position): each
+  // its own place, no pair to compare.
+  bool alone = first.size() == images.size();
+  for (std::size_t m = 0; m < first.size() && alone; ++m) alone = first[m] == m;
+  if (alone) return;
   static const Vec3 origin{};
   const std::span<const Vec3> shifts = centring.empty() ? std::span<const Vec3>(&origin, 1) : centring;
   Vec3d unit{};
@@ -590,13 +629,6 @@ void close_image_places(std::span<const Vec3d> images, std::span<const Vec3d> ce
     }
     return false;
   };
-  place.resize(images.size());
-  std::iota(place.begin(), place.end(), std::size_t{0});
-  // Every image a set of its own (a point off every special position): each
-  // its own place, no pair to compare.
-  bool alone = first.size() == images.size();
-  for (std::size_t m = 0; m < first.size() && alone; ++m) alone = first[m] == m;
-  if (alone) return;
   const bool null_shift = holds_null_shift(shifts);
   // One set of more than two copies of one point in the cell (a point on
   // its special position): one place, as the unions of copies below make it.
@@ -660,8 +692,8 @@ Site_Work& site_work() {
 // each by its first image, as the orbit without a cell gives it.
 void orbit_of_sets(const Vec3& point, const Space_Group_Type& group, std::span<const std::size_t> stand,
                    std::vector<Vec3>& orbit, std::vector<int>* op_index) {
-  orbit.assign(1, point);
-  if (op_index) op_index->assign(1, 1);
+  Orbit_Detail::hold_one(orbit, point);
+  if (op_index) Orbit_Detail::hold_one(*op_index, 1);
   for (std::size_t m = 1; m < stand.size(); ++m) {
     if (stand[m] != m) continue;
     orbit.push_back(Orbit_Detail::reduced(Apply_Sym_Oper(group.Sym_Ops[m], point)));
@@ -693,8 +725,8 @@ void Get_Orbit(const Vec3& point, const Space_Group_Type& group, int& mult,
   } else if (group.Multiplicity >= 2) {
     plain_orbit(point, group.Sym_Ops, group.Multiplicity, lattice_of(group).size(), centring, orbit, op_index);
   } else {
-    orbit.assign(1, point);
-    if (op_index) op_index->assign(1, 1);
+    Orbit_Detail::hold_one(orbit, point);
+    if (op_index) Orbit_Detail::hold_one(*op_index, 1);
   }
   if (around_origin)
     for (Vec3& p : orbit)
@@ -712,8 +744,9 @@ void Get_Orbit(const Vec3& point, const Space_Group_Type& group, const TNVL_Crys
   }
   static thread_local Site_Work work;  // reused: no allocation per call
   const std::span<const Vec3> centring = primitive ? lattice_of(group) : std::span<const Vec3>{};
-  close_orbit(point, group, cell, centring, work);
-  if (rule.Places) close_places(group, cell, centring, rule.Rounding, work);
+  const std::span<const Mat3i> rotations = compared_rotations(group, centring, rotations_held());
+  close_orbit(point, group, cell, centring, rotations, work);
+  if (rule.Places) close_places(rotations, cell, centring, rule.Rounding, work);
   orbit_of_sets(point, group,
                 std::span<const std::size_t>(rule.Places ? work.place : work.first).first(work.images.size()), orbit,
                 op_index);
@@ -725,9 +758,25 @@ int Get_Site_Multiplicity(const Vec3& point, const Space_Group_Type& group,
   if (!has_metric(cell)) return Get_Site_Multiplicity(point, group);
   if (group.Multiplicity < 2) return group.Num_Lattice_Points;
   static thread_local Site_Work work;  // reused: no allocation per call
-  close_orbit(point, group, cell, lattice_of(group), work);
+  const std::span<const Vec3> lattice = lattice_of(group);
+  close_orbit(point, group, cell, lattice, compared_rotations(group, lattice, rotations_held()), work);
   return roots(work.first) * group.Num_Lattice_Points;
 }
+
+namespace {
+
+// Get_Site_Images of a group of at least 2 operators in a cell with a
+// metric, its lattice translations and compared rotations given.
+Site_Images site_images(const Vec3& point, const Vec3& rounding, const Space_Group_Type& group,
+                        const TNVL_Crystal_Metrics::Cell_Type& cell, std::span<const Vec3> lattice,
+                        std::span<const Mat3i> rotations) {
+  Site_Work& work = site_work();
+  close_orbit(point, group, cell, lattice, rotations, work);
+  close_places(rotations, cell, lattice, rounding, work);
+  return {roots(work.first) * group.Num_Lattice_Points, roots(work.place) * group.Num_Lattice_Points};
+}
+
+}  // namespace
 
 Site_Images Get_Site_Images(const Vec3& point, const Vec3& rounding, const Space_Group_Type& group,
                             const TNVL_Crystal_Metrics::Cell_Type& cell) {
@@ -736,11 +785,8 @@ Site_Images Get_Site_Images(const Vec3& point, const Vec3& rounding, const Space
     return {m, m};
   }
   if (group.Multiplicity < 2) return {group.Num_Lattice_Points, group.Num_Lattice_Points};
-  Site_Work& work = site_work();
   const std::span<const Vec3> lattice = lattice_of(group);
-  close_orbit(point, group, cell, lattice, work);
-  close_places(group, cell, lattice, rounding, work);
-  return {roots(work.first) * group.Num_Lattice_Points, roots(work.place) * group.Num_Lattice_Points};
+  return site_images(point, rounding, group, cell, lattice, compared_rotations(group, lattice, rotations_held()));
 }
 
 int Site_Multiplicity(const Site_Images& images, float occupancy, float occupancy_rounding) {
@@ -774,6 +820,12 @@ struct Site_Orbits::Table {
   // lattice points, whatever the cell: nothing to work out or keep.
   bool one_operator = false;
   Site_Images lattice_points;
+  // What the images of every point share, worked out for the first of them:
+  // whether they are compared in the metric of the cell (else as without a
+  // cell), the lattice translations and the rotations compared.
+  bool ready = false, in_metric = false;
+  std::span<const Vec3> lattice;
+  std::vector<Mat3i> rotations;
 
   // The entry of the key, and whether it was made now.
   std::pair<Entry&, bool> find_or_add(const Key& key) {
@@ -792,8 +844,19 @@ Site_Orbits::Site_Orbits(const Space_Group_Type& group, const TNVL_Crystal_Metri
 Site_Orbits::~Site_Orbits() = default;
 
 Site_Orbits::Entry& Site_Orbits::Find(const Vec3& point, const Vec3& rounding, bool* made) {
-  const auto [entry, fresh] = table_->find_or_add(TNVL_Math::Bits_Of(std::array<Vec3, 2>{point, rounding}));
-  if (fresh) entry.images = Get_Site_Images(point, rounding, group_, cell_);
+  Table& t = *table_;
+  const auto [entry, fresh] = t.find_or_add(TNVL_Math::Bits_Of(std::array<Vec3, 2>{point, rounding}));
+  if (fresh && !t.ready) {
+    t.ready = true;
+    t.in_metric = group_.Multiplicity >= 2 && has_metric(cell_);
+    if (t.in_metric) {
+      t.lattice = lattice_of(group_);
+      compared_rotations(group_, t.lattice, t.rotations);
+    }
+  }
+  if (fresh)
+    entry.images = t.in_metric ? site_images(point, rounding, group_, cell_, t.lattice, t.rotations)
+                               : Get_Site_Images(point, rounding, group_, cell_);
   if (made) *made = fresh;
   return entry;
 }
@@ -809,7 +872,7 @@ const std::vector<Vec3>& Site_Orbits::Orbit(const Vec3& point, const Vec3& round
   std::vector<Vec3>& orbit = split ? e.places : e.sets;
   bool& have = split ? e.have_places : e.have_sets;
   if (have) return orbit;
-  if (made && group_.Multiplicity >= 2 && has_metric(cell_) && lattice_of(group_).empty()) {
+  if (made && table_->in_metric && table_->lattice.empty()) {
     // Without centring vectors the images, sets and places Get_Site_Images
     // just worked out for the entry are those Get_Orbit would work out
     // again (every operator, the null shift alone, the same rounding).

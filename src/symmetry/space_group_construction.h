@@ -513,14 +513,22 @@ inline bool lattice_vector(const Vec3& v, std::span<const Vec3> centring, float 
 
 inline Vec3 reduced(const Vec3& v) { return TNVL_Math_General::Reduce_To_Unit_Range(v); }
 
+// v made the one element x (resized in place: cheaper than assign, which
+// the compiler leaves a call).
+template <typename T>
+void hold_one(std::vector<T>& v, const T& x) {
+  v.resize(1);
+  v[0] = x;
+}
+
 // Orbit of the point under the first `mult` operators of `ops`; points
 // coincide when their difference passes lattice_vector with `centring`.
 template <typename Moment_Rule>
 void build_orbit(const Vec3& point, std::span<const Sym_Oper_Type> ops, int mult, bool reduce,
                  std::span<const Vec3> centring, std::vector<Vec3>& orbit,
                  std::vector<int>* op_index, Moment_Rule&& on_new) {
-  orbit.assign(1, point);
-  if (op_index) op_index->assign(1, 1);
+  hold_one(orbit, point);
+  if (op_index) hold_one(*op_index, 1);
   for (int k = 1; k < mult && k < static_cast<int>(ops.size()); ++k) {
     Vec3 image = Apply_Sym_Oper(ops[k], point);
     if (reduce) image = reduced(image);

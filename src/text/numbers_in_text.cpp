@@ -258,14 +258,73 @@ float whole_digit_sum(std::string_view digits) {
   return static_cast<float>(units);
 }
 
+// The terms digit_sum adds for the decimals within the table of powers:
+// row d - 1 holds k x 10^-d for the digits k (0 for k = 0, which adds
+// nothing to a sum that is never -0).
+constexpr auto Decimal_Terms = [] {
+  std::array<std::array<float, 10>, Power_Reach> t{};
+  for (std::size_t d = 1; d <= static_cast<std::size_t>(Power_Reach); ++d)
+    for (std::size_t k = 0; k < 10; ++k)
+      t[d - 1][k] = static_cast<float>(k) * Digit_Powers[static_cast<std::size_t>(Power_Reach) - d];
+  return t;
+}();
+
+// A character's digit, or 10 or more for one that is no digit.
+unsigned digit_of(char c) { return static_cast<unsigned>(static_cast<unsigned char>(c)) - '0'; }
+
 }  // namespace
 
+bool Plain_Number_Of(std::string_view text, Plain_Number_Parts& parts) {
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  parts.Negative = p != end && *p == '-';
+  if (parts.Negative) ++p;
+  const char* const begin = p;
+  std::uint64_t digits = 0;
+  unsigned k = 0;
+  for (; p != end && (k = digit_of(*p)) < 10; ++p) digits = digits * 10 + k;
+  parts.Whole = std::string_view(begin, static_cast<std::size_t>(p - begin));
+  // The sum whole_digit_sum and digit_sum form, digit by digit as found.
+  float sum = parts.Whole.size() <= 7 ? static_cast<float>(digits) : whole_digit_sum(parts.Whole);
+  parts.Point = p != end && *p == '.';
+  const char* decimals = p;
+  if (parts.Point) {
+    decimals = ++p;
+    const char* const reach = p + std::min<std::ptrdiff_t>(end - p, Power_Reach);
+    for (std::size_t place = 0; p != reach && (k = digit_of(*p)) < 10; ++p, ++place) {
+      digits = digits * 10 + k;
+      sum += Decimal_Terms[place][k];
+    }
+    for (long long power = -(p - decimals) - 1; p != end && (k = digit_of(*p)) < 10; ++p, --power) {
+      digits = digits * 10 + k;
+      if (k != 0) sum += static_cast<float>(k) * digit_power(power);
+    }
+  }
+  parts.Decimals = std::string_view(decimals, static_cast<std::size_t>(p - decimals));
+  parts.Mantissa = std::string_view(begin, static_cast<std::size_t>(p - begin));
+  parts.Sum = sum;
+  parts.Digits = digits;
+  parts.Deviation = {};
+  parts.Units = 0;
+  if (parts.Whole.empty() && parts.Decimals.empty()) return false;
+  if (p == end) return true;
+  if (*p != '(' || end[-1] != ')' || end - p < 3) return false;
+  parts.Deviation = std::string_view(p + 1, static_cast<std::size_t>(end - p - 2));
+  std::uint64_t units = 0;
+  for (const char c : parts.Deviation) {
+    if ((k = digit_of(c)) >= 10) return false;
+    units = units * 10 + k;
+  }
+  parts.Units = units;
+  return true;
+}
+
 void Plain_Value_Std(const Plain_Number_Parts& parts, float& value, float& deviation) {
-  const float sum = digit_sum(parts.Decimals, -1, whole_digit_sum(parts.Whole));
-  value = parts.Negative ? -sum : sum;
+  value = parts.Negative ? -parts.Sum : parts.Sum;
   deviation = 0.0f;
   if (parts.Deviation.empty()) return;
-  const float units = whole_digit_sum(parts.Deviation);
+  const float units =
+      parts.Deviation.size() <= 7 ? static_cast<float>(parts.Units) : whole_digit_sum(parts.Deviation);
   const std::size_t places = parts.Decimals.size();
   // Whole units from 1 to below 2^128 over at most 10^10, well within the
   // range: the quotient as times_power_of_ten forms it there.

@@ -26,11 +26,6 @@ std::size_t last_separator(std::string_view path) {
 
 // ---- error state -------------------------------------------------------------
 
-void Reset_String_Tools_Error() {
-  String_Tools_Error_Flag = false;
-  String_Tools_Error_Message.clear();
-}
-
 void Set_String_Tools_Error(std::string_view message) {
   String_Tools_Error_Flag = true;
   String_Tools_Error_Message = std::string(TNVL_Text::trim_right(TNVL_Text::cut(message, Message_Length)));

@@ -28,8 +28,11 @@ inline bool String_Tools_Error_Flag = false;
 // The last failure, without trailing blanks, at most 150 characters.
 inline std::string String_Tools_Error_Message;
 
-// Flag false, message blank.
-void Reset_String_Tools_Error();
+// Flag false, message blank (the number readers reset it at each value).
+inline void Reset_String_Tools_Error() {
+  String_Tools_Error_Flag = false;
+  String_Tools_Error_Message.clear();
+}
 
 // Flag true; the message stored without trailing blanks, cut to 150
 // characters. For the operations of the module that report a failure.

@@ -183,10 +183,7 @@ std::optional<Fraction> nearest_fraction(const Written_Number& number, std::span
 
 }  // namespace
 
-double Written_Number::Half_Unit() const {
-  if (Exact()) return 0.0;
-  return 0.5 * ten_to(-static_cast<long long>(Decimals));
-}
+double Written_Number::half_unit_of(int decimals) { return 0.5 * ten_to(-static_cast<long long>(decimals)); }
 
 namespace {
 
@@ -301,32 +298,6 @@ std::optional<Written_Number> Read_Written_Number(std::string_view text) {
                        t.substr(mantissa_begin, number_end - mantissa_begin));
 }
 
-bool Plain_Number_Of(std::string_view text, Plain_Number_Parts& parts) {
-  const char* p = text.data();
-  const char* const end = p + text.size();
-  parts.Negative = p != end && *p == '-';
-  if (parts.Negative) ++p;
-  const char* const begin = p;
-  while (p != end && is_digit(*p)) ++p;
-  parts.Whole = std::string_view(begin, static_cast<std::size_t>(p - begin));
-  parts.Point = p != end && *p == '.';
-  const char* decimals = p;
-  if (parts.Point) {
-    decimals = ++p;
-    while (p != end && is_digit(*p)) ++p;
-  }
-  parts.Decimals = std::string_view(decimals, static_cast<std::size_t>(p - decimals));
-  if (parts.Whole.empty() && parts.Decimals.empty()) return false;
-  parts.Mantissa = std::string_view(begin, static_cast<std::size_t>(p - begin));
-  parts.Deviation = {};
-  if (p == end) return true;
-  if (*p != '(' || end[-1] != ')' || end - p < 3) return false;
-  parts.Deviation = std::string_view(p + 1, static_cast<std::size_t>(end - p - 2));
-  for (const char c : parts.Deviation)
-    if (!is_digit(c)) return false;
-  return true;
-}
-
 std::optional<Written_Number> Plain_Written_Number(const Plain_Number_Parts& parts) {
   Written_Number n;
   n.Negative = parts.Negative;
@@ -335,14 +306,10 @@ std::optional<Written_Number> Plain_Written_Number(const Plain_Number_Parts& par
   // digits are an exact double, the uncertainty an integer of 64 bits, as
   // the general route below finds them.
   if (parts.Whole.size() + places <= 15 && parts.Deviation.size() <= 18) {
-    std::int64_t digits = 0;
-    for (const char c : parts.Whole) digits = digits * 10 + (c - '0');
-    for (const char c : parts.Decimals) digits = digits * 10 + (c - '0');
+    const auto digits = static_cast<std::int64_t>(parts.Digits);
     if (!parts.Deviation.empty()) {
-      std::int64_t units = 0;
-      for (const char c : parts.Deviation) units = units * 10 + (c - '0');
       n.Has_Deviation = true;
-      n.Deviation = static_cast<double>(units) * ten_to(-static_cast<long long>(places));
+      n.Deviation = static_cast<double>(static_cast<std::int64_t>(parts.Units)) * ten_to(-static_cast<long long>(places));
     }
     n.Value = static_cast<double>(digits) / Powers_Of_Ten[places];
     if (n.Negative) n.Value = -n.Value;

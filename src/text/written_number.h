@@ -52,8 +52,17 @@ struct Written_Number {
   // Whether the text gives the value exactly: a whole number or a fraction text.
   bool Exact() const { return Whole || Is_Fraction; }
   // Half a unit of the last written decimal: how far the written value may
-  // lie from the one it was rounded from; 0 for an exact number.
-  double Half_Unit() const;
+  // lie from the one it was rounded from; 0 for an exact number. (Up to 18
+  // places the power of ten is the double of the integer one.)
+  double Half_Unit() const {
+    if (Exact()) return 0.0;
+    if (Decimals >= 0 && Decimals < static_cast<int>(Integer_Powers_Of_Ten.size()))
+      return 0.5 * (1.0 / static_cast<double>(Integer_Powers_Of_Ten[static_cast<std::size_t>(Decimals)]));
+    return half_unit_of(Decimals);
+  }
+
+ private:
+  static double half_unit_of(int decimals);
 };
 
 // The number a text writes, blanks around it ignored: [+-]digits[.digits]
@@ -67,18 +76,23 @@ std::optional<Written_Number> Read_Written_Number(std::string_view text);
 // with at least one digit, and "(digits)" after it for a standard
 // uncertainty: the values of a structure file are found in it once, and
 // read from the parts (Plain_Written_Number here, Plain_Value_Std of the
-// string tools) with the results of the general readers.
+// string tools) with the results of the general readers. The digits are
+// read as they are found: each is looked at once. Plain_Number_Of sets
+// every field, which a record made for it leaves unset.
 struct Plain_Number_Parts {
-  bool Negative = false;
-  bool Point = false;               // a "." in the mantissa ("5." has one)
+  bool Negative;
+  bool Point;                       // a "." in the mantissa ("5." has one)
   std::string_view Mantissa;        // the digits and the point, without the sign
   std::string_view Whole;           // the digits before the point
   std::string_view Decimals;        // the digits after it
   std::string_view Deviation;       // the digits in parentheses; empty without
+  float Sum;                        // the mantissa's digits summed as GETNUM sums them
+  std::uint64_t Digits;             // the mantissa's digits as one integer (up to 19 of them)
+  std::uint64_t Units;              // the uncertainty's digits as one integer (up to 19 of them)
 };
 
 // The parts of a text of that form exactly (no blanks, no "+"); false for
-// any other text.
+// any other text. (With the digit sums of the string tools, which it forms.)
 bool Plain_Number_Of(std::string_view text, Plain_Number_Parts& parts);
 
 // Read_Written_Number of the text the parts were found in.

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/formats_detail.h"
 #include "formats/io_formats.h"
 #include "formats_test_support.h"
 
@@ -49,16 +50,17 @@ TEST(CIFAtoms, DisplacementsThatAreNoNumbersAreNotGiven) {
 TEST(CIFAtoms, SymbolsFromTypeSymbolsAndLabels) {
   const auto atoms = Read_Atoms(Site_Header +
                                 "Fe1 Fe3+ 0 0 0\nO1 O2- 0 0 0\nFe2 Fe 0 0 0\nCl1 CL1- 0 0 0\nNa1 Na+ 0 0 0\n"
-                                "Fe3 fe2.5+ 0 0 0\n");
+                                "Fe3 fe2.5+ 0 0 0\nO2 o2- 0 0 0\nF1 ' Fe' 0 0 0\n");
   ASSERT_FALSE(IO::IO_Formats_Error_Flag) << IO::IO_Formats_Error_Message;
   struct Expected {
     const char* chem;
     const char* form;
   };
   const std::vector<Expected> expected = {{"Fe", "Fe+3"}, {"O", "O-2"}, {"Fe", "Fe"},
-                                          {"Cl", "CL-1"}, {"Na", "Na+1"}, {"Fe", "fe2."}};
-  ASSERT_EQ(atoms.N_Atoms, 6);
-  for (int i = 0; i < 6; ++i) {
+                                          {"Cl", "CL-1"}, {"Na", "Na+1"}, {"Fe", "fe2."},
+                                          {"O", "o-2"},   {"F", " Fe"}};
+  ASSERT_EQ(atoms.N_Atoms, 8);
+  for (int i = 0; i < 8; ++i) {
     EXPECT_EQ(atoms.Atoms[i].Chem_Symbol, expected[i].chem) << i;
     EXPECT_EQ(atoms.Atoms[i].Form_Symbol, expected[i].form) << i;
     EXPECT_EQ(atoms.Atoms[i].Charge, 0.0f) << i;  // the charge assignment sets it
@@ -281,6 +283,33 @@ TEST(CIFAtoms, TextsGivenAgainReadAsTheirDigitsSay) {
   EXPECT_TRUE(IO::IO_Formats_Error_Flag);
   EXPECT_NE(IO::IO_Formats_Error_Message.find("atom A2: _atom_site_fract_y \"0.5x\""), std::string::npos)
       << IO::IO_Formats_Error_Message;
+}
+
+// The readings kept by their texts tell the texts apart byte for byte
+// (they are hashed eight bytes at a time): texts of every length up to 20,
+// each byte in turn changed, and the texts again, find their own values.
+TEST(CIFAtoms, ReadingsKeptByTheirTextsTellEveryByteApart) {
+  std::vector<std::string> texts;
+  for (std::size_t n = 0; n <= 20; ++n) {
+    const std::string base = std::string("0.123456789012345678901").substr(0, n);
+    texts.push_back(base);
+    for (std::size_t i = 0; i < n; ++i) {
+      std::string changed = base;
+      changed[i] = static_cast<char>(changed[i] ^ 0x40);
+      texts.push_back(changed);
+    }
+  }
+  IO::Detail::Text_Table<std::size_t> table;
+  for (std::size_t k = 0; k < texts.size(); ++k) {
+    const std::size_t hash = IO::Detail::Text_Table<std::size_t>::Hash(texts[k]);
+    EXPECT_EQ(table.Find(texts[k], hash), nullptr) << texts[k];
+    table.Emplace(texts[k], hash, k);
+  }
+  for (std::size_t k = 0; k < texts.size(); ++k) {
+    const std::size_t* found = table.Find(std::string(texts[k]));
+    ASSERT_NE(found, nullptr) << texts[k];
+    EXPECT_EQ(*found, k) << texts[k];
+  }
 }
 
 }  // namespace

@@ -8,7 +8,9 @@
 #include <cmath>
 #include <cstdint>
 #include <random>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cell/crystal_metrics.h"
@@ -121,7 +123,9 @@ TEST(Orbit, WyckoffPositionsOfACubicFaceCentredGroup) {
 // near them, an image of the bits of one met before taken as known, the
 // rotated point of a centring copy taken from its first block) is, bit for
 // bit and operator for operator, the one the comparison of every image with
-// every point gives; also for an operator list out of the tables' order.
+// every point gives, with and without the centring vectors; also for an
+// operator list out of the tables' order, and for points whose images meet
+// across the edges of the bins (at 1/2, 1/4 and 1/64 of the cell).
 TEST(Orbit, SameOrbitAsTheComparisonOfEveryImage) {
   std::vector<Space_Group_Type> groups = {group("227:2"), group("F m -3 m"), group("I a -3 d"), group("R -3 c"),
                                           group("P 63/m m c"), group("C 1 2/c 1")};
@@ -133,7 +137,8 @@ TEST(Orbit, SameOrbitAsTheComparisonOfEveryImage) {
   const Vec3 points[] = {{0, 0, 0},           {-0.0f, 0.5f, -0.0f},      {0.125f, 0.125f, 0.125f},
                          {0.5f, 0.5f, 0.5f},  {0.3799f, 0.3799f, 0.3799f}, {0.3f, 0.125f, 0.125f},
                          {0.9996f, 0.3f, 0.7f}, {0.3333f, 0.6667f, 0.25f}, {0.30624f, 0, 0.25f},
-                         {0.3f, 0.2f, 0.1f},  {1.3f, -0.8f, 2.1f},       {-15.9f, 0.25f, 15.75f}};
+                         {0.3f, 0.2f, 0.1f},  {1.3f, -0.8f, 2.1f},       {-15.9f, 0.25f, 15.75f},
+                         {0.5004f, 0.4996f, 0.5f}, {0.2504f, 0.2496f, 0.7504f}, {0.0159f, 0.0153f, 0.2f}};
   const auto bits = [](const std::vector<Vec3>& v) {
     std::vector<std::array<std::uint32_t, 3>> b;
     for (const Vec3& p : v) b.push_back(TNVL_Math::Bits_Of(p));
@@ -150,6 +155,14 @@ TEST(Orbit, SameOrbitAsTheComparisonOfEveryImage) {
                                 [](int) {});
       EXPECT_EQ(bits(orbit), bits(every));
       EXPECT_EQ(ops, every_ops);
+      const std::size_t letter = std::string_view("ABCIRF").find(g.Lattice_Letter[0]);
+      const std::span<const Vec3> lattice =
+          letter == std::string_view::npos ? std::span<const Vec3>{} : Conventional_Lattice_Vectors[letter];
+      Get_Orbit(p, g, mult, orbit, &ops, true);
+      Orbit_Detail::build_orbit(p, g.Sym_Ops, g.Multiplicity, true, lattice, every, &every_ops, [](int) {});
+      EXPECT_EQ(bits(orbit), bits(every));
+      EXPECT_EQ(ops, every_ops);
+      EXPECT_EQ(Get_Site_Multiplicity(p, g), static_cast<int>(every.size()) * g.Num_Lattice_Points);
     }
   }
 }
@@ -251,6 +264,8 @@ TEST(Orbit, ImagesCloserThanATenthOfAnAngstromAreOnePoint) {
       {"spinel Mg at 1/8 + 1e-3", "F d -3 m:2", {8.0832f, 8.0832f, 8.0832f}, right, {0.126f, 0.126f, 0.126f}, 8, 8},
       {"a point 1e12 cells away, on the centre at the origin of its cell", "P 1 21/c 1", {5.1234f, 6.2f, 7.3f},
        {90, 101.25f, 90}, {-999999995904.0f, 1.0e12f, -1.2345678e12f}, 2, 2},
+      {"a point 1e-20 short of the origin, its place in the cell rounded up to 1", "P 1 21/c 1",
+       {5.1234f, 6.2f, 7.3f}, {90, 101.25f, 90}, {-1.0e-20f, 0.5f, -1.0e-20f}, 2, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -291,6 +306,7 @@ TEST(Orbit, CloseImagesAreThoseEveryPairOfImagesGives) {
       {"P -3 m 1", {3.9f, 3.9f, 6.1f}, {90, 90, 120}},     {"F d -3 m:2", {8.1f, 8.1f, 8.1f}, {90, 90, 90}},
       {"F m -3 m", {5.6f, 5.6f, 5.6f}, {90, 90, 90}},      {"I 41/a m d", {3.8f, 3.8f, 9.5f}, {90, 90, 90}},
       {"P 4/m m m", {3.9f, 3.9f, 11.7f}, {90, 90, 90}},    {"C 1 2/c 1", {9.7f, 8.9f, 5.3f}, {90, 105.6f, 90}},
+      {"P 1 21/c 1", {5.1f, 6.2f, 7.3f}, {90, 101.3f, 90}}, {"P -1", {4.1f, 4.3f, 4.6f}, {82, 95, 101}},
   };
   std::mt19937 random(47);
   std::uniform_real_distribution<float> off(-0.02f, 0.02f);

@@ -455,11 +455,16 @@ TEST(FormatRealField, FitsAsManyDecimalsAsTheWidthAllows) {
 TEST(ParseValuesStd, TheUsualFormReadsAsTheGeneralRoute) {
   const std::string many_decimals = "0." + std::string(70, '3');
   const std::string many_whole = "1" + std::string(45, '7');
+  // Decimals up to the last tabulated place (64) and past it, zeros among
+  // them; whole parts of 7 and 8 digits before decimals.
+  const std::string last_tabulated = "0." + std::string(63, '0') + "7";
+  const std::string past_tabulated = "0." + std::string(64, '0') + "7";
   const std::vector<std::string> mantissas = {
       "0", "-0", "-0.0", ".5", "5.", "-.25", "0.11072", "10.4521", "104.762", "1234567", "12345678", "-16777217",
       "123456789012", "0.1234567890123", "99999999.99999999", "0.000000000000000000000000000000000000001",
-      many_decimals, many_whole, "3" + std::string(40, '0') + ".5"};
-  const std::vector<std::string> deviations = {"(8)", "(19)", "(1234567)", "(12345678)", "(00012)",
+      many_decimals, many_whole, "3" + std::string(40, '0') + ".5", "100.00100", "-0.0000", "9999999.99",
+      "-12345678.0503", last_tabulated, past_tabulated, "0." + std::string(64, '9'), "1." + std::string(66, '1')};
+  const std::vector<std::string> deviations = {"(0)", "(8)", "(19)", "(1234567)", "(12345678)", "(00012)",
                                                "(99999999999999999999)", "(" + std::string(50, '9') + ")"};
   const auto bits = [](float x) { return std::bit_cast<std::uint32_t>(x); };
   for (const std::string& mantissa : mantissas) {

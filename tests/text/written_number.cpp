@@ -47,6 +47,18 @@ TEST(WrittenNumber, ReadsTheDigitsAndWhatTheySay) {
   }
   EXPECT_DOUBLE_EQ(Read_Written_Number("0.67(1)")->Deviation, 0.01);
   EXPECT_DOUBLE_EQ(Read_Written_Number("1.5E-2(2)")->Deviation, 0.002);
+  // Half a unit of 0 to 22 places, bit for bit the half of the reciprocal
+  // of the exact power of ten (the integer powers up to 18 places, the
+  // general route past them).
+  double power = 1.0;  // 10^places, exact up to 22 places
+  for (int places = 0; places <= 22; ++places, power *= 10.0) {
+    const std::string text = places == 0 ? "1." : "0." + std::string(places - 1, '0') + "1";
+    const std::optional<Written_Number> n = Read_Written_Number(text);
+    ASSERT_TRUE(n);
+    ASSERT_EQ(n->Decimals, places);
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(n->Half_Unit()), std::bit_cast<std::uint64_t>(0.5 * (1.0 / power)))
+        << places;
+  }
 }
 
 TEST(WrittenNumber, RefusesWhatIsNoNumber) {
@@ -181,7 +193,9 @@ TEST(WrittenNumber, ThePartsOfTheUsualFormReadAsTheText) {
       "0.33333333333333", "123456789012345", "1234567890123456", "0.1234567890123456", "1234567890123456789",
       "0.00000000000000000000000012345", "1.(3)", "7(0)", "0.25(00012)", "0.5(999999999999999999)",
       "0.5(9999999999999999999)", "0.5(99999999999999999999)", "0.5(0000000000000000000001)",
-      "99999999999999999999999.5", "0.000000000000000000000000000000000000000000000001"};
+      "99999999999999999999999.5", "0.000000000000000000000000000000000000000000000001", "100.00100", "-0.000",
+      "0.000(12)", "12345678901.2345(999999999999999999)", "12345678901.23456(1)", "1234567890.123456789",
+      "-12345678901234567890", "007.0700(070)"};
   const auto bits = [](double x) { return std::bit_cast<std::uint64_t>(x); };
   for (const char* text : texts) {
     Plain_Number_Parts parts;
