@@ -160,23 +160,9 @@ std::size_t word_end(std::string_view text, std::size_t i) {
 }
 
 // The first position from i on that holds no blank, else the text's end.
-// A run of more than one blank (as items are aligned) is passed over eight
-// characters at a time.
 std::size_t blanks_end(std::string_view text, std::size_t i) {
   const std::size_t n = text.size();
-  while (i < n && is_space(text[i])) {
-    ++i;
-    if constexpr (Scan_Eight) {
-      while (i + 8 <= n) {
-        const std::uint64_t other = eight_at(text, i) ^ (' ' * Ones);
-        if (other != 0) {
-          i = marked(i, other);
-          break;
-        }
-        i += 8;
-      }
-    }
-  }
+  while (i < n && is_space(text[i])) ++i;
   return i;
 }
 
@@ -409,8 +395,10 @@ bool Detail::Same_CIF_Name(std::string_view a, std::string_view b) {
   // Compared from the end: the names a reader looks for among those of a
   // loop or block share their heads ("_atom_site_fract_x", "_y", "_z"), and
   // differ soonest at their ends.
+  // Characters the same as they are need no mapping (names are mostly
+  // written in lower case).
   for (std::size_t i = a.size(); i-- > 0;)
-    if (name_char(a[i]) != name_char(b[i])) return false;
+    if (a[i] != b[i] && name_char(a[i]) != name_char(b[i])) return false;
   return true;
 }
 
