@@ -205,12 +205,14 @@ void for_each_word(std::string_view text, std::size_t from, Word&& word) {
     if (c == '\'' || c == '"') {
       const std::size_t j = quote_end(text, i + 1, c);
       word(text.substr(i + 1, j - i - 1), true, j < n);
-      i = j + 1;
+      // Past the closing quote and the blank after it (or the line end).
+      i = j + 2;
       continue;
     }
     const std::size_t j = word_end(text, i);
     word(text.substr(i, j - i), false, true);
-    i = j;
+    // Past the blank that ends the word (or the line end).
+    i = j + 1;
   }
 }
 
