@@ -189,6 +189,14 @@ std::size_t quote_end(std::string_view text, std::size_t i, char c) {
   return i;
 }
 
+// The characters that, beginning a word, make it more than a plain one:
+// a comment's "#" and the quotes.
+constexpr auto Word_Start_Special = [] {
+  std::array<bool, 256> t{};
+  for (unsigned char c : {'#', '\'', '"'}) t[c] = true;
+  return t;
+}();
+
 // Calls word(text, quoted, closed) for each word of the line from position
 // `from`: blank-separated, a word in quotes without them; a "#" beginning a
 // word ends the line. A quote closes at the same quote followed by a blank
@@ -198,19 +206,21 @@ template <class Word>
 void for_each_word(std::string_view text, std::size_t from, Word&& word) {
   std::size_t i = from;
   const std::size_t n = text.size();
+  const char* const data = text.data();
   while (true) {
     i = blanks_end(text, i);
-    if (i >= n || text[i] == '#') return;
+    if (i >= n) return;
     const char c = text[i];
-    if (c == '\'' || c == '"') {
+    if (Word_Start_Special[static_cast<unsigned char>(c)]) {
+      if (c == '#') return;
       const std::size_t j = quote_end(text, i + 1, c);
-      word(text.substr(i + 1, j - i - 1), true, j < n);
+      word(std::string_view(data + i + 1, j - i - 1), true, j < n);
       // Past the closing quote and the blank after it (or the line end).
       i = j + 2;
       continue;
     }
     const std::size_t j = word_end(text, i);
-    word(text.substr(i, j - i), false, true);
+    word(std::string_view(data + i, j - i), false, true);
     // Past the blank that ends the word (or the line end).
     i = j + 1;
   }
@@ -680,7 +690,7 @@ class Parser {
     bool unclosed_quote = false;
     for (; end < n && tokens_[end].kind == Token_Kind::Value; ++end) {
       text_length += tokens_[end].text.size();
-      unclosed_quote = unclosed_quote || tokens_[end].unclosed;
+      unclosed_quote |= tokens_[end].unclosed;
     }
     if (unclosed_quote)
       for (std::size_t k = values; k < end; ++k)
