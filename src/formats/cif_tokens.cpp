@@ -36,16 +36,16 @@ namespace TNVL_IO_Formats {
 
 namespace {
 
-enum class Token_Kind { Value, Name, Data, Loop, Save, Unused_Reserved };
+enum class Token_Kind : std::uint8_t { Value, Name, Data, Loop, Save, Unused_Reserved };
 
 // A token as it stands in the lines (a text field's joined lines are held
 // by the tokenizer); the values and names of the blocks are made from it
 // once.
 struct Token {
-  Token_Kind kind;
   std::string_view text;  // Data and Save: the name after "data_" or "save_"
   int line;
   int physical_line;  // counting every line end, CR ones too
+  Token_Kind kind = Token_Kind::Value;
   bool quoted = false;
   bool text_field = false;
   bool unclosed = false;  // a quote that its line does not close
@@ -77,43 +77,80 @@ bool starts_with_word(std::string_view text, std::string_view word) {
   return true;
 }
 
+// The kind of an unquoted word that begins with "_" or with the first
+// letter of a reserved word; a "data_" or "save_" word is cut to the name
+// after it.
+Token_Kind reserved_kind(std::string_view& word) {
+  if (word[0] == '_') return Token_Kind::Name;
+  if (starts_with_word(word, "data_")) {
+    word.remove_prefix(5);
+    return Token_Kind::Data;
+  }
+  if (word.size() == 5 && starts_with_word(word, "loop_")) return Token_Kind::Loop;
+  if (starts_with_word(word, "save_")) {
+    word.remove_prefix(5);
+    return Token_Kind::Save;
+  }
+  if ((word.size() == 7 && starts_with_word(word, "global_")) ||
+      (word.size() == 5 && starts_with_word(word, "stop_")))
+    return Token_Kind::Unused_Reserved;
+  return Token_Kind::Value;
+}
+
+// The first characters of the words reserved_kind may find more than a
+// value in: most words are values, told by one look-up.
+constexpr auto Reserved_Start = [] {
+  std::array<bool, 256> t{};
+  for (unsigned char c : {'_', 'd', 'D', 'l', 'L', 's', 'S', 'g', 'G'}) t[c] = true;
+  return t;
+}();
+
 // The token an unquoted word makes.
 Token classify(std::string_view word, int line, int physical_line) {
-  Token t{Token_Kind::Value, word, line, physical_line};
-  if (word[0] == '_') {
-    t.kind = Token_Kind::Name;
-  } else if (starts_with_word(word, "data_")) {
-    t.kind = Token_Kind::Data;
-    t.text = word.substr(5);
-  } else if (word.size() == 5 && starts_with_word(word, "loop_")) {
-    t.kind = Token_Kind::Loop;
-  } else if (starts_with_word(word, "save_")) {
-    t.kind = Token_Kind::Save;
-    t.text = word.substr(5);
-  } else if ((word.size() == 7 && starts_with_word(word, "global_")) ||
-             (word.size() == 5 && starts_with_word(word, "stop_"))) {
-    t.kind = Token_Kind::Unused_Reserved;
-  }
+  Token t{word, line, physical_line};
+  if (Reserved_Start[static_cast<unsigned char>(word[0])]) t.kind = reserved_kind(t.text);
   return t;
+}
+
+// The lines are scanned eight characters at a time where that is plain
+// (a little-endian machine), as one 64-bit word, the first character in its
+// lowest byte.
+constexpr bool Scan_Eight = std::endian::native == std::endian::little;
+constexpr std::uint64_t Ones = 0x0101010101010101ull, Highs = 0x8080808080808080ull;
+
+// The eight characters of the text from i on (i + 8 at most its size).
+std::uint64_t eight_at(std::string_view text, std::size_t i) {
+  std::uint64_t eight = 0;
+  std::memcpy(&eight, text.data() + i, 8);
+  return eight;
+}
+
+// The high bit of each byte of the eight below `limit` (at most 0x80): the
+// lowest one set marks the first such byte (those above it may be false).
+std::uint64_t bytes_below(std::uint64_t eight, unsigned char limit) {
+  return (eight - limit * Ones) & ~eight & Highs;
+}
+
+// The position of the byte that the lowest bit set of `marks` marks, in the
+// eight from i on.
+std::size_t marked(std::size_t i, std::uint64_t marks) {
+  return i + static_cast<std::size_t>(std::countr_zero(marks)) / 8;
 }
 
 // The end of the unquoted word of the text that begins at i: its first
 // blank from i on, else the text's end. Eight characters are looked at
 // together for one below "!" (a blank, or another control character
-// passed over); the first such is the one at the lowest address.
+// passed over).
 std::size_t word_end(std::string_view text, std::size_t i) {
   const std::size_t n = text.size();
-  if constexpr (std::endian::native == std::endian::little) {
-    constexpr std::uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+  if constexpr (Scan_Eight) {
     while (i + 8 <= n) {
-      std::uint64_t eight = 0;
-      std::memcpy(&eight, text.data() + i, 8);
-      const std::uint64_t below = (eight - 0x21 * ones) & ~eight & highs;
+      const std::uint64_t below = bytes_below(eight_at(text, i), 0x21);
       if (below == 0) {
         i += 8;
         continue;
       }
-      const std::size_t at = i + static_cast<std::size_t>(std::countr_zero(below)) / 8;
+      const std::size_t at = marked(i, below);
       if (is_space(text[at])) return at;
       i = at + 1;
     }
@@ -121,6 +158,44 @@ std::size_t word_end(std::string_view text, std::size_t i) {
   while (i < n && !is_space(text[i])) ++i;
   return i;
 }
+
+// The first position from i on that holds no blank, else the text's end.
+std::size_t blanks_end(std::string_view text, std::size_t i) {
+  const std::size_t n = text.size();
+  while (i < n && is_space(text[i])) ++i;
+  return i;
+}
+
+// The quote that closes a quoted word whose text begins at i: the first
+// quote c from i on followed by a blank or the line end; the text's end
+// when there is none. Eight characters are looked at together for c.
+std::size_t quote_end(std::string_view text, std::size_t i, char c) {
+  const std::size_t n = text.size();
+  const auto closes = [&](std::size_t j) { return j + 1 == n || is_space(text[j + 1]); };
+  if constexpr (Scan_Eight) {
+    const std::uint64_t quotes = static_cast<unsigned char>(c) * Ones;
+    while (i + 8 <= n) {
+      const std::uint64_t hits = bytes_below(eight_at(text, i) ^ quotes, 1);
+      if (hits == 0) {
+        i += 8;
+        continue;
+      }
+      const std::size_t at = marked(i, hits);
+      if (closes(at)) return at;
+      i = at + 1;
+    }
+  }
+  while (i < n && !(text[i] == c && closes(i))) ++i;
+  return i;
+}
+
+// The characters that, beginning a word, make it more than a plain one:
+// a comment's "#" and the quotes.
+constexpr auto Word_Start_Special = [] {
+  std::array<bool, 256> t{};
+  for (unsigned char c : {'#', '\'', '"'}) t[c] = true;
+  return t;
+}();
 
 // Calls word(text, quoted, closed) for each word of the line from position
 // `from`: blank-separated, a word in quotes without them; a "#" beginning a
@@ -131,20 +206,23 @@ template <class Word>
 void for_each_word(std::string_view text, std::size_t from, Word&& word) {
   std::size_t i = from;
   const std::size_t n = text.size();
+  const char* const data = text.data();
   while (true) {
-    while (i < n && is_space(text[i])) ++i;
-    if (i >= n || text[i] == '#') return;
+    i = blanks_end(text, i);
+    if (i >= n) return;
     const char c = text[i];
-    if (c == '\'' || c == '"') {
-      std::size_t j = i + 1;
-      while (j < n && !(text[j] == c && (j + 1 == n || is_space(text[j + 1])))) ++j;
-      word(text.substr(i + 1, j - i - 1), true, j < n);
-      i = j + 1;
+    if (Word_Start_Special[static_cast<unsigned char>(c)]) {
+      if (c == '#') return;
+      const std::size_t j = quote_end(text, i + 1, c);
+      word(std::string_view(data + i + 1, j - i - 1), true, j < n);
+      // Past the closing quote and the blank after it (or the line end).
+      i = j + 2;
       continue;
     }
     const std::size_t j = word_end(text, i);
-    word(text.substr(i, j - i), false, true);
-    i = j;
+    word(std::string_view(data + i, j - i), false, true);
+    // Past the blank that ends the word (or the line end).
+    i = j + 1;
   }
 }
 
@@ -164,14 +242,11 @@ int bracket_depth(std::string_view word, int depth) {
 // is linear in the line, however many brackets it holds.
 // A list closed by one "]" too many ("[1/2 0 1/2]]", as some files give a
 // propagation vector) is read without its last "]", and the fault is said
-// with the whole line (repairs).
+// with the whole line (repairs). Only a plain value that begins with "["
+// opens a list: a line without one is left as it is by its caller.
 void join_bracket_lists(std::vector<Token>& tokens, std::size_t first, std::string_view line_text,
                         std::vector<CIF_Fault>& repairs) {
   const auto plain = [&tokens](std::size_t k) { return tokens[k].kind == Token_Kind::Value && !tokens[k].quoted; };
-  // Only a plain value that begins with "[" opens a list.
-  if (std::none_of(tokens.begin() + static_cast<std::ptrdiff_t>(first), tokens.end(),
-                   [](const Token& t) { return t.kind == Token_Kind::Value && !t.quoted && t.text.starts_with('['); }))
-    return;
   std::vector<long long> depth;  // depth[i]: before word a + i of the run
   std::vector<std::size_t> fall;  // fall[i]: the least j > i with depth[j] <= depth[i], else none
   std::vector<std::size_t> stack;
@@ -230,19 +305,26 @@ void join_bracket_lists(std::vector<Token>& tokens, std::size_t first, std::stri
 void tokenize_line(std::string_view text, std::size_t from, int line, int physical_line,
                    std::vector<Token>& tokens, std::vector<CIF_Fault>& repairs) {
   const std::size_t first = tokens.size();
+  bool list = false;  // a plain value begins with "["
   for_each_word(text, from, [&](std::string_view word, bool quoted, bool closed) {
-    Token t = quoted ? Token{Token_Kind::Value, word, line, physical_line, true} : classify(word, line, physical_line);
+    if (!quoted) {
+      list = list || word[0] == '[';
+      tokens.push_back(classify(word, line, physical_line));
+      return;
+    }
+    Token t{word, line, physical_line, Token_Kind::Value, true};
     t.unclosed = !closed;
     // A quote closed by a curly one: the value is the text between.
-    for (const std::string_view curly : {"\xE2\x80\x99", "\xE2\x80\x9D"})
-      if (t.unclosed && TNVL_Text::trim_right(t.text).ends_with(curly)) {
-        t.text = TNVL_Text::trim_right(t.text);
-        t.text.remove_suffix(curly.size());
-        t.curly = true;
-      }
+    if (t.unclosed)
+      for (const std::string_view curly : {"\xE2\x80\x99", "\xE2\x80\x9D"})
+        if (TNVL_Text::trim_right(t.text).ends_with(curly)) {
+          t.text = TNVL_Text::trim_right(t.text);
+          t.text.remove_suffix(curly.size());
+          t.curly = true;
+        }
     tokens.push_back(t);
   });
-  join_bracket_lists(tokens, first, text, repairs);
+  if (list) join_bracket_lists(tokens, first, text, repairs);
 }
 
 // All tokens of lines first..last; the texts of text fields go to `fields`
@@ -277,7 +359,7 @@ void tokenize(std::span<const Line> lines, int first, int last, std::vector<Toke
         if (!text.empty() && text[0] == ';') {
           in_field = false;
           tokens.push_back(
-              {Token_Kind::Value, fields.emplace_back(std::move(field)), field_line, field_physical, true, true});
+              {fields.emplace_back(std::move(field)), field_line, field_physical, Token_Kind::Value, true, true});
           field.clear();
           tokenize_line(text, 1, l, physical, tokens, repairs);
         } else {
@@ -325,17 +407,18 @@ bool Detail::Same_CIF_Name(std::string_view a, std::string_view b) {
   // Compared from the end: the names a reader looks for among those of a
   // loop or block share their heads ("_atom_site_fract_x", "_y", "_z"), and
   // differ soonest at their ends.
+  // Characters the same as they are need no mapping (names are mostly
+  // written in lower case).
   for (std::size_t i = a.size(); i-- > 0;)
-    if (name_char(a[i]) != name_char(b[i])) return false;
+    if (a[i] != b[i] && name_char(a[i]) != name_char(b[i])) return false;
   return true;
 }
 
 CIF_Value CIF_Loop::Value(std::size_t k) const {
-  const std::size_t begin = k == 0 ? 0 : ends_[k - 1];
   // The run that holds value k: the last that begins at or before it.
   const auto run = std::upper_bound(lines_.begin(), lines_.end(), k,
                                     [](std::size_t v, const Line_Run& r) { return v < r.first; });
-  return {text_.substr(begin, ends_[k] - begin), std::prev(run)->line, (kinds_[k] & 1) != 0, (kinds_[k] & 2) != 0};
+  return {std::string(Held_Text(k)), std::prev(run)->line, (kinds_[k] & 1) != 0, (kinds_[k] & 2) != 0};
 }
 
 void CIF_Loop::Add(std::string_view text, int line, bool quoted, bool text_field) {
@@ -343,7 +426,7 @@ void CIF_Loop::Add(std::string_view text, int line, bool quoted, bool text_field
   // too long to hold.
   if (text.size() > std::numeric_limits<std::uint32_t>::max() - text_.size())
     throw std::length_error("the values of a CIF loop are too long to hold");
-  text_ += text;
+  text_.insert(text_.end(), text.begin(), text.end());
   ends_.push_back(static_cast<std::uint32_t>(text_.size()));
   kinds_.push_back(static_cast<std::uint8_t>((quoted ? 1 : 0) | (text_field ? 2 : 0)));
   if (lines_.empty() || lines_.back().line != line) lines_.push_back({ends_.size() - 1, line});
@@ -602,12 +685,16 @@ class Parser {
       fault(name->physical_line, "the loop of " + std::string(first) + " names " + std::string(name->text) + " twice",
             CIF_Fault_Reach::Names, keys());
     if (loop.Names.empty()) fault(head.physical_line, "loop_ without data names", CIF_Fault_Reach::Whole);
-    while (end < n && tokens_[end].kind == Token_Kind::Value) ++end;
-    std::size_t text_length = 0;
-    for (std::size_t k = t; k < end; ++k) text_length += tokens_[k].text.size();
     const std::size_t values = t;
-    for (std::size_t k = values; k < end; ++k)
-      if (tokens_[k].unclosed) unclosed(tokens_[k], keys());
+    std::size_t text_length = 0;
+    bool unclosed_quote = false;
+    for (; end < n && tokens_[end].kind == Token_Kind::Value; ++end) {
+      text_length += tokens_[end].text.size();
+      unclosed_quote |= tokens_[end].unclosed;
+    }
+    if (unclosed_quote)
+      for (std::size_t k = values; k < end; ++k)
+        if (tokens_[k].unclosed) unclosed(tokens_[k], keys());
     loop.Add_Values(end - values, text_length, [this, values](std::size_t k) {
       const Token& value = tokens_[values + k];
       return CIF_Loop::New_Value{value.text, value.line, value.quoted, value.text_field};
@@ -921,8 +1008,7 @@ std::string_view CIF_Text(const CIF_Value& value) { return value_text(value.Text
 
 std::optional<std::string_view> CIF_Loop::Given_Text(int row, int column) const {
   const std::size_t k = static_cast<std::size_t>(row) * Names.size() + static_cast<std::size_t>(column);
-  const std::size_t begin = k == 0 ? 0 : ends_[k - 1];
-  const std::string_view text = std::string_view(text_).substr(begin, ends_[k] - begin);
+  const std::string_view text = Held_Text(k);
   if (CIF_Value::Is_Unknown_Text(text, (kinds_[k] & 1) != 0)) return std::nullopt;
   return value_text(text, (kinds_[k] & 2) != 0);
 }

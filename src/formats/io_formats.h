@@ -29,13 +29,17 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <iostream>
 #include <limits>
+#include <memory>
+#include <new>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "atoms/atom_typedef.h"
@@ -430,10 +434,7 @@ class CIF_Loop {
     bool Text_Field = false;
     bool Is_Unknown() const { return CIF_Value::Is_Unknown_Text(Text, Quoted); }
   };
-  Held_Value Held(std::size_t k) const {
-    const std::size_t begin = k == 0 ? 0 : ends_[k - 1];
-    return {std::string_view(text_).substr(begin, ends_[k] - begin), (kinds_[k] & 1) != 0, (kinds_[k] & 2) != 0};
-  }
+  Held_Value Held(std::size_t k) const { return {Held_Text(k), (kinds_[k] & 1) != 0, (kinds_[k] & 2) != 0}; }
   Held_Value Held(int row, int column) const {
     return Held(static_cast<std::size_t>(row) * Names.size() + static_cast<std::size_t>(column));
   }
@@ -470,7 +471,7 @@ class CIF_Loop {
     kinds_.resize(first + count);
     for (std::size_t k = 0; k < count; ++k) {
       const New_Value v = value(k);
-      std::copy(v.Text.begin(), v.Text.end(), text_.begin() + static_cast<std::ptrdiff_t>(end));
+      Copy_Text(v.Text.data(), v.Text.size(), text_.data() + end);
       end += v.Text.size();
       ends_[first + k] = static_cast<std::uint32_t>(end);
       kinds_[first + k] = static_cast<std::uint8_t>((v.Quoted ? 1 : 0) | (v.Text_Field ? 2 : 0));
@@ -479,7 +480,27 @@ class CIF_Loop {
   }
 
  private:
-  std::string text_;                 // the texts of the values, back to back
+  // Room whose characters are left unset when it grows (Add_Values writes
+  // over them at once), not set to zero first.
+  template <class T>
+  struct Unset_Allocator : std::allocator<T> {
+    template <class U>
+    struct rebind {
+      using other = Unset_Allocator<U>;
+    };
+    Unset_Allocator() = default;
+    template <class U>
+    Unset_Allocator(const Unset_Allocator<U>&) noexcept {}
+    template <class U>
+    void construct(U* p) noexcept {
+      ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args) {
+      ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+  };
+  std::vector<char, Unset_Allocator<char>> text_;  // the texts of the values, back to back
   std::vector<std::uint32_t> ends_;  // the end of each value's text in text_
   std::vector<std::uint8_t> kinds_;  // each value's Quoted (1) and Text_Field (2)
   // From value first on (up to the next run), the values begin on line.
@@ -488,6 +509,32 @@ class CIF_Loop {
     int line;
   };
   std::vector<Line_Run> lines_;
+
+  // Copies n characters to `to` (the two do not overlap). The few of most
+  // values are moved as two words of 8, 4 or 2 (overlapping when they are
+  // fewer), without a call.
+  static void Copy_Text(const char* from, std::size_t n, char* to) {
+    if (n > 16) {
+      std::memcpy(to, from, n);
+    } else if (n >= 8) {
+      std::memcpy(to, from, 8);
+      std::memcpy(to + n - 8, from + n - 8, 8);
+    } else if (n >= 4) {
+      std::memcpy(to, from, 4);
+      std::memcpy(to + n - 4, from + n - 4, 4);
+    } else if (n >= 2) {
+      std::memcpy(to, from, 2);
+      std::memcpy(to + n - 2, from + n - 2, 2);
+    } else if (n == 1) {
+      *to = *from;
+    }
+  }
+
+  // The text of value k as it is held.
+  std::string_view Held_Text(std::size_t k) const {
+    const std::size_t begin = k == 0 ? 0 : ends_[k - 1];
+    return {text_.data() + begin, ends_[k] - begin};
+  }
 };
 
 // A data block: the text after "data_" and its items and loops in file

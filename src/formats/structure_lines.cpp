@@ -64,11 +64,21 @@ std::size_t Count_Lines(std::string_view bytes) {
 }
 
 // The lines of the bytes of a file (tabs already blanks), whole, without
-// trailing blanks; count is their number.
-void Split_Lines(std::string_view bytes, std::size_t count, std::vector<std::string_view>& lines) {
-  lines.reserve(count);
+// trailing blanks: false, with none, when they are more than `most`.
+bool Split_Lines(std::string_view bytes, std::size_t most, std::vector<std::string_view>& lines) {
+  // Room for lines of some 24 characters on average, as most files hold:
+  // the lines beyond are counted once, for room for them all.
+  lines.reserve(std::min(most, bytes.size() / 24 + 1));
   std::size_t start = 0;
   while (start < bytes.size()) {
+    if (lines.size() == lines.capacity()) {
+      const std::size_t count = lines.size() + Count_Lines(bytes.substr(start));
+      if (count > most) {
+        lines = {};
+        return false;
+      }
+      lines.reserve(count);
+    }
     std::size_t end = bytes.find('\n', start);
     if (end == std::string_view::npos) end = bytes.size();
     std::string_view record = bytes.substr(start, end - start);
@@ -76,6 +86,7 @@ void Split_Lines(std::string_view bytes, std::size_t count, std::vector<std::str
     lines.push_back(TNVL_Text::trim_right(record));
     start = end + 1;
   }
+  return true;
 }
 
 // The error of a file that holds no line.
@@ -103,16 +114,20 @@ Lines_Read Read_Line_Texts(const std::string& name, Detail::Line_Texts& texts) {
   std::string& bytes = texts.Bytes = std::move(file.Bytes);
   // Each line held as a text of its own (Read_Lines_Of_File) takes a text
   // record (32 bytes, more for a line beyond 15 characters): a file of very
-  // short lines would take many times its size.
-  const std::size_t count = Count_Lines(bytes);
-  if (count > Max_Short_Lines && count > bytes.size() / Min_Bytes_A_Line) {
+  // short lines would take many times its size. The lines are counted as
+  // they are cut, a file of too many refused when they pass the count.
+  const std::size_t most = std::max(Max_Short_Lines, bytes.size() / Min_Bytes_A_Line);
+  const auto too_many = [&] {
+    const std::size_t count = Count_Lines(bytes);
+    if (count <= most) return false;
     Set_IO_Formats_Error(" => Error! The file " + name + " holds " + TNVL_Format::Count(static_cast<double>(count)) +
                          " lines in " + TNVL_Format::Count(static_cast<double>(bytes.size())) + " bytes: more than " +
                          TNVL_Format::Count(static_cast<double>(Max_Short_Lines)) +
                          " lines of less than 8 bytes on average are not read");
-    return Lines_Read::Refused;
-  }
+    return true;
+  };
   if (file.Outcome == FU::Whole_Read::Read_Error) {
+    if (too_many()) return Lines_Read::Refused;
     // The read failed in the line after the last line end read.
     const std::size_t ends = Count_Line_Ends(bytes);
     Set_IO_Formats_Error("Error reading line " + TNVL_Format::Count(static_cast<double>(ends) + 1.0) +
@@ -123,7 +138,10 @@ Lines_Read Read_Line_Texts(const std::string& name, Detail::Line_Texts& texts) {
   char* const end = bytes.data() + bytes.size();
   for (char* p = bytes.data(); (p = static_cast<char*>(std::memchr(p, '\t', static_cast<std::size_t>(end - p))));)
     *p++ = ' ';
-  Split_Lines(bytes, count, texts.Lines);
+  if (!Split_Lines(bytes, most, texts.Lines)) {
+    too_many();
+    return Lines_Read::Refused;
+  }
   return Lines_Read::Read;
 }
 

@@ -49,6 +49,49 @@ TEST(CIFTokens, UnquotedWordsEndAtTheirFirstBlank) {
   }
 }
 
+// The words of a line read one character at a time: the reading the
+// tokenizer's scans of eight characters at once must give.
+std::vector<std::string> Words_One_By_One(const std::string& line) {
+  const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; };
+  std::vector<std::string> words;
+  std::size_t i = 0;
+  const std::size_t n = line.size();
+  while (true) {
+    while (i < n && space(line[i])) ++i;
+    if (i >= n || line[i] == '#') return words;
+    std::size_t j = i;
+    if (line[i] == '\'' || line[i] == '"') {
+      for (++j; j < n && !(line[j] == line[i] && (j + 1 == n || space(line[j + 1]))); ++j) {
+      }
+      words.push_back(line.substr(i + 1, j - i - 1));
+      i = j + 1;
+    } else {
+      while (j < n && !space(line[j])) ++j;
+      words.push_back(line.substr(i, j - i));
+      i = j;
+    }
+  }
+}
+
+// Runs of blanks of every length up to beyond two scans of eight, mixed
+// with the other blanks, and quotes closed, not closed, or holding their
+// quote before a character that is no blank, wherever it falls among the
+// characters looked at together.
+TEST(CIFTokens, BlankRunsAndQuotesReadAsOneByOne) {
+  std::vector<std::string> lines;
+  for (std::size_t k = 0; k <= 20; ++k) {
+    const std::string run(k, ' '), fill(k, 'x');
+    lines.push_back(run + "a" + run + "b" + run);
+    lines.push_back(run + "\v" + run + "c\f" + run + "\td");
+    lines.push_back("'" + fill + "'y z' " + run + "\"" + fill + "\"");
+    lines.push_back(run + "\"" + fill + "\"\"" + fill);
+    lines.push_back("'" + fill + "'\r" + fill + "'");
+    lines.push_back(run + "'" + fill + "' #'" + fill + "'");
+    lines.push_back(fill + "'" + run + "\"\xE2\x80\x99" + fill + "'" + run);
+  }
+  for (const std::string& line : lines) EXPECT_EQ(IO::Detail::CIF_Line_Words(line), Words_One_By_One(line)) << line;
+}
+
 TEST(CIFTokens, ValuesQuotedUnquotedAndTextFields) {
   const auto blocks = Parse(
       "# a comment line with _cell_length_a 9.9\n"
