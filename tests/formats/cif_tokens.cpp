@@ -32,7 +32,7 @@ TEST(CIFTokens, UnquotedWordsEndAtTheirFirstBlank) {
   const std::string blanks = " \t\r\v\f";
   const std::vector<std::string> lines = {
       "a", "abcdefg", "abcdefgh", "abcdefghi", "abcdefghijklmnopq r", "0.11072(8) 0.59457(8) 0.37738(7)",
-      std::string("abc\x01def ghijklmn\x1fo"), "\xC3\xA9t\xC3\xA9 \xE2\x80\x99x", "1234567\v12345678\f1",
+      std::string("abc\x01" "def ghijklmn\x1f" "o"), "\xC3\xA9t\xC3\xA9 \xE2\x80\x99x", "1234567\v12345678\f1",
       "_atom_site_aniso_U_11\t_atom_site_aniso_U_22\r", "   lead  trail   ", "x!y\x20z\x21w"};
   for (const std::string& line : lines) {
     std::vector<std::string> expected;
