@@ -36,6 +36,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -43,6 +44,7 @@
 #include "bonds/export_files.h"
 #include "cell/crystal_metrics.h"
 #include "math/math_types.h"
+#include "math/unset_allocator.h"
 #include "symmetry/crystallographic_symmetry.h"
 #include "tables/bvs_parameter_tables.h"
 
@@ -168,17 +170,13 @@ inline constexpr std::size_t Large_Table_Bytes = std::size_t{1} << 22;
 void* Allocate_Large_Table(std::size_t bytes);
 void Free_Large_Table(void* p, std::size_t bytes) noexcept;
 
-// An allocator whose new elements are left unset (default-initialised)
-// rather than zeroed: for the large tables of an Ewald geometry, whose every
-// element is written after, so that their fresh pages are first touched by
-// the threads that write them rather than cleared by one. Tables of
-// Large_Table_Bytes or more take their storage from Allocate_Large_Table.
+// The allocator of unset elements for the large tables of an Ewald
+// geometry, whose every element is written after, so that their fresh pages
+// are first touched by the threads that write them rather than cleared by
+// one. Tables of Large_Table_Bytes or more take their storage from
+// Allocate_Large_Table.
 template <class T>
-struct Unset_Allocator : std::allocator<T> {
-  template <class U>
-  struct rebind {
-    using other = Unset_Allocator<U>;
-  };
+struct Unset_Allocator : TNVL_Math::Unset_Allocator<T> {
   Unset_Allocator() = default;
   template <class U>
   Unset_Allocator(const Unset_Allocator<U>&) noexcept {}
@@ -190,15 +188,10 @@ struct Unset_Allocator : std::allocator<T> {
     if (n >= Large_Table_Bytes / sizeof(T)) Free_Large_Table(p, n * sizeof(T));
     else std::allocator<T>::deallocate(p, n);
   }
-  template <class U>
-  void construct(U* p) noexcept {
-    ::new (static_cast<void*>(p)) U;
-  }
-  template <class U, class... Args>
-  void construct(U* p, Args&&... args) {
-    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
-  }
 };
+// A vector's storage comes from this allocator, not from the one it derives from.
+static_assert(std::is_same_v<std::allocator_traits<Unset_Allocator<char>>::rebind_alloc<double>,
+                             Unset_Allocator<double>>);
 template <class T>
 using Unset_Vector = std::vector<T, Unset_Allocator<T>>;
 

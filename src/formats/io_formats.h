@@ -46,6 +46,7 @@
 #include "cell/crystal_metrics.h"
 #include "geometry/geometry_calc.h"
 #include "math/math_types.h"
+#include "math/unset_allocator.h"
 #include "molecules/molecular_crystals.h"
 #include "symmetry/crystallographic_symmetry.h"
 #include "text/file_units.h"
@@ -482,25 +483,7 @@ class CIF_Loop {
  private:
   // Room whose characters are left unset when it grows (Add_Values writes
   // over them at once), not set to zero first.
-  template <class T>
-  struct Unset_Allocator : std::allocator<T> {
-    template <class U>
-    struct rebind {
-      using other = Unset_Allocator<U>;
-    };
-    Unset_Allocator() = default;
-    template <class U>
-    Unset_Allocator(const Unset_Allocator<U>&) noexcept {}
-    template <class U>
-    void construct(U* p) noexcept {
-      ::new (static_cast<void*>(p)) U;
-    }
-    template <class U, class... Args>
-    void construct(U* p, Args&&... args) {
-      ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
-    }
-  };
-  std::vector<char, Unset_Allocator<char>> text_;  // the texts of the values, back to back
+  std::vector<char, TNVL_Math::Unset_Allocator<char>> text_;  // the texts of the values, back to back
   std::vector<std::uint32_t> ends_;  // the end of each value's text in text_
   std::vector<std::uint8_t> kinds_;  // each value's Quoted (1) and Text_Field (2)
   // From value first on (up to the next run), the values begin on line.
