@@ -185,9 +185,10 @@ class Met_Images {
 // tolerance of one of them, and the rest cannot pass it. The points are held
 // in Bins of the first coordinate in the cell, each a list through
 // `next`, an image compared with those of its own bin and of the bin next
-// to it when it lies within Reach of that edge; a point whose first coordinate is not finite is compared with
-// every image, and an image whose first coordinate is not finite with every
-// point, as the lattice test takes them. An image of the bits of one met
+// to it when it lies within Reach of that edge; a point whose first
+// coordinate is not finite is compared with every image, and an image whose
+// first coordinate is not finite with every point, as the lattice test takes
+// them. An image of the bits of one met
 // before is known at once (Met_Images). The operators of a group of
 // lattice_points lattice points come in blocks of its centring copies, which
 // differ only in their translations: an operator of the rotation of the one
