@@ -304,9 +304,10 @@ bool Small_Cell(double volume, const Ewald_Parameters& p) {
 // position is not finite are paired with every point over the bounded rows.
 class Pair_Sum_Builder {
  public:
+  // `shared_pairs`: at most how many pairs the rows will sum.
   Pair_Sum_Builder(const Lattice_Frame& f, const std::vector<float>& cart,
                    std::span<const Vec3> positions, const Ewald_Parameters& p,
-                   Exact_Memo<std::uint64_t, double>& term_of)
+                   Exact_Memo<std::uint64_t, double>& term_of, std::size_t shared_pairs)
       : f_(f), cart_(cart), n_(positions.size()), term_of_(&term_of), alpha_(p.Alpha),
         cut2_(p.Real_Cutoff * p.Real_Cutoff), reach_(p.Real_Cutoff + 1.0e-3),
         axis_{Axis_Indices(f.real_reps[0]), Axis_Indices(f.real_reps[1]), Axis_Indices(f.real_reps[2])} {
@@ -341,7 +342,7 @@ class Pair_Sum_Builder {
     binned_ = !Small_Cell(f.volume, p);
     if (!binned_ && n_ <= Most_Shared_Points) {
       std::size_t room = 64;
-      while (room < n_ * (n_ + 1)) room *= 2;
+      while (room < 2 * shared_pairs) room *= 2;
       sums_of_.assign(room, Sum_Slot{});
     }
     if (binned_) {
@@ -970,8 +971,13 @@ void Fill_Pair_Sums(const Lattice_Frame& f, const std::vector<float>& cart, std:
   // The storage of the term table stays with the thread from call to call.
   thread_local Exact_Memo<std::uint64_t, double> term_of;
   term_of.Start(256);
-  Pair_Sum_Builder builder(f, cart, positions, p, term_of);
   const std::size_t n = positions.size();
+  // The rows of the points that stand for others, each whole, or else the
+  // triangle of all the pairs.
+  const std::size_t weighted_rows = static_cast<std::size_t>(
+      std::count_if(g.Row_Weight.begin(), g.Row_Weight.end(), [](int w) { return w != 0; }));
+  const std::size_t pairs = g.Row_Weight.empty() ? n * (n + 1) / 2 : weighted_rows * n;
+  Pair_Sum_Builder builder(f, cart, positions, p, term_of, pairs);
   // About how many partners a whole row has: the points within the
   // cut-off's sphere.
   const double reach = p.Real_Cutoff;
@@ -980,8 +986,7 @@ void Fill_Pair_Sums(const Lattice_Frame& f, const std::vector<float>& cart, std:
   Summed_Rows rows;
   if (!g.Row_Weight.empty()) {
     // Whole rows of the points that stand for others, none of the rest.
-    const double weighted = static_cast<double>(
-        std::count_if(g.Row_Weight.begin(), g.Row_Weight.end(), [](int w) { return w != 0; }));
+    const double weighted = static_cast<double>(weighted_rows);
     Sum_Rows(
         builder, n, [&](std::size_t i) { return g.Row_Weight[i] != 0; }, [](std::size_t) { return std::size_t{0}; },
         weighted * row_pairs, rows);
