@@ -188,6 +188,9 @@ std::vector<int> Site_Row_Weights(const Valmira_Work& w) {
     for (std::size_t c = 0; c < 3; ++c) u[c] = static_cast<double>(point[c]) - std::floor(static_cast<double>(point[c]));
     const auto& list = by_x[cls];
     for (double shift : {-1.0, 0.0, 1.0}) {
+      // The sites are in [0, 1] (a tiny negative coordinate reduces to 1):
+      // a shifted window that misses that range holds none of them.
+      if (!(u[0] + shift + window >= 0.0 && u[0] + shift - window <= 1.0)) continue;
       auto e = std::lower_bound(list.begin(), list.end(), std::pair<double, std::size_t>(u[0] + shift - window, 0));
       for (; e != list.end() && e->first <= u[0] + shift + window; ++e) {
         double d[3];
