@@ -483,6 +483,12 @@ void finish_atom(Atom_Type& atom, const Space_Group_Type& group, const Cell_Type
   else atom.Biso = Eight_Pi_Squared * atom.Ueq;
 }
 
+// The error of a reading that fails, with the block it read (where): a
+// rare path, kept apart from the reading's code.
+[[gnu::cold]] void fail_reading(const std::string& message, const std::string& where) {
+  Set_IO_Formats_Error(message + where);
+}
+
 }  // namespace
 
 namespace {
@@ -502,19 +508,19 @@ void read_cif_structure(std::span<const Line> lines, int n, Cell_Type& cell, Spa
   if (parsed) parsed();
   const std::vector<const CIF_Block*> phases = phase_blocks(blocks);
   if (static_cast<int>(phases.size()) > CIF_Max_Blocks) {
-    Set_IO_Formats_Error(" => Too many phases in this file ");
+    fail_reading(" => Too many phases in this file ", {});
     return;
   }
   const int k = phase.value_or(1);
   if (k < 1 || k > static_cast<int>(phases.size())) {
-    Set_IO_Formats_Error(" => There is no data block " + TNVL_Format::I(k, 0) + " in this file");
+    fail_reading(" => There is no data block " + TNVL_Format::I(k, 0) + " in this file", {});
     return;
   }
   const CIF_Block& block = *phases[k - 1];
   IO_Formats_Data_Block = block.Name;
   // In a file of several blocks every message names the block read.
   const std::string where = phases.size() > 1 ? " (data_" + block.Name + ")" : std::string();
-  auto fail = [&](const std::string& message) { Set_IO_Formats_Error(message + where); };
+  auto fail = [&where](const std::string& message) { fail_reading(message, where); };
   // A fault of the grammar that can change what is read names its line:
   // one of the whole file, or one in the data the block's structure is
   // read from; the others are warnings.
@@ -522,7 +528,7 @@ void read_cif_structure(std::span<const Line> lines, int n, Cell_Type& cell, Spa
   if (const std::string error = Detail::Sort_CIF_Faults(faults, file_name, read_block, structure_reads_name);
       !error.empty()) {
     IO_Formats_Warning_Message.clear();
-    return Set_IO_Formats_Error(error);
+    return fail_reading(error, {});
   }
 
   // Cell: all six items are required.

@@ -577,7 +577,8 @@ class Parser {
 
   CIF_Block& scope() { return in_frame_ ? frame_ : blocks_.back(); }
 
-  void fault(int line, std::string text, CIF_Fault_Reach reach, std::vector<std::string> names = {}) {
+  // The faults are rare: their code is kept apart from the reading's.
+  [[gnu::cold]] void fault(int line, std::string text, CIF_Fault_Reach reach, std::vector<std::string> names = {}) {
     const int block = in_frame_ ? -1 : static_cast<int>(blocks_.size()) - 1;
     faults_.push_back({line, std::move(text), reach, block, std::move(names)});
   }
@@ -714,7 +715,7 @@ class Parser {
   // them go wrong: the first line that begins a row and holds part of one,
   // unless the lines after it end that row on a line end (a row written
   // over several lines).
-  int faulty_row_line(std::size_t begin, std::size_t end, std::size_t width) const {
+  [[gnu::cold]] int faulty_row_line(std::size_t begin, std::size_t end, std::size_t width) const {
     struct Run {
       int line;
       std::size_t count;
@@ -739,7 +740,7 @@ class Parser {
   // A quote its line does not close touches the value's data names and
   // those it swallows up to the line end; a reserved word swallowed puts
   // the whole file in doubt.
-  void unclosed(const Token& tok, std::span<const std::string> keys) {
+  [[gnu::cold]] void unclosed(const Token& tok, std::span<const std::string> keys) {
     if (!tok.unclosed) return;
     std::vector<std::string> names(keys.begin(), keys.end());
     const char quote = tok.text.data()[-1];
@@ -798,7 +799,7 @@ class Parser {
   // Values that no data name claims: left out, and the fault said. They
   // touch the item before them, and the loop before that item (they may be
   // rows of it); after a "data_" line, no data name.
-  std::size_t nameless(std::size_t t) {
+  [[gnu::cold]] std::size_t nameless(std::size_t t) {
     const Token& first = tokens_[t];
     while (t < tokens_.size() && tokens_[t].kind == Token_Kind::Value) ++t;
     const std::string name(after_.name);
