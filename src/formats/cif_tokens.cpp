@@ -943,13 +943,25 @@ bool parse_cif(std::span<const Line> lines, int first, int last, std::vector<CIF
       return false;
     }
   }
-  std::vector<Token> tokens;
-  std::deque<std::string> fields;
+  // The room of the tokens and of the texts of text fields kept from one
+  // parse to the next (one a thread), but for a large file's: no
+  // allocation of it for each file.
+  static thread_local std::vector<Token> tokens;
+  static thread_local std::deque<std::string> fields;
+  constexpr std::size_t Kept_Tokens = std::size_t{1} << 13;
+  const auto release = [] {
+    tokens.clear();
+    fields.clear();
+    if (tokens.capacity() > Kept_Tokens) std::vector<Token>().swap(tokens);
+  };
+  release();
   int open_field = 0;
   std::vector<CIF_Fault> repairs;
   tokenize(lines, first, last, tokens, fields, open_field, repairs);
   std::vector<CIF_Fault> found;
   Parser(tokens, open_field > 0, blocks, found).run();
+  // The blocks hold no views of the tokens or the fields.
+  release();
   if (open_field > 0)
     found.push_back({open_field, "the text field that begins here is never closed", CIF_Fault_Reach::Whole, 0, {}});
   // The repairs of the tokenizer in line order among the others.
