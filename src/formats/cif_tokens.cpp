@@ -786,7 +786,10 @@ class Parser {
     const std::string_view loop = after_loop ? after_.name : std::string_view();
     after_ = {After::Item, name.text, name.physical_line, loop,
               after_loop ? after_.loop_names : std::span<const Token>{}};
-    const std::size_t spelled = Names::Hash(name.text), keyed = Item_Keys::Hash(name.text);
+    // The two maps differ only on a dot: without one, the two hashes are one.
+    const std::size_t spelled = Names::Hash(name.text);
+    const std::size_t keyed =
+        name.text.find('.') == std::string_view::npos ? spelled : Item_Keys::Hash(name.text);
     if (given_before(name, &item, spelled, keyed)) return t;
     CIF_Block& block = scope();
     const Seen seen{name.physical_line, static_cast<int>(block.Items.size())};
