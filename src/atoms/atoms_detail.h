@@ -28,20 +28,9 @@ void Set_Numbered_Label(std::string& out, std::string_view label, int k);
 Vec3 Cartesian(const Mat3& c, const Vec3& p);
 
 // Reduce_To_Unit_Range of the mathematics module, inline for the expansion
-// loops: (x + 10) - trunc(x + 10), plus 1 when negative, with the same bits
-// (the truncation by conversion where the value allows it).
-inline float Reduced(float x) {
-  const float y = x + 10.0f;
-  if (!(std::fabs(y) < 1.0e9f)) return TNVL_Math_General::Reduce_To_Unit_Range(x);
-  float r = y - static_cast<float>(static_cast<int>(y));
-  if (r < 0.0f) {
-    r = r + 1.0f;
-    if (r >= 1.0f) r = 0.0f;
-  }
-  return r;
-}
-
-inline Vec3 Reduced(const Vec3& x) { return {Reduced(x[0]), Reduced(x[1]), Reduced(x[2])}; }
+// loops: the orbits' own.
+inline float Reduced(float x) { return TNVL_Crystallographic_Symmetry::Orbit_Detail::reduced(x); }
+inline Vec3 Reduced(const Vec3& x) { return TNVL_Crystallographic_Symmetry::Orbit_Detail::reduced(x); }
 
 // |nint(d) - d| <= Orbit_Tolerance, the test of the orbits, inline for the
 // expansion loops: with f = d - trunc(d) (exact), the nearest integer is at

@@ -83,13 +83,29 @@ std::vector<const CIF_Block*> phase_blocks(const std::vector<CIF_Block>& blocks)
 
 // The operator texts of a source, each operator once, with the operators
 // they read as (none for a text that does not read): a group is then
-// checked against the texts without reading them twice.
+// checked against the texts without reading them twice. The texts cleared
+// are kept (spare) for those added next, whose storage they serve again.
 struct Listed_Operators {
   std::vector<std::string> texts;
   std::vector<std::optional<CS::Sym_Oper_Type>> ops;
+  std::vector<std::string> spare;
+  // The work lists of hold_each_operator_once, kept with their room.
+  std::vector<CS::Sym_Oper_Type> read_ops;
+  std::vector<float> tolerances;
+  std::vector<bool> read;
   void clear() {
+    for (std::string& text : texts) spare.push_back(std::move(text));
     texts.clear();
     ops.clear();
+  }
+  void add(std::string_view text) {
+    if (spare.empty()) {
+      texts.emplace_back(text);
+      return;
+    }
+    texts.push_back(std::move(spare.back()));
+    spare.pop_back();
+    texts.back().assign(text);
   }
 };
 
@@ -104,9 +120,12 @@ void hold_each_operator_once(Listed_Operators& listed) {
   const bool flag = CS::Symmetry_Error_Flag;
   const std::string message = CS::Symmetry_Error_Message;
   const CS::Symmetry_Fault code = CS::Symmetry_Error_Code;
-  std::vector<CS::Sym_Oper_Type> ops;
-  std::vector<float> tolerances;
-  std::vector<bool> read(texts.size());
+  std::vector<CS::Sym_Oper_Type>& ops = listed.read_ops;
+  std::vector<float>& tolerances = listed.tolerances;
+  std::vector<bool>& read = listed.read;
+  ops.clear();
+  tolerances.clear();
+  read.assign(texts.size(), false);
   for (std::size_t i = 0; i < texts.size(); ++i) {
     CS::Sym_Oper_Type op;
     float u = 0.0f;
@@ -146,15 +165,15 @@ void hold_each_operator_once(Listed_Operators& listed) {
 bool operator_texts(const CIF_Block& block, std::string_view name, Listed_Operators& listed,
                     std::string& message) {
   listed.clear();
-  std::vector<std::string>& texts = listed.texts;
+  const std::vector<std::string>& texts = listed.texts;
   int column = 0;
   if (const CIF_Loop* loop = block.Find_Loop(name, &column)) {
-    texts.reserve(static_cast<std::size_t>(loop->Num_Rows()));
+    listed.texts.reserve(static_cast<std::size_t>(loop->Num_Rows()));
     for (int r = 0; r < loop->Num_Rows(); ++r)
       if (const std::optional<std::string_view> text = loop->Given_Text(r, column))
-        texts.emplace_back(TNVL_Text::trim(*text));
+        listed.add(TNVL_Text::trim(*text));
   } else if (const CIF_Item* item = block.Find_Item(name); item && item->Has_Value) {
-    if (!item->Value.Is_Unknown()) texts.emplace_back(TNVL_Text::trim(CIF_Text(item->Value)));
+    if (!item->Value.Is_Unknown()) listed.add(TNVL_Text::trim(CIF_Text(item->Value)));
   }
   hold_each_operator_once(listed);
   if (static_cast<int>(texts.size()) > CIF_Max_Operators) {
@@ -396,8 +415,10 @@ void build_group(const CIF_Block& block, const Cell_Type& cell, Space_Group_Type
                  std::string_view file_name, std::string& message) {
   message.clear();
   const std::vector<Naming_Item> items = naming_items(block);
-  // The operators of the first source that lists any, each once.
-  Listed_Operators listed;
+  // The operators of the first source that lists any, each once (one list
+  // a thread, whose texts keep their storage from one reading to the next).
+  static thread_local Listed_Operators listed;
+  listed.clear();
   const std::vector<std::string>& texts = listed.texts;
   std::size_t source = 0;
   std::string too_many;
@@ -483,6 +504,12 @@ void finish_atom(Atom_Type& atom, const Space_Group_Type& group, const Cell_Type
   else atom.Biso = Eight_Pi_Squared * atom.Ueq;
 }
 
+// The error of a reading that fails, with the block it read (where): a
+// rare path, kept apart from the reading's code.
+[[gnu::cold]] void fail_reading(const std::string& message, const std::string& where) {
+  Set_IO_Formats_Error(message + where);
+}
+
 }  // namespace
 
 namespace {
@@ -502,19 +529,19 @@ void read_cif_structure(std::span<const Line> lines, int n, Cell_Type& cell, Spa
   if (parsed) parsed();
   const std::vector<const CIF_Block*> phases = phase_blocks(blocks);
   if (static_cast<int>(phases.size()) > CIF_Max_Blocks) {
-    Set_IO_Formats_Error(" => Too many phases in this file ");
+    fail_reading(" => Too many phases in this file ", {});
     return;
   }
   const int k = phase.value_or(1);
   if (k < 1 || k > static_cast<int>(phases.size())) {
-    Set_IO_Formats_Error(" => There is no data block " + TNVL_Format::I(k, 0) + " in this file");
+    fail_reading(" => There is no data block " + TNVL_Format::I(k, 0) + " in this file", {});
     return;
   }
   const CIF_Block& block = *phases[k - 1];
   IO_Formats_Data_Block = block.Name;
   // In a file of several blocks every message names the block read.
   const std::string where = phases.size() > 1 ? " (data_" + block.Name + ")" : std::string();
-  auto fail = [&](const std::string& message) { Set_IO_Formats_Error(message + where); };
+  auto fail = [&where](const std::string& message) { fail_reading(message, where); };
   // A fault of the grammar that can change what is read names its line:
   // one of the whole file, or one in the data the block's structure is
   // read from; the others are warnings.
@@ -522,7 +549,7 @@ void read_cif_structure(std::span<const Line> lines, int n, Cell_Type& cell, Spa
   if (const std::string error = Detail::Sort_CIF_Faults(faults, file_name, read_block, structure_reads_name);
       !error.empty()) {
     IO_Formats_Warning_Message.clear();
-    return Set_IO_Formats_Error(error);
+    return fail_reading(error, {});
   }
 
   // Cell: all six items are required.

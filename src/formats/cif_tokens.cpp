@@ -577,7 +577,8 @@ class Parser {
 
   CIF_Block& scope() { return in_frame_ ? frame_ : blocks_.back(); }
 
-  void fault(int line, std::string text, CIF_Fault_Reach reach, std::vector<std::string> names = {}) {
+  // The faults are rare: their code is kept apart from the reading's.
+  [[gnu::cold]] void fault(int line, std::string text, CIF_Fault_Reach reach, std::vector<std::string> names = {}) {
     const int block = in_frame_ ? -1 : static_cast<int>(blocks_.size()) - 1;
     faults_.push_back({line, std::move(text), reach, block, std::move(names)});
   }
@@ -714,7 +715,7 @@ class Parser {
   // them go wrong: the first line that begins a row and holds part of one,
   // unless the lines after it end that row on a line end (a row written
   // over several lines).
-  int faulty_row_line(std::size_t begin, std::size_t end, std::size_t width) const {
+  [[gnu::cold]] int faulty_row_line(std::size_t begin, std::size_t end, std::size_t width) const {
     struct Run {
       int line;
       std::size_t count;
@@ -739,7 +740,7 @@ class Parser {
   // A quote its line does not close touches the value's data names and
   // those it swallows up to the line end; a reserved word swallowed puts
   // the whole file in doubt.
-  void unclosed(const Token& tok, std::span<const std::string> keys) {
+  [[gnu::cold]] void unclosed(const Token& tok, std::span<const std::string> keys) {
     if (!tok.unclosed) return;
     std::vector<std::string> names(keys.begin(), keys.end());
     const char quote = tok.text.data()[-1];
@@ -785,7 +786,10 @@ class Parser {
     const std::string_view loop = after_loop ? after_.name : std::string_view();
     after_ = {After::Item, name.text, name.physical_line, loop,
               after_loop ? after_.loop_names : std::span<const Token>{}};
-    const std::size_t spelled = Names::Hash(name.text), keyed = Item_Keys::Hash(name.text);
+    // The two maps differ only on a dot: without one, the two hashes are one.
+    const std::size_t spelled = Names::Hash(name.text);
+    const std::size_t keyed =
+        name.text.find('.') == std::string_view::npos ? spelled : Item_Keys::Hash(name.text);
     if (given_before(name, &item, spelled, keyed)) return t;
     CIF_Block& block = scope();
     const Seen seen{name.physical_line, static_cast<int>(block.Items.size())};
@@ -798,7 +802,7 @@ class Parser {
   // Values that no data name claims: left out, and the fault said. They
   // touch the item before them, and the loop before that item (they may be
   // rows of it); after a "data_" line, no data name.
-  std::size_t nameless(std::size_t t) {
+  [[gnu::cold]] std::size_t nameless(std::size_t t) {
     const Token& first = tokens_[t];
     while (t < tokens_.size() && tokens_[t].kind == Token_Kind::Value) ++t;
     const std::string name(after_.name);
@@ -942,13 +946,25 @@ bool parse_cif(std::span<const Line> lines, int first, int last, std::vector<CIF
       return false;
     }
   }
-  std::vector<Token> tokens;
-  std::deque<std::string> fields;
+  // The room of the tokens and of the texts of text fields kept from one
+  // parse to the next (one a thread), but for a large file's: no
+  // allocation of it for each file.
+  static thread_local std::vector<Token> tokens;
+  static thread_local std::deque<std::string> fields;
+  constexpr std::size_t Kept_Tokens = std::size_t{1} << 13;
+  const auto release = [] {
+    tokens.clear();
+    fields.clear();
+    if (tokens.capacity() > Kept_Tokens) std::vector<Token>().swap(tokens);
+  };
+  release();
   int open_field = 0;
   std::vector<CIF_Fault> repairs;
   tokenize(lines, first, last, tokens, fields, open_field, repairs);
   std::vector<CIF_Fault> found;
   Parser(tokens, open_field > 0, blocks, found).run();
+  // The blocks hold no views of the tokens or the fields.
+  release();
   if (open_field > 0)
     found.push_back({open_field, "the text field that begins here is never closed", CIF_Fault_Reach::Whole, 0, {}});
   // The repairs of the tokenizer in line order among the others.

@@ -195,11 +195,11 @@ std::string Word_Not_A_Number(std::string_view values, bool deviations, std::spa
 // A fault of a file, as every CIF reader words it: " => Error! x.cif line
 // 14: <fault>", " => Error! x.cif: <fault>" without a line (0), " => Error!
 // Line 14: <fault>" without a file name, and " => Error! <Fault>" without
-// either.
-std::string CIF_Fault_Message(std::string_view file_name, int line, std::string_view fault);
+// either. (Rare: kept apart from the readers' code.)
+[[gnu::cold]] std::string CIF_Fault_Message(std::string_view file_name, int line, std::string_view fault);
 // The same words for a fault that is passed over: " => Warning! x.cif line
 // 14: <fault>".
-std::string CIF_Fault_Warning(std::string_view file_name, int line, std::string_view fault);
+[[gnu::cold]] std::string CIF_Fault_Warning(std::string_view file_name, int line, std::string_view fault);
 
 // The faults of the grammar as one reader meets them: the first that can
 // change what it reads (one of the whole file, or one that touches a data

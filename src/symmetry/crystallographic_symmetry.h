@@ -63,8 +63,8 @@ inline Symmetry_Fault Symmetry_Error_Code = Symmetry_Fault::None;
 void Reset_Symmetry_Error();
 // Flag true; the message stored without trailing blanks, cut to 150
 // characters, and its code. For the operations of the module that report a
-// failure.
-void Set_Symmetry_Error(std::string_view message, Symmetry_Fault code = Symmetry_Fault::Other);
+// failure. Kept apart from the code of the operations (a rare path).
+[[gnu::cold]] void Set_Symmetry_Error(std::string_view message, Symmetry_Fault code = Symmetry_Fault::Other);
 
 // Said after the table-size errors of the closures: the most operators of a
 // space group in its conventional cell are 192 (F m -3 m).

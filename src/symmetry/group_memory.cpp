@@ -329,11 +329,15 @@ void keep(const Space_Group_Type& g, Kept_Record& k) {
 }
 
 // The texts of a list written over those it holds: a text already there
-// (the same group given again) is left as it is.
+// (the same group given again) is left as it is. (Compared in place: the
+// comparison of two strings is a call of its own.)
 void write_over(std::vector<std::string>& to, const std::vector<std::string>& from) {
   to.resize(from.size());
-  for (std::size_t i = 0; i < from.size(); ++i)
-    if (to[i] != from[i]) to[i] = from[i];
+  for (std::size_t i = 0; i < from.size(); ++i) {
+    std::string& text = to[i];
+    const std::string& given = from[i];
+    if (text.size() != given.size() || std::memcmp(text.data(), given.data(), given.size()) != 0) text = given;
+  }
 }
 
 void give(const Kept_Record& k, Space_Group_Type& g) {

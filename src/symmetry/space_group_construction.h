@@ -511,7 +511,21 @@ inline bool lattice_vector(const Vec3& v, std::span<const Vec3> centring, float 
   return false;
 }
 
-inline Vec3 reduced(const Vec3& v) { return TNVL_Math_General::Reduce_To_Unit_Range(v); }
+// Reduce_To_Unit_Range of the mathematics module, inline for the orbit
+// loops: (x + 10) - trunc(x + 10), plus 1 when negative, with the same bits
+// (the truncation by conversion where the value allows it).
+inline float reduced(float x) {
+  const float y = x + 10.0f;
+  if (!(std::fabs(y) < 1.0e9f)) return TNVL_Math_General::Reduce_To_Unit_Range(x);
+  float r = y - static_cast<float>(static_cast<int>(y));
+  if (r < 0.0f) {
+    r = r + 1.0f;
+    if (r >= 1.0f) r = 0.0f;
+  }
+  return r;
+}
+
+inline Vec3 reduced(const Vec3& v) { return {reduced(v[0]), reduced(v[1]), reduced(v[2])}; }
 
 // v made the one element x (resized in place: cheaper than assign, which
 // the compiler leaves a call).

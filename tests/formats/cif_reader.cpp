@@ -4,6 +4,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "formats/io_formats.h"
@@ -194,6 +195,29 @@ TEST(CIFStructure, EverySourceOfTheGroupGivesTheSameStructure) {
     const Structure s = Read_File(Structure_Path(file), "CIF");
     ASSERT_FALSE(IO::IO_Formats_Error_Flag) << file << ": " << IO::IO_Formats_Error_Message;
     Expect_Same_Structure(s, reference, file);
+  }
+}
+
+// Readings one after another of lists long and short, and of one that holds
+// operators again moved by whole cells (a reading keeps the room of the
+// listed texts and of the tokens for the next), each give the structure of
+// their symbol.
+TEST(CIFStructure, ReadingsInTurnGiveTheStructureOfTheirSymbol) {
+  const Structure rutile = Read_CIF_Text(Rutile("_symmetry_space_group_name_H-M 'P 42/m n m'\n"));
+  const Structure p4 = Read_CIF_Text(Rutile("_symmetry_space_group_name_H-M 'P 4'\n"));
+  ASSERT_FALSE(IO::IO_Formats_Error_Flag) << IO::IO_Formats_Error_Message;
+  const std::string all = Operator_Loop("_symmetry_equiv_pos_as_xyz", false, false);
+  const std::string four = "loop_\n_symmetry_equiv_pos_as_xyz\nx,y,z\n-y,x,z\n-x,-y,z\ny,-x,z\n";
+  const std::string again = all + "x,y,z+1\n'-y+1/2,x-1/2,z+1/2'\n";
+  const std::vector<std::pair<const std::string*, const Structure*>> turns = {
+      {&all, &rutile}, {&four, &p4}, {&again, &rutile}, {&four, &p4}, {&all, &rutile}};
+  std::map<const std::string*, std::vector<std::string>> first_texts;  // of the first reading of each list
+  for (std::size_t k = 0; k < turns.size(); ++k) {
+    const Structure s = Read_CIF_Text(Rutile(*turns[k].first));
+    ASSERT_FALSE(IO::IO_Formats_Error_Flag) << k << ": " << IO::IO_Formats_Error_Message;
+    Expect_Same_Structure(s, *turns[k].second, "turn " + std::to_string(k));
+    const auto [at, first] = first_texts.emplace(turns[k].first, s.group.Sym_Op_Texts);
+    if (!first) EXPECT_EQ(s.group.Sym_Op_Texts, at->second) << k;
   }
 }
 
