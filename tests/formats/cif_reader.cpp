@@ -217,7 +217,9 @@ TEST(CIFStructure, ReadingsInTurnGiveTheStructureOfTheirSymbol) {
     ASSERT_FALSE(IO::IO_Formats_Error_Flag) << k << ": " << IO::IO_Formats_Error_Message;
     Expect_Same_Structure(s, *turns[k].second, "turn " + std::to_string(k));
     const auto [at, first] = first_texts.emplace(turns[k].first, s.group.Sym_Op_Texts);
-    if (!first) EXPECT_EQ(s.group.Sym_Op_Texts, at->second) << k;
+    if (!first) {
+      EXPECT_EQ(s.group.Sym_Op_Texts, at->second) << k;
+    }
   }
 }
 
