@@ -500,15 +500,18 @@ bool Image_Search::Accept_By_Site(const Vec3& xo, std::size_t limit) {
 }
 
 template <class Image_At>
-void Image_Search::Give_Out(std::span<const Site_Group> groups, const Image_At& image,
-                            std::vector<Neighbour_Image>& out, std::size_t limit) {
+void Image_Search::Give_Out(std::span<const Site_Group> groups, const Image_At& image, std::size_t limit,
+                            Image_Sink& sink) {
   // The images of each site for each of its atoms, in the order of the
   // atoms.
+  std::size_t given = 0;
   const auto put = [&](std::size_t atom, const Site_Group& g) {
     for (std::size_t e = g.begin; e < g.end; ++e) {
-      if (out.size() > limit) return false;
-      out.push_back(image(e));
-      out.back().Atom = static_cast<int>(atom);
+      if (given > limit) return false;
+      ++given;
+      Neighbour_Image f = image(e);
+      f.Atom = static_cast<int>(atom);
+      if (!sink.Take(f)) return false;
     }
     return true;
   };
@@ -526,13 +529,31 @@ void Image_Search::Give_Out(std::span<const Site_Group> groups, const Image_At& 
     if (!put(atom, groups[g])) return;
 }
 
+namespace {
+
+// A sink that appends every image to a list.
+class List_Sink final : public Image_Sink {
+ public:
+  explicit List_Sink(std::vector<Neighbour_Image>& out) : out_(out) {}
+  bool Take(const Neighbour_Image& f) override {
+    out_.push_back(f);
+    return true;
+  }
+
+ private:
+  std::vector<Neighbour_Image>& out_;
+};
+
+}  // namespace
+
 void Image_Search::Find(const Vec3& xo, std::vector<Neighbour_Image>& out, std::size_t limit) {
   out.clear();
   if (!Accept_By_Site(xo, limit)) {
     Find_By_Loop(xo, out, limit);
     return;
   }
-  Give_Out(site_groups_, [this](std::size_t e) -> const Neighbour_Image& { return site_accepted_[e]; }, out, limit);
+  List_Sink sink(out);
+  Give_Out(site_groups_, [this](std::size_t e) -> const Neighbour_Image& { return site_accepted_[e]; }, limit, sink);
 }
 
 std::size_t Image_Search::Count(const Vec3& xo, std::size_t limit) {
@@ -579,35 +600,49 @@ bool Image_Search::Keep_Last(std::size_t most) {
   return true;
 }
 
-void Image_Search::Find_Kept(std::size_t k, std::vector<Neighbour_Image>& out, std::size_t limit) {
-  out.clear();
+void Image_Search::Give_Kept(std::size_t k, std::size_t limit, Image_Sink& sink) {
+  const std::size_t begin = kept_start_[k];
   const std::size_t end = k + 1 < kept_start_.size() ? kept_start_[k + 1] : kept_images_.size();
+  const auto image = [this](std::size_t e) {
+    const Kept_Image& kept = kept_images_[e];
+    const Image& im = images_[kept.image];
+    Neighbour_Image f;
+    f.Operator = im.op;
+    f.Lattice = im.lattice;
+    f.Search_Image = kept.image;
+    for (std::size_t q = 0; q < 3; ++q) {
+      f.Shift[q] = kept.shift[q];
+      Place_Axis(im, q, f);
+    }
+    f.Distance = kept.distance;
+    return f;
+  };
+  // Sites of one atom each: the images as kept, the runs of a site in the
+  // order of its atom.
+  if (sites_.Sites() == sites_.Atoms()) {
+    for (std::size_t e = begin; e < end && e - begin <= limit; ++e) {
+      Neighbour_Image f = image(e);
+      f.Atom = static_cast<int>(sites_.Atoms_Of(images_[kept_images_[e].image].site).front());
+      if (!sink.Take(f)) return;
+    }
+    return;
+  }
   // The runs of one site, in the order they were accepted.
   kept_groups_.clear();
-  for (std::size_t e = kept_start_[k]; e < end;) {
+  for (std::size_t e = begin; e < end;) {
     const std::size_t site = images_[kept_images_[e].image].site;
     std::size_t f = e + 1;
     while (f < end && images_[kept_images_[f].image].site == site) ++f;
     kept_groups_.push_back({site, e, f});
     e = f;
   }
-  Give_Out(
-      kept_groups_,
-      [this](std::size_t e) {
-        const Kept_Image& kept = kept_images_[e];
-        const Image& im = images_[kept.image];
-        Neighbour_Image f;
-        f.Operator = im.op;
-        f.Lattice = im.lattice;
-        f.Search_Image = kept.image;
-        for (std::size_t q = 0; q < 3; ++q) {
-          f.Shift[q] = kept.shift[q];
-          Place_Axis(im, q, f);
-        }
-        f.Distance = kept.distance;
-        return f;
-      },
-      out, limit);
+  Give_Out(kept_groups_, image, limit, sink);
+}
+
+void Image_Search::Find_Kept(std::size_t k, std::vector<Neighbour_Image>& out, std::size_t limit) {
+  out.clear();
+  List_Sink sink(out);
+  Give_Kept(k, limit, sink);
 }
 
 void Image_Search::Find_By_Loop(const Vec3& xo, std::vector<Neighbour_Image>& out, std::size_t limit) {

@@ -121,6 +121,15 @@ class Repeat_Set {
   Fractional_Grid grid_;
 };
 
+// Where a search gives its images, one at a time: Take is false to stop.
+class Image_Sink {
+ public:
+  virtual bool Take(const Neighbour_Image& f) = 0;
+
+ protected:
+  ~Image_Sink() = default;
+};
+
 class Image_Search {
  public:
   // The images of `positions` under `operators` (the positions as given
@@ -150,6 +159,16 @@ class Image_Search {
   std::size_t Kept() const { return kept_start_.size(); }
   // What Find gives for kept query k, with the limit of its Count.
   void Find_Kept(std::size_t k, std::vector<Neighbour_Image>& out, std::size_t limit);
+  // The images of Find_Kept to put(f), one at a time, until put is false.
+  template <class Put>
+  void Each_Kept(std::size_t k, std::size_t limit, const Put& put) {
+    struct Sink final : Image_Sink {
+      explicit Sink(const Put& p) : put(p) {}
+      bool Take(const Neighbour_Image& f) override { return put(f); }
+      const Put& put;
+    } sink(put);
+    Give_Kept(k, limit, sink);
+  }
 
   // True, with the module's error set to why as the message of the
   // operation named, when the box spans more than Max_Box_Translations or a
@@ -217,11 +236,12 @@ class Image_Search {
   };
   std::vector<Site_Group> site_groups_;
   // The images of each site of a query for each of its atoms, in the order
-  // of the atoms, into out; at most limit + 1. image(e) is the accepted
+  // of the atoms, to sink; at most limit + 1. image(e) is the accepted
   // image e of the groups.
   template <class Image_At>
-  void Give_Out(std::span<const Site_Group> groups, const Image_At& image, std::vector<Neighbour_Image>& out,
-                std::size_t limit);
+  void Give_Out(std::span<const Site_Group> groups, const Image_At& image, std::size_t limit, Image_Sink& sink);
+  // The images of kept query k to sink, as Give_Out gives them.
+  void Give_Kept(std::size_t k, std::size_t limit, Image_Sink& sink);
   bool last_overflow_ = false;  // the last Accept_By_Site proved an overflow
   bool keeping_ = true;
   // An accepted image as the store keeps it: the image of images_ it is
