@@ -325,31 +325,38 @@ bool Image_Search::Candidate(const Vec3& xo, const Image& im, const Vec3i& shift
 }
 
 template <class Take>
-bool Image_Search::Candidates_Along(const Vec3& xo, const Image& im, int t0, int t1, std::int64_t first,
-                                    std::int64_t last, Neighbour_Image& f, const Take& take) const {
+bool Image_Search::Candidates_In(const Vec3& xo, const Image& im, const Box_Range& first, const Box_Range& last,
+                                 Neighbour_Image& f, const Take& take) const {
   f.Operator = im.op;
   f.Lattice = im.lattice;
   f.Search_Image = im.index;
-  f.Shift[0] = t0;
-  f.Shift[1] = t1;
-  for (std::size_t q = 0; q < 2; ++q) {
-    Place_Axis(im, q, f);
-    if (std::fabs(f.Position[q] - xo[q]) * spacing_[q] > dmax_) return false;
-  }
-  // Of each row of Cartesian_Distance's product, the sum of the first two
-  // terms, which comes first in its sum.
-  const Vec3 d{f.Position[0] - xo[0], f.Position[1] - xo[1], 0.0f};
-  Vec3 part{};
-  for (std::size_t i = 0; i < 3; ++i) part[i] = cr_orth_[i][0] * d[0] + cr_orth_[i][1] * d[1];
-  for (std::int64_t t2 = first; t2 <= last; ++t2) {
-    f.Shift[2] = static_cast<int>(t2);
-    Place_Axis(im, 2, f);
-    const float d2 = f.Position[2] - xo[2];
-    if (std::fabs(d2) * spacing_[2] > dmax_) continue;
-    Vec3 r{};
-    for (std::size_t i = 0; i < 3; ++i) r[i] = part[i] + cr_orth_[i][2] * d2;
-    f.Distance = Norm(r);
-    if (f.Distance >= 0.001f && f.Distance <= dmax_ && take(im)) return true;
+  // The products of Cartesian_Distance's rows summed axis by axis, in the
+  // order of its sums.
+  for (std::int64_t t0 = first[0]; t0 <= last[0]; ++t0) {
+    f.Shift[0] = static_cast<int>(t0);
+    Place_Axis(im, 0, f);
+    const float d0 = f.Position[0] - xo[0];
+    if (std::fabs(d0) * spacing_[0] > dmax_) continue;
+    Vec3 part0{};
+    for (std::size_t i = 0; i < 3; ++i) part0[i] = cr_orth_[i][0] * d0;
+    for (std::int64_t t1 = first[1]; t1 <= last[1]; ++t1) {
+      f.Shift[1] = static_cast<int>(t1);
+      Place_Axis(im, 1, f);
+      const float d1 = f.Position[1] - xo[1];
+      if (std::fabs(d1) * spacing_[1] > dmax_) continue;
+      Vec3 part1{};
+      for (std::size_t i = 0; i < 3; ++i) part1[i] = part0[i] + cr_orth_[i][1] * d1;
+      for (std::int64_t t2 = first[2]; t2 <= last[2]; ++t2) {
+        f.Shift[2] = static_cast<int>(t2);
+        Place_Axis(im, 2, f);
+        const float d2 = f.Position[2] - xo[2];
+        if (std::fabs(d2) * spacing_[2] > dmax_) continue;
+        Vec3 r{};
+        for (std::size_t i = 0; i < 3; ++i) r[i] = part1[i] + cr_orth_[i][2] * d2;
+        f.Distance = Norm(r);
+        if (f.Distance >= 0.001f && f.Distance <= dmax_ && take(im)) return true;
+      }
+    }
   }
   return false;
 }
@@ -437,14 +444,12 @@ bool Image_Search::Accept_By_Site(const Vec3& xo, std::size_t limit) {
       const std::size_t begin = found_.size();
       for (std::size_t e = g; e < h && !overflow; ++e) {
         const Image& im = by_site_[e];
-        std::array<std::int64_t, 3> first{}, last{};
+        Box_Range first{}, last{};
         for (std::size_t q = 0; q < 3; ++q) {
           first[q] = Ceil_Int(from[q] - im.y[q]);
           last[q] = Floor_Int(to[q] - im.y[q]);
         }
-        for (std::int64_t t0 = first[0]; t0 <= last[0] && !overflow; ++t0)
-          for (std::int64_t t1 = first[1]; t1 <= last[1] && !overflow; ++t1)
-            overflow = Candidates_Along(xo, im, static_cast<int>(t0), static_cast<int>(t1), first[2], last[2], f, take);
+        overflow = Candidates_In(xo, im, first, last, f, take);
       }
       if (h > g + 1 && !overflow) std::sort(found_.begin() + static_cast<std::ptrdiff_t>(begin), found_.end(), by_key);
       g = h;

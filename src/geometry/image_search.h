@@ -192,12 +192,14 @@ class Image_Search {
   // The image im translated by shift into f, true when it passes the plane
   // filter and the distance window around xo; f.Atom is left as it was.
   bool Candidate(const Vec3& xo, const Image& im, const Vec3i& shift, Neighbour_Image& f) const;
-  // Candidate for the translations (t0, t1, t2) of im, t2 from first to
-  // last, the work of the first two axes done once: each candidate in f to
-  // take(im), which is true to stop (then so is the return).
+  // Candidate for im at each translation from first to last (the last axis
+  // fastest), the work of each axis done once for the axes after it: each
+  // candidate in f to take(im), which is true to stop (then so is the
+  // return).
+  using Box_Range = std::array<std::int64_t, 3>;
   template <class Take>
-  bool Candidates_Along(const Vec3& xo, const Image& im, int t0, int t1, std::int64_t first, std::int64_t last,
-                        Neighbour_Image& f, const Take& take) const;
+  bool Candidates_In(const Vec3& xo, const Image& im, const Box_Range& first, const Box_Range& last,
+                     Neighbour_Image& f, const Take& take) const;
   // The candidates around xo gathered, and the accepted images of each
   // site, at most limit + 1 per site, into site_accepted_ and
   // site_groups_; false, with nothing accepted, when the candidates prove
