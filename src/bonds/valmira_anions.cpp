@@ -65,6 +65,7 @@ Step Find_Nearest_Neighbours(Valmira_Work& w) {
   Table_Head(w.Out,
              " => Computing first neighbor distance, needed to define cations and anions...",
              "    -----------------------", "    First neighbor distance");
+  std::string line;
   for (std::size_t i = 0; i < Atom_Count(w); ++i) {
     float d = 1.0e8f;
     int nearest = -1;
@@ -84,11 +85,14 @@ Step Find_Nearest_Neighbours(Valmira_Work& w) {
                   " is zero. Increase Dmax!");
     w.First_Neighbour[i] = nearest;
     w.First_Distance[i] = d;
-    Line(w.Out, Record()
-                    .put("    " + Label4(atom.Label) + "  " +
-                         Label4(w.Atoms.Atoms[static_cast<std::size_t>(nearest)].Label) +
-                         "       ")
-                    .F(d, 6, 3));
+    // The line built in one text, kept from atom to atom.
+    line.assign("    ");
+    line += Label4(atom.Label);
+    line += "  ";
+    line += Label4(w.Atoms.Atoms[static_cast<std::size_t>(nearest)].Label);
+    line += "       ";
+    line += TNVL_Format::F(d, 6, 3);
+    Line(w.Out, line);
   }
   Line(w.Out, "    -----------------------");
   Line(w.Out);
