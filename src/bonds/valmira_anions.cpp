@@ -5,7 +5,9 @@
 // atoms of an element share one sign.
 #include <algorithm>
 #include <cstddef>
+#include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bonds/valmira_detail.h"
@@ -20,11 +22,23 @@ namespace {
 using TNVL_Format::Record;
 namespace Geometry = TNVL_Geometry_Calc;
 
+// The line of a table of one word per atom: "    ", the label in four
+// columns, the gap and the word; built in line, kept from atom to atom.
+void Word_Line(std::ostream& out, std::string& line, std::string_view label, std::string_view gap,
+               std::string_view word) {
+  line.assign("    ");
+  line += Label4(label);
+  line += gap;
+  line += word;
+  Line(out, line);
+}
+
 void Write_Candidates(Valmira_Work& w) {
   Table_Head(w.Out, " => Searching ions that can be anions....", "    ----------------",
              "    Anion candidates");
+  std::string line;
   for (std::size_t i = 0; i < Atom_Count(w); ++i)
-    Line(w.Out, "    " + Label4(w.Atoms.Atoms[i].Label) + "         " + (w.Anion_Flag[i] == -1 ? "YES" : " NO"));
+    Word_Line(w.Out, line, w.Atoms.Atoms[i].Label, "         ", w.Anion_Flag[i] == -1 ? "YES" : " NO");
   Line(w.Out, "    ----------------");
   Line(w.Out);
 }
@@ -115,8 +129,9 @@ void Assign_Signs(Valmira_Work& w) {
   }
   Table_Head(w.Out, " => Anion / Cation assignment....", "    ----------------",
              "    Anions / Cations");
+  std::string line;
   for (std::size_t i = 0; i < Atom_Count(w); ++i)
-    Line(w.Out, "    " + Label4(w.Atoms.Atoms[i].Label) + "      " + (w.Atom_Sign[i] == 1 ? "CATION" : " ANION"));
+    Word_Line(w.Out, line, w.Atoms.Atoms[i].Label, "      ", w.Atom_Sign[i] == 1 ? "CATION" : " ANION");
   Line(w.Out, "    ----------------");
   Line(w.Out);
 }
