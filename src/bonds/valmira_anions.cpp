@@ -5,7 +5,9 @@
 // atoms of an element share one sign.
 #include <algorithm>
 #include <cstddef>
+#include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bonds/valmira_detail.h"
@@ -20,11 +22,23 @@ namespace {
 using TNVL_Format::Record;
 namespace Geometry = TNVL_Geometry_Calc;
 
+// The line of a table of one word per atom: "    ", the label in four
+// columns, the gap and the word; built in line, kept from atom to atom.
+void Word_Line(std::ostream& out, std::string& line, std::string_view label, std::string_view gap,
+               std::string_view word) {
+  line.assign("    ");
+  line += Label4(label);
+  line += gap;
+  line += word;
+  Line(out, line);
+}
+
 void Write_Candidates(Valmira_Work& w) {
   Table_Head(w.Out, " => Searching ions that can be anions....", "    ----------------",
              "    Anion candidates");
+  std::string line;
   for (std::size_t i = 0; i < Atom_Count(w); ++i)
-    Line(w.Out, "    " + Label4(w.Atoms.Atoms[i].Label) + "         " + (w.Anion_Flag[i] == -1 ? "YES" : " NO"));
+    Word_Line(w.Out, line, w.Atoms.Atoms[i].Label, "         ", w.Anion_Flag[i] == -1 ? "YES" : " NO");
   Line(w.Out, "    ----------------");
   Line(w.Out);
 }
@@ -65,6 +79,7 @@ Step Find_Nearest_Neighbours(Valmira_Work& w) {
   Table_Head(w.Out,
              " => Computing first neighbor distance, needed to define cations and anions...",
              "    -----------------------", "    First neighbor distance");
+  std::string line;
   for (std::size_t i = 0; i < Atom_Count(w); ++i) {
     float d = 1.0e8f;
     int nearest = -1;
@@ -84,11 +99,14 @@ Step Find_Nearest_Neighbours(Valmira_Work& w) {
                   " is zero. Increase Dmax!");
     w.First_Neighbour[i] = nearest;
     w.First_Distance[i] = d;
-    Line(w.Out, Record()
-                    .put("    " + Label4(atom.Label) + "  " +
-                         Label4(w.Atoms.Atoms[static_cast<std::size_t>(nearest)].Label) +
-                         "       ")
-                    .F(d, 6, 3));
+    // The line built in one text, kept from atom to atom.
+    line.assign("    ");
+    line += Label4(atom.Label);
+    line += "  ";
+    line += Label4(w.Atoms.Atoms[static_cast<std::size_t>(nearest)].Label);
+    line += "       ";
+    line += TNVL_Format::F(d, 6, 3);
+    Line(w.Out, line);
   }
   Line(w.Out, "    -----------------------");
   Line(w.Out);
@@ -111,8 +129,9 @@ void Assign_Signs(Valmira_Work& w) {
   }
   Table_Head(w.Out, " => Anion / Cation assignment....", "    ----------------",
              "    Anions / Cations");
+  std::string line;
   for (std::size_t i = 0; i < Atom_Count(w); ++i)
-    Line(w.Out, "    " + Label4(w.Atoms.Atoms[i].Label) + "      " + (w.Atom_Sign[i] == 1 ? "CATION" : " ANION"));
+    Word_Line(w.Out, line, w.Atoms.Atoms[i].Label, "      ", w.Atom_Sign[i] == 1 ? "CATION" : " ANION");
   Line(w.Out, "    ----------------");
   Line(w.Out);
 }

@@ -23,6 +23,17 @@ std::int64_t Floor_Div(std::int64_t a, std::int64_t b) {
   return q;
 }
 
+// floor(v) and ceil(v) as integers, v well within the range of
+// std::int64_t (as the box of a search is, within Max_Position).
+std::int64_t Floor_Int(double v) {
+  const auto t = static_cast<std::int64_t>(v);
+  return static_cast<double>(t) > v ? t - 1 : t;
+}
+std::int64_t Ceil_Int(double v) {
+  const auto t = static_cast<std::int64_t>(v);
+  return static_cast<double>(t) < v ? t + 1 : t;
+}
+
 // The images the store of the counting makes room for at its first query
 // (1 MB).
 constexpr std::size_t First_Kept_Room = std::size_t{1} << 16;
@@ -230,7 +241,7 @@ Image_Search::Image_Search(const Mat3& cr_orth, const Vec3& rec_lengths, float d
     for (std::size_t m = 0; m < distinct.size(); ++m) {
       if (stand[m] != m) continue;
       for (int c = 0; c < static_cast<int>(points.size()); ++c) {
-        Image im{s, op_of[m], c, distinct[m], points[static_cast<std::size_t>(c)], {}};
+        Image im{s, op_of[m], c, distinct[m], points[static_cast<std::size_t>(c)], {}, {}};
         bool placed = true;
         for (int q = 0; q < 3 && placed; ++q) {
           const double y = static_cast<double>(im.xx[q]) + static_cast<double>(im.c[q]);
@@ -238,7 +249,9 @@ Image_Search::Image_Search(const Mat3& cr_orth, const Vec3& rec_lengths, float d
           if (!placed) break;
           farthest_ = std::max(farthest_, std::fabs(y));
           placed = farthest_ <= Max_Position;
-          if (placed) im.cell[q] = static_cast<std::int32_t>(std::floor(y));
+          if (!placed) break;
+          im.y[q] = y;
+          im.cell[q] = static_cast<std::int32_t>(std::floor(y));
         }
         if (placed) by_site_.push_back(im);
       }
@@ -271,8 +284,7 @@ Image_Search::Image_Search(const Mat3& cr_orth, const Vec3& rec_lengths, float d
   auto bin_of = [this](const Image& im) {
     std::size_t b = 0;
     for (int q = 0; q < 3; ++q) {
-      const double y = static_cast<double>(im.xx[q]) + static_cast<double>(im.c[q]);
-      const double u = y - static_cast<double>(im.cell[q]);
+      const double u = im.y[q] - static_cast<double>(im.cell[q]);
       const int i = std::clamp(static_cast<int>(u * bins_[q]), 0, bins_[q] - 1);
       b = b * static_cast<std::size_t>(bins_[q]) + static_cast<std::size_t>(i);
     }
@@ -312,6 +324,43 @@ bool Image_Search::Candidate(const Vec3& xo, const Image& im, const Vec3i& shift
   return f.Distance >= 0.001f && f.Distance <= dmax_;
 }
 
+template <class Take>
+bool Image_Search::Candidates_In(const Vec3& xo, const Image& im, const Box_Range& first, const Box_Range& last,
+                                 Neighbour_Image& f, const Take& take) const {
+  f.Operator = im.op;
+  f.Lattice = im.lattice;
+  f.Search_Image = im.index;
+  // The products of Cartesian_Distance's rows summed axis by axis, in the
+  // order of its sums.
+  for (std::int64_t t0 = first[0]; t0 <= last[0]; ++t0) {
+    f.Shift[0] = static_cast<int>(t0);
+    Place_Axis(im, 0, f);
+    const float d0 = f.Position[0] - xo[0];
+    if (std::fabs(d0) * spacing_[0] > dmax_) continue;
+    Vec3 part0{};
+    for (std::size_t i = 0; i < 3; ++i) part0[i] = cr_orth_[i][0] * d0;
+    for (std::int64_t t1 = first[1]; t1 <= last[1]; ++t1) {
+      f.Shift[1] = static_cast<int>(t1);
+      Place_Axis(im, 1, f);
+      const float d1 = f.Position[1] - xo[1];
+      if (std::fabs(d1) * spacing_[1] > dmax_) continue;
+      Vec3 part1{};
+      for (std::size_t i = 0; i < 3; ++i) part1[i] = part0[i] + cr_orth_[i][1] * d1;
+      for (std::int64_t t2 = first[2]; t2 <= last[2]; ++t2) {
+        f.Shift[2] = static_cast<int>(t2);
+        Place_Axis(im, 2, f);
+        const float d2 = f.Position[2] - xo[2];
+        if (std::fabs(d2) * spacing_[2] > dmax_) continue;
+        Vec3 r{};
+        for (std::size_t i = 0; i < 3; ++i) r[i] = part1[i] + cr_orth_[i][2] * d2;
+        f.Distance = Norm(r);
+        if (f.Distance >= 0.001f && f.Distance <= dmax_ && take(im)) return true;
+      }
+    }
+  }
+  return false;
+}
+
 void Image_Search::Accept(const Vec3& xo, std::size_t begin, std::size_t end, std::size_t limit,
                           std::vector<Neighbour_Image>& out) {
   // A single candidate is a repeat of the centre or none.
@@ -343,8 +392,8 @@ bool Image_Search::Accept_By_Site(const Vec3& xo, std::size_t limit) {
     const double w = half_width_[q] + Margin(0.0, x);
     from[q] = x - w;
     to[q] = x + w;
-    lo[q] = static_cast<std::int64_t>(std::floor(from[q] * bins_[q]));
-    hi[q] = static_cast<std::int64_t>(std::floor(to[q] * bins_[q]));
+    lo[q] = Floor_Int(from[q] * bins_[q]);
+    hi[q] = Floor_Int(to[q] * bins_[q]);
     visited *= static_cast<double>(hi[q] - lo[q] + 1);
   }
 
@@ -361,8 +410,7 @@ bool Image_Search::Accept_By_Site(const Vec3& xo, std::size_t limit) {
   // the candidates prove an overflow. (Candidate sets every field of f but
   // the atom, so one f serves them all.)
   Neighbour_Image f;
-  const auto overflows = [&](const Image& im, const Vec3i& shift) {
-    if (!Candidate(xo, im, shift, f)) return false;
+  const auto take = [&](const Image& im) {
     f.Atom = static_cast<int>(im.site);
     found_.push_back(f);
     const std::size_t s = im.site;
@@ -373,24 +421,38 @@ bool Image_Search::Accept_By_Site(const Vec3& xo, std::size_t limit) {
     proven += site_weight_[s];
     return proven > bound;
   };
+  const auto overflows = [&](const Image& im, const Vec3i& shift) { return Candidate(xo, im, shift, f) && take(im); };
+  // Neighbour_Image::Atom holds the site until the images are given out.
+  auto key = [](const Neighbour_Image& f) {
+    return std::tie(f.Atom, f.Operator, f.Shift[0], f.Shift[1], f.Shift[2], f.Lattice);
+  };
+  const auto by_key = [&key](const Neighbour_Image& a, const Neighbour_Image& b) { return key(a) < key(b); };
   bool overflow = false;
+  bool in_order = false;  // the candidates met in the order of the loop
   if (visited > static_cast<double>(images_.size())) {
     // A box over more bins than there are images (a small cell, which the
     // box covers several times over): each image with the translations
     // that bring it into the box, a candidate whose image lies in the box
-    // at each of them, as the bins would give it.
-    for (const Image& im : images_) {
-      std::array<std::int64_t, 3> first{}, last{};
-      for (std::size_t q = 0; q < 3; ++q) {
-        const double y = static_cast<double>(im.xx[q]) + static_cast<double>(im.c[q]);
-        first[q] = static_cast<std::int64_t>(std::ceil(from[q] - y));
-        last[q] = static_cast<std::int64_t>(std::floor(to[q] - y));
+    // at each of them, as the bins would give it. The images are taken by
+    // site, operator and lattice point, so that the candidates come in the
+    // order of the loop once those of the lattice points of one site and
+    // operator are sorted among themselves.
+    in_order = true;
+    for (std::size_t g = 0; g < by_site_.size() && !overflow;) {
+      std::size_t h = g + 1;
+      while (h < by_site_.size() && by_site_[h].site == by_site_[g].site && by_site_[h].op == by_site_[g].op) ++h;
+      const std::size_t begin = found_.size();
+      for (std::size_t e = g; e < h && !overflow; ++e) {
+        const Image& im = by_site_[e];
+        Box_Range first{}, last{};
+        for (std::size_t q = 0; q < 3; ++q) {
+          first[q] = Ceil_Int(from[q] - im.y[q]);
+          last[q] = Floor_Int(to[q] - im.y[q]);
+        }
+        overflow = Candidates_In(xo, im, first, last, f, take);
       }
-      for (std::int64_t t0 = first[0]; t0 <= last[0] && !overflow; ++t0)
-        for (std::int64_t t1 = first[1]; t1 <= last[1] && !overflow; ++t1)
-          for (std::int64_t t2 = first[2]; t2 <= last[2] && !overflow; ++t2)
-            overflow = overflows(im, Vec3i{static_cast<int>(t0), static_cast<int>(t1), static_cast<int>(t2)});
-      if (overflow) break;
+      if (h > g + 1 && !overflow) std::sort(found_.begin() + static_cast<std::ptrdiff_t>(begin), found_.end(), by_key);
+      g = h;
     }
   } else {
     // Bin B along an axis is bin b = B - n bins of cell n, stepped with B.
@@ -427,12 +489,7 @@ bool Image_Search::Accept_By_Site(const Vec3& xo, std::size_t limit) {
   }
   if (overflow) return false;
 
-  // Neighbour_Image::Atom holds the site until the images are given out.
-  auto key = [](const Neighbour_Image& f) {
-    return std::tie(f.Atom, f.Operator, f.Shift[0], f.Shift[1], f.Shift[2], f.Lattice);
-  };
-  std::sort(found_.begin(), found_.end(),
-            [&key](const Neighbour_Image& a, const Neighbour_Image& b) { return key(a) < key(b); });
+  if (!in_order) std::sort(found_.begin(), found_.end(), by_key);
 
   // The accepted images of each site.
   for (std::size_t e = 0; e < found_.size();) {
@@ -448,15 +505,18 @@ bool Image_Search::Accept_By_Site(const Vec3& xo, std::size_t limit) {
 }
 
 template <class Image_At>
-void Image_Search::Give_Out(std::span<const Site_Group> groups, const Image_At& image,
-                            std::vector<Neighbour_Image>& out, std::size_t limit) {
+void Image_Search::Give_Out(std::span<const Site_Group> groups, const Image_At& image, std::size_t limit,
+                            Image_Sink& sink) {
   // The images of each site for each of its atoms, in the order of the
   // atoms.
+  std::size_t given = 0;
   const auto put = [&](std::size_t atom, const Site_Group& g) {
     for (std::size_t e = g.begin; e < g.end; ++e) {
-      if (out.size() > limit) return false;
-      out.push_back(image(e));
-      out.back().Atom = static_cast<int>(atom);
+      if (given > limit) return false;
+      ++given;
+      Neighbour_Image f = image(e);
+      f.Atom = static_cast<int>(atom);
+      if (!sink.Take(f)) return false;
     }
     return true;
   };
@@ -474,13 +534,31 @@ void Image_Search::Give_Out(std::span<const Site_Group> groups, const Image_At& 
     if (!put(atom, groups[g])) return;
 }
 
+namespace {
+
+// A sink that appends every image to a list.
+class List_Sink final : public Image_Sink {
+ public:
+  explicit List_Sink(std::vector<Neighbour_Image>& out) : out_(out) {}
+  bool Take(const Neighbour_Image& f) override {
+    out_.push_back(f);
+    return true;
+  }
+
+ private:
+  std::vector<Neighbour_Image>& out_;
+};
+
+}  // namespace
+
 void Image_Search::Find(const Vec3& xo, std::vector<Neighbour_Image>& out, std::size_t limit) {
   out.clear();
   if (!Accept_By_Site(xo, limit)) {
     Find_By_Loop(xo, out, limit);
     return;
   }
-  Give_Out(site_groups_, [this](std::size_t e) -> const Neighbour_Image& { return site_accepted_[e]; }, out, limit);
+  List_Sink sink(out);
+  Give_Out(site_groups_, [this](std::size_t e) -> const Neighbour_Image& { return site_accepted_[e]; }, limit, sink);
 }
 
 std::size_t Image_Search::Count(const Vec3& xo, std::size_t limit) {
@@ -527,35 +605,49 @@ bool Image_Search::Keep_Last(std::size_t most) {
   return true;
 }
 
-void Image_Search::Find_Kept(std::size_t k, std::vector<Neighbour_Image>& out, std::size_t limit) {
-  out.clear();
+void Image_Search::Give_Kept(std::size_t k, std::size_t limit, Image_Sink& sink) {
+  const std::size_t begin = kept_start_[k];
   const std::size_t end = k + 1 < kept_start_.size() ? kept_start_[k + 1] : kept_images_.size();
+  const auto image = [this](std::size_t e) {
+    const Kept_Image& kept = kept_images_[e];
+    const Image& im = images_[kept.image];
+    Neighbour_Image f;
+    f.Operator = im.op;
+    f.Lattice = im.lattice;
+    f.Search_Image = kept.image;
+    for (std::size_t q = 0; q < 3; ++q) {
+      f.Shift[q] = kept.shift[q];
+      Place_Axis(im, q, f);
+    }
+    f.Distance = kept.distance;
+    return f;
+  };
+  // Sites of one atom each: the images as kept, the runs of a site in the
+  // order of its atom.
+  if (sites_.Sites() == sites_.Atoms()) {
+    for (std::size_t e = begin; e < end && e - begin <= limit; ++e) {
+      Neighbour_Image f = image(e);
+      f.Atom = static_cast<int>(sites_.Atoms_Of(images_[kept_images_[e].image].site).front());
+      if (!sink.Take(f)) return;
+    }
+    return;
+  }
   // The runs of one site, in the order they were accepted.
   kept_groups_.clear();
-  for (std::size_t e = kept_start_[k]; e < end;) {
+  for (std::size_t e = begin; e < end;) {
     const std::size_t site = images_[kept_images_[e].image].site;
     std::size_t f = e + 1;
     while (f < end && images_[kept_images_[f].image].site == site) ++f;
     kept_groups_.push_back({site, e, f});
     e = f;
   }
-  Give_Out(
-      kept_groups_,
-      [this](std::size_t e) {
-        const Kept_Image& kept = kept_images_[e];
-        const Image& im = images_[kept.image];
-        Neighbour_Image f;
-        f.Operator = im.op;
-        f.Lattice = im.lattice;
-        f.Search_Image = kept.image;
-        for (std::size_t q = 0; q < 3; ++q) {
-          f.Shift[q] = kept.shift[q];
-          Place_Axis(im, q, f);
-        }
-        f.Distance = kept.distance;
-        return f;
-      },
-      out, limit);
+  Give_Out(kept_groups_, image, limit, sink);
+}
+
+void Image_Search::Find_Kept(std::size_t k, std::vector<Neighbour_Image>& out, std::size_t limit) {
+  out.clear();
+  List_Sink sink(out);
+  Give_Kept(k, limit, sink);
 }
 
 void Image_Search::Find_By_Loop(const Vec3& xo, std::vector<Neighbour_Image>& out, std::size_t limit) {
@@ -580,8 +672,7 @@ void Image_Search::Find_By_Loop(const Vec3& xo, std::vector<Neighbour_Image>& ou
           const double w = half_width_[q] + Margin(0.0, static_cast<double>(xo[q]));
           double a = 0.0, b = 0.0;
           for (std::size_t e = g; e < h; ++e) {
-            const double y = static_cast<double>(by_site_[e].xx[q]) + static_cast<double>(by_site_[e].c[q]);
-            const double u = static_cast<double>(xo[q]) - y;
+            const double u = static_cast<double>(xo[q]) - by_site_[e].y[q];
             a = e == g ? u - w : std::min(a, u - w);
             b = e == g ? u + w : std::max(b, u + w);
           }

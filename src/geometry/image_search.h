@@ -121,6 +121,15 @@ class Repeat_Set {
   Fractional_Grid grid_;
 };
 
+// Where a search gives its images, one at a time: Take is false to stop.
+class Image_Sink {
+ public:
+  virtual bool Take(const Neighbour_Image& f) = 0;
+
+ protected:
+  ~Image_Sink() = default;
+};
+
 class Image_Search {
  public:
   // The images of `positions` under `operators` (the positions as given
@@ -150,6 +159,16 @@ class Image_Search {
   std::size_t Kept() const { return kept_start_.size(); }
   // What Find gives for kept query k, with the limit of its Count.
   void Find_Kept(std::size_t k, std::vector<Neighbour_Image>& out, std::size_t limit);
+  // The images of Find_Kept to put(f), one at a time, until put is false.
+  template <class Put>
+  void Each_Kept(std::size_t k, std::size_t limit, const Put& put) {
+    struct Sink final : Image_Sink {
+      explicit Sink(const Put& p) : put(p) {}
+      bool Take(const Neighbour_Image& f) override { return put(f); }
+      const Put& put;
+    } sink(put);
+    Give_Kept(k, limit, sink);
+  }
 
   // True, with the module's error set to why as the message of the
   // operation named, when the box spans more than Max_Box_Translations or a
@@ -163,6 +182,7 @@ class Image_Search {
     int op, lattice;
     Vec3 xx;                          // operator image of the site
     Vec3 c;                           // lattice point
+    std::array<double, 3> y{};        // xx + c, in double
     std::array<std::int32_t, 3> cell; // floor(xx + c): the cell the image lies in
     std::uint32_t index = 0;          // its place in images_
   };
@@ -172,6 +192,14 @@ class Image_Search {
   // The image im translated by shift into f, true when it passes the plane
   // filter and the distance window around xo; f.Atom is left as it was.
   bool Candidate(const Vec3& xo, const Image& im, const Vec3i& shift, Neighbour_Image& f) const;
+  // Candidate for im at each translation from first to last (the last axis
+  // fastest), the work of each axis done once for the axes after it: each
+  // candidate in f to take(im), which is true to stop (then so is the
+  // return).
+  using Box_Range = std::array<std::int64_t, 3>;
+  template <class Take>
+  bool Candidates_In(const Vec3& xo, const Image& im, const Box_Range& first, const Box_Range& last,
+                     Neighbour_Image& f, const Take& take) const;
   // The candidates around xo gathered, and the accepted images of each
   // site, at most limit + 1 per site, into site_accepted_ and
   // site_groups_; false, with nothing accepted, when the candidates prove
@@ -210,11 +238,12 @@ class Image_Search {
   };
   std::vector<Site_Group> site_groups_;
   // The images of each site of a query for each of its atoms, in the order
-  // of the atoms, into out; at most limit + 1. image(e) is the accepted
+  // of the atoms, to sink; at most limit + 1. image(e) is the accepted
   // image e of the groups.
   template <class Image_At>
-  void Give_Out(std::span<const Site_Group> groups, const Image_At& image, std::vector<Neighbour_Image>& out,
-                std::size_t limit);
+  void Give_Out(std::span<const Site_Group> groups, const Image_At& image, std::size_t limit, Image_Sink& sink);
+  // The images of kept query k to sink, as Give_Out gives them.
+  void Give_Kept(std::size_t k, std::size_t limit, Image_Sink& sink);
   bool last_overflow_ = false;  // the last Accept_By_Site proved an overflow
   bool keeping_ = true;
   // An accepted image as the store keeps it: the image of images_ it is

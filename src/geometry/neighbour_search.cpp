@@ -127,9 +127,10 @@ void Calc_Distances_Angles(float dmax, float dangl, const Cell_Type& cell,
     const std::size_t most = detail::Most_Distances(n, dmax);
     const std::size_t room = static_cast<std::size_t>(Coord_Max);
     std::size_t stored = 0;
+    std::vector<std::size_t> counts;  // of the atoms kept
     for (int i = 0; i < n; ++i) {
       const std::size_t count = search.Count(positions[static_cast<std::size_t>(i)], room);
-      search.Keep_Last(Kept_Images);
+      if (search.Keep_Last(Kept_Images)) counts.push_back(count);
       stored += std::min(count, room);
       if (stored > most) {
         Set_Geometry_Error(detail::No_Room_For_Distances("Calc_Distances_Angles", most, n));
@@ -145,27 +146,37 @@ void Calc_Distances_Angles(float dmax, float dangl, const Cell_Type& cell,
       // alone (the name also an error).
       const std::string name_i = listing ? Short_Name(atoms.Atoms[static_cast<std::size_t>(i)]) : std::string();
       if (listing) detail::Put_Distance_Heading(*listing, dmax, name_i, xo, Distance_Header);
-      if (static_cast<std::size_t>(i) < search.Kept())
-        search.Find_Kept(static_cast<std::size_t>(i), found, room);
-      else
-        search.Find(xo, found, room);
-      detail::Reserve_Slots(i, found.size());
       neighbour_positions.clear();
       int count = 0;
-      for (const detail::Neighbour_Image& f : found) {
+      bool full = false;
+      const auto store = [&](const detail::Neighbour_Image& f) {
         if (count == Coord_Max) {
-          Set_Geometry_Error(detail::Too_Many_Distances(Short_Name(atoms.Atoms[static_cast<std::size_t>(i)])));
-          return;
+          full = true;
+          return false;
         }
         Coordination_Slot& slot = detail::Table_Slot(count, i);
         slot.Atom = f.Atom + 1;
         slot.Dist = f.Distance;
         slot.Trans = f.Translation;
         Coord_Count[static_cast<std::size_t>(i)] = ++count;
-        if (!listing) continue;
+        if (!listing) return true;
         neighbour_positions.push_back(f.Position);
         Put_Neighbour(*listing, i, f, name_i, Short_Name(atoms.Atoms[static_cast<std::size_t>(f.Atom)]),
                       detail::Operator_Text(group, f.Operator));
+        return true;
+      };
+      if (static_cast<std::size_t>(i) < search.Kept()) {
+        detail::Reserve_Slots(i, counts[static_cast<std::size_t>(i)]);
+        search.Each_Kept(static_cast<std::size_t>(i), room, store);
+      } else {
+        search.Find(xo, found, room);
+        detail::Reserve_Slots(i, found.size());
+        for (const detail::Neighbour_Image& f : found)
+          if (!store(f)) break;
+      }
+      if (full) {
+        Set_Geometry_Error(detail::Too_Many_Distances(Short_Name(atoms.Atoms[static_cast<std::size_t>(i)])));
+        return;
       }
       if (listing && dangl > 0.001f) Put_Angles(*listing, cell, atoms, i, name_i, dangl, neighbour_positions);
     }
