@@ -170,9 +170,7 @@ bool symbol_rebuilds(const Space_Group_Type& group) {
   const std::string message = CS::Symmetry_Error_Message;
   const CS::Symmetry_Fault code = CS::Symmetry_Error_Code;
   const bool hexagonal = CS::Hexagonal_Reference_Flag;
-  Space_Group_Type check;
-  CS::Set_SpaceGroup(hm, check);
-  const bool same = !CS::Symmetry_Error_Flag && CS::Is_Same_Space_Group(check, group);
+  const bool same = CS::Set_SpaceGroup_Is_Same(hm, group);
   CS::Symmetry_Error_Flag = flag;
   CS::Symmetry_Error_Message = message;
   CS::Symmetry_Error_Code = code;

@@ -339,6 +339,9 @@ struct Space_Group_Type {
 
 // Same multiplicity (not 0) and the same set of operator texts.
 bool Is_Same_Space_Group(const Space_Group_Type& g1, const Space_Group_Type& g2);
+// Is_Same_Space_Group of two groups given by their multiplicities and
+// operator texts.
+bool Same_Operator_Sets(int m1, std::span<const std::string> texts1, int m2, std::span<const std::string> texts2);
 
 // Texts by Centric_Code 0, 1, 2 (26 characters).
 inline constexpr std::array<std::string_view, 3> Centric_Texts = {

@@ -439,6 +439,13 @@ std::unordered_map<std::uint64_t, std::unique_ptr<Kept_Build>>& memory() {
   return kept;
 }
 
+// The build kept of this call (h its hash), or null when the call was not met.
+Kept_Build* kept_build(const Call& call, std::uint64_t h) {
+  auto& kept = memory();
+  const auto it = kept.find(h);
+  return it != kept.end() && it->second->call.is(call) ? it->second.get() : nullptr;
+}
+
 }  // namespace
 
 void Set_SpaceGroup(std::string_view text, Space_Group_Type& group,
@@ -446,19 +453,17 @@ void Set_SpaceGroup(std::string_view text, Space_Group_Type& group,
                     std::optional<std::string_view> mode, std::optional<bool> force_hall) {
   const Call call{text, generators, num_texts, mode, force_hall, module_state()};
   const std::uint64_t h = hash_of(call);
-  auto& kept = memory();
-  const auto it = kept.find(h);
-  const bool met = it != kept.end() && it->second->call.is(call);
-  if (met && it->second->as == Kept_As::Reusable) {
-    const Kept_Build& k = *it->second;
-    give(k.record, group);
-    apply(k.work);
-    set_module_state(k.after);
+  Kept_Build* const met = kept_build(call, h);
+  if (met && met->as == Kept_As::Reusable) {
+    give(met->record, group);
+    apply(met->work);
+    set_module_state(met->after);
     return;
   }
-  if (!met || it->second->as == Kept_As::Afresh) {
+  if (!met || met->as == Kept_As::Afresh) {
     Build_SpaceGroup(text, group, generators, num_texts, mode, force_hall);
     if (met) return;
+    auto& kept = memory();
     if (kept.size() >= Max_Kept_Builds) kept.clear();
     kept[h] = std::make_unique<Kept_Build>(Kept_Build{Kept_Call(call), Kept_As::Seen, {}, {}, {}});
     return;
@@ -467,7 +472,7 @@ void Set_SpaceGroup(std::string_view text, Space_Group_Type& group,
   // Met the second time: the construction, as always; then once more from
   // marked work data and a record whose tolerance is marked, into a record
   // of its own.
-  Kept_Build& k = *it->second;
+  Kept_Build& k = *met;
   static Work_State before, after, marked;
   capture(before);
   Build_SpaceGroup(text, group, generators, num_texts, mode, force_hall);
@@ -488,6 +493,20 @@ void Set_SpaceGroup(std::string_view text, Space_Group_Type& group,
   const bool reusable = state_agrees && same_record(group, *check) && work_writes(before, after, marked, k.work);
   k.as = reusable ? Kept_As::Reusable : Kept_As::Afresh;
   if (reusable) keep(group, k.record);
+}
+
+bool Set_SpaceGroup_Is_Same(std::string_view text, const Space_Group_Type& group) {
+  // A call given back compares the kept texts, without a record to fill.
+  const Call call{text, std::nullopt, std::nullopt, std::nullopt, std::nullopt, module_state()};
+  if (const Kept_Build* k = kept_build(call, hash_of(call)); k && k->as == Kept_As::Reusable) {
+    apply(k->work);
+    set_module_state(k->after);
+    return !Symmetry_Error_Flag &&
+           Same_Operator_Sets(k->record.Multiplicity, k->record.Sym_Op_Texts, group.Multiplicity, group.Sym_Op_Texts);
+  }
+  Space_Group_Type built;
+  Set_SpaceGroup(text, built);
+  return !Symmetry_Error_Flag && Is_Same_Space_Group(built, group);
 }
 
 }  // namespace TNVL_Crystallographic_Symmetry

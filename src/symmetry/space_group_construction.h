@@ -261,6 +261,11 @@ void Set_SpaceGroup(std::string_view text, Space_Group_Type& group,
                     std::optional<std::string_view> mode = std::nullopt,
                     std::optional<bool> force_hall = std::nullopt);
 
+// Set_SpaceGroup(text) into a record of its own, then true when it left no
+// error and Is_Same_Space_Group of that record and `group`: the same state
+// left, without the record when the call is one Set_SpaceGroup gives back.
+bool Set_SpaceGroup_Is_Same(std::string_view text, const Space_Group_Type& group);
+
 // The construction Set_SpaceGroup runs, every time: Set_SpaceGroup keeps
 // what a call leaves (the record and the state of the modules it sets) by
 // its arguments and by the state it reads (error states, tolerances,

@@ -112,22 +112,24 @@ std::vector<std::string_view> text_set(std::span<const std::string> texts, int n
 
 }  // namespace
 
-bool Is_Same_Space_Group(const Space_Group_Type& g1, const Space_Group_Type& g2) {
-  if (g1.Multiplicity == 0 || g2.Multiplicity == 0 || g1.Multiplicity != g2.Multiplicity)
-    return false;
+bool Same_Operator_Sets(int m1, std::span<const std::string> texts1, int m2, std::span<const std::string> texts2) {
+  if (m1 == 0 || m2 == 0 || m1 != m2) return false;
   // Each text of either group is a text of the other (blanks at the ends of
   // the texts aside): the two sorted sets of texts are equal. A group whose
   // record holds fewer texts than its multiplicity compares what it holds.
-  const int n1 = std::min<int>(g1.Multiplicity, static_cast<int>(g1.Sym_Op_Texts.size()));
-  const int n2 = std::min<int>(g2.Multiplicity, static_cast<int>(g2.Sym_Op_Texts.size()));
+  const int n1 = std::min<int>(m1, static_cast<int>(texts1.size()));
+  const int n2 = std::min<int>(m2, static_cast<int>(texts2.size()));
   if (n1 != n2) return false;
   // The same texts in the same order (a group built again as it was) are
   // the same sets: no sorting needed.
-  const auto first_n = [](const Space_Group_Type& g, int n) {
-    return std::span<const std::string>(g.Sym_Op_Texts).first(static_cast<std::size_t>(n));
-  };
-  if (std::ranges::equal(first_n(g1, n1), first_n(g2, n2))) return true;
-  return text_set(g1.Sym_Op_Texts, n1) == text_set(g2.Sym_Op_Texts, n2);
+  const std::span<const std::string> first1 = texts1.first(static_cast<std::size_t>(n1));
+  const std::span<const std::string> first2 = texts2.first(static_cast<std::size_t>(n2));
+  if (std::ranges::equal(first1, first2)) return true;
+  return text_set(texts1, n1) == text_set(texts2, n2);
+}
+
+bool Is_Same_Space_Group(const Space_Group_Type& g1, const Space_Group_Type& g2) {
+  return Same_Operator_Sets(g1.Multiplicity, g1.Sym_Op_Texts, g2.Multiplicity, g2.Sym_Op_Texts);
 }
 
 }  // namespace TNVL_Crystallographic_Symmetry

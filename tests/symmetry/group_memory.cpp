@@ -4,6 +4,7 @@
 // whatever the work data held, for groups that build and calls that fail.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <sstream>
@@ -39,6 +40,30 @@ void Call_With(const Memory_Call& c, Space_Group_Type& g, bool fresh) {
     Set_SpaceGroup(c.text, g, texts, count, mode);
 }
 
+// The bytes of n bytes at p, as numbers.
+void Put_Bits(std::ostream& s, const void* p, std::size_t n) {
+  const auto* b = static_cast<const unsigned char*>(p);
+  for (std::size_t i = 0; i < n; ++i) s << static_cast<int>(b[i]) << ',';
+  s << '|';
+}
+
+// The error state, reference axes and work data a call leaves, as one text.
+std::string Left_In_Modules() {
+  std::ostringstream s;
+  auto bits = [&](const void* p, std::size_t n) { Put_Bits(s, p, n); };
+  s << "error " << Symmetry_Error_Flag << ' ' << Symmetry_Error_Message << ' '
+    << static_cast<int>(Symmetry_Error_Code) << " axes " << Hexagonal_Reference_Flag << " strings "
+    << TNVL_String_Tools::String_Tools_Error_Flag << TNVL_String_Tools::String_Tools_Error_Message << "\nwork "
+    << Work_Symbol << '|' << Work_Symbol_Saved << '|' << Work_Mode << '|' << Work_Lattice_Symbol << '|'
+    << Work_Generator_Text << '|' << Work_Lattice_Index << '|' << static_cast<int>(Work_Lattice_Letter) << '|'
+    << Work_Num_Lattice_Points << '|';
+  bits(&Work_Centre, sizeof Work_Centre);
+  bits(Work_Lattice_Vectors.data(), sizeof Work_Lattice_Vectors);
+  bits(Work_Rotations.data(), sizeof Work_Rotations);
+  bits(Work_Translations.data(), sizeof Work_Translations);
+  return s.str();
+}
+
 // Everything a construction leaves, as one text.
 std::string Left_By_Call(const Space_Group_Type& g) {
   std::ostringstream s;
@@ -47,11 +72,7 @@ std::string Left_By_Call(const Space_Group_Type& g) {
     << g.Setting_Type << '|' << g.Hexagonal_Axes << '|' << g.Lattice_Letter << '|' << g.Lattice_Symbol << '|'
     << g.Num_Lattice_Points << '|' << g.Centring_Text << '|' << g.Centric_Text << '|' << g.Centric_Code << '|'
     << g.Num_Reduced_Ops << '|' << g.Multiplicity << '|' << g.Num_Generators << '|';
-  auto bits = [&](const void* p, std::size_t n) {
-    const auto* b = static_cast<const unsigned char*>(p);
-    for (std::size_t i = 0; i < n; ++i) s << static_cast<int>(b[i]) << ',';
-    s << '|';
-  };
+  auto bits = [&](const void* p, std::size_t n) { Put_Bits(s, p, n); };
   bits(&g.Operator_Tolerance, sizeof g.Operator_Tolerance);
   bits(&g.Centre_Of_Symmetry, sizeof g.Centre_Of_Symmetry);
   bits(&g.Asym_Unit, sizeof g.Asym_Unit);
@@ -63,17 +84,8 @@ std::string Left_By_Call(const Space_Group_Type& g) {
     s << '|' << o.Multiplicity << ',' << o.Num_Points << ',' << o.Site_Letter << ',' << o.Representative;
     for (const std::string& p : o.Points) s << ',' << p;
   }
-  s << "\nerror " << Symmetry_Error_Flag << ' ' << Symmetry_Error_Message << ' '
-    << static_cast<int>(Symmetry_Error_Code) << " axes " << Hexagonal_Reference_Flag << " strings "
-    << TNVL_String_Tools::String_Tools_Error_Flag << TNVL_String_Tools::String_Tools_Error_Message << "\nwork "
-    << Work_Symbol << '|' << Work_Symbol_Saved << '|' << Work_Mode << '|' << Work_Lattice_Symbol << '|'
-    << Work_Generator_Text << '|' << Work_Lattice_Index << '|' << static_cast<int>(Work_Lattice_Letter) << '|'
-    << Work_Num_Lattice_Points << '|';
-  bits(&Work_Centre, sizeof Work_Centre);
-  bits(Work_Lattice_Vectors.data(), sizeof Work_Lattice_Vectors);
-  bits(Work_Rotations.data(), sizeof Work_Rotations);
-  bits(Work_Translations.data(), sizeof Work_Translations);
-  return s.str();
+  s << '\n';
+  return s.str() + Left_In_Modules();
 }
 
 // A state left by other work: work data of no group, another record, the
@@ -144,4 +156,41 @@ TEST(GroupMemory, AMemorisedCallLeavesWhatItsConstructionLeaves) {
         EXPECT_EQ(Left_By_Call(memorised), expected) << c.text << " pass " << pass << " seed " << seed;
       }
     }
+}
+
+// Set_SpaceGroup_Is_Same answers as a build into a record of its own
+// compared by Is_Same_Space_Group, and leaves the same state, the first
+// time a call is met, the second and once the memory gives it back.
+TEST(GroupMemory, IsSameAnswersAsABuildCompared) {
+  Space_Group_Type rutile;
+  Build_SpaceGroup("P 42/m n m", rutile);
+  Space_Group_Type reordered = rutile;
+  std::reverse(reordered.Sym_Op_Texts.begin(), reordered.Sym_Op_Texts.end());
+  Space_Group_Type blanks = rutile;
+  blanks.Sym_Op_Texts[1] += "   ";
+  Space_Group_Type other;
+  Build_SpaceGroup("P 4/m m m", other);
+  const Space_Group_Type none;
+  struct Case {
+    std::string text;
+    const Space_Group_Type* group;
+  };
+  const std::vector<Case> cases = {
+      {"P 42/m n m", &rutile}, {"P 42/m n m", &reordered}, {"P 42/m n m", &blanks}, {"P 42/m n m", &other},
+      {"P 42/m n m", &none},   {"-P 4n 2q", &rutile},      {"231", &none},          {"R -3 m", &rutile},
+  };
+  for (int round = 0; round < 3; ++round)
+    for (std::size_t n = 0; n < cases.size(); ++n)
+      for (int seed = 0; seed < 2; ++seed) {
+        const Case& c = cases[n];
+        Space_Group_Type earlier;
+        Set_Earlier_State(earlier, seed);
+        Space_Group_Type built;
+        Build_SpaceGroup(c.text, built);
+        const bool expected = !Symmetry_Error_Flag && Is_Same_Space_Group(built, *c.group);
+        const std::string left = Left_In_Modules();
+        Set_Earlier_State(earlier, seed);
+        EXPECT_EQ(Set_SpaceGroup_Is_Same(c.text, *c.group), expected) << "case " << n << " round " << round;
+        EXPECT_EQ(Left_In_Modules(), left) << "case " << n << " round " << round << " seed " << seed;
+      }
 }
