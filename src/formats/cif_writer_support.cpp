@@ -83,6 +83,10 @@ std::string Aniso_Row(const Atom_Type& atom, const Cell_Type* cell, double eight
 }
 
 Column_Row& Column_Row::add(std::string_view piece, std::size_t width) {
+  // A row is one line: room for a long one is made at once, and not grown
+  // piece by piece.
+  constexpr std::size_t Line_Room = 256;
+  if (text_.capacity() < Line_Room) text_.reserve(Line_Room);
   if (!text_.empty() && text_.back() != ' ' && !piece.empty() && piece.front() != ' ') text_ += ' ';
   const std::size_t start = text_.size();
   text_ += piece;

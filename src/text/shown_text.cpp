@@ -1,5 +1,8 @@
 // The text of files as screens and reports show it: control characters as
 // visible escapes.
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "text/string_tools.h"
@@ -28,6 +31,40 @@ void Escape(unsigned char c, std::string& out) {
 // the lead byte of a C1 control.
 bool Needs_Care(unsigned char c) { return Is_Control(c) || c == C1_Lead; }
 
+// The high bit of each byte of `w` that may need care: one below 0x20, DEL
+// or one from 0x80 on (the lead byte 0xC2 among them). Exact for each byte:
+// the sums of the low seven bits never carry into the next byte.
+std::uint64_t Bytes_To_Look_At(std::uint64_t w) {
+  constexpr std::uint64_t Ones = 0x0101010101010101ULL;
+  constexpr std::uint64_t Highs = 0x8080808080808080ULL;
+  const std::uint64_t low = w & ~Highs;
+  return ((low + Ones) | w | ~(low + Ones * (0x80 - 0x20))) & Highs;
+}
+
+// The end of the run of bytes from `i` on that pass as they are: the place
+// of the first byte that needs care, or the size of the text. Eight bytes
+// at a time: a word with a byte to look at goes on after that byte when the
+// byte itself passes (a tab, a line end, other UTF-8 text); the last few
+// bytes one by one.
+std::size_t Run_End(std::string_view text, std::size_t i) {
+  while (text.size() - i >= 8) {
+    std::uint64_t w;
+    std::memcpy(&w, text.data() + i, 8);
+    const std::uint64_t look = Bytes_To_Look_At(w);
+    if (look == 0) {
+      i += 8;
+      continue;
+    }
+    const int bit = std::endian::native == std::endian::little ? std::countr_zero(look) : std::countl_zero(look);
+    i += static_cast<std::size_t>(bit) / 8;
+    if (Needs_Care(static_cast<unsigned char>(text[i]))) return i;
+    ++i;
+  }
+  for (; i < text.size(); ++i)
+    if (Needs_Care(static_cast<unsigned char>(text[i]))) return i;
+  return text.size();
+}
+
 // The shown text of `text`, with `lead` a 0xC2 held back before it; on
 // return `lead` tells whether the last byte is a 0xC2 held back in turn.
 // The bytes between two that need care are passed on as one run.
@@ -45,8 +82,7 @@ void Show(std::string_view text, bool& lead, std::string& out) {
       }
       out += static_cast<char>(C1_Lead);
     }
-    std::size_t end = i;
-    while (end < text.size() && !Needs_Care(static_cast<unsigned char>(text[end]))) ++end;
+    const std::size_t end = Run_End(text, i);
     out.append(text.data() + i, end - i);
     if (end == text.size()) break;
     const auto c = static_cast<unsigned char>(text[end]);

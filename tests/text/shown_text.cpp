@@ -31,6 +31,32 @@ TEST(ShownText, ControlCharactersBecomeVisibleEscapes) {
   for (const Case& c : cases) EXPECT_EQ(Shown_Text(c.text), c.shown) << c.text;
 }
 
+TEST(ShownText, EveryByteAtEveryPlaceOfALongText) {
+  // Clean bytes are passed eight at a time: each byte, and a C1 control
+  // across the bounds of eight, must be found wherever it stands, in a word
+  // or in the tail, among bytes just beside the ones that need care.
+  auto alone = [](unsigned char c) {
+    const bool control = (c < 0x20 && c != '\t' && c != '\n') || c == 0x7F;
+    constexpr char digits[] = "0123456789ABCDEF";
+    return control ? std::string{'\\', 'x', digits[c >> 4], digits[c & 0xF]} : std::string(1, static_cast<char>(c));
+  };
+  for (const char fill : {'a', ' ', '\x7e', '\x80', '\xc1', '\xc3', '\xff'}) {
+    for (std::size_t at = 0; at < 19; ++at) {
+      const std::string before(at, fill), after(18 - at, fill);
+      for (int b = 0; b < 256; ++b) {
+        const auto c = static_cast<unsigned char>(b);
+        const std::string text = before + static_cast<char>(c) + after;
+        // A lead byte before the fill 0x80 begins a C1 control.
+        const std::string shown = c == 0xC2 && fill == '\x80' && !after.empty()
+                                      ? before + "\\xC2\\x80" + after.substr(1)
+                                      : before + alone(c) + after;
+        EXPECT_EQ(Shown_Text(text), shown) << "byte " << b << " at " << at;
+      }
+      EXPECT_EQ(Shown_Text(before + "\xc2\x9b" + after), before + "\\xC2\\x9B" + after) << "at " << at;
+    }
+  }
+}
+
 TEST(ShownText, AStreamOverTheBufferShowsTheSameText) {
   // A C1 control cut between two writes, a flush between them, is shown as
   // one; a lead byte at the end is passed on when the buffer ends.
