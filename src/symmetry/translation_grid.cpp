@@ -6,8 +6,6 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <cstdint>
-#include <cstring>
 #include <cmath>
 #include <functional>
 #include <numeric>
@@ -18,6 +16,7 @@
 
 #include "symmetry/crystallographic_symmetry.h"
 #include "symmetry/translation_arithmetic.h"
+#include "text/text_hash.h"
 
 namespace TNVL_Crystallographic_Symmetry {
 
@@ -92,30 +91,9 @@ struct Operator_As_Read {
   float uncertainty;
 };
 
-// Eight characters at a time, each word mixed in by a multiplication: an
-// operator text takes two or three words (the general hash of the library
-// goes character by character).
 struct Text_Hash {
   using is_transparent = void;
-  std::size_t operator()(std::string_view s) const {
-    std::uint64_t h = 0x9e3779b97f4a7c15ull ^ s.size();
-    const auto mix = [&h](std::uint64_t word) {
-      h = (h ^ word) * 0xff51afd7ed558ccdull;
-      h ^= h >> 32;
-    };
-    std::size_t i = 0;
-    for (; i + 8 <= s.size(); i += 8) {
-      std::uint64_t word = 0;
-      std::memcpy(&word, s.data() + i, 8);
-      mix(word);
-    }
-    if (i < s.size()) {
-      std::uint64_t word = 0;
-      std::memcpy(&word, s.data() + i, s.size() - i);
-      mix(word);
-    }
-    return static_cast<std::size_t>(h);
-  }
+  std::size_t operator()(std::string_view s) const { return TNVL_Text::Byte_Hash(s); }
 };
 
 // The texts that read, remembered: files list the same few operators again
