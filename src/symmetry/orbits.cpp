@@ -8,7 +8,6 @@
 #include <deque>
 #include <numeric>
 #include <span>
-#include <tuple>
 #include <vector>
 
 #include "math/bits_table.h"
@@ -136,15 +135,14 @@ std::vector<Mat3i>& rotations_held() {
   return rotations;
 }
 
-// The bits of the images of one orbit before their reduction to the cell,
-// each image met once: an image of bits met before reduces to the same
-// point, which is compared with the same points of the orbit (it is in the
-// orbit, or passed the lattice test with one of its points then, and the
-// orbit only grows), so that it is known. One table a thread, its slots
-// stamped by the orbit that filled them rather than cleared for each.
-class Met_Images {
+// The index first met in one round with each key of N words (the bits of
+// a point). One table a thread, its slots stamped by the round that filled
+// them rather than cleared for each.
+template <std::size_t N>
+class First_Met {
  public:
-  // Room for count images, none met.
+  using Key = std::array<std::uint32_t, N>;
+  // Room for count keys, none met.
   void start(std::size_t count) {
     std::size_t size = 64;
     while (size < 2 * count) size *= 2;
@@ -154,26 +152,31 @@ class Met_Images {
       stamp_ = 1;
     }
   }
-  // Whether an image of these bits was met in this orbit; it is met now.
-  bool met(const Vec3& image) {
-    const std::array<std::uint32_t, 3> key = TNVL_Math::Bits_Of(image);
+  // The index met first with this key in this round, or index (then held
+  // with it) when the key is new.
+  std::size_t first(const Key& key, std::size_t index) {
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t b = TNVL_Math::Bits_Hash{}(key) & mask;; b = (b + 1) & mask) {
       Slot& s = slots_[b];
       if (s.stamp != stamp_) {
-        s = Slot{stamp_, key};
-        return false;
+        s = Slot{stamp_, static_cast<std::uint32_t>(index), key};
+        return index;
       }
-      // (Word by word: the comparison of the arrays would call memcmp.)
-      if (s.key[0] == key[0] && s.key[1] == key[1] && s.key[2] == key[2]) return true;
+      if (same(s.key, key)) return s.index;
     }
   }
 
  private:
   struct Slot {
-    std::uint32_t stamp = 0;
-    std::array<std::uint32_t, 3> key{};
+    std::uint32_t stamp = 0, index = 0;
+    Key key{};
   };
+  // Word by word: the comparison of the arrays would call memcmp.
+  static bool same(const Key& a, const Key& b) {
+    for (std::size_t i = 0; i < N; ++i)
+      if (a[i] != b[i]) return false;
+    return true;
+  }
   std::vector<Slot> slots_;  // a power of two of them, at most half used
   std::uint32_t stamp_ = 0;
 };
@@ -188,8 +191,10 @@ class Met_Images {
 // to it when it lies within Reach of that edge; a point whose first
 // coordinate is not finite is compared with every image, and an image whose
 // first coordinate is not finite with every point, as the lattice test takes
-// them. An image of the bits of one met
-// before is known at once (Met_Images). The operators of a group of
+// them. An image of the bits of one met before is known at once: it reduces
+// to the same point, which is compared with the same points of the orbit
+// (it is in the orbit, or passed the lattice test with one of its points
+// then, and the orbit only grows). The operators of a group of
 // lattice_points lattice points come in blocks of its centring copies, which
 // differ only in their translations: an operator of the rotation of the one
 // a block before takes its rotated point (the same floats). For a point far
@@ -222,7 +227,7 @@ void plain_orbit(const Vec3& point, std::span<const Sym_Oper_Type> ops, int mult
   head.fill(-1);
   static thread_local std::vector<int> next;  // reused: no allocation per call
   static thread_local std::vector<Vec3> turned;  // the rotated point of each operator
-  static thread_local Met_Images met;
+  static thread_local First_Met<3> met;  // the bits of the images before their reduction
   met.start(count);
   const std::size_t block = lattice_points >= 2 && count % lattice_points == 0 ? count / lattice_points : count;
   turned.resize(count);
@@ -256,7 +261,7 @@ void plain_orbit(const Vec3& point, std::span<const Sym_Oper_Type> ops, int mult
                                                                                  : rotation_part(op.Rotation, point);
     const Vec3& r = turned[k];
     const Vec3 moved{r[0] + op.Translation[0], r[1] + op.Translation[1], r[2] + op.Translation[2]};
-    if (met.met(moved)) continue;
+    if (met.first(TNVL_Math::Bits_Of(moved), k) != k) continue;
     const Vec3 image = Orbit_Detail::reduced(moved);
     const int own = bin(image[0]);
     bool known = passes(Bins, image);
@@ -320,30 +325,34 @@ struct Lowest_Root {
   }
 };
 
+// The first image met in one round with each point in the cell, by the
+// bits of its coordinates there.
+First_Met<6>& in_cell_met() {
+  static thread_local First_Met<6> met;
+  return met;
+}
+
 // Unites each finite image of `members` with those whose coordinates in
 // the cell (cells, x - floor(x), exact) have the same bits: their
 // difference is a whole cell exactly, so that through the null shift every
 // comparison of the two finds them one image.
 void unite_copies_in_cell(std::span<const Vec3d> cells, std::span<const std::size_t> members,
                           const Lowest_Root& sets) {
-  struct Keyed {
-    std::array<std::uint64_t, 3> in_cell;  // the bits of the coordinates in the cell
-    std::size_t image;
-  };
-  static thread_local std::vector<Keyed> keyed;  // reused: no allocation per call
-  keyed.clear();
-  for (const std::size_t m : members)
-    if (finite(cells[m])) keyed.push_back({bits_of(cells[m]), m});
+  const auto one = std::find_if(members.begin(), members.end(), [&cells](std::size_t m) { return finite(cells[m]); });
+  if (one == members.end()) return;
   // Most often all of them are copies of one (a point on its special
   // position).
-  if (std::all_of(keyed.begin(), keyed.end(), [&](const Keyed& k) { return k.in_cell == keyed.front().in_cell; })) {
-    for (const Keyed& k : keyed) sets.unite(keyed.front().image, k.image);
+  const std::array<std::uint64_t, 3> bits = bits_of(cells[*one]);
+  if (std::all_of(one + 1, members.end(),
+                  [&](std::size_t m) { return !finite(cells[m]) || bits_of(cells[m]) == bits; })) {
+    for (auto m = one + 1; m != members.end(); ++m)
+      if (finite(cells[*m])) sets.unite(*one, *m);
     return;
   }
-  std::sort(keyed.begin(), keyed.end(),
-            [](const Keyed& a, const Keyed& b) { return std::tie(a.in_cell, a.image) < std::tie(b.in_cell, b.image); });
-  for (std::size_t r = 1; r < keyed.size(); ++r)
-    if (keyed[r - 1].in_cell == keyed[r].in_cell) sets.unite(keyed[r - 1].image, keyed[r].image);
+  First_Met<6>& met = in_cell_met();
+  met.start(members.size());
+  for (auto m = one; m != members.end(); ++m)
+    if (finite(cells[*m])) sets.unite(met.first(TNVL_Math::Bits_Of(cells[*m]), *m), *m);
 }
 
 // Whether every image is a copy of the first in the cell, all finite (a
@@ -500,45 +509,43 @@ void close_image_sets(std::span<const Vec3d> images, std::span<const Vec3d> cell
     // Images a whole cell apart are one set: those whose coordinates in the
     // cell (x - floor(x), exact) have the same bits, their difference a
     // whole cell exactly, so that through the null shift every comparison
-    // of the two finds them one image. One order for both: by those bits,
-    // then by the bits of the image (copies, of the same bits in the cell,
-    // lie together), then by index (the lowest copy first).
-    struct Keyed {
-      std::array<std::uint64_t, 3> in_cell, bits;
-      std::size_t image;
+    // of the two finds them one image. The copies of an image (of the same
+    // bits, so of the same bits in the cell) are found among the distinct
+    // images of its point in the cell, listed from the first through
+    // same_cell; the lowest copy is met first, the highest last.
+    constexpr std::size_t None = static_cast<std::size_t>(-1);
+    static thread_local std::vector<std::size_t> same_cell;  // by distinct image: the next of its point, or None
+    same_cell.clear();
+    First_Met<6>& met = in_cell_met();
+    met.start(images.size());
+    // The distinct image of which image m is a copy, from d (the first of
+    // its point in the cell) on, or None when there is none, m then listed
+    // after the last of them.
+    const auto copy_among = [&](std::size_t d, std::size_t m) {
+      for (;; d = same_cell[d]) {
+        if (std::memcmp(&images[distinct[d].low], &images[m], sizeof(Vec3d)) == 0) return d;
+        if (same_cell[d] == None) {
+          same_cell[d] = distinct.size();
+          return None;
+        }
+      }
     };
-    static thread_local std::vector<Keyed> keyed;
-    keyed.clear();
     for (std::size_t m = 0; m < images.size(); ++m) {
-      const Vec3d& x = images[m];
-      if (!finite(x)) {
-        distinct.push_back({m, m});
-        continue;
+      const std::size_t fresh = distinct.size();
+      const std::size_t d = finite(images[m]) ? met.first(TNVL_Math::Bits_Of(cells[m]), fresh) : fresh;
+      if (d != fresh) {
+        sets.unite(distinct[d].low, m);
+        const std::size_t c = copy_among(d, m);
+        if (c != None) {
+          distinct[c].high = m;
+          continue;
+        }
       }
-      keyed.push_back({bits_of(cells[m]), bits_of(x), m});
-    }
-    // Most often all of them are copies of one (a point on its special
-    // position): one set, nothing left to compare.
-    if (std::all_of(keyed.begin(), keyed.end(), [&](const Keyed& k) { return k.in_cell == keyed.front().in_cell; })) {
-      for (const Keyed& k : keyed) sets.unite(keyed.front().image, k.image);
-      if (distinct.empty()) {
-        for (std::size_t m = 0; m < images.size(); ++m) first[m] = sets(m);
-        return;
-      }
-    }
-    std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
-      return std::tie(a.in_cell, a.bits, a.image) < std::tie(b.in_cell, b.bits, b.image);
-    });
-    for (std::size_t r = 1; r < keyed.size(); ++r)
-      if (keyed[r - 1].in_cell == keyed[r].in_cell) sets.unite(keyed[r - 1].image, keyed[r].image);
-    for (std::size_t r = 0; r < keyed.size();) {
-      std::size_t t = r + 1;
-      while (t < keyed.size() && keyed[t].bits == keyed[r].bits) ++t;
-      distinct.push_back({keyed[r].image, keyed[t - 1].image});
-      r = t;
+      distinct.push_back({m, m});
+      same_cell.push_back(None);
     }
   }
-  // The distinct images and their centring copies in order of their first
+  // The distinct images and their centring copies by their first
   // coordinate in the cell: the partners of an image lie within bound[0]
   // of it there, over the wrap from 1 to 0.
   struct Entry {
@@ -574,10 +581,30 @@ void close_image_sets(std::span<const Vec3d> images, std::span<const Vec3d> cell
     for (const Copies& i : distinct)
       for (const Entry& e : entries) compared(i, e);
   } else {
-    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.u < b.u; });
+    // The entries counted into bins of their first coordinate (of 0 to 1),
+    // each bin in the order of the entries: those from lo to hi lie in the
+    // bins of lo to hi, bin_of growing with x.
+    const std::size_t bins = std::clamp<std::size_t>(std::bit_ceil(entries.size()), 16, 4096);
+    const auto bin_of = [bins](double x) {
+      return x <= 0.0 ? std::size_t{0} : std::min(static_cast<std::size_t>(x * static_cast<double>(bins)), bins - 1);
+    };
+    // start[b]: the end of bin b in binned, then (the entries placed from
+    // the last) its start.
+    static thread_local std::vector<std::size_t> start;
+    static thread_local std::vector<Entry> binned;
+    start.assign(bins, 0);
+    for (const Entry& e : entries) ++start[bin_of(e.u)];
+    std::size_t end = 0;
+    for (std::size_t& b : start) b = end += b;
+    binned.resize(entries.size());
+    for (auto e = entries.rbegin(); e != entries.rend(); ++e) binned[--start[bin_of(e->u)]] = *e;
     const auto visit = [&](const Copies& i, double lo, double hi) {
-      auto e = std::lower_bound(entries.begin(), entries.end(), lo, [](const Entry& a, double v) { return a.u < v; });
-      for (; e != entries.end() && e->u <= hi; ++e) compared(i, *e);
+      const std::size_t last = bin_of(hi);
+      for (std::size_t b = bin_of(lo); b <= last; ++b) {
+        const std::size_t stop = b + 1 < bins ? start[b + 1] : binned.size();
+        for (std::size_t r = start[b]; r < stop; ++r)
+          if (lo <= binned[r].u && binned[r].u <= hi) compared(i, binned[r]);
+      }
     };
     for (const Copies& i : distinct) {
       const double u = cells[i.low][0];

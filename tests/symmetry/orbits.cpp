@@ -293,6 +293,68 @@ TEST(Orbit, ImagesCloserThanATenthOfAnAngstromAreOnePoint) {
   }
 }
 
+// The sets of close images of many images (a cubic cell of 4 A, so that
+// 0.1 A is 0.025 of an edge) are those of the test of every pair of them
+// (each image with those before it, over every shift): with exact copies, copies
+// a whole cell apart, images that are not finite, images by the wrap from 1
+// to 0 (one at 1 in the cell), on both sides of 1/64 and 1/32 and at the
+// limit of 0.1 A, with and without the centring vectors of F.
+TEST(Orbit, CloseImageSetsOfManyImagesAreThoseOfEveryPair) {
+  TNVL_Crystal_Metrics::Cell_Type cell;
+  TNVL_Crystal_Metrics::Set_Cell({4, 4, 4}, {90, 90, 90}, cell);
+  using TNVL_Math::Vec3d;
+  const double not_a_number = std::nan("");
+  std::vector<Vec3d> images = {{0.3, 0.2, 0.1},      {0.3, 0.2, 0.1},      {1.3, 0.2, 0.1},
+                               {0.3, -1.8, 3.1},     {0.3, 0.2, 0.1},      {0.999, 0.5, 0.5},
+                               {0.001, 0.5, 0.5},    {-1e-20, 0.25, 0.75}, {0.0, 0.25, 0.76},
+                               {not_a_number, 0, 0}, {0.0155, 0.7, 0.2},   {0.0157, 0.7, 0.2},
+                               {0.0311, 0.9, 0.9},   {0.0314, 0.9, 0.9},   {0.6, 0.6, 0.6},
+                               {0.624, 0.6, 0.6},    {0.626, 0.6, 0.6},    {0.1, 0.1, 0.1},
+                               {0.6, 0.6, 0.1},      {0.6, 0.1, 0.6},      {0.1, 0.6, 0.6},
+                               {0.1001, 0.6, 0.6},   {0.1, 0.1, 0.1},      {0.2, 0.7, not_a_number}};
+  std::mt19937 random(3);
+  std::uniform_real_distribution<double> anywhere(-1.0, 2.0);
+  while (images.size() < 60) images.push_back({anywhere(random), anywhere(random), anywhere(random)});
+  const std::vector<Vec3> none, face_centred = {{0, 0, 0}, {0, 0.5f, 0.5f}, {0.5f, 0, 0.5f}, {0.5f, 0.5f, 0}};
+  for (const std::vector<Vec3>* centring : {&none, &face_centred}) {
+    SCOPED_TRACE(centring->size());
+    std::vector<Vec3d> cells;
+    for (const Vec3d& x : images) cells.push_back(Orbit_Detail::in_cell(x));
+    std::vector<std::size_t> first;
+    Orbit_Detail::close_image_sets(images, cells, *centring, cell.Cr_Orth_cel, cell.Rec_Lengths, first);
+    // Every pair, through the null shift and the centring vectors.
+    const std::vector<Vec3> shifts = centring->empty() ? std::vector<Vec3>{{0, 0, 0}} : *centring;
+    std::vector<std::size_t> want(images.size());
+    for (std::size_t m = 0; m < want.size(); ++m) want[m] = m;
+    const auto root = [&want](std::size_t m) {
+      while (want[m] != m) m = want[m];
+      return m;
+    };
+    for (std::size_t i = 0; i < images.size(); ++i)
+      for (std::size_t j = 0; j < i; ++j)
+        for (const Vec3& c : shifts) {
+          bool near = true;
+          Vec3d d{};
+          for (std::size_t q = 0; q < 3; ++q) {
+            d[q] = images[i][q] - images[j][q] - static_cast<double>(c[q]);
+            d[q] -= std::floor(d[q] + 0.5);
+            near = near && std::fabs(d[q]) <= 0.1 * static_cast<double>(cell.Rec_Lengths[q]) * (1.0 + 1.0e-6);
+          }
+          double squared = 0.0;
+          for (const auto& row : cell.Cr_Orth_cel)
+            squared += std::pow(static_cast<double>(row[0]) * d[0] + static_cast<double>(row[1]) * d[1] +
+                                    static_cast<double>(row[2]) * d[2],
+                                2);
+          if (near && squared < 0.01) {
+            const std::size_t a = root(i), b = root(j);
+            want[std::max(a, b)] = std::min(a, b);
+          }
+        }
+    for (std::size_t m = 0; m < want.size(); ++m) want[m] = root(m);
+    EXPECT_EQ(first, want);
+  }
+}
+
 // Points near every Wyckoff position of a few groups (up to 0.02 off in
 // each fraction): the sets of close images are those of a plain comparison
 // of every pair of images over every lattice translation.
