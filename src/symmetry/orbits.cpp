@@ -183,15 +183,16 @@ class First_Met {
 
 // The orbit Orbit_Detail::build_orbit gives (images reduced to the cell,
 // no moments), each image compared only with the points of the orbit whose
-// first coordinate lies, in the cell, near its own or near it moved by a
-// centring vector: a point that passes the lattice test lies within the
-// tolerance of one of them, and the rest cannot pass it. The points are held
-// in Bins of the first coordinate in the cell, each a list through
-// `next`, an image compared with those of its own bin and of the bin next
-// to it when it lies within Reach of that edge; a point whose first
-// coordinate is not finite is compared with every image, and an image whose
-// first coordinate is not finite with every point, as the lattice test takes
-// them. An image of the bits of one met before is known at once: it reduces
+// first two coordinates lie, in the cell, near its own or near them moved
+// by a centring vector: a point that passes the lattice test lies within
+// the tolerance of one of them, and the rest cannot pass it. The points are
+// held in Bins, Side by Side squares of their first two coordinates in the
+// cell, each a list through `next`, an image compared with those of its own
+// bin and of the bins next to it along a coordinate that lies within Reach
+// of their edge (points of the same first coordinate, as the images of a
+// cubic group have many, fall apart by the second); a point whose first two
+// coordinates are not both finite is compared with every image, and such
+// an image with every point, as the lattice test takes them. An image of the bits of one met before is known at once: it reduces
 // to the same point, which is compared with the same points of the orbit
 // (it is in the orbit, or passed the lattice test with one of its points
 // then, and the orbit only grows). The operators of a group of
@@ -202,7 +203,8 @@ class First_Met {
 // many centring vectors, build_orbit itself.
 void plain_orbit(const Vec3& point, std::span<const Sym_Oper_Type> ops, int mult, std::size_t lattice_points,
                  std::span<const Vec3> centring, std::vector<Vec3>& orbit, std::vector<int>* op_index) {
-  constexpr int Bins = 64;
+  constexpr int Side = 8;  // bins along each of the first two coordinates
+  constexpr int Bins = Side * Side;
   constexpr float Near_Cell = 16.0f;  // the differences then round far below the margin of Reach
   const std::size_t count = std::min(static_cast<std::size_t>(std::max(mult, 0)), ops.size());
   const auto near = [](const Vec3& v) {
@@ -214,14 +216,29 @@ void plain_orbit(const Vec3& point, std::span<const Sym_Oper_Type> ops, int mult
   }
   // The tolerance of the lattice test in bins, and a margin far above the
   // rounding of the differences near the cell.
-  constexpr float Reach = (Orbit_Tolerance + 1.0e-4f) * static_cast<float>(Bins);
+  constexpr float Reach = (Orbit_Tolerance + 1.0e-4f) * static_cast<float>(Side);
   const auto in_unit = [](float x) {  // x finite, below 2^23 in size
     const float f = x - static_cast<float>(static_cast<int>(x));
     return f < 0.0f ? f + 1.0f : f;
   };
-  const auto bin = [&in_unit](float x) {
-    if (!std::isfinite(x)) return Bins;  // the list of points compared with every image
-    return std::clamp(static_cast<int>(in_unit(x) * static_cast<float>(Bins)), 0, Bins - 1);
+  const auto along = [&in_unit](float x) {  // the bin of a coordinate, x finite
+    return std::clamp(static_cast<int>(in_unit(x) * static_cast<float>(Side)), 0, Side - 1);
+  };
+  const auto bin = [&along](const Vec3& p) {
+    if (!std::isfinite(p[0]) || !std::isfinite(p[1])) return Bins;  // the list of points compared with every image
+    return along(p[0]) * Side + along(p[1]);
+  };
+  // The bins along a coordinate a point of coordinate x can pass the
+  // lattice test with, as bits: its own and the one next to it when x lies
+  // within Reach of their edge (x there 0 to 1 bins from the lower edge of
+  // its bin, exactly).
+  const auto near_bins = [&](float x) {
+    const int b = along(x);
+    const float at = in_unit(x) * static_cast<float>(Side) - static_cast<float>(b);
+    std::uint64_t bits = std::uint64_t{1} << b;
+    if (at < Reach) bits |= std::uint64_t{1} << ((b + Side - 1) % Side);
+    if (at > 1.0f - Reach) bits |= std::uint64_t{1} << ((b + 1) % Side);
+    return bits;
   };
   std::array<int, Bins + 1> head;
   head.fill(-1);
@@ -245,7 +262,7 @@ void plain_orbit(const Vec3& point, std::span<const Sym_Oper_Type> ops, int mult
     points[held++] = p;
     if (op_index) op_index->push_back(static_cast<int>(k) + 1);
   };
-  hold(point, bin(point[0]), 0);
+  hold(point, bin(point), 0);
   const auto passes = [&](int list, const Vec3& image) {
     for (int m = head[static_cast<std::size_t>(list)]; m >= 0; m = next[static_cast<std::size_t>(m)]) {
       const Vec3& p = points[static_cast<std::size_t>(m)];
@@ -263,23 +280,21 @@ void plain_orbit(const Vec3& point, std::span<const Sym_Oper_Type> ops, int mult
     const Vec3 moved{r[0] + op.Translation[0], r[1] + op.Translation[1], r[2] + op.Translation[2]};
     if (met.first(TNVL_Math::Bits_Of(moved), k) != k) continue;
     const Vec3 image = Orbit_Detail::reduced(moved);
-    const int own = bin(image[0]);
+    const int own = bin(image);
     bool known = passes(Bins, image);
     if (!known && own == Bins) {
       for (int b = 0; b < Bins && !known; ++b) known = passes(b, image);
     } else if (!known) {
       // The bins by the image and, as the lattice test takes them, by the
-      // centring vectors after the first: the bin of each, and the one next
-      // to it when it lies within Reach of their edge (x there 0 to 1 bins
-      // from the lower edge of its bin, exactly).
+      // centring vectors after the first: those near it along each of the
+      // two coordinates.
       std::uint64_t visit = 0;
       for (std::size_t c = 0; c < std::max<std::size_t>(centring.size(), 1); ++c) {
         const float x = c == 0 ? image[0] : image[0] + centring[c][0];
-        const int b = c == 0 ? own : bin(x);
-        const float at = in_unit(x) * static_cast<float>(Bins) - static_cast<float>(b);
-        visit |= std::uint64_t{1} << b;
-        if (at < Reach) visit |= std::uint64_t{1} << ((b + Bins - 1) % Bins);
-        if (at > 1.0f - Reach) visit |= std::uint64_t{1} << ((b + 1) % Bins);
+        const float y = c == 0 ? image[1] : image[1] + centring[c][1];
+        const std::uint64_t across = near_bins(y);
+        for (std::uint64_t rows = near_bins(x); rows != 0; rows &= rows - 1)
+          visit |= across << (std::countr_zero(rows) * Side);
       }
       for (std::uint64_t rest = visit; rest != 0 && !known; rest &= rest - 1)
         known = passes(std::countr_zero(rest), image);

@@ -125,7 +125,7 @@ TEST(Orbit, WyckoffPositionsOfACubicFaceCentredGroup) {
 // bit and operator for operator, the one the comparison of every image with
 // every point gives, with and without the centring vectors; also for an
 // operator list out of the tables' order, and for points whose images meet
-// across the edges of the bins (at 1/2, 1/4 and 1/64 of the cell).
+// across the edges of the bins (at 1/2, 1/4, 1/8 and 1/64 of the cell).
 TEST(Orbit, SameOrbitAsTheComparisonOfEveryImage) {
   std::vector<Space_Group_Type> groups = {group("227:2"), group("F m -3 m"), group("I a -3 d"), group("R -3 c"),
                                           group("P 63/m m c"), group("C 1 2/c 1")};
@@ -138,7 +138,8 @@ TEST(Orbit, SameOrbitAsTheComparisonOfEveryImage) {
                          {0.5f, 0.5f, 0.5f},  {0.3799f, 0.3799f, 0.3799f}, {0.3f, 0.125f, 0.125f},
                          {0.9996f, 0.3f, 0.7f}, {0.3333f, 0.6667f, 0.25f}, {0.30624f, 0, 0.25f},
                          {0.3f, 0.2f, 0.1f},  {1.3f, -0.8f, 2.1f},       {-15.9f, 0.25f, 15.75f},
-                         {0.5004f, 0.4996f, 0.5f}, {0.2504f, 0.2496f, 0.7504f}, {0.0159f, 0.0153f, 0.2f}};
+                         {0.5004f, 0.4996f, 0.5f}, {0.2504f, 0.2496f, 0.7504f}, {0.0159f, 0.0153f, 0.2f},
+                         {0.1254f, 0.6246f, 0.3f}};
   const auto bits = [](const std::vector<Vec3>& v) {
     std::vector<std::array<std::uint32_t, 3>> b;
     for (const Vec3& p : v) b.push_back(TNVL_Math::Bits_Of(p));
