@@ -462,10 +462,30 @@ Record& Record::TL(int n) {
 }
 
 Record& Record::put(std::string_view text) {
-  std::size_t end = pos_ + text.size();
-  if (text_.size() < end) text_.resize(end, ' ');
-  text_.replace(pos_, text.size(), text);
-  pos_ = static_cast<int>(end);
+  const auto pos = static_cast<std::size_t>(pos_);
+  if (pos >= text_.size()) {
+    // At or past the end (a skip): blanks up to the position, then the text.
+    text_.append(pos - text_.size(), ' ');
+    text_ += text;
+  } else {
+    if (text_.size() < pos + text.size()) text_.resize(pos + text.size(), ' ');
+    text_.replace(pos, text.size(), text);
+  }
+  pos_ = static_cast<int>(pos + text.size());
+  return *this;
+}
+
+Record& Record::I(long long value, int w, int m) {
+  if (static_cast<std::size_t>(pos_) != text_.size()) return put(TNVL_Format::I(value, w, m));
+  Append_I(text_, value, w, m);
+  pos_ = static_cast<int>(text_.size());
+  return *this;
+}
+
+Record& Record::F(double value, int w, int d) {
+  if (static_cast<std::size_t>(pos_) != text_.size()) return put(TNVL_Format::F(value, w, d));
+  Append_F(text_, value, w, d);
+  pos_ = static_cast<int>(text_.size());
   return *this;
 }
 

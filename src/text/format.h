@@ -88,8 +88,10 @@ class Record {
   Record& put(std::string_view text);
   Record& operator<<(std::string_view text) { return put(text); }
 
-  Record& I(long long value, int w, int m = 0) { return put(TNVL_Format::I(value, w, m)); }
-  Record& F(double value, int w, int d) { return put(TNVL_Format::F(value, w, d)); }
+  // The fields of the writers below; one written at the end of the record
+  // is added to it in place.
+  Record& I(long long value, int w, int m = 0);
+  Record& F(double value, int w, int d);
   Record& E(double value, int w, int d) { return put(TNVL_Format::E(value, w, d)); }
   Record& G(double value, int w, int d) { return put(TNVL_Format::G(value, w, d)); }
   Record& A(std::string_view text, int w = 0) { return put(TNVL_Format::A(text, w)); }

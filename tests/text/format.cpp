@@ -130,6 +130,29 @@ TEST(FormatRecord, TabsOverwriteAndRecordEndsAtFurthestWrite) {
   EXPECT_EQ(t.str(), "a");
 }
 
+TEST(FormatRecord, FieldsAddedAtTheEndAreThoseWrittenOverText) {
+  // A field written at the end of a record is added in place; one written
+  // over text already there goes through the field's text.
+  struct Case { double v; int w; int d; } reals[] = {
+      {0.125, 5, 2}, {-0.0, 5, 2}, {9.995, 5, 2}, {-0.125, 4, 3}, {1e20, 8, 1}, {2.5, 0, 0},
+      {std::numeric_limits<double>::quiet_NaN(), 8, 3}, {-std::numeric_limits<double>::infinity(), 4, 1}};
+  for (const auto& c : reals) {
+    Record added, over;
+    added.F(c.v, c.w, c.d);
+    over.put(std::string(40, '#')).T(1).F(c.v, c.w, c.d);
+    EXPECT_EQ(added.str(), over.str().substr(0, added.str().size())) << c.v << " F" << c.w << "." << c.d;
+    EXPECT_EQ(added.column(), static_cast<int>(added.str().size()) + 1);
+  }
+  struct Integer { long long v; int w; int m; } integers[] = {
+      {42, 5, 0}, {-99, 3, 0}, {1000, 3, 0}, {7, 4, 3}, {-7, 0, 3}, {std::numeric_limits<long long>::min(), 20, 0}};
+  for (const auto& c : integers) {
+    Record added, over;
+    added.I(c.v, c.w, c.m);
+    over.put(std::string(40, '#')).T(1).I(c.v, c.w, c.m);
+    EXPECT_EQ(added.str(), over.str().substr(0, added.str().size())) << c.v << " I" << c.w << "." << c.m;
+  }
+}
+
 TEST(FormatInput, FieldReads) {
   int i = -1;
   EXPECT_TRUE(Read_I("  1 2", i));  EXPECT_EQ(i, 12);  // blanks are ignored
