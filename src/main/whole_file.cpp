@@ -374,7 +374,8 @@ bool Whole_File::Prepare() {
 }
 
 std::string_view Whole_File::Text_To_Write(std::string& shown) const {
-  if (kind_ == Text::As_Written) return text_.view();
+  // A text without bytes to show otherwise is written as it is gathered.
+  if (kind_ == Text::As_Written || TNVL_String_Tools::Shown_As_Written(text_.view())) return text_.view();
   shown = TNVL_String_Tools::Shown_Text(text_.view());
   return shown;
 }
