@@ -94,42 +94,48 @@ std::string occupancy_field(float occupancy, float deviation, int mult, int gene
   return text;
 }
 
-// The occupancy fields of an atom list: atoms that share an occupancy, its
-// deviation and a site multiplicity share the field, worked out once (for
-// the first few such sets: the lookup stays short on large lists).
-class Occupancy_Fields {
+// Fields of an atom list worked out once for each value, deviation and key
+// of the caller's met (the site multiplicity of an occupancy): atoms that
+// share them share the field (for the first few such sets: the lookup
+// stays short on large lists).
+class Known_Fields {
  public:
-  explicit Occupancy_Fields(int general) : general_(general) {}
+  Known_Fields() { known_.reserve(Most_Kept); }
 
-  const std::string& field(float occupancy, float deviation, int mult) {
-    const auto o = std::bit_cast<std::uint32_t>(occupancy);
+  // The field of the set, made by make() when it is met the first time.
+  template <typename Make>
+  const std::string& field(float value, float deviation, int key, const Make& make) {
+    const auto v = std::bit_cast<std::uint32_t>(value);
     const auto d = std::bit_cast<std::uint32_t>(deviation);
     for (const Known& k : known_)
-      if (k.occupancy == o && k.deviation == d && k.mult == mult) return k.text;
-    latest_ = occupancy_field(occupancy, deviation, mult, general_);
-    if (known_.size() < Most_Kept) known_.push_back({o, d, mult, latest_});
+      if (k.value == v && k.deviation == d && k.key == key) return k.text;
+    latest_ = make();
+    if (known_.size() < Most_Kept) known_.push_back({v, d, key, latest_});
     return latest_;
   }
 
  private:
   static constexpr std::size_t Most_Kept = 32;
   struct Known {
-    std::uint32_t occupancy, deviation;
-    int mult;
+    std::uint32_t value, deviation;
+    int key;
     std::string text;
   };
-  int general_;
   std::vector<Known> known_;
   std::string latest_;
 };
 
-// A label as one word of the atom line: its blanks (and a "#", which
-// begins the line's free text) written as "_".
-std::string label_word(std::string_view label) {
-  std::string word(TNVL_Text::trim(label));
+// A label as one word of the atom line, in `word`: its blanks (and a "#",
+// which begins the line's free text) written as "_".
+void label_word(std::string_view label, std::string& word) {
+  word.assign(TNVL_Text::trim(label));
   for (char& c : word)
     if (c == ' ' || c == '#') c = '_';
-  return word;
+}
+
+// A text in exactly `width` columns of a line, cut or blank-padded.
+void add_fitted(Detail::Column_Row& line, std::string_view text, std::size_t width) {
+  line.add(text.substr(0, width), width);
 }
 
 std::string tensor_fields(const CM::Adp6& values, const CM::Adp6& deviations) {
@@ -191,28 +197,50 @@ void write_atoms(const Atom_List_Type& atoms, std::ostream& out, const Cell_Type
     return;
   }
   const int held = AT::Atoms_Held(atoms);
+  std::string word;
   std::size_t width = 4;
-  for (int i = 0; i < held; ++i) width = std::max(width, label_word(atoms.Atoms[i].Label).size());
-  const int l = static_cast<int>(width);
-  out << '!' << F::X(l + 2) << Atom_Column_Heading << '\n';
+  for (int i = 0; i < held; ++i) {
+    label_word(atoms.Atoms[i].Label, word);
+    width = std::max(width, word.size());
+  }
+  out << '!' << F::X(static_cast<int>(width) + 2) << Atom_Column_Heading << '\n';
 
-  Occupancy_Fields occupancies(general);
+  // Coordinates, displacements, occupancies, moments and charges repeat
+  // from atom to atom. The values kept: key 0 for a value with its
+  // deviation, 1 for an F8.2 field.
+  Known_Fields values;
+  Known_Fields occupancies;
+  const auto value = [&values](float v, float d) -> const std::string& {
+    return values.field(v, d, 0, [v, d] { return value_field(v, d, Value_Field); });
+  };
+  const auto fixed = [&values](float v) -> const std::string& {
+    return values.field(v, 0.0f, 1, [v] { return F::F(v, 8, 2); });
+  };
+  std::string head;
   for (int i = 0; i < held; ++i) {
     const Atom_Type& a = atoms.Atoms[i];
     Detail::Column_Row line;
-    std::string head("Atom   ");
-    head += F::A(label_word(a.Label), l + 1);
+    // "Atom   ", the label right-adjusted in one column more than the
+    // longest, two blanks.
+    label_word(a.Label, word);
+    head.assign("Atom   ");
+    head.append(width + 1 - word.size(), ' ');
+    head += word;
     head += "  ";
     line.add(head);
-    line.add(form_factor ? TNVL_Text::fit(a.Form_Symbol, AT::Form_Symbol_Length)
-                         : TNVL_Text::fit(a.Chem_Symbol, AT::Chem_Symbol_Length));
+    if (form_factor)
+      add_fitted(line, a.Form_Symbol, AT::Form_Symbol_Length);
+    else
+      add_fitted(line, a.Chem_Symbol, AT::Chem_Symbol_Length);
     line.add("   ");
-    for (int k = 0; k < 3; ++k) line.add(value_field(a.Position[k], a.Position_Std[k], Value_Field));
-    line.add(value_field(a.Biso, a.Biso_Std, Value_Field));
-    line.add(occupancies.field(a.Occ, a.Occ_Std, a.Mult));
-    line.add(F::F(a.Moment, 8, 2));
-    line.add(F::F(a.Charge, 8, 2));
-    line.add("   # " + TNVL_Text::fit(a.Info, AT::Info_Length));
+    for (int k = 0; k < 3; ++k) line.add(value(a.Position[k], a.Position_Std[k]));
+    line.add(value(a.Biso, a.Biso_Std));
+    line.add(occupancies.field(a.Occ, a.Occ_Std, a.Mult,
+                               [&a, general] { return occupancy_field(a.Occ, a.Occ_Std, a.Mult, general); }));
+    line.add(fixed(a.Moment));
+    line.add(fixed(a.Charge));
+    line.add("   # ");
+    add_fitted(line, a.Info, AT::Info_Length);
     out << line.str() << '\n';
 
     if (a.Thermal_Type != "aniso") continue;

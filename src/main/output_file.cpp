@@ -25,10 +25,13 @@ void Write_Formal_Charges(std::ostream& out, const Atom_List_Type& atoms) {
   std::string block = " => Formal Charges: \n\n";
   const auto held = static_cast<std::size_t>(TNVL_Atom_TypeDef::Atoms_Held(atoms));
   for (const auto& atom : std::span(atoms.Atoms).first(held)) {
+    // The label in four columns, cut or blank-padded.
+    const std::string_view label = std::string_view(atom.Label).substr(0, 4);
     block += "    ";
-    block += TNVL_Text::fit(atom.Label, 4);
+    block += label;
+    block.append(4 - label.size(), ' ');
     block += ": ";
-    block += TNVL_Format::F(atom.Charge, 5, 2);
+    TNVL_Format::Append_F(block, atom.Charge, 5, 2);
     block += '\n';
   }
   out << block;

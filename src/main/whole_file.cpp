@@ -213,7 +213,16 @@ void Clean_Up_On_Signals() {
 
 // ---- Whole_File -------------------------------------------------------------
 
-Whole_File::Whole_File(std::string name, Text text) : name_(std::move(name)), kind_(text) { Judge(); }
+// Room made at once for the text gathered: the stream then holds the text
+// of a usual output without growing it step by step.
+constexpr std::size_t Text_Room = 8192;
+
+Whole_File::Whole_File(std::string name, Text text) : name_(std::move(name)), kind_(text) {
+  std::string room;
+  room.reserve(Text_Room);
+  text_.str(std::move(room));
+  Judge();
+}
 
 Whole_File::~Whole_File() { Discard(); }
 
@@ -365,7 +374,8 @@ bool Whole_File::Prepare() {
 }
 
 std::string_view Whole_File::Text_To_Write(std::string& shown) const {
-  if (kind_ == Text::As_Written) return text_.view();
+  // A text without bytes to show otherwise is written as it is gathered.
+  if (kind_ == Text::As_Written || TNVL_String_Tools::Shown_As_Written(text_.view())) return text_.view();
   shown = TNVL_String_Tools::Shown_Text(text_.view());
   return shown;
 }

@@ -21,8 +21,8 @@ constexpr char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c
 
 // The text cut or blank-padded to exactly `width` characters.
 inline std::string fit(std::string_view text, std::size_t width) {
-  std::string out(text.substr(0, width));
-  out.resize(width, ' ');
+  std::string out(width, ' ');
+  text.copy(out.data(), width);
   return out;
 }
 

@@ -1,4 +1,5 @@
 #include "text/format.h"
+#include "text/fixed_text.h"
 #include "text/written_number.h"
 
 #include <algorithm>
@@ -18,13 +19,25 @@ namespace {
 
 std::string stars(int w) { return std::string(w > 0 ? w : 0, '*'); }
 
-// Right-adjusts a finished field text in w places, or asterisks when it is
-// longer than w. w = 0 keeps the text as it is.
+// Adds a finished field text right-adjusted in w places, or asterisks when
+// it is longer than w. w = 0 adds the text as it is.
+void place(std::string& out, std::string_view text, int w) {
+  if (w <= 0) {
+    out += text;
+    return;
+  }
+  const auto width = static_cast<std::size_t>(w);
+  if (text.size() > width) {
+    out.append(width, '*');
+    return;
+  }
+  out.append(width - text.size(), ' ');
+  out += text;
+}
+
 std::string place(std::string_view text, int w) {
-  if (w <= 0) return std::string(text);
-  if (text.size() > static_cast<std::size_t>(w)) return stars(w);
-  std::string out(static_cast<std::size_t>(w), ' ');
-  text.copy(out.data() + (static_cast<std::size_t>(w) - text.size()), text.size());
+  std::string out;
+  place(out, text, w);
   return out;
 }
 
@@ -36,13 +49,23 @@ void drop_leading_zero_to_fit(std::string& text, int w) {
   if (text.size() > z + 1 && text[z] == '0' && text[z + 1] == '.') text.erase(z, 1);
 }
 
+// The scaled value m * 10^d rounded to the nearest multiple of 2^shift,
+// a tie to the even one, over 2^shift.
+template <typename Unsigned>
+Unsigned rounded_shift(Unsigned scaled, int shift) {
+  if (shift == 0) return scaled;
+  const Unsigned q = scaled >> shift;
+  const Unsigned rest = scaled - (q << shift);
+  const Unsigned half = Unsigned{1} << (shift - 1);
+  return rest > half || (rest == half && (q & 1) != 0) ? q + 1 : q;
+}
+
 // The fixed-point text "[-]i.ddd" ("[-]i" when d is 0) of a finite value of
 // magnitude below 2^53 with at most 17 decimals, written from `first` (at
 // most 36 characters); its end, or nullptr for any other value. The value,
 // m * 2^e exactly, times 10^d is rounded to the nearest integer, a tie to
-// the even one, in 128-bit integers: the digits of the exact binary value
-// rounded as the field asks. A negative value keeps its sign when it
-// rounds to zero.
+// the even one: the digits of the exact binary value rounded as the field
+// asks. A negative value keeps its sign when it rounds to zero.
 char* fixed_text(char* first, double value, int d) {
   using Wide = unsigned __int128;
   const auto& Tens = TNVL_String_Tools::Integer_Powers_Of_Ten;  // within 10^17 here
@@ -56,28 +79,46 @@ char* fixed_text(char* first, double value, int d) {
     e = biased - 1075;
   }
   if (e > 0) return nullptr;
-  // m * 10^d is below 2^110; shifted by 128 places or more it is below a
-  // half, and rounds to 0.
-  const Wide scaled = static_cast<Wide>(m) * Tens[static_cast<std::size_t>(d)];
-  const int shift = -e;
-  Wide q = 0;
-  if (shift == 0) {
-    q = scaled;
-  } else if (shift < 128) {
-    q = scaled >> shift;
-    const Wide rest = scaled - (q << shift);
-    const Wide half = Wide{1} << (shift - 1);
-    if (rest > half || (rest == half && (q & 1) != 0)) ++q;
+  // The trailing zero bits of m come off m and the shift alike, which
+  // changes neither the quotient nor the rounding: a value that was a float
+  // keeps 24 bits at most, and its field is worked out in 64 bits.
+  int shift = -e;
+  if (m != 0) {
+    const int zeros = std::min(std::countr_zero(m), shift);
+    m >>= zeros;
+    shift -= zeros;
   }
-  const auto whole = static_cast<std::uint64_t>(q / Tens[static_cast<std::size_t>(d)]);
-  const auto decimals = static_cast<std::uint64_t>(q % Tens[static_cast<std::size_t>(d)]);
+  const auto ten = static_cast<std::uint64_t>(Tens[static_cast<std::size_t>(d)]);
+  std::uint64_t whole = 0;
+  std::uint64_t decimals = 0;
+  if (shift < 64 && m <= std::numeric_limits<std::uint64_t>::max() / ten) {
+    const std::uint64_t q = rounded_shift(m * ten, shift);
+    whole = q / ten;
+    decimals = q - whole * ten;
+  } else {
+    // m * 10^d is below 2^110; shifted by 128 places or more it is below a
+    // half, and rounds to 0.
+    const Wide q = shift < 128 ? rounded_shift(static_cast<Wide>(m) * ten, shift) : Wide{0};
+    whole = static_cast<std::uint64_t>(q / ten);
+    decimals = static_cast<std::uint64_t>(q % ten);
+  }
   char* p = first;
   if (std::signbit(value)) *p++ = '-';
   p = std::to_chars(p, p + 20, whole).ptr;
   if (d > 0) {
     *p++ = '.';
+    // The decimals two at a time, from the last.
+    static constexpr char Pairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
     char* end = p + d;
-    for (std::uint64_t r = decimals; end > p; r /= 10) *--end = static_cast<char>('0' + r % 10);
+    std::uint64_t r = decimals;
+    for (; end - p >= 2; r /= 100) {
+      end -= 2;
+      std::memcpy(end, Pairs + 2 * (r % 100), 2);
+    }
+    if (end > p) *--end = static_cast<char>('0' + r % 10);
     p += d;
   }
   return p;
@@ -91,6 +132,39 @@ std::string non_finite(double value, int w) {
   if (w >= static_cast<int>(sign.size()) + 8) return place(sign + "Infinity", w);
   if (w >= static_cast<int>(sign.size()) + 3) return place(sign + "Inf", w);
   return stars(w);
+}
+
+// The digits of the Fw.d field of a finite value before they are placed:
+// "[-]i.ddd" ("[-]i." when d is 0), without the leading zero of "0.xxx" /
+// "-0.xxx" when the text does not fit in w places. The digits of a field of
+// the usual sizes are written in `small`; a large magnitude with many
+// decimals takes `large`. One place is kept for the point that closes a
+// text without decimals.
+constexpr std::size_t Small_Field = 96;
+
+std::string_view fixed_field(char (&small)[Small_Field], std::string& large, double value, int w, int d) {
+  if (d < 0) d = 0;
+  char* first = small;
+  char* last = fixed_text(small, value, d);
+  if (last == nullptr) {
+    auto res = std::to_chars(small, small + Small_Field - 1, value, std::chars_format::fixed, d);
+    if (res.ec != std::errc()) {
+      large.resize(331 + static_cast<std::size_t>(d));
+      first = large.data();
+      res = std::to_chars(first, first + large.size() - 1, value, std::chars_format::fixed, d);
+    }
+    last = res.ptr;
+  }
+  if (d == 0) *last++ = '.';
+  const std::size_t size = static_cast<std::size_t>(last - first);
+  if (w > 0 && size > static_cast<std::size_t>(w)) {
+    char* z = first + (*first == '-' ? 1 : 0);
+    if (last - z > 1 && z[0] == '0' && z[1] == '.') {
+      std::memmove(z, z + 1, static_cast<std::size_t>(last - z - 1));
+      --last;
+    }
+  }
+  return std::string_view(first, static_cast<std::size_t>(last - first));
 }
 
 // The decimal digits of x (finite, non-negative) in scientific form with
@@ -252,19 +326,26 @@ bool is_separator(char c) { return c == ' ' || c == ',' || c == '/'; }
 
 // ---- field writers ---------------------------------------------------------
 
-std::string I(long long value, int w, int m) {
+void Append_I(std::string& out, long long value, int w, int m) {
   const unsigned long long mag = value < 0 ? 0ULL - static_cast<unsigned long long>(value)
                                            : static_cast<unsigned long long>(value);
   char digits[24];
   const std::size_t n = static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, mag).ptr - digits);
   const std::size_t zeros = m > 0 && static_cast<std::size_t>(m) > n ? static_cast<std::size_t>(m) - n : 0;
   const std::size_t size = (value < 0 ? 1 : 0) + zeros + n;
-  if (w > 0 && size > static_cast<std::size_t>(w)) return stars(w);
-  std::string out(w > 0 ? static_cast<std::size_t>(w) - size : 0, ' ');
-  out.reserve(out.size() + size);
+  if (w > 0 && size > static_cast<std::size_t>(w)) {
+    out.append(static_cast<std::size_t>(w), '*');
+    return;
+  }
+  if (w > 0) out.append(static_cast<std::size_t>(w) - size, ' ');
   if (value < 0) out += '-';
   out.append(zeros, '0');
   out.append(digits, n);
+}
+
+std::string I(long long value, int w, int m) {
+  std::string out;
+  Append_I(out, value, w, m);
   return out;
 }
 
@@ -272,36 +353,34 @@ std::string Count(double value) {
   return value < 1.0e18 ? std::to_string(static_cast<long long>(value)) : std::string("more than 10^18");
 }
 
-std::string F(double value, int w, int d) {
-  if (!std::isfinite(value)) return non_finite(value, w);
-  if (d < 0) d = 0;
-  // The digits of a field of the usual sizes are written on the stack; a
-  // large magnitude with many decimals takes a buffer of its own. One place
-  // is kept for the point that closes a text without decimals.
-  char small[96];
+void Append_F(std::string& out, double value, int w, int d) {
+  if (!std::isfinite(value)) {
+    out += non_finite(value, w);
+    return;
+  }
+  char small[Small_Field];
   std::string large;
-  char* first = small;
-  char* last = fixed_text(small, value, d);
-  if (last == nullptr) {
-    auto res = std::to_chars(small, small + sizeof small - 1, value, std::chars_format::fixed, d);
-    if (res.ec != std::errc()) {
-      large.resize(331 + static_cast<std::size_t>(d));
-      first = large.data();
-      res = std::to_chars(first, first + large.size() - 1, value, std::chars_format::fixed, d);
-    }
-    last = res.ptr;
+  place(out, fixed_field(small, large, value, w, d), w);
+}
+
+void Append_F_Trimmed(std::string& out, double value, int w, int d) {
+  if (!std::isfinite(value)) {
+    out += TNVL_Text::trim(non_finite(value, w));
+    return;
   }
-  if (d == 0) *last++ = '.';
-  // The leading zero of "0.xxx" / "-0.xxx" goes when the text does not fit.
-  const std::size_t size = static_cast<std::size_t>(last - first);
-  if (w > 0 && size > static_cast<std::size_t>(w)) {
-    char* z = first + (*first == '-' ? 1 : 0);
-    if (last - z > 1 && z[0] == '0' && z[1] == '.') {
-      std::memmove(z, z + 1, static_cast<std::size_t>(last - z - 1));
-      --last;
-    }
-  }
-  return place(std::string_view(first, static_cast<std::size_t>(last - first)), w);
+  char small[Small_Field];
+  std::string large;
+  const std::string_view text = fixed_field(small, large, value, w, d);
+  if (w > 0 && text.size() > static_cast<std::size_t>(w))
+    out.append(static_cast<std::size_t>(w), '*');
+  else
+    out += text;
+}
+
+std::string F(double value, int w, int d) {
+  std::string out;
+  Append_F(out, value, w, d);
+  return out;
 }
 
 std::string E(double value, int w, int d) {
@@ -383,10 +462,30 @@ Record& Record::TL(int n) {
 }
 
 Record& Record::put(std::string_view text) {
-  std::size_t end = pos_ + text.size();
-  if (text_.size() < end) text_.resize(end, ' ');
-  text_.replace(pos_, text.size(), text);
-  pos_ = static_cast<int>(end);
+  const auto pos = static_cast<std::size_t>(pos_);
+  if (pos >= text_.size()) {
+    // At or past the end (a skip): blanks up to the position, then the text.
+    text_.append(pos - text_.size(), ' ');
+    text_ += text;
+  } else {
+    if (text_.size() < pos + text.size()) text_.resize(pos + text.size(), ' ');
+    text_.replace(pos, text.size(), text);
+  }
+  pos_ = static_cast<int>(pos + text.size());
+  return *this;
+}
+
+Record& Record::I(long long value, int w, int m) {
+  if (static_cast<std::size_t>(pos_) != text_.size()) return put(TNVL_Format::I(value, w, m));
+  Append_I(text_, value, w, m);
+  pos_ = static_cast<int>(text_.size());
+  return *this;
+}
+
+Record& Record::F(double value, int w, int d) {
+  if (static_cast<std::size_t>(pos_) != text_.size()) return put(TNVL_Format::F(value, w, d));
+  Append_F(text_, value, w, d);
+  pos_ = static_cast<int>(text_.size());
   return *this;
 }
 

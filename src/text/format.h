@@ -24,6 +24,8 @@ namespace TNVL_Format {
 // Iw: the integer right-adjusted in w places; w = 0 gives the minimal width.
 // With m > 0 (Iw.m) at least m digits are written, with leading zeros.
 std::string I(long long value, int w, int m = 0);
+// The same text added to the end of `out`.
+void Append_I(std::string& out, long long value, int w, int m = 0);
 
 // A count or size computed in double precision (the work a stage would
 // take on), as a whole number without blanks; "more than 10^18" beyond
@@ -35,6 +37,11 @@ std::string Count(double value);
 // NaN is written "NaN", an infinity "Inf" or "Infinity" (with "-" when
 // negative), right-adjusted; asterisks when they do not fit.
 std::string F(double value, int w, int d);
+// The same text added to the end of `out`.
+void Append_F(std::string& out, double value, int w, int d);
+// The text of F(value, w, d) without its leading blanks added to the end of
+// `out`: the digits as they stand in the field, or its asterisks.
+void Append_F_Trimmed(std::string& out, double value, int w, int d);
 
 // Ew.d: exponent form "0.ddddE+ee" (0.12345E+01); an exponent beyond two
 // digits is written "0.dddd+eee" without the letter. d must be at least 1.
@@ -81,8 +88,10 @@ class Record {
   Record& put(std::string_view text);
   Record& operator<<(std::string_view text) { return put(text); }
 
-  Record& I(long long value, int w, int m = 0) { return put(TNVL_Format::I(value, w, m)); }
-  Record& F(double value, int w, int d) { return put(TNVL_Format::F(value, w, d)); }
+  // The fields of the writers below; one written at the end of the record
+  // is added to it in place.
+  Record& I(long long value, int w, int m = 0);
+  Record& F(double value, int w, int d);
   Record& E(double value, int w, int d) { return put(TNVL_Format::E(value, w, d)); }
   Record& G(double value, int w, int d) { return put(TNVL_Format::G(value, w, d)); }
   Record& A(std::string_view text, int w = 0) { return put(TNVL_Format::A(text, w)); }

@@ -452,6 +452,49 @@ bool Read_Value_Std(std::string_view word, float& value, float& deviation) {
   return read == Word_Read::Ok;
 }
 
+namespace {
+
+// How Format_Real_Field writes a finite value in w places (1 to 40): in its
+// E field with `digits` digits, or in its F field with `digits` decimals.
+struct Real_Field_Form {
+  bool exponent;
+  int digits;
+};
+
+// 10^n: from the table of integer powers where it holds n (and 10^n is a
+// double exactly), else from pow.
+double ten_to_the(int n) {
+  return n >= 0 && static_cast<std::size_t>(n) < Integer_Powers_Of_Ten.size()
+             ? static_cast<double>(Integer_Powers_Of_Ten[static_cast<std::size_t>(n)])
+             : std::pow(10.0, n);
+}
+
+Real_Field_Form real_field_form(float value, int w) {
+  float t = value + 0.001f;
+  int g = 0;
+  double limit = 0.0;
+  if (t > 0.0f) {
+    limit = ten_to_the(w - 1) - 1.0;
+  } else {
+    limit = ten_to_the(w - 2) - 1.0;
+    g = 1;
+    t = std::fabs(t);
+  }
+  if (t > limit) {
+    int m = w - g - 6;
+    if (m < 0) m = 1;
+    return {true, m};
+  }
+  int k = 2;
+  do {
+    t /= 10.0f;
+    ++k;
+  } while (t > 1.0f);
+  return {false, std::max(w - g - k, 0)};
+}
+
+}  // namespace
+
 std::string Format_Real_Field(float value, int width) {
   const int w = std::min(width, 40);
   if (w <= 0) return std::string();
@@ -460,27 +503,8 @@ std::string Format_Real_Field(float value, int width) {
     if (w < 3) return mark.substr(3 - w);
     return std::string(w - 3, ' ') + mark;
   }
-  float t = value + 0.001f;
-  int g = 0;
-  double limit = 0.0;
-  if (t > 0.0f) {
-    limit = std::pow(10.0, w - 1) - 1.0;
-  } else {
-    limit = std::pow(10.0, w - 2) - 1.0;
-    g = 1;
-    t = std::fabs(t);
-  }
-  if (t > limit) {
-    int m = w - g - 6;
-    if (m < 0) m = 1;
-    return TNVL_Format::E(value, w, m);
-  }
-  int k = 2;
-  do {
-    t /= 10.0f;
-    ++k;
-  } while (t > 1.0f);
-  return TNVL_Format::F(value, w, std::max(w - g - k, 0));
+  const Real_Field_Form form = real_field_form(value, w);
+  return form.exponent ? TNVL_Format::E(value, w, form.digits) : TNVL_Format::F(value, w, form.digits);
 }
 
 std::string SetNum_Std(float value, float deviation) {
@@ -488,15 +512,25 @@ std::string SetNum_Std(float value, float deviation) {
     Set_String_Tools_Error("A negative standard deviation was passed on SetNum_Std procedure!");
     return std::string();
   }
-  std::string text;
+  // The text is built after one leading blank, which goes again when the
+  // text begins with a minus sign.
+  std::string text(1, ' ');
   const float v = value;
   const float s = deviation;
-  if (!std::isfinite(v) || std::fabs(s) < 1.0e-8f) {
+  if (!std::isfinite(v)) {
     // A non-finite value is written alone whatever the deviation.
-    text = std::string(TNVL_Text::trim(Format_Real_Field(v, 8)));
+    text += TNVL_Text::trim(Format_Real_Field(v, 8));
+  } else if (std::fabs(s) < 1.0e-8f) {
+    const Real_Field_Form form = real_field_form(v, 8);
+    if (form.exponent)
+      text += TNVL_Text::trim(TNVL_Format::E(v, 8, form.digits));
+    else
+      TNVL_Format::Append_F_Trimmed(text, v, 8, form.digits);
   } else if (!std::isfinite(s) || std::fabs(v / s) > 1.0e6f || std::fabs(v) < FLT_MIN) {
-    text = std::fabs(v) > 999999.0f ? TNVL_Format::List_Real(v)
-                                    : std::string(TNVL_Text::trim(TNVL_Format::F(v, 16, 5)));
+    if (std::fabs(v) > 999999.0f)
+      text += TNVL_Format::List_Real(v);
+    else
+      TNVL_Format::Append_F_Trimmed(text, v, 16, 5);
   } else {
     float f = std::fabs(s);
     int n = 0;
@@ -515,17 +549,19 @@ std::string SetNum_Std(float value, float deviation) {
     // The field is n + 6 wide, or as wide as the general text of the value
     // when that is longer; a fixed text that fits n + 6 is the text in
     // either, and only a longer one needs the general text.
-    text = TNVL_Format::F(v, 0, n);
-    if (static_cast<int>(text.size()) > n + 6) {
+    const std::size_t start = text.size();
+    TNVL_Format::Append_F(text, v, 0, n);
+    if (text.size() - start > static_cast<std::size_t>(n + 6)) {
       const int w = std::max(n + 6, static_cast<int>(TNVL_Format::List_Real(v).size()));
-      text = std::string(TNVL_Text::trim(TNVL_Format::F(v, w, n)));
+      text.resize(start);
+      TNVL_Format::Append_F_Trimmed(text, v, w, n);
     }
-    if (!text.empty() && text.back() == '.') text.pop_back();
+    if (text.back() == '.') text.pop_back();
     text += '(';
-    text += TNVL_Format::I(d, 0);
+    TNVL_Format::Append_I(text, d, 0);
     text += ')';
   }
-  if (text.empty() || text[0] != '-') text.insert(0, " ");
+  if (text.size() > 1 && text[1] == '-') text.erase(0, 1);
   return text;
 }
 

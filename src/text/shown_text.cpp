@@ -105,6 +105,8 @@ std::string Shown_Text(std::string_view text) {
   return out;
 }
 
+bool Shown_As_Written(std::string_view text) { return Run_End(text, 0) == text.size(); }
+
 Shown_Text_Buffer::~Shown_Text_Buffer() { Pass_Lead(); }
 
 bool Shown_Text_Buffer::Put(std::string_view text) {

@@ -20,6 +20,10 @@ namespace TNVL_String_Tools {
 // The text as a screen or a report shows it.
 std::string Shown_Text(std::string_view text);
 
+// True when the text holds no byte that may be shown otherwise (a control
+// character, a lead byte 0xC2): Shown_Text gives it back as it is.
+bool Shown_As_Written(std::string_view text);
+
 // A stream buffer that hands what is written to it on to another one as
 // Shown_Text shows it, at once (a stream over it keeps the buffering of the
 // one it writes to; a flush flushes that one). A C1 control split between

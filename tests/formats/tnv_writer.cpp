@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -107,6 +108,37 @@ TEST(TNVWriter, LabelWidth) {
   const auto none = Written_TNV_Lines(s);
   ASSERT_EQ(none.size(), 6u);
   EXPECT_EQ(none[5].substr(0, 11), "!      Atom");
+}
+
+TEST(TNVWriter, FieldsSharedByAtomsAreThoseOfEachAtomAlone) {
+  // Fields worked out once for the atoms that share their values: signed
+  // zeros, a value with and without a deviation, a charge equal to a
+  // coordinate, a NaN, and more values than are kept.
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  struct Case { IO::Vec3 x; float x_std; float biso; float charge; float moment; } cases[] = {
+      {{0.0f, -0.0f, 0.5f}, 0.0f, 0.0f, 0.5f, 0.0f},   {{-0.0f, 0.0f, 0.5f}, 0.001f, -0.0f, 0.5f, -0.0f},
+      {{0.5f, 0.5f, 0.25f}, 0.001f, 0.5f, -0.0f, 0.5f}, {{0.25f, nan, 0.5f}, 0.0002f, nan, nan, 0.25f},
+      {{0.5f, 0.25f, 0.0f}, 0.0f, 0.25f, 2.0f, 0.0f}};
+  std::vector<IO::Atom_Type> atoms;
+  for (const Case& c : cases) {
+    IO::Atom_Type a = Atom_At("A" + std::to_string(10 + atoms.size()), "O", c.x);
+    a.Position_Std = {c.x_std, c.x_std, 0.0f};
+    a.Biso = c.biso;
+    a.Charge = c.charge;
+    a.Moment = c.moment;
+    atoms.push_back(a);
+  }
+  for (int i = 0; i < 40; ++i) {
+    IO::Atom_Type a = Atom_At("A" + std::to_string(10 + atoms.size()), "O", {0.01f * i, 0.5f, 0.0f});
+    a.Charge = 0.01f * i;
+    atoms.push_back(a);
+  }
+  atoms.push_back(atoms[1]);
+  atoms.back().Label = "A99";
+  const auto all = Written_TNV_Lines(Simple(atoms));
+  ASSERT_EQ(all.size(), 6 + atoms.size());
+  for (std::size_t i = 0; i < atoms.size(); ++i)
+    EXPECT_EQ(all[6 + i], Written_TNV_Lines(Simple({atoms[i]}))[6]) << atoms[i].Label;
 }
 
 TEST(TNVWriter, AnisotropicLines) {

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 #include <limits>
+#include <string>
 
 using namespace TNVL_Format;
 
@@ -49,6 +51,27 @@ TEST(FormatOutput, FixedPointDigitsAreTheExactBinaryValueRounded) {
        "9945081119038967640880074652742780142494579258788820056842838115669472"
        "196386865459400540160.00"}};
   for (const auto& c : cases) EXPECT_EQ(F(c.v, 0, c.d), c.text) << c.v << " F0." << c.d;
+}
+
+TEST(FormatOutput, FixedPointDigitsAreThoseOfTheGeneralConversion) {
+  // The digits worked out in 64 bits where they fit, and in 128 bits or by
+  // the general conversion beyond, against the general conversion: ties,
+  // carries into a new digit, signed zeros, the bounds of the 64-bit work,
+  // huge and tiny magnitudes.
+  struct Case { double v; int d; } cases[] = {
+      {0.125, 2}, {0.375, 2}, {2.5, 0}, {0.5, 0}, {1.5, 0}, {-2.5, 0}, {9.5, 0}, {0.995, 2},
+      {9.9999995f, 5}, {99.5f, 0}, {999999.5f, 0}, {-0.0, 3}, {-0.0, 0}, {0.0, 17}, {-0.0004, 3},
+      {0.1f, 5}, {0.1f, 17}, {0.1, 17}, {1.0 / 3.0, 17}, {2.675f, 2}, {-12.3456f, 4},
+      {std::ldexp(1.0, -63), 17}, {std::ldexp(3.0, -64), 17}, {std::ldexp(1.0, -64), 17},
+      {std::ldexp(1.0, -65), 17}, {9007199254740991.0, 2}, {9007199254740991.0, 17},
+      {1e15 + 0.5, 2}, {1.8446744073709552e19 / 1e3, 3}, {5e-324, 17}, {-5e-324, 0},
+      {1e-300, 5}, {1.1754943508222875e-38, 17}, {3.4028234663852886e38, 2}, {1e300, 1}};
+  for (const auto& c : cases) {
+    char general[400];
+    const auto end = std::to_chars(general, general + sizeof general, c.v, std::chars_format::fixed, c.d).ptr;
+    const std::string expected = std::string(general, end) + (c.d == 0 ? "." : "");
+    EXPECT_EQ(F(c.v, 0, c.d), expected) << c.v << " F0." << c.d;
+  }
 }
 
 TEST(FormatOutput, NonFiniteValues) {
@@ -105,6 +128,29 @@ TEST(FormatRecord, TabsOverwriteAndRecordEndsAtFurthestWrite) {
   Record t;
   t.T(0).put("a");  // columns before the first read as column 1
   EXPECT_EQ(t.str(), "a");
+}
+
+TEST(FormatRecord, FieldsAddedAtTheEndAreThoseWrittenOverText) {
+  // A field written at the end of a record is added in place; one written
+  // over text already there goes through the field's text.
+  struct Case { double v; int w; int d; } reals[] = {
+      {0.125, 5, 2}, {-0.0, 5, 2}, {9.995, 5, 2}, {-0.125, 4, 3}, {1e20, 8, 1}, {2.5, 0, 0},
+      {std::numeric_limits<double>::quiet_NaN(), 8, 3}, {-std::numeric_limits<double>::infinity(), 4, 1}};
+  for (const auto& c : reals) {
+    Record added, over;
+    added.F(c.v, c.w, c.d);
+    over.put(std::string(40, '#')).T(1).F(c.v, c.w, c.d);
+    EXPECT_EQ(added.str(), over.str().substr(0, added.str().size())) << c.v << " F" << c.w << "." << c.d;
+    EXPECT_EQ(added.column(), static_cast<int>(added.str().size()) + 1);
+  }
+  struct Integer { long long v; int w; int m; } integers[] = {
+      {42, 5, 0}, {-99, 3, 0}, {1000, 3, 0}, {7, 4, 3}, {-7, 0, 3}, {std::numeric_limits<long long>::min(), 20, 0}};
+  for (const auto& c : integers) {
+    Record added, over;
+    added.I(c.v, c.w, c.m);
+    over.put(std::string(40, '#')).T(1).I(c.v, c.w, c.m);
+    EXPECT_EQ(added.str(), over.str().substr(0, added.str().size())) << c.v << " I" << c.w << "." << c.m;
+  }
 }
 
 TEST(FormatInput, FieldReads) {

@@ -51,6 +51,7 @@ TEST(ShownText, EveryByteAtEveryPlaceOfALongText) {
                                       ? before + "\\xC2\\x80" + after.substr(1)
                                       : before + alone(c) + after;
         EXPECT_EQ(Shown_Text(text), shown) << "byte " << b << " at " << at;
+        EXPECT_EQ(Shown_As_Written(text), shown == text && c != 0xC2) << "byte " << b << " at " << at;
       }
       EXPECT_EQ(Shown_Text(before + "\xc2\x9b" + after), before + "\\xC2\\x9B" + after) << "at " << at;
     }
