@@ -384,10 +384,16 @@ class Pair_Sum_Builder {
                                  std::bit_cast<std::uint32_t>(cart_[3 * j + 2] - cart_[3 * i + 2]), i == j};
         Pair_Result& sum = Sums_Of(key);
         if (!sum.known) {
-          Pair_Terms(i, j);
-          sum.known = true;
-          sum.any = !terms_.Empty();
-          if (sum.any) std::tie(sum.forward, sum.backward) = Forward_Backward();
+          // The opposite difference has the terms in the reverse order: its
+          // sums, swapped, where it has been summed.
+          if (const Pair_Result* opposite = Opposite_Sums(key)) {
+            sum = {true, opposite->any, opposite->backward, opposite->forward};
+          } else {
+            Pair_Terms(i, j);
+            sum.known = true;
+            sum.any = !terms_.Empty();
+            if (sum.any) std::tie(sum.forward, sum.backward) = Forward_Backward();
+          }
         }
         if (sum.any) put(j, sum.forward, sum.backward);
       }
@@ -494,15 +500,34 @@ class Pair_Sum_Builder {
     Pair_Result result;
   };
 
-  // The entry of a difference in the table of sums (open addressing with
-  // linear probing, at most half full: it has room for every pair).
-  Pair_Result& Sums_Of(const Difference_Key& k) {
+  // The slot of a difference in the table of sums, or the free one where it
+  // goes (open addressing with linear probing, at most half full: it has
+  // room for every pair).
+  Sum_Slot& Slot_Of(const Difference_Key& k) {
     std::uint64_t h = (static_cast<std::uint64_t>(k.x) << 32 | k.y) * 0x9E3779B97F4A7C15ull;
     h ^= (static_cast<std::uint64_t>(k.z) << 1 | static_cast<std::uint64_t>(k.self)) * 0xC2B2AE3D27D4EB4Full;
     std::size_t at = static_cast<std::size_t>(h ^ (h >> 29)) & (sums_of_.size() - 1);
     while (sums_of_[at].result.known && !(sums_of_[at].key == k)) at = (at + 1) & (sums_of_.size() - 1);
-    sums_of_[at].key = k;
-    return sums_of_[at].result;
+    return sums_of_[at];
+  }
+
+  // The entry of a difference in the table of sums.
+  Pair_Result& Sums_Of(const Difference_Key& k) {
+    Sum_Slot& slot = Slot_Of(k);
+    slot.key = k;
+    return slot.result;
+  }
+
+  // The sums of the opposite of a finite difference of two points, if
+  // summed: every operand of its terms is negated exactly, so they are the
+  // terms of the difference in the reverse order. (A point with itself has
+  // the same terms both ways.)
+  const Pair_Result* Opposite_Sums(const Difference_Key& k) {
+    constexpr std::uint32_t sign = 0x80000000u, exponent = 0x7F800000u;
+    if (k.self || (k.x & exponent) == exponent || (k.y & exponent) == exponent || (k.z & exponent) == exponent)
+      return nullptr;
+    const Sum_Slot& slot = Slot_Of({k.x ^ sign, k.y ^ sign, k.z ^ sign, false});
+    return slot.result.known ? &slot.result : nullptr;
   }
 
   // The images of the partners j >= from within the cut-off of i (but i's

@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <stdexcept>
 #include <fstream>
@@ -600,6 +602,19 @@ TEST(EwaldEnergy, RowsOfEquivalentPointsStandForTheirSet) {
     E::Prepare_Ewald_Geometry(c.cell.Cr_Orth_cel, c.cell.Volume, c.x, c.weights, rows);
     EXPECT_LT(rows.Pair_Sums.size(), all.Pair_Sums.size());
     EXPECT_LE(Deviation(E::Ewald_Energy(rows, c.q), E::Ewald_Energy(all, c.q)), 1.0e-6) << c.x.size();
+    // A row summed whole (some of its sums taken over from the opposite
+    // differences of the rows before) holds the sums of the triangle's
+    // row, bit for bit.
+    for (std::size_t i = 0; i < c.x.size(); ++i) {
+      if (c.weights[i] == 0) continue;
+      ASSERT_EQ(rows.Pair_Start[i + 1] - rows.Pair_Start[i], all.Pair_Start[i + 1] - all.Pair_Start[i]) << i;
+      for (std::size_t e = 0; e < rows.Pair_Start[i + 1] - rows.Pair_Start[i]; ++e) {
+        const std::size_t r = rows.Pair_Start[i] + e, a = all.Pair_Start[i] + e;
+        EXPECT_EQ(rows.Pair_Column[r], all.Pair_Column[a]) << i;
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(rows.Pair_Sums[r]), std::bit_cast<std::uint32_t>(all.Pair_Sums[a]))
+            << i << " " << rows.Pair_Column[r];
+      }
+    }
     // Weights of another count are not taken.
     E::Ewald_Geometry ignored;
     E::Prepare_Ewald_Geometry(c.cell.Cr_Orth_cel, c.cell.Volume, c.x, std::vector<int>{1}, ignored);
