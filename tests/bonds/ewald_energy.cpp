@@ -17,6 +17,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "atoms/atom_typedef.h"
@@ -626,6 +627,35 @@ TEST(EwaldEnergy, RowsOfEquivalentPointsStandForTheirSet) {
   E::Ewald_Geometry rows;
   E::Prepare_Ewald_Geometry(salt.cell.Cr_Orth_cel, salt.cell.Volume, salt.x, salt.weights, rows);
   EXPECT_NEAR(E::Ewald_Energy(rows, salt.q), E::Ewald_Energy(all, salt.q), 1.0e-12);
+}
+
+TEST(EwaldEnergy, DampedTermsKeptFromCellToCellAreThoseOfTheirSplitting) {
+  // The damped terms stay with the thread from call to call: a small cell
+  // and one whose images are found through bins, each prepared with one
+  // splitting parameter and then with another, have the pair sums they
+  // have in a thread that never met the first.
+  std::mt19937 rng(3);
+  std::uniform_real_distribution<float> u(0.0f, 1.0f);
+  for (const Vec3& lengths : {Vec3{6.1f, 6.9f, 7.3f}, Vec3{12.2f, 13.2f, 14.4f}}) {
+    const Cell_Type cell = Cell_Of(lengths, {84.0f, 97.0f, 101.0f});
+    std::vector<Vec3> x;
+    for (int j = 0; j < 6; ++j) x.push_back({u(rng), u(rng), u(rng)});
+    x.push_back({0.5f, 0.25f, 0.0f});
+    x.push_back({0.0f, 0.75f, 0.5f});
+    auto sums = [&](double alpha) {
+      const E::Ewald_Geometry g =
+          E::Prepare_Ewald_Geometry(cell.Cr_Orth_cel, cell.Volume, x, E::Ewald_Parameters_For(alpha));
+      return std::vector<float>(g.Pair_Sums.begin(), g.Pair_Sums.end());
+    };
+    for (const auto& [first, then] : std::vector<std::pair<double, double>>{{0.4, 0.3}, {0.3, 0.4}}) {
+      sums(first);
+      const std::vector<float> after = sums(then);
+      std::vector<float> fresh;
+      std::thread([&] { fresh = sums(then); }).join();
+      ASSERT_EQ(after.size(), fresh.size()) << lengths[0];
+      EXPECT_EQ(std::memcmp(after.data(), fresh.data(), after.size() * sizeof(float)), 0) << lengths[0] << " " << then;
+    }
+  }
 }
 
 TEST(EwaldEnergy, LargeCellKeepsEveryBitOfThePlainPairSums) {
