@@ -1558,7 +1558,7 @@ void Build_Ewald_Geometry(const Mat3& cr_orth, float volume, std::span<const Vec
 // charges) takes its geometry again, which has the same bits as one made
 // anew. Only cells summed over bounded rows (Small_Cell) of at most
 // Most_Points points whose tables take at most Most_Bytes are kept,
-// Most_Kept of them, the last met first.
+// Most_Kept of them: a new one takes the place of the one met longest ago.
 class Geometry_Memory {
  public:
   static constexpr std::size_t Most_Points = 512;
@@ -1576,23 +1576,24 @@ class Geometry_Memory {
     return positions.size() <= Most_Points && Small_Cell(static_cast<double>(volume), parameters);
   }
 
-  // The geometry kept for these inputs, brought to the front; null if none.
+  // The geometry kept for these inputs (met now); null if none.
   const Ewald_Geometry* Find(const Mat3& cr_orth, float volume, std::span<const Vec3> positions,
                              std::span<const int> row_weights, const Ewald_Parameters& parameters) {
-    for (std::size_t e = 0; e < kept_.size(); ++e) {
-      if (!kept_[e].Same(cr_orth, volume, positions, row_weights, parameters)) continue;
-      std::rotate(kept_.begin(), kept_.begin() + static_cast<std::ptrdiff_t>(e),
-                  kept_.begin() + static_cast<std::ptrdiff_t>(e) + 1);
-      return &kept_.front().geometry;
+    for (Entry& e : kept_) {
+      if (!e.Same(cr_orth, volume, positions, row_weights, parameters)) continue;
+      e.met = ++meetings_;
+      return &e.geometry;
     }
     return nullptr;
   }
 
   void Keep(const Mat3& cr_orth, float volume, std::span<const Vec3> positions, std::span<const int> row_weights,
             const Ewald_Parameters& parameters, const Ewald_Geometry& g) {
-    if (kept_.size() < Most_Kept) kept_.emplace_back();
-    std::rotate(kept_.begin(), kept_.end() - 1, kept_.end());
-    Entry& e = kept_.front();
+    Entry& e = kept_.size() < Most_Kept
+                   ? kept_.emplace_back()
+                   : *std::min_element(kept_.begin(), kept_.end(),
+                                       [](const Entry& a, const Entry& b) { return a.met < b.met; });
+    e.met = ++meetings_;
     e.cr_orth = cr_orth;
     e.volume = volume;
     e.positions.assign(positions.begin(), positions.end());
@@ -1615,6 +1616,7 @@ class Geometry_Memory {
     Ewald_Parameters parameters{};
     std::size_t phase_limit = 0;
     Ewald_Geometry geometry;
+    std::uint64_t met = 0;  // when last met, in the count of meetings
 
     bool Same(const Mat3& c, float v, std::span<const Vec3> x, std::span<const int> w,
               const Ewald_Parameters& p) const {
@@ -1624,6 +1626,7 @@ class Geometry_Memory {
     }
   };
   std::vector<Entry> kept_;
+  std::uint64_t meetings_ = 0;
 };
 
 }  // namespace
