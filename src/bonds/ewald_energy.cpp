@@ -131,6 +131,9 @@ class Exact_Memo {
     }
   }
 
+  // How many values the current use keeps.
+  std::size_t Used() const { return used_; }
+
   template <class Compute>
   Value Get(Key key, Compute compute) {
     std::size_t at = Slot_Of(key);
@@ -270,6 +273,66 @@ class Growing_List {
   std::size_t size_ = 0;
 };
 
+// The damped terms erfc(alpha r) / r of one alpha by the bits of r^2,
+// each computed once (the same bits as a direct call). They stay with the
+// thread from structure to structure, as the forms and supercells of a
+// structure meet the same distances again: an exact memo for the bounded
+// rows, and for the bins, whose distances recur less, one entry per slot (a
+// later distance takes the slot over), a table that stays in the caches.
+class Damped_Terms {
+ public:
+  // The terms of the calling thread for alpha. Those kept are dropped for
+  // another alpha, or once the memo holds more than Most_Kept.
+  static Damped_Terms& Of_Thread(double alpha) {
+    thread_local Damped_Terms terms;
+    if (!terms.started_ || std::bit_cast<std::uint64_t>(alpha) != std::bit_cast<std::uint64_t>(terms.alpha_) ||
+        terms.exact_.Used() > Most_Kept) {
+      terms.exact_.Start(256);
+      std::fill(terms.recent_.begin(), terms.recent_.end(), Slot{});
+      terms.alpha_ = alpha;
+      terms.started_ = true;
+    }
+    return terms;
+  }
+
+  // Room for the terms of a binned cell.
+  void Keep_Recent() {
+    if (recent_.empty()) recent_.assign(Recent_Slots, Slot{});
+  }
+
+  double Exact(double rr) {
+    auto term = [this, rr] { return Direct(rr); };
+    return std::isfinite(rr) ? exact_.Get(std::bit_cast<std::uint64_t>(rr), term) : term();
+  }
+
+  // The same for a distance within the cut-off of a binned cell (after
+  // Keep_Recent).
+  double Recent(double rr) {
+    const std::uint64_t key = std::bit_cast<std::uint64_t>(rr);
+    Slot& slot = recent_[static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 51)];
+    if (slot.key != key) slot = {key, Direct(rr)};
+    return slot.value;
+  }
+
+ private:
+  static constexpr std::size_t Most_Kept = std::size_t{1} << 13;
+  static constexpr std::size_t Recent_Slots = std::size_t{1} << 13;
+  struct Slot {
+    std::uint64_t key = ~std::uint64_t{0};  // the bits of no distance within the cut-off
+    double value = 0.0;
+  };
+
+  double Direct(double rr) const {
+    const double dist = std::sqrt(rr);
+    return std::erfc(alpha_ * dist) / dist;
+  }
+
+  Exact_Memo<std::uint64_t, double> exact_;
+  std::vector<Slot> recent_;
+  double alpha_ = 0.0;
+  bool started_ = false;
+};
+
 // Whether the cell is within an eighth of the sphere of reach of the real
 // cut-off: its pairs are summed over bounded rows of images, not through
 // bins.
@@ -307,7 +370,7 @@ class Pair_Sum_Builder {
   // `shared_pairs`: at most how many pairs the rows will sum.
   Pair_Sum_Builder(const Lattice_Frame& f, const std::vector<float>& cart,
                    std::span<const Vec3> positions, const Ewald_Parameters& p,
-                   Exact_Memo<std::uint64_t, double>& term_of, std::size_t shared_pairs)
+                   Damped_Terms& term_of, std::size_t shared_pairs)
       : f_(f), cart_(cart), n_(positions.size()), term_of_(&term_of), alpha_(p.Alpha),
         cut2_(p.Real_Cutoff * p.Real_Cutoff), reach_(p.Real_Cutoff + 1.0e-3),
         axis_{Axis_Indices(f.real_reps[0]), Axis_Indices(f.real_reps[1]), Axis_Indices(f.real_reps[2])} {
@@ -346,7 +409,7 @@ class Pair_Sum_Builder {
       sums_of_.assign(room, Sum_Slot{});
     }
     if (binned_) {
-      term_slots_.assign(Term_Slots, Term_Slot{});
+      term_of_->Keep_Recent();
       found_bits_.assign(n_ / 64 + 1, 0);
       slot_.assign(n_, 0);
       first_.assign(n_, 0);
@@ -354,10 +417,13 @@ class Pair_Sum_Builder {
     }
   }
 
-  // A copy of the builder (the same bins) takes its damped terms from
-  // another table: a thread's own. The terms have the same bits from any
-  // table.
-  void Use_Terms_Of(Exact_Memo<std::uint64_t, double>& term_of) { term_of_ = &term_of; }
+  // A copy of the builder (the same bins) takes its damped terms from the
+  // tables of the thread that uses it. The terms have the same bits from
+  // any table.
+  void Use_Thread_Terms() {
+    term_of_ = &Damped_Terms::Of_Thread(alpha_);
+    if (binned_) term_of_->Keep_Recent();
+  }
   bool Binned() const { return binned_; }
 
   // The sums of the pairs (i, j) with j >= from that have a term: S(i, j)
@@ -384,10 +450,16 @@ class Pair_Sum_Builder {
                                  std::bit_cast<std::uint32_t>(cart_[3 * j + 2] - cart_[3 * i + 2]), i == j};
         Pair_Result& sum = Sums_Of(key);
         if (!sum.known) {
-          Pair_Terms(i, j);
-          sum.known = true;
-          sum.any = !terms_.Empty();
-          if (sum.any) std::tie(sum.forward, sum.backward) = Forward_Backward();
+          // The opposite difference has the terms in the reverse order: its
+          // sums, swapped, where it has been summed.
+          if (const Pair_Result* opposite = Opposite_Sums(key)) {
+            sum = {true, opposite->any, opposite->backward, opposite->forward};
+          } else {
+            Pair_Terms(i, j);
+            sum.known = true;
+            sum.any = !terms_.Empty();
+            if (sum.any) std::tie(sum.forward, sum.backward) = Forward_Backward();
+          }
         }
         if (sum.any) put(j, sum.forward, sum.backward);
       }
@@ -494,15 +566,34 @@ class Pair_Sum_Builder {
     Pair_Result result;
   };
 
-  // The entry of a difference in the table of sums (open addressing with
-  // linear probing, at most half full: it has room for every pair).
-  Pair_Result& Sums_Of(const Difference_Key& k) {
+  // The slot of a difference in the table of sums, or the free one where it
+  // goes (open addressing with linear probing, at most half full: it has
+  // room for every pair).
+  Sum_Slot& Slot_Of(const Difference_Key& k) {
     std::uint64_t h = (static_cast<std::uint64_t>(k.x) << 32 | k.y) * 0x9E3779B97F4A7C15ull;
     h ^= (static_cast<std::uint64_t>(k.z) << 1 | static_cast<std::uint64_t>(k.self)) * 0xC2B2AE3D27D4EB4Full;
     std::size_t at = static_cast<std::size_t>(h ^ (h >> 29)) & (sums_of_.size() - 1);
     while (sums_of_[at].result.known && !(sums_of_[at].key == k)) at = (at + 1) & (sums_of_.size() - 1);
-    sums_of_[at].key = k;
-    return sums_of_[at].result;
+    return sums_of_[at];
+  }
+
+  // The entry of a difference in the table of sums.
+  Pair_Result& Sums_Of(const Difference_Key& k) {
+    Sum_Slot& slot = Slot_Of(k);
+    slot.key = k;
+    return slot.result;
+  }
+
+  // The sums of the opposite of a finite difference of two points, if
+  // summed: every operand of its terms is negated exactly, so they are the
+  // terms of the difference in the reverse order. (A point with itself has
+  // the same terms both ways.)
+  const Pair_Result* Opposite_Sums(const Difference_Key& k) {
+    constexpr std::uint32_t sign = 0x80000000u, exponent = 0x7F800000u;
+    if (k.self || (k.x & exponent) == exponent || (k.y & exponent) == exponent || (k.z & exponent) == exponent)
+      return nullptr;
+    const Sum_Slot& slot = Slot_Of({k.x ^ sign, k.y ^ sign, k.z ^ sign, false});
+    return slot.result.known ? &slot.result : nullptr;
   }
 
   // The images of the partners j >= from within the cut-off of i (but i's
@@ -615,25 +706,8 @@ class Pair_Sum_Builder {
     return (m[0] * (2 * f_.real_reps[1] + 1) + m[1]) * (2 * f_.real_reps[2] + 1) + m[2];
   }
 
-  double Term(double rr) {
-    auto term = [this, rr] {
-      const double dist = std::sqrt(rr);
-      return std::erfc(alpha_ * dist) / dist;
-    };
-    return std::isfinite(rr) ? term_of_->Get(std::bit_cast<std::uint64_t>(rr), term) : term();
-  }
-
-  // The same for a distance within the cut-off of a binned cell, through
-  // its table (the same bits as a direct call).
-  double Binned_Term(double rr) {
-    const std::uint64_t key = std::bit_cast<std::uint64_t>(rr);
-    Term_Slot& slot = term_slots_[static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 51)];
-    if (slot.key != key) {
-      const double dist = std::sqrt(rr);
-      slot = {key, std::erfc(alpha_ * dist) / dist};
-    }
-    return slot.value;
-  }
+  double Term(double rr) { return term_of_->Exact(rr); }
+  double Binned_Term(double rr) { return term_of_->Recent(rr); }
 
   // The terms of the pair (i, j) in box order, into terms_.
   void Pair_Terms(std::size_t i, std::size_t j) {
@@ -806,7 +880,7 @@ class Pair_Sum_Builder {
   const Lattice_Frame& f_;
   const std::vector<float>& cart_;
   std::size_t n_;
-  Exact_Memo<std::uint64_t, double>* term_of_;
+  Damped_Terms* term_of_;
   double alpha_, cut2_, reach_;
   // The products m a of each axis, x, y and z, by index + real_reps.
   std::array<std::vector<double>, 3> shift_;
@@ -853,16 +927,6 @@ class Pair_Sum_Builder {
   std::vector<std::size_t> partners_;
   std::vector<std::size_t> candidates_;  // the images of a row of bins that pass the first look
   std::vector<std::size_t> not_finite_;  // the points whose position is not finite
-  // The damped terms of a binned cell by the bits of the squared distance,
-  // one entry per slot (a later distance takes the slot over): its
-  // distances hardly recur but for a supercell's, and a small table stays
-  // in the caches.
-  struct Term_Slot {
-    std::uint64_t key = ~std::uint64_t{0};
-    double value = 0.0;
-  };
-  static constexpr std::size_t Term_Slots = std::size_t{1} << 13;
-  std::vector<Term_Slot> term_slots_;
   std::array<std::vector<double>, 3> gap_;
   Growing_List<double> terms_;
   std::vector<Sum_Slot> sums_of_;
@@ -940,10 +1004,8 @@ void Sum_Rows(Pair_Sum_Builder& builder, std::size_t n, Want want, From from, do
 #pragma omp parallel num_threads(threads) reduction(|| : out_of_memory)
   {
     try {
-      thread_local Exact_Memo<std::uint64_t, double> own_terms;
-      own_terms.Start(256);
       Pair_Sum_Builder mine(builder);
-      mine.Use_Terms_Of(own_terms);
+      mine.Use_Thread_Terms();
       const int me = omp_get_thread_num();
       Unset_Vector<Row_Sum>& piece = out.Pieces[static_cast<std::size_t>(me)];
       // Room for about the thread's share of the pairs, so that the piece
@@ -968,9 +1030,7 @@ void Sum_Rows(Pair_Sum_Builder& builder, std::size_t n, Want want, From from, do
 
 void Fill_Pair_Sums(const Lattice_Frame& f, const std::vector<float>& cart, std::span<const Vec3> positions,
                     const Ewald_Parameters& p, Ewald_Geometry& g) {
-  // The storage of the term table stays with the thread from call to call.
-  thread_local Exact_Memo<std::uint64_t, double> term_of;
-  term_of.Start(256);
+  Damped_Terms& term_of = Damped_Terms::Of_Thread(p.Alpha);
   const std::size_t n = positions.size();
   // The rows of the points that stand for others, each whole, or else the
   // triangle of all the pairs.
@@ -1498,7 +1558,7 @@ void Build_Ewald_Geometry(const Mat3& cr_orth, float volume, std::span<const Vec
 // charges) takes its geometry again, which has the same bits as one made
 // anew. Only cells summed over bounded rows (Small_Cell) of at most
 // Most_Points points whose tables take at most Most_Bytes are kept,
-// Most_Kept of them, the last met first.
+// Most_Kept of them: a new one takes the place of the one met longest ago.
 class Geometry_Memory {
  public:
   static constexpr std::size_t Most_Points = 512;
@@ -1516,23 +1576,24 @@ class Geometry_Memory {
     return positions.size() <= Most_Points && Small_Cell(static_cast<double>(volume), parameters);
   }
 
-  // The geometry kept for these inputs, brought to the front; null if none.
+  // The geometry kept for these inputs (met now); null if none.
   const Ewald_Geometry* Find(const Mat3& cr_orth, float volume, std::span<const Vec3> positions,
                              std::span<const int> row_weights, const Ewald_Parameters& parameters) {
-    for (std::size_t e = 0; e < kept_.size(); ++e) {
-      if (!kept_[e].Same(cr_orth, volume, positions, row_weights, parameters)) continue;
-      std::rotate(kept_.begin(), kept_.begin() + static_cast<std::ptrdiff_t>(e),
-                  kept_.begin() + static_cast<std::ptrdiff_t>(e) + 1);
-      return &kept_.front().geometry;
+    for (Entry& e : kept_) {
+      if (!e.Same(cr_orth, volume, positions, row_weights, parameters)) continue;
+      e.met = ++meetings_;
+      return &e.geometry;
     }
     return nullptr;
   }
 
   void Keep(const Mat3& cr_orth, float volume, std::span<const Vec3> positions, std::span<const int> row_weights,
             const Ewald_Parameters& parameters, const Ewald_Geometry& g) {
-    if (kept_.size() < Most_Kept) kept_.emplace_back();
-    std::rotate(kept_.begin(), kept_.end() - 1, kept_.end());
-    Entry& e = kept_.front();
+    Entry& e = kept_.size() < Most_Kept
+                   ? kept_.emplace_back()
+                   : *std::min_element(kept_.begin(), kept_.end(),
+                                       [](const Entry& a, const Entry& b) { return a.met < b.met; });
+    e.met = ++meetings_;
     e.cr_orth = cr_orth;
     e.volume = volume;
     e.positions.assign(positions.begin(), positions.end());
@@ -1555,6 +1616,7 @@ class Geometry_Memory {
     Ewald_Parameters parameters{};
     std::size_t phase_limit = 0;
     Ewald_Geometry geometry;
+    std::uint64_t met = 0;  // when last met, in the count of meetings
 
     bool Same(const Mat3& c, float v, std::span<const Vec3> x, std::span<const int> w,
               const Ewald_Parameters& p) const {
@@ -1564,6 +1626,7 @@ class Geometry_Memory {
     }
   };
   std::vector<Entry> kept_;
+  std::uint64_t meetings_ = 0;
 };
 
 }  // namespace

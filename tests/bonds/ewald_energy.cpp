@@ -8,13 +8,16 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <stdexcept>
 #include <fstream>
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "atoms/atom_typedef.h"
@@ -600,6 +603,19 @@ TEST(EwaldEnergy, RowsOfEquivalentPointsStandForTheirSet) {
     E::Prepare_Ewald_Geometry(c.cell.Cr_Orth_cel, c.cell.Volume, c.x, c.weights, rows);
     EXPECT_LT(rows.Pair_Sums.size(), all.Pair_Sums.size());
     EXPECT_LE(Deviation(E::Ewald_Energy(rows, c.q), E::Ewald_Energy(all, c.q)), 1.0e-6) << c.x.size();
+    // A row summed whole (some of its sums taken over from the opposite
+    // differences of the rows before) holds the sums of the triangle's
+    // row, bit for bit.
+    for (std::size_t i = 0; i < c.x.size(); ++i) {
+      if (c.weights[i] == 0) continue;
+      ASSERT_EQ(rows.Pair_Start[i + 1] - rows.Pair_Start[i], all.Pair_Start[i + 1] - all.Pair_Start[i]) << i;
+      for (std::size_t e = 0; e < rows.Pair_Start[i + 1] - rows.Pair_Start[i]; ++e) {
+        const std::size_t r = rows.Pair_Start[i] + e, a = all.Pair_Start[i] + e;
+        EXPECT_EQ(rows.Pair_Column[r], all.Pair_Column[a]) << i;
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(rows.Pair_Sums[r]), std::bit_cast<std::uint32_t>(all.Pair_Sums[a]))
+            << i << " " << rows.Pair_Column[r];
+      }
+    }
     // Weights of another count are not taken.
     E::Ewald_Geometry ignored;
     E::Prepare_Ewald_Geometry(c.cell.Cr_Orth_cel, c.cell.Volume, c.x, std::vector<int>{1}, ignored);
@@ -611,6 +627,35 @@ TEST(EwaldEnergy, RowsOfEquivalentPointsStandForTheirSet) {
   E::Ewald_Geometry rows;
   E::Prepare_Ewald_Geometry(salt.cell.Cr_Orth_cel, salt.cell.Volume, salt.x, salt.weights, rows);
   EXPECT_NEAR(E::Ewald_Energy(rows, salt.q), E::Ewald_Energy(all, salt.q), 1.0e-12);
+}
+
+TEST(EwaldEnergy, DampedTermsKeptFromCellToCellAreThoseOfTheirSplitting) {
+  // The damped terms stay with the thread from call to call: a small cell
+  // and one whose images are found through bins, each prepared with one
+  // splitting parameter and then with another, have the pair sums they
+  // have in a thread that never met the first.
+  std::mt19937 rng(3);
+  std::uniform_real_distribution<float> u(0.0f, 1.0f);
+  for (const Vec3& lengths : {Vec3{6.1f, 6.9f, 7.3f}, Vec3{12.2f, 13.2f, 14.4f}}) {
+    const Cell_Type cell = Cell_Of(lengths, {84.0f, 97.0f, 101.0f});
+    std::vector<Vec3> x;
+    for (int j = 0; j < 6; ++j) x.push_back({u(rng), u(rng), u(rng)});
+    x.push_back({0.5f, 0.25f, 0.0f});
+    x.push_back({0.0f, 0.75f, 0.5f});
+    auto sums = [&](double alpha) {
+      const E::Ewald_Geometry g =
+          E::Prepare_Ewald_Geometry(cell.Cr_Orth_cel, cell.Volume, x, E::Ewald_Parameters_For(alpha));
+      return std::vector<float>(g.Pair_Sums.begin(), g.Pair_Sums.end());
+    };
+    for (const auto& [first, then] : std::vector<std::pair<double, double>>{{0.4, 0.3}, {0.3, 0.4}}) {
+      sums(first);
+      const std::vector<float> after = sums(then);
+      std::vector<float> fresh;
+      std::thread([&] { fresh = sums(then); }).join();
+      ASSERT_EQ(after.size(), fresh.size()) << lengths[0];
+      EXPECT_EQ(std::memcmp(after.data(), fresh.data(), after.size() * sizeof(float)), 0) << lengths[0] << " " << then;
+    }
+  }
 }
 
 TEST(EwaldEnergy, LargeCellKeepsEveryBitOfThePlainPairSums) {
