@@ -269,6 +269,8 @@ Image_Search::Image_Search(const Mat3& cr_orth, const Vec3& rec_lengths, float d
   }
   // Room for the rounding of coordinates away from the origin.
   for (int q = 0; q < 3; ++q) half_width_[q] += Margin(0.0, farthest_);
+  std::stable_sort(narrow_first_.begin(), narrow_first_.end(),
+                   [this](std::size_t a, std::size_t b) { return half_width_[a] < half_width_[b]; });
 
   // About one image per bin, the bins shaped like the filter's box and no
   // narrower than half its width.
@@ -444,12 +446,20 @@ bool Image_Search::Accept_By_Site(const Vec3& xo, std::size_t limit) {
       const std::size_t begin = found_.size();
       for (std::size_t e = g; e < h && !overflow; ++e) {
         const Image& im = by_site_[e];
+        // An image with no translation into the box along one axis has no
+        // candidate: the axes are tried narrowest box first, so that such an
+        // image is passed over after the fewest of them.
         Box_Range first{}, last{};
-        for (std::size_t q = 0; q < 3; ++q) {
+        bool inside = true;
+        for (std::size_t q : narrow_first_) {
           first[q] = Ceil_Int(from[q] - im.y[q]);
           last[q] = Floor_Int(to[q] - im.y[q]);
+          if (first[q] > last[q]) {
+            inside = false;
+            break;
+          }
         }
-        overflow = Candidates_In(xo, im, first, last, f, take);
+        if (inside) overflow = Candidates_In(xo, im, first, last, f, take);
       }
       if (h > g + 1 && !overflow) std::sort(found_.begin() + static_cast<std::ptrdiff_t>(begin), found_.end(), by_key);
       g = h;
@@ -583,9 +593,11 @@ bool Image_Search::Keep_Last(std::size_t most) {
   // within 1 MB at first (a search the counting ends early, a crowd of
   // atoms on one spot, takes no more), then doubled as needed within most.
   const std::size_t base = kept_images_.size();
-  if (kept_start_.empty())
+  if (kept_start_.empty()) {
     kept_images_.reserve(
         std::min({most, First_Kept_Room, std::max<std::size_t>(site_accepted_.size(), 1) * sites_.Atoms()}));
+    kept_start_.reserve(sites_.Atoms());
+  }
   if (base + site_accepted_.size() > kept_images_.capacity())
     kept_images_.reserve(std::min(most, std::max(2 * kept_images_.capacity(), base + site_accepted_.size())));
   for (const Neighbour_Image& f : site_accepted_) {

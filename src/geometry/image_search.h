@@ -222,6 +222,7 @@ class Image_Search {
   double translations_ = 0.0;
   double farthest_ = 0.0;        // the largest |coordinate| of the images
   std::array<double, 3> half_width_{};  // dmax / spacing, with a margin
+  std::array<std::size_t, 3> narrow_first_{0, 1, 2};  // the axes by half_width_, ascending
   std::array<int, 3> bins_{1, 1, 1};
   Site_Table sites_;
   std::vector<Image> images_;    // grouped by bin
