@@ -267,6 +267,14 @@ Image_Search::Image_Search(const Mat3& cr_orth, const Vec3& rec_lengths, float d
     by_site_.clear();
     return;
   }
+  // The runs of one site and operator (its lattice points).
+  run_end_.resize(by_site_.size());
+  for (std::size_t g = 0; g < by_site_.size();) {
+    std::size_t h = g + 1;
+    while (h < by_site_.size() && by_site_[h].site == by_site_[g].site && by_site_[h].op == by_site_[g].op) ++h;
+    for (std::size_t e = g; e < h; ++e) run_end_[e] = h;
+    g = h;
+  }
   // Room for the rounding of coordinates away from the origin.
   for (int q = 0; q < 3; ++q) half_width_[q] += Margin(0.0, farthest_);
   std::stable_sort(narrow_first_.begin(), narrow_first_.end(),
@@ -441,15 +449,15 @@ bool Image_Search::Accept_By_Site(const Vec3& xo, std::size_t limit) {
     // operator are sorted among themselves.
     in_order = true;
     for (std::size_t g = 0; g < by_site_.size() && !overflow;) {
-      std::size_t h = g + 1;
-      while (h < by_site_.size() && by_site_[h].site == by_site_[g].site && by_site_[h].op == by_site_[g].op) ++h;
+      const std::size_t h = run_end_[g];
       const std::size_t begin = found_.size();
       for (std::size_t e = g; e < h && !overflow; ++e) {
         const Image& im = by_site_[e];
         // An image with no translation into the box along one axis has no
         // candidate: the axes are tried narrowest box first, so that such an
-        // image is passed over after the fewest of them.
-        Box_Range first{}, last{};
+        // image is passed over after the fewest of them. (The ranges are
+        // read only when all three are set.)
+        Box_Range first, last;
         bool inside = true;
         for (std::size_t q : narrow_first_) {
           first[q] = Ceil_Int(from[q] - im.y[q]);
@@ -461,7 +469,8 @@ bool Image_Search::Accept_By_Site(const Vec3& xo, std::size_t limit) {
         }
         if (inside) overflow = Candidates_In(xo, im, first, last, f, take);
       }
-      if (h > g + 1 && !overflow) std::sort(found_.begin() + static_cast<std::ptrdiff_t>(begin), found_.end(), by_key);
+      if (h > g + 1 && found_.size() > begin + 1 && !overflow)
+        std::sort(found_.begin() + static_cast<std::ptrdiff_t>(begin), found_.end(), by_key);
       g = h;
     }
   } else {
@@ -677,8 +686,7 @@ void Image_Search::Find_By_Loop(const Vec3& xo, std::vector<Neighbour_Image>& ou
       const std::size_t end = site_image_start_[s + 1];
       for (std::size_t g = site_image_start_[s]; g < end && list.size() <= room;) {
         // The images of one operator, lattice points ascending.
-        std::size_t h = g;
-        while (h < end && by_site_[h].op == by_site_[g].op) ++h;
+        const std::size_t h = run_end_[g];
         std::array<std::int64_t, 3> lo{}, hi{};
         for (int q = 0; q < 3; ++q) {
           const double w = half_width_[q] + Margin(0.0, static_cast<double>(xo[q]));

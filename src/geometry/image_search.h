@@ -229,6 +229,7 @@ class Image_Search {
   std::vector<std::size_t> bin_start_;  // images of bin b: [bin_start_[b], bin_start_[b + 1])
   std::vector<Image> by_site_;   // the same images by site, operator and lattice point
   std::vector<std::size_t> site_image_start_;  // images of site s in by_site_
+  std::vector<std::size_t> run_end_;  // per image of by_site_, the end of the run of its site and operator
   std::vector<double> site_weight_;  // 1 / the images of site s, for the proof of an overflow
   std::vector<Neighbour_Image> found_;  // work list of one query
   std::vector<std::size_t> site_stamp_;  // the query that last met each site
