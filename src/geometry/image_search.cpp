@@ -121,17 +121,21 @@ Site_Table::Site_Table(std::span<const Vec3> positions, std::span<const Close_Im
 Repeat_Set::Repeat_Set() : grid_(Fractional_Grid::Open(Grid_Cell)) {}
 
 void Repeat_Set::Start(const Vec3& xo) {
+  // The grid holds points only once there were Grid_From positions.
+  if (accepted_.size() >= Grid_From) grid_.Clear();
   accepted_.assign(1, xo);
-  grid_.Clear();
 }
 
 void Repeat_Set::Add(const Vec3& x1) {
   accepted_.push_back(x1);
-  if (accepted_.size() < Grid_From) return;
+  if (accepted_.size() >= Grid_From) Put_On_Grid();
+}
+
+void Repeat_Set::Put_On_Grid() {
   if (accepted_.size() == Grid_From)
     for (const Vec3& p : accepted_) grid_.Add(grid_.Cell_Of(p));
   else
-    grid_.Add(grid_.Cell_Of(x1));
+    grid_.Add(grid_.Cell_Of(accepted_.back()));
 }
 
 bool Repeat_Set::Holds(const Vec3& x1) const {
@@ -321,7 +325,8 @@ void Image_Search::Place_Axis(const Image& im, std::size_t q, Neighbour_Image& f
   f.Position[q] = im.xx[q] + f.Translation[q];
 }
 
-bool Image_Search::Candidate(const Vec3& xo, const Image& im, const Vec3i& shift, Neighbour_Image& f) const {
+// Inline: the test of every candidate the bins give.
+inline bool Image_Search::Candidate(const Vec3& xo, const Image& im, const Vec3i& shift, Neighbour_Image& f) const {
   f.Operator = im.op;
   f.Lattice = im.lattice;
   f.Shift = shift;
@@ -512,8 +517,9 @@ bool Image_Search::Accept_By_Site(const Vec3& xo, std::size_t limit) {
 
   // The accepted images of each site.
   for (std::size_t e = 0; e < found_.size();) {
-    std::size_t f = e;
-    while (f < found_.size() && found_[f].Atom == found_[e].Atom) ++f;
+    const int site = found_[e].Atom;
+    std::size_t f = e + 1;
+    while (f < found_.size() && found_[f].Atom == site) ++f;
     const std::size_t first = site_accepted_.size();
     Accept(xo, e, f, limit, site_accepted_);
     if (site_accepted_.size() > first)
@@ -648,7 +654,8 @@ void Image_Search::Give_Kept(std::size_t k, std::size_t limit, Image_Sink& sink)
   if (sites_.Sites() == sites_.Atoms()) {
     for (std::size_t e = begin; e < end && e - begin <= limit; ++e) {
       Neighbour_Image f = image(e);
-      f.Atom = static_cast<int>(sites_.Atoms_Of(images_[kept_images_[e].image].site).front());
+      // Each atom its own site, the sites numbered in the order of the atoms.
+      f.Atom = static_cast<int>(images_[kept_images_[e].image].site);
       if (!sink.Take(f)) return;
     }
     return;

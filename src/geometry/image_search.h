@@ -115,6 +115,9 @@ class Repeat_Set {
   bool Holds(const Vec3& x1) const;
 
  private:
+  // The last position added onto the grid (all of them at the first).
+  void Put_On_Grid();
+
   std::vector<Vec3> accepted_;  // the centre and the positions accepted
   // Past a few positions, all of them on a grid of cells a little wider
   // than the 0.001 of the test.
