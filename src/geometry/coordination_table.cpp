@@ -67,6 +67,12 @@ void Reserve_Slots(int i, std::size_t n) {
   Coordination_Table[static_cast<std::size_t>(i)].reserve(std::min(n, static_cast<std::size_t>(std::max(Coord_Max, 0))));
 }
 
+std::span<Coordination_Slot> Table_Row(int i, std::size_t n) {
+  std::vector<Coordination_Slot>& row = Coordination_Table[static_cast<std::size_t>(i)];
+  row.resize(std::min(n, static_cast<std::size_t>(std::max(Coord_Max, 0))));
+  return row;
+}
+
 std::string Too_Many_Distances(std::string_view name) {
   return " => Too many distances around atom: " + std::string(name);
 }

@@ -26,6 +26,10 @@ Fractional_Grid Fractional_Grid::Periodic(const Cell& n, std::size_t points) {
   const double total = static_cast<double>(cells[0]) * static_cast<double>(cells[1]) * static_cast<double>(cells[2]);
   grid.dense_wanted_ = total <= static_cast<double>(Dense_Cells) &&
                        total <= static_cast<double>(Dense_Cells_Per_Point) * static_cast<double>(points);
+  // Room for the points told of (and their cells, with a dense table), so
+  // that putting them allocates once.
+  grid.next_.reserve(points);
+  if (grid.dense_wanted_) grid.slots_.reserve(points);
   return grid;
 }
 

@@ -101,6 +101,7 @@ class Fractional_Grid {
   template <class Visit>
   void Each_Slot_In(const Cell& lo, const Cell& hi, Visit&& visit) const {
     if (held_ == 0) return;
+    const bool dense = !dense_.empty();
     Cell start{}, t{};
     const Cell from = Home(lo, start);
     Cell u = from;
@@ -111,8 +112,11 @@ class Fractional_Grid {
       for (std::int64_t i1 = lo[1]; i1 <= hi[1]; ++i1, Step(u, t, 1)) {
         u[2] = from[2];
         t[2] = start[2];
+        // With a dense table, the cells of this row follow its first.
+        const std::size_t row = dense ? Dense_Index({u[0], u[1], 0}) : 0;
         for (std::int64_t i2 = lo[2]; i2 <= hi[2]; ++i2, Step(u, t, 2)) {
-          const std::size_t slot = Find(u);
+          const std::size_t slot = dense ? static_cast<std::size_t>(dense_[row + static_cast<std::size_t>(u[2])]) - 1
+                                         : Hashed_Find(u);
           if (slot != None) visit(slots_[slot], t);
         }
       }
@@ -146,6 +150,10 @@ class Fractional_Grid {
   std::size_t Find(const Cell& c) const {
     if (slots_.empty()) return None;
     if (!dense_.empty()) return static_cast<std::size_t>(dense_[Dense_Index(c)]) - 1;
+    return Hashed_Find(c);
+  }
+  // The same without a dense table, the slots not empty.
+  std::size_t Hashed_Find(const Cell& c) const {
     const std::size_t b = Probe(c);
     return slots_[b].head == None ? None : b;
   }

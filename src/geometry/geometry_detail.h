@@ -135,6 +135,10 @@ std::vector<TNVL_Crystallographic_Symmetry::Close_Image_Rule> Close_Image_Rules_
 Coordination_Slot& Table_Slot(int s, int i);
 // Room in the row of atom i for n slots (at most Coord_Max), in one piece.
 void Reserve_Slots(int i, std::size_t n);
+// The row of atom i made n slots long (at most Coord_Max), the slots past
+// its old length empty: for a filler of a fresh table that knows how many
+// it writes.
+std::span<Coordination_Slot> Table_Row(int i, std::size_t n);
 
 // The message of a neighbour beyond the table's capacity.
 std::string Too_Many_Distances(std::string_view name);

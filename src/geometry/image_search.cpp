@@ -121,17 +121,21 @@ Site_Table::Site_Table(std::span<const Vec3> positions, std::span<const Close_Im
 Repeat_Set::Repeat_Set() : grid_(Fractional_Grid::Open(Grid_Cell)) {}
 
 void Repeat_Set::Start(const Vec3& xo) {
+  // The grid holds points only once there were Grid_From positions.
+  if (accepted_.size() >= Grid_From) grid_.Clear();
   accepted_.assign(1, xo);
-  grid_.Clear();
 }
 
 void Repeat_Set::Add(const Vec3& x1) {
   accepted_.push_back(x1);
-  if (accepted_.size() < Grid_From) return;
+  if (accepted_.size() >= Grid_From) Put_On_Grid();
+}
+
+void Repeat_Set::Put_On_Grid() {
   if (accepted_.size() == Grid_From)
     for (const Vec3& p : accepted_) grid_.Add(grid_.Cell_Of(p));
   else
-    grid_.Add(grid_.Cell_Of(x1));
+    grid_.Add(grid_.Cell_Of(accepted_.back()));
 }
 
 bool Repeat_Set::Holds(const Vec3& x1) const {
@@ -267,8 +271,18 @@ Image_Search::Image_Search(const Mat3& cr_orth, const Vec3& rec_lengths, float d
     by_site_.clear();
     return;
   }
+  // The runs of one site and operator (its lattice points).
+  run_end_.resize(by_site_.size());
+  for (std::size_t g = 0; g < by_site_.size();) {
+    std::size_t h = g + 1;
+    while (h < by_site_.size() && by_site_[h].site == by_site_[g].site && by_site_[h].op == by_site_[g].op) ++h;
+    for (std::size_t e = g; e < h; ++e) run_end_[e] = h;
+    g = h;
+  }
   // Room for the rounding of coordinates away from the origin.
   for (int q = 0; q < 3; ++q) half_width_[q] += Margin(0.0, farthest_);
+  std::stable_sort(narrow_first_.begin(), narrow_first_.end(),
+                   [this](std::size_t a, std::size_t b) { return half_width_[a] < half_width_[b]; });
 
   // About one image per bin, the bins shaped like the filter's box and no
   // narrower than half its width.
@@ -311,7 +325,8 @@ void Image_Search::Place_Axis(const Image& im, std::size_t q, Neighbour_Image& f
   f.Position[q] = im.xx[q] + f.Translation[q];
 }
 
-bool Image_Search::Candidate(const Vec3& xo, const Image& im, const Vec3i& shift, Neighbour_Image& f) const {
+// Inline: the test of every candidate the bins give.
+inline bool Image_Search::Candidate(const Vec3& xo, const Image& im, const Vec3i& shift, Neighbour_Image& f) const {
   f.Operator = im.op;
   f.Lattice = im.lattice;
   f.Shift = shift;
@@ -439,19 +454,28 @@ bool Image_Search::Accept_By_Site(const Vec3& xo, std::size_t limit) {
     // operator are sorted among themselves.
     in_order = true;
     for (std::size_t g = 0; g < by_site_.size() && !overflow;) {
-      std::size_t h = g + 1;
-      while (h < by_site_.size() && by_site_[h].site == by_site_[g].site && by_site_[h].op == by_site_[g].op) ++h;
+      const std::size_t h = run_end_[g];
       const std::size_t begin = found_.size();
       for (std::size_t e = g; e < h && !overflow; ++e) {
         const Image& im = by_site_[e];
-        Box_Range first{}, last{};
-        for (std::size_t q = 0; q < 3; ++q) {
+        // An image with no translation into the box along one axis has no
+        // candidate: the axes are tried narrowest box first, so that such an
+        // image is passed over after the fewest of them. (The ranges are
+        // read only when all three are set.)
+        Box_Range first, last;
+        bool inside = true;
+        for (std::size_t q : narrow_first_) {
           first[q] = Ceil_Int(from[q] - im.y[q]);
           last[q] = Floor_Int(to[q] - im.y[q]);
+          if (first[q] > last[q]) {
+            inside = false;
+            break;
+          }
         }
-        overflow = Candidates_In(xo, im, first, last, f, take);
+        if (inside) overflow = Candidates_In(xo, im, first, last, f, take);
       }
-      if (h > g + 1 && !overflow) std::sort(found_.begin() + static_cast<std::ptrdiff_t>(begin), found_.end(), by_key);
+      if (h > g + 1 && found_.size() > begin + 1 && !overflow)
+        std::sort(found_.begin() + static_cast<std::ptrdiff_t>(begin), found_.end(), by_key);
       g = h;
     }
   } else {
@@ -493,8 +517,9 @@ bool Image_Search::Accept_By_Site(const Vec3& xo, std::size_t limit) {
 
   // The accepted images of each site.
   for (std::size_t e = 0; e < found_.size();) {
-    std::size_t f = e;
-    while (f < found_.size() && found_[f].Atom == found_[e].Atom) ++f;
+    const int site = found_[e].Atom;
+    std::size_t f = e + 1;
+    while (f < found_.size() && found_[f].Atom == site) ++f;
     const std::size_t first = site_accepted_.size();
     Accept(xo, e, f, limit, site_accepted_);
     if (site_accepted_.size() > first)
@@ -583,9 +608,11 @@ bool Image_Search::Keep_Last(std::size_t most) {
   // within 1 MB at first (a search the counting ends early, a crowd of
   // atoms on one spot, takes no more), then doubled as needed within most.
   const std::size_t base = kept_images_.size();
-  if (kept_start_.empty())
+  if (kept_start_.empty()) {
     kept_images_.reserve(
         std::min({most, First_Kept_Room, std::max<std::size_t>(site_accepted_.size(), 1) * sites_.Atoms()}));
+    kept_start_.reserve(sites_.Atoms());
+  }
   if (base + site_accepted_.size() > kept_images_.capacity())
     kept_images_.reserve(std::min(most, std::max(2 * kept_images_.capacity(), base + site_accepted_.size())));
   for (const Neighbour_Image& f : site_accepted_) {
@@ -627,7 +654,8 @@ void Image_Search::Give_Kept(std::size_t k, std::size_t limit, Image_Sink& sink)
   if (sites_.Sites() == sites_.Atoms()) {
     for (std::size_t e = begin; e < end && e - begin <= limit; ++e) {
       Neighbour_Image f = image(e);
-      f.Atom = static_cast<int>(sites_.Atoms_Of(images_[kept_images_[e].image].site).front());
+      // Each atom its own site, the sites numbered in the order of the atoms.
+      f.Atom = static_cast<int>(images_[kept_images_[e].image].site);
       if (!sink.Take(f)) return;
     }
     return;
@@ -665,8 +693,7 @@ void Image_Search::Find_By_Loop(const Vec3& xo, std::vector<Neighbour_Image>& ou
       const std::size_t end = site_image_start_[s + 1];
       for (std::size_t g = site_image_start_[s]; g < end && list.size() <= room;) {
         // The images of one operator, lattice points ascending.
-        std::size_t h = g;
-        while (h < end && by_site_[h].op == by_site_[g].op) ++h;
+        const std::size_t h = run_end_[g];
         std::array<std::int64_t, 3> lo{}, hi{};
         for (int q = 0; q < 3; ++q) {
           const double w = half_width_[q] + Margin(0.0, static_cast<double>(xo[q]));

@@ -115,6 +115,9 @@ class Repeat_Set {
   bool Holds(const Vec3& x1) const;
 
  private:
+  // The last position added onto the grid (all of them at the first).
+  void Put_On_Grid();
+
   std::vector<Vec3> accepted_;  // the centre and the positions accepted
   // Past a few positions, all of them on a grid of cells a little wider
   // than the 0.001 of the test.
@@ -222,12 +225,14 @@ class Image_Search {
   double translations_ = 0.0;
   double farthest_ = 0.0;        // the largest |coordinate| of the images
   std::array<double, 3> half_width_{};  // dmax / spacing, with a margin
+  std::array<std::size_t, 3> narrow_first_{0, 1, 2};  // the axes by half_width_, ascending
   std::array<int, 3> bins_{1, 1, 1};
   Site_Table sites_;
   std::vector<Image> images_;    // grouped by bin
   std::vector<std::size_t> bin_start_;  // images of bin b: [bin_start_[b], bin_start_[b + 1])
   std::vector<Image> by_site_;   // the same images by site, operator and lattice point
   std::vector<std::size_t> site_image_start_;  // images of site s in by_site_
+  std::vector<std::size_t> run_end_;  // per image of by_site_, the end of the run of its site and operator
   std::vector<double> site_weight_;  // 1 / the images of site s, for the proof of an overflow
   std::vector<Neighbour_Image> found_;  // work list of one query
   std::vector<std::size_t> site_stamp_;  // the query that last met each site

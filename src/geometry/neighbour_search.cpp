@@ -149,12 +149,14 @@ void Calc_Distances_Angles(float dmax, float dangl, const Cell_Type& cell,
       neighbour_positions.clear();
       int count = 0;
       bool full = false;
+      // The row as long as the images given, at most Coord_Max.
+      std::span<Coordination_Slot> row;
       const auto store = [&](const detail::Neighbour_Image& f) {
         if (count == Coord_Max) {
           full = true;
           return false;
         }
-        Coordination_Slot& slot = detail::Table_Slot(count, i);
+        Coordination_Slot& slot = row[static_cast<std::size_t>(count)];
         slot.Atom = f.Atom + 1;
         slot.Dist = f.Distance;
         slot.Trans = f.Translation;
@@ -166,11 +168,11 @@ void Calc_Distances_Angles(float dmax, float dangl, const Cell_Type& cell,
         return true;
       };
       if (static_cast<std::size_t>(i) < search.Kept()) {
-        detail::Reserve_Slots(i, counts[static_cast<std::size_t>(i)]);
+        row = detail::Table_Row(i, counts[static_cast<std::size_t>(i)]);
         search.Each_Kept(static_cast<std::size_t>(i), room, store);
       } else {
         search.Find(xo, found, room);
-        detail::Reserve_Slots(i, found.size());
+        row = detail::Table_Row(i, found.size());
         for (const detail::Neighbour_Image& f : found)
           if (!store(f)) break;
       }
