@@ -93,6 +93,12 @@ struct Listed_Operators {
   std::vector<CS::Sym_Oper_Type> read_ops;
   std::vector<float> tolerances;
   std::vector<bool> read;
+  // The last list it was given, the texts of it kept (their indices) and
+  // their operators: the same list again (the same file, or another of the
+  // same setting) is held once without reading its texts again.
+  std::vector<std::string> last_given;
+  std::vector<std::size_t> last_kept;
+  std::vector<std::optional<CS::Sym_Oper_Type>> last_ops;
   void clear() {
     for (std::string& text : texts) spare.push_back(std::move(text));
     texts.clear();
@@ -116,6 +122,18 @@ void hold_each_operator_once(Listed_Operators& listed) {
   std::vector<std::string>& texts = listed.texts;
   listed.ops.clear();
   if (texts.empty()) return;
+  const auto keep_texts = [&texts](std::span<const std::size_t> kept) {
+    for (std::size_t k = 0; k < kept.size(); ++k)
+      if (kept[k] != k) texts[k] = std::move(texts[kept[k]]);
+    texts.resize(kept.size());
+  };
+  if (texts == listed.last_given) {
+    keep_texts(listed.last_kept);
+    listed.ops = listed.last_ops;
+    return;
+  }
+  listed.last_given.resize(texts.size());
+  for (std::size_t i = 0; i < texts.size(); ++i) listed.last_given[i].assign(texts[i]);
   // The reading leaves the symmetry module's error state as it found it.
   const bool flag = CS::Symmetry_Error_Flag;
   const std::string message = CS::Symmetry_Error_Message;
@@ -142,7 +160,8 @@ void hold_each_operator_once(Listed_Operators& listed) {
   // refused for its count.
   const std::vector<std::size_t> first =
       CS::Held_Once(ops, tolerances, {}, static_cast<std::size_t>(CIF_Max_Operators));
-  std::size_t kept = 0;
+  std::vector<std::size_t>& kept = listed.last_kept;
+  kept.clear();
   std::size_t k = 0;  // the index among those read
   for (std::size_t i = 0; i < texts.size(); ++i) {
     std::optional<CS::Sym_Oper_Type> op;
@@ -152,11 +171,11 @@ void hold_each_operator_once(Listed_Operators& listed) {
       ++k;
       if (again) continue;
     }
-    if (kept != i) texts[kept] = std::move(texts[i]);
-    ++kept;
+    kept.push_back(i);
     listed.ops.push_back(op);
   }
-  texts.resize(kept);
+  keep_texts(kept);
+  listed.last_ops = listed.ops;
 }
 
 // The operator texts of one operator source of the block: its loop column
