@@ -18,6 +18,7 @@
 #include "text/format.h"
 #include "text/shown_text.h"
 #include "text/string_tools.h"
+#include "text/text_hash.h"
 
 namespace TNVL_IO_Formats {
 
@@ -93,10 +94,14 @@ struct Listed_Operators {
   std::vector<CS::Sym_Oper_Type> read_ops;
   std::vector<float> tolerances;
   std::vector<bool> read;
-  // The last list it was given, the texts of it kept (their indices) and
+  // The hash of the last list it was given and, from the second time a
+  // list of that hash comes, the list (its first last_count texts: the
+  // others keep their storage), the texts of it kept (their indices) and
   // their operators: the same list again (the same file, or another of the
   // same setting) is held once without reading its texts again.
+  std::uint64_t last_hash = 0;
   std::vector<std::string> last_given;
+  std::size_t last_count = 0;
   std::vector<std::size_t> last_kept;
   std::vector<std::optional<CS::Sym_Oper_Type>> last_ops;
   void clear() {
@@ -127,13 +132,22 @@ void hold_each_operator_once(Listed_Operators& listed) {
       if (kept[k] != k) texts[k] = std::move(texts[kept[k]]);
     texts.resize(kept.size());
   };
-  if (texts == listed.last_given) {
+  std::uint64_t hash = texts.size();
+  for (const std::string& text : texts) hash = (hash ^ TNVL_Text::Byte_Hash(text)) * 0x100000001b3ull;
+  std::vector<std::string>& given = listed.last_given;
+  const bool again = hash == listed.last_hash;
+  if (again && texts.size() == listed.last_count && std::equal(texts.begin(), texts.end(), given.begin())) {
     keep_texts(listed.last_kept);
     listed.ops = listed.last_ops;
     return;
   }
-  listed.last_given.resize(texts.size());
-  for (std::size_t i = 0; i < texts.size(); ++i) listed.last_given[i].assign(texts[i]);
+  listed.last_hash = hash;
+  listed.last_count = 0;
+  if (again) {
+    if (given.size() < texts.size()) given.resize(texts.size());
+    for (std::size_t i = 0; i < texts.size(); ++i) given[i].assign(texts[i]);
+    listed.last_count = texts.size();
+  }
   // The reading leaves the symmetry module's error state as it found it.
   const bool flag = CS::Symmetry_Error_Flag;
   const std::string message = CS::Symmetry_Error_Message;
@@ -175,7 +189,7 @@ void hold_each_operator_once(Listed_Operators& listed) {
     listed.ops.push_back(op);
   }
   keep_texts(kept);
-  listed.last_ops = listed.ops;
+  if (listed.last_count > 0) listed.last_ops = listed.ops;
 }
 
 // The operator texts of one operator source of the block: its loop column
