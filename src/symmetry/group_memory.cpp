@@ -247,8 +247,9 @@ template <typename T, std::size_t N, std::size_t M>
 bool first_agrees(const std::vector<T>& first, const std::bitset<M>& changed, const std::array<T, N>& marked,
                   std::vector<std::pair<std::uint16_t, T>>& out) {
   static const T zero{};
+  static const T unwritten = mark<T>();
   for (std::size_t k = 0; k < N; ++k) {
-    if (same(marked[k], mark<T>())) {
+    if (same(marked[k], unwritten)) {
       if (changed.test(k)) return false;
       continue;
     }
