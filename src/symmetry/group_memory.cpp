@@ -375,8 +375,15 @@ bool same_kept(const Kept_Record& a, const Kept_Record& b) {
 
 // The texts of a list written over those it holds: a text already there
 // (the same group given again) is left as it is. (Compared in place: the
-// comparison of two strings is a call of its own.)
+// comparison of two strings is a call of its own.) The texts a shorter list
+// leaves over wait, with their storage, for a longer one (one thread's).
 void write_over(std::vector<std::string>& to, const std::vector<std::string>& from) {
+  constexpr std::size_t most_left_over = 4 * Max_Work_Operators;
+  static thread_local std::vector<std::string> left_over;
+  for (; to.size() > from.size(); to.pop_back())
+    if (left_over.size() < most_left_over) left_over.push_back(std::move(to.back()));
+  for (; to.size() < from.size() && !left_over.empty(); left_over.pop_back())
+    to.push_back(std::move(left_over.back()));
   to.resize(from.size());
   for (std::size_t i = 0; i < from.size(); ++i) {
     std::string& text = to[i];
