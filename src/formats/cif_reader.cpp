@@ -18,6 +18,7 @@
 #include "text/format.h"
 #include "text/shown_text.h"
 #include "text/string_tools.h"
+#include "text/text_hash.h"
 
 namespace TNVL_IO_Formats {
 
@@ -93,6 +94,16 @@ struct Listed_Operators {
   std::vector<CS::Sym_Oper_Type> read_ops;
   std::vector<float> tolerances;
   std::vector<bool> read;
+  // The hash of the last list it was given and, from the second time a
+  // list of that hash comes, the list (its first last_count texts: the
+  // others keep their storage), the texts of it kept (their indices) and
+  // their operators: the same list again (the same file, or another of the
+  // same setting) is held once without reading its texts again.
+  std::uint64_t last_hash = 0;
+  std::vector<std::string> last_given;
+  std::size_t last_count = 0;
+  std::vector<std::size_t> last_kept;
+  std::vector<std::optional<CS::Sym_Oper_Type>> last_ops;
   void clear() {
     for (std::string& text : texts) spare.push_back(std::move(text));
     texts.clear();
@@ -116,6 +127,27 @@ void hold_each_operator_once(Listed_Operators& listed) {
   std::vector<std::string>& texts = listed.texts;
   listed.ops.clear();
   if (texts.empty()) return;
+  const auto keep_texts = [&texts](std::span<const std::size_t> kept) {
+    for (std::size_t k = 0; k < kept.size(); ++k)
+      if (kept[k] != k) texts[k] = std::move(texts[kept[k]]);
+    texts.resize(kept.size());
+  };
+  std::uint64_t hash = texts.size();
+  for (const std::string& text : texts) hash = (hash ^ TNVL_Text::Byte_Hash(text)) * 0x100000001b3ull;
+  std::vector<std::string>& given = listed.last_given;
+  const bool again = hash == listed.last_hash;
+  if (again && texts.size() == listed.last_count && std::equal(texts.begin(), texts.end(), given.begin())) {
+    keep_texts(listed.last_kept);
+    listed.ops = listed.last_ops;
+    return;
+  }
+  listed.last_hash = hash;
+  listed.last_count = 0;
+  if (again) {
+    if (given.size() < texts.size()) given.resize(texts.size());
+    for (std::size_t i = 0; i < texts.size(); ++i) given[i].assign(texts[i]);
+    listed.last_count = texts.size();
+  }
   // The reading leaves the symmetry module's error state as it found it.
   const bool flag = CS::Symmetry_Error_Flag;
   const std::string message = CS::Symmetry_Error_Message;
@@ -142,7 +174,8 @@ void hold_each_operator_once(Listed_Operators& listed) {
   // refused for its count.
   const std::vector<std::size_t> first =
       CS::Held_Once(ops, tolerances, {}, static_cast<std::size_t>(CIF_Max_Operators));
-  std::size_t kept = 0;
+  std::vector<std::size_t>& kept = listed.last_kept;
+  kept.clear();
   std::size_t k = 0;  // the index among those read
   for (std::size_t i = 0; i < texts.size(); ++i) {
     std::optional<CS::Sym_Oper_Type> op;
@@ -152,11 +185,11 @@ void hold_each_operator_once(Listed_Operators& listed) {
       ++k;
       if (again) continue;
     }
-    if (kept != i) texts[kept] = std::move(texts[i]);
-    ++kept;
+    kept.push_back(i);
     listed.ops.push_back(op);
   }
-  texts.resize(kept);
+  keep_texts(kept);
+  if (listed.last_count > 0) listed.last_ops = listed.ops;
 }
 
 // The operator texts of one operator source of the block: its loop column

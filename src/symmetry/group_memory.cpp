@@ -23,7 +23,9 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <bitset>
 #include <cstdint>
+#include <cstddef>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -193,41 +195,89 @@ struct Work_Writes {
   std::vector<std::pair<std::uint16_t, Vec3>> lattice;
 };
 
-// One item before the construction, after it, and after the run from the
-// marked values: written when the marked run changed it. False when the
-// runs disagree: one wrote what the other did not, or another value.
-template <typename T>
-bool written(const T& before, const T& after, const T& marked, bool& wrote) {
-  wrote = !same(marked, mark<T>());
-  return wrote ? same(after, marked) : same(after, before);
-}
+// The work data as the first construction of a call left it, and what it
+// changed: the arrays up to their last entry that is not all zero bytes
+// (beyond it they hold what no construction wrote), and a bit for each item
+// and entry that differs from what was there before.
+struct First_Work {
+  Work_Items items;
+  std::uint32_t items_changed = 0;  // bit i: item i
+  std::vector<Mat3i> rotations;
+  std::vector<Vec3> translations;
+  std::vector<Vec3> lattice;
+  std::bitset<Max_Work_Operators> rotations_changed, translations_changed;
+  std::bitset<Max_Lattice_Points> lattice_changed;
+};
 
 template <typename T, std::size_t N>
-bool written_list(const std::array<T, N>& before, const std::array<T, N>& after, const std::array<T, N>& marked,
+std::size_t used_length(const std::array<T, N>& a) {
+  static const T zero{};
+  std::size_t n = N;
+  while (n > 0 && same(a[n - 1], zero)) --n;
+  return n;
+}
+
+template <typename T, std::size_t N, std::size_t M>
+void note_list(const std::array<T, N>& before, const std::array<T, N>& after, std::vector<T>& kept,
+               std::bitset<M>& changed) {
+  kept.assign(after.begin(), after.begin() + static_cast<std::ptrdiff_t>(used_length(after)));
+  changed.reset();
+  for (std::size_t k = 0; k < N; ++k)
+    if (!same(before[k], after[k])) changed.set(k);
+}
+
+// Notes the work data live after the first construction, from `before`.
+void note_first(const Work_State& before, First_Work& f) {
+  const Work_Items after = live_items();
+  f.items = after;
+  f.items_changed = 0;
+  [&]<std::size_t... I>(std::index_sequence<I...>) {
+    ((f.items_changed |= same(std::get<I>(before.items), std::get<I>(after)) ? 0u : 1u << I), ...);
+  }(std::make_index_sequence<Num_Work_Items>{});
+  note_list(before.rotations, Work_Rotations, f.rotations, f.rotations_changed);
+  note_list(before.translations, Work_Translations, f.translations, f.translations_changed);
+  note_list(before.lattice, Work_Lattice_Vectors, f.lattice, f.lattice_changed);
+}
+
+// The writes of a run from the marked values, against the first
+// construction: an entry the run wrote must hold what the first left, and
+// one it did not write must be one the first did not change. False when
+// the two disagree.
+template <typename T, std::size_t N, std::size_t M>
+bool first_agrees(const std::vector<T>& first, const std::bitset<M>& changed, const std::array<T, N>& marked,
                   std::vector<std::pair<std::uint16_t, T>>& out) {
+  static const T zero{};
+  static const T unwritten = mark<T>();
   for (std::size_t k = 0; k < N; ++k) {
-    bool wrote = false;
-    if (!written(before[k], after[k], marked[k], wrote)) return false;
-    if (wrote) out.emplace_back(static_cast<std::uint16_t>(k), after[k]);
+    if (same(marked[k], unwritten)) {
+      if (changed.test(k)) return false;
+      continue;
+    }
+    if (!same(marked[k], k < first.size() ? first[k] : zero)) return false;
+    out.emplace_back(static_cast<std::uint16_t>(k), marked[k]);
   }
   return true;
 }
 
-bool work_writes(const Work_State& before, const Work_State& after, const Work_State& marked, Work_Writes& w) {
+bool first_work_agrees(const First_Work& f, const Work_State& marked, Work_Writes& w) {
   bool agree = true;
   [&]<std::size_t... I>(std::index_sequence<I...>) {
     auto one = [&](auto index) {
       constexpr std::size_t i = decltype(index)::value;
-      bool wrote = false;
-      agree = written(std::get<i>(before.items), std::get<i>(after.items), std::get<i>(marked.items), wrote) && agree;
-      if (wrote) w.items_written |= 1u << i;
+      const auto& m = std::get<i>(marked.items);
+      if (same(m, mark<std::remove_cvref_t<decltype(m)>>())) {
+        agree = agree && !(f.items_changed >> i & 1u);
+      } else {
+        agree = agree && same(m, std::get<i>(f.items));
+        w.items_written |= 1u << i;
+      }
     };
     (one(std::integral_constant<std::size_t, I>{}), ...);
   }(std::make_index_sequence<Num_Work_Items>{});
-  w.items = after.items;
-  return agree && written_list(before.rotations, after.rotations, marked.rotations, w.rotations) &&
-         written_list(before.translations, after.translations, marked.translations, w.translations) &&
-         written_list(before.lattice, after.lattice, marked.lattice, w.lattice);
+  w.items = marked.items;
+  return agree && first_agrees(f.rotations, f.rotations_changed, marked.rotations, w.rotations) &&
+         first_agrees(f.translations, f.translations_changed, marked.translations, w.translations) &&
+         first_agrees(f.lattice, f.lattice_changed, marked.lattice, w.lattice);
 }
 
 void apply(const Work_Writes& w) {
@@ -271,21 +321,6 @@ void each_field(A& a, B& b, F&& f) {
   f(a.Asym_Unit, b.Asym_Unit);
 }
 
-bool same_record(const Space_Group_Type& a, const Space_Group_Type& b) {
-  bool equal = true;
-  each_field(a, b, [&](const auto& x, const auto& y) { equal = equal && same(x, y); });
-  const Wyckoff_Type& u = a.Wyckoff_Info;
-  const Wyckoff_Type& v = b.Wyckoff_Info;
-  equal = equal && u.Num_Orbits == v.Num_Orbits;
-  for (std::size_t k = 0; k < u.Orbits.size() && equal; ++k) {
-    const Wyckoff_Orbit_Type& p = u.Orbits[k];
-    const Wyckoff_Orbit_Type& q = v.Orbits[k];
-    equal = p.Multiplicity == q.Multiplicity && p.Num_Points == q.Num_Points && p.Site_Letter == q.Site_Letter &&
-            p.Representative == q.Representative && p.Points == q.Points;
-  }
-  return equal;
-}
-
 // A record as kept: its fields, and of its Wyckoff positions what is not
 // blank (the rest is what the reset of a record leaves).
 struct Kept_Record {
@@ -310,6 +345,7 @@ struct Kept_Record {
     std::size_t index;
     int multiplicity, num_points;
     std::string letter, representative;
+    bool operator==(const Orbit&) const = default;
   };
   std::vector<Orbit> orbits;
   std::vector<std::tuple<std::size_t, std::size_t, std::string>> points;  // orbit, point, text
@@ -318,6 +354,8 @@ struct Kept_Record {
 void keep(const Space_Group_Type& g, Kept_Record& k) {
   each_field(k, g, [](auto& x, const auto& y) { x = y; });
   k.num_orbits = g.Wyckoff_Info.Num_Orbits;
+  k.orbits.clear();
+  k.points.clear();
   for (std::size_t o = 0; o < g.Wyckoff_Info.Orbits.size(); ++o) {
     const Wyckoff_Orbit_Type& orbit = g.Wyckoff_Info.Orbits[o];
     if (orbit.Multiplicity != 0 || orbit.Num_Points != 0 || !orbit.Site_Letter.empty() ||
@@ -328,10 +366,24 @@ void keep(const Space_Group_Type& g, Kept_Record& k) {
   }
 }
 
+// Two records kept alike, bit for bit.
+bool same_kept(const Kept_Record& a, const Kept_Record& b) {
+  bool equal = a.num_orbits == b.num_orbits && a.orbits == b.orbits && a.points == b.points;
+  each_field(a, b, [&](const auto& x, const auto& y) { equal = equal && same(x, y); });
+  return equal;
+}
+
 // The texts of a list written over those it holds: a text already there
 // (the same group given again) is left as it is. (Compared in place: the
-// comparison of two strings is a call of its own.)
+// comparison of two strings is a call of its own.) The texts a shorter list
+// leaves over wait, with their storage, for a longer one (one thread's).
 void write_over(std::vector<std::string>& to, const std::vector<std::string>& from) {
+  constexpr std::size_t most_left_over = 4 * Max_Work_Operators;
+  static thread_local std::vector<std::string> left_over;
+  for (; to.size() > from.size(); to.pop_back())
+    if (left_over.size() < most_left_over) left_over.push_back(std::move(to.back()));
+  for (; to.size() < from.size() && !left_over.empty(); left_over.pop_back())
+    to.push_back(std::move(left_over.back()));
   to.resize(from.size());
   for (std::size_t i = 0; i < from.size(); ++i) {
     std::string& text = to[i];
@@ -418,9 +470,10 @@ struct Kept_Call {
   }
 };
 
-// A call met once is only noted; the second time it is built and checked,
-// and from the third it is given back (or, when the check failed, built
-// afresh every time). A call that no one repeats costs one construction.
+// A call met once is built and what it left noted; the second time it is
+// built from marked work data and checked against the first, and from then
+// on it is given back (or, when the check failed, built afresh every time).
+// A call that no one repeats costs one construction.
 enum class Kept_As { Seen, Reusable, Afresh };
 
 struct Kept_Build {
@@ -429,6 +482,7 @@ struct Kept_Build {
   Module_State after;
   Work_Writes work;
   Kept_Record record;
+  First_Work first;  // while seen once
 };
 
 // Calls kept: once full, the memory starts again.
@@ -460,39 +514,51 @@ void Set_SpaceGroup(std::string_view text, Space_Group_Type& group,
     set_module_state(met->after);
     return;
   }
-  if (!met || met->as == Kept_As::Afresh) {
+  if (met && met->as == Kept_As::Afresh) {
     Build_SpaceGroup(text, group, generators, num_texts, mode, force_hall);
-    if (met) return;
+    return;
+  }
+  static Work_State before, marked;
+  capture(before);
+  if (!met) {
+    // Met the first time: the construction, as always, and what it left.
+    Build_SpaceGroup(text, group, generators, num_texts, mode, force_hall);
     auto& kept = memory();
     if (kept.size() >= Max_Kept_Builds) kept.clear();
-    kept[h] = std::make_unique<Kept_Build>(Kept_Build{Kept_Call(call), Kept_As::Seen, {}, {}, {}});
+    auto k = std::make_unique<Kept_Build>(Kept_Build{Kept_Call(call), Kept_As::Seen, module_state(), {}, {}, {}});
+    keep(group, k->record);
+    note_first(before, k->first);
+    kept[h] = std::move(k);
     return;
   }
 
-  // Met the second time: the construction, as always; then once more from
-  // marked work data and a record whose tolerance is marked, into a record
-  // of its own.
+  // Met the second time: the construction from marked work data, into a
+  // record whose tolerance is marked, checked against the first. When the
+  // two agree it is what the construction leaves from this state: the
+  // record, the state, and the work data as it was but where it wrote.
   Kept_Build& k = *met;
-  static Work_State before, after, marked;
-  capture(before);
-  Build_SpaceGroup(text, group, generators, num_texts, mode, force_hall);
-  capture(after);
-  k.after = module_state();
-
-  set_module_state(call.state);
+  const float tolerance = group.Operator_Tolerance;
   mark_work();
-  auto check = std::make_unique<Space_Group_Type>();
-  check->Operator_Tolerance = mark_float();
-  Build_SpaceGroup(text, *check, generators, num_texts, mode, force_hall);
+  group.Operator_Tolerance = mark_float();
+  Build_SpaceGroup(text, group, generators, num_texts, mode, force_hall);
   capture(marked);
-  const bool state_agrees = module_state() == k.after;
-
-  restore(after);
-  set_module_state(k.after);
-
-  const bool reusable = state_agrees && same_record(group, *check) && work_writes(before, after, marked, k.work);
-  k.as = reusable ? Kept_As::Reusable : Kept_As::Afresh;
-  if (reusable) keep(group, k.record);
+  static Kept_Record check;
+  keep(group, check);
+  const bool reusable =
+      module_state() == k.after && same_kept(check, k.record) && first_work_agrees(k.first, marked, k.work);
+  k.first = First_Work{};
+  restore(before);
+  if (reusable) {
+    k.as = Kept_As::Reusable;
+    apply(k.work);
+    return;
+  }
+  k.as = Kept_As::Afresh;
+  k.record = Kept_Record{};
+  k.work = Work_Writes{};
+  set_module_state(call.state);
+  group.Operator_Tolerance = tolerance;
+  Build_SpaceGroup(text, group, generators, num_texts, mode, force_hall);
 }
 
 bool Set_SpaceGroup_Is_Same(std::string_view text, const Space_Group_Type& group) {

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "symmetry/space_group_construction.h"
@@ -170,11 +171,15 @@ void Set_SpaceGroup_On_Cell(std::string_view text, const Cell_Type& cell, Space_
   // rhombohedral ones, when the cell has theirs, whatever its angle: their
   // rotations keep the metric of a cube too.
   if (Cell_Has_Group_Metric(cell, group)) return;
+  // Built into a record of the thread kept from call to call (as a new
+  // one: its tolerance the default), whose storage serves again: the two
+  // records change places when it is used.
   const std::string hexagonal(TNVL_Text::trim(group.HM_Symbol));
-  Space_Group_Type rhombohedral;
+  static thread_local Space_Group_Type rhombohedral;
+  rhombohedral.Operator_Tolerance = Exact_Translation_Tolerance;
   Set_SpaceGroup(hexagonal + ":R", rhombohedral);
   if (!Symmetry_Error_Flag && Cell_Has_Group_Metric(cell, rhombohedral)) {
-    group = std::move(rhombohedral);
+    std::swap(group, rhombohedral);
     return;
   }
   Hexagonal_Reference_Flag = group.Hexagonal_Axes;

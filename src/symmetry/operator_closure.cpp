@@ -16,11 +16,13 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <numeric>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "math/math_general.h"
@@ -118,6 +120,56 @@ class Lattice_Rules {
   std::vector<Vec3d> centring_;
 };
 
+// The index of each rotation added, found by its word (Rotation_Word) in an
+// open table; a rotation without a word is looked for among all, by
+// at(k), the rotation of index k. The rotations added are distinct.
+class Rotation_Index {
+ public:
+  void add(const Mat3i& r, int k) {
+    const std::uint64_t word = Rotation_Word(r);
+    if (word == No_Rotation_Word) return;
+    if (2 * (count_ + 1) > slots_.size()) grow();
+    slots_[free_slot(word)] = {word, k};
+    ++count_;
+  }
+  // The index of r among the first n added, -1 when it is none of them.
+  template <class At>
+  int find(const Mat3i& r, int n, At&& at) const {
+    const std::uint64_t word = Rotation_Word(r);
+    if (word == No_Rotation_Word) {
+      for (int k = 0; k < n; ++k)
+        if (at(k) == r) return k;
+      return -1;
+    }
+    if (slots_.empty()) return -1;
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = spread(word) & mask;; i = (i + 1) & mask) {
+      if (slots_[i].second < 0) return -1;
+      if (slots_[i].first == word) return slots_[i].second;
+    }
+  }
+
+ private:
+  static std::size_t spread(std::uint64_t word) {
+    return static_cast<std::size_t>((word * 0x9e3779b97f4a7c15ull) >> 32);
+  }
+  std::size_t free_slot(std::uint64_t word) const {
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t i = spread(word) & mask;
+    while (slots_[i].second >= 0) i = (i + 1) & mask;
+    return i;
+  }
+  void grow() {
+    std::vector<std::pair<std::uint64_t, int>> old = std::move(slots_);
+    slots_.assign(std::max<std::size_t>(16, 2 * old.size()), {0, -1});
+    for (const auto& slot : old)
+      if (slot.second >= 0) slots_[free_slot(slot.first)] = slot;
+  }
+
+  std::vector<std::pair<std::uint64_t, int>> slots_;  // word, index (-1: free)
+  std::size_t count_ = 0;
+};
+
 std::string text_of(const Entry& e, const Translation_Arithmetic& a) {
   return Get_Operator_Text(e.r, a.to_float(e.t));
 }
@@ -137,20 +189,19 @@ class Closure_Table {
   bool inversion_found() const { return inversion_found_; }
   const Vec3d& tau() const { return tau_; }
 
-  void append(const Entry& w) { e_.push_back(w); }
+  // (The entries have distinct rotations.)
+  void append(const Entry& w) {
+    index_.add(w.r, size());
+    e_.push_back(w);
+  }
 
   bool identical(const Entry& w) const {
-    for (const Entry& m : e_)
-      if (m.r == w.r && a_.near(m.t, w.t)) return true;
-    return false;
+    const int m = same_rotation(w);
+    return m >= 0 && a_.near(e_[m].t, w.t);
   }
 
   // The entry of w's rotation, -1 when none.
-  int same_rotation(const Entry& w) const {
-    for (int m = 0; m < size(); ++m)
-      if (e_[m].r == w.r) return m;
-    return -1;
-  }
+  int same_rotation(const Entry& w) const { return entry_of(w.r); }
 
   // True when an entry has the opposite rotation: w is then that entry times
   // the inversion (-1, tW + tm). The first such product, when no inversion
@@ -158,10 +209,8 @@ class Closure_Table {
   // than the one known.
   bool partner(const Entry& w, bool& conflict, Vec3d& implied_tau, int& opposite) {
     conflict = false;
-    const Mat3i minus = TNVL_Math::Negated(w.r);
-    for (int k = 0; k < size(); ++k) {
+    if (const int k = entry_of(TNVL_Math::Negated(w.r)); k >= 0) {
       const Entry& m = e_[k];
-      if (m.r != minus) continue;
       opposite = k;
       Vec3d implied = a_.mod(Vec3d{w.t[0] + m.t[0], w.t[1] + m.t[1], w.t[2] + m.t[2]});
       rules_.reduce(implied);
@@ -179,9 +228,14 @@ class Closure_Table {
   }
 
  private:
+  int entry_of(const Mat3i& r) const {
+    return index_.find(r, size(), [this](int k) -> const Mat3i& { return e_[k].r; });
+  }
+
   const Lattice_Rules& rules_;
   const Translation_Arithmetic& a_;
   std::vector<Entry> e_;
+  Rotation_Index index_;
   bool inversion_known_;
   bool inversion_found_ = false;
   Vec3d tau_;
@@ -542,10 +596,9 @@ bool Is_Operator_Group(std::span<const Sym_Oper_Type> ops, std::span<const Vec3>
   std::vector<Mat3i> rotations;
   std::vector<std::vector<std::size_t>> by_rotation;
   std::vector<int> rotation_of(ops.size());
+  Rotation_Index index;
   auto index_of = [&](const Mat3i& r) {
-    for (std::size_t k = 0; k < rotations.size(); ++k)
-      if (rotations[k] == r) return static_cast<int>(k);
-    return -1;
+    return index.find(r, static_cast<int>(rotations.size()), [&](int k) -> const Mat3i& { return rotations[k]; });
   };
   const std::vector<std::size_t> first = Held_Once(ops, std::vector<float>(ops.size(), tolerance));
   for (std::size_t k = 0; k < ops.size(); ++k)
@@ -556,6 +609,7 @@ bool Is_Operator_Group(std::span<const Sym_Oper_Type> ops, std::span<const Vec3>
     int r = index_of(ops[k].Rotation);
     if (r < 0) {
       r = static_cast<int>(rotations.size());
+      index.add(ops[k].Rotation, r);
       rotations.push_back(ops[k].Rotation);
       by_rotation.emplace_back();
     }

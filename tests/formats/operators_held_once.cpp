@@ -170,3 +170,36 @@ TEST(OperatorsHeldOnce, MagneticTranslationsReadAsTheFractionsTheyStandFor) {
   EXPECT_TRUE(IO::IO_Formats_Error_Message.starts_with(" Warning! The magnetic operators are not a group"))
       << IO::IO_Formats_Error_Message;
 }
+
+// A list read right after the same list, or after one that differs in a
+// text, in its length or in an operator met again, is held as when it is
+// read after another list altogether.
+TEST(OperatorsHeldOnce, AListReadAfterAnotherIsHeldAlike) {
+  const std::vector<std::string> p31 = {"x,y,z",           "-y,x-y,z+1/3",      "-x+y,-x,z+2/3", "x,y,z+1",
+                                        "-y,x-y,z+0.3333", "-x+y+1,-x,z-0.3333", "-y+1,x-y-1,z+4/3"};
+  std::vector<std::string> p31_other_text = p31;
+  p31_other_text.back() = "-y+1,x-y-1,z+1/3";
+  const std::vector<std::string> p31_first(p31.begin(), p31.begin() + 3);
+  const std::vector<std::vector<std::string>> lists = {
+      p31, p31, p31_other_text, p31_first, p31,
+      {"x,y,z", "-x,-y,z", "x,y,z+1"}, {"x,y,z", "-x,-y,z"}, {"x,y,z", "-x,-y,z", "x,y,z+1"},
+      {"x,y,z", "-x,-y,z+1/2", "x,y,z+1/2"}, {"x,y,z", "-x,-y,z+1/2", "x,y,z+1/2"}};
+  const auto read = [](const std::vector<std::string>& texts) {
+    std::string cif = "data_test\n" + Held_Cell_Lines(true) + "loop_\n_space_group_symop_operation_xyz\n";
+    for (const std::string& text : texts) cif += "'" + text + "'\n";
+    cif += "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n"
+           "_atom_site_fract_z\nNa1 Na 0.1 0.2 0.3\n";
+    const Formats_Test::Structure s = Formats_Test::Read_CIF_Text(cif);
+    std::string held = IO::IO_Formats_Error_Message + "|" + IO::IO_Formats_Warning_Message + "|";
+    for (const std::string& text : s.group.Sym_Op_Texts) held += text + ";";
+    return held + "|" + std::to_string(s.atoms.Atoms.empty() ? 0 : s.atoms.Atoms[0].Mult);
+  };
+  const std::vector<std::string> other = {"x,y,z", "-x,-y,-z"};
+  std::vector<std::string> alone;
+  for (const std::vector<std::string>& texts : lists) {
+    read(other);
+    alone.push_back(read(texts));
+  }
+  read(other);
+  for (std::size_t i = 0; i < lists.size(); ++i) EXPECT_EQ(read(lists[i]), alone[i]) << "list " << i;
+}
