@@ -192,10 +192,11 @@ class First_Met {
 // of their edge (points of the same first coordinate, as the images of a
 // cubic group have many, fall apart by the second); a point whose first two
 // coordinates are not both finite is compared with every image, and such
-// an image with every point, as the lattice test takes them. An image of the bits of one met before is known at once: it reduces
-// to the same point, which is compared with the same points of the orbit
-// (it is in the orbit, or passed the lattice test with one of its points
-// then, and the orbit only grows). The operators of a group of
+// an image with every point, as the lattice test takes them. An image of
+// the bits of one met before is known at once: it reduces to the same
+// point, which is compared with the same points of the orbit (it is in the
+// orbit, or passed the lattice test with one of its points then, and the
+// orbit only grows). The operators of a group of
 // lattice_points lattice points come in blocks of its centring copies, which
 // differ only in their translations: an operator of the rotation of the one
 // a block before takes its rotated point (the same floats). For a point far
